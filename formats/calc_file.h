@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace gdx::fmt {
+
+enum class CalcModel { TI89, TI92Plus };
+
+// "89t" or "9xt".
+QString CalcFileSuffix(CalcModel model);
+
+// Variable names: 1 to 8 characters, lower-case letters, digits and "_", starting with a letter.
+bool IsValidVarName(const QString& name);
+// A valid name made from any text (a file's base name, say); "text" when nothing usable is left.
+QString MakeVarName(const QString& base);
+
+// The largest number of bytes a TEXT variable can hold after its 2-byte length field.
+inline constexpr std::size_t kMaxTextVarSize = 0xFFFF;
+
+// The TEXT variable's bytes after the 2-byte length: cursor offset, the lines (each 0x20 ...
+// 0x0D, the last ending 0x00) and the 0xE0 tag.
+std::string TextVarBody(std::string_view codes);
+
+// Writes a one-variable calculator file (libtifiles) through a safe save.
+// Returns an empty string on success, otherwise what went wrong (no file is left behind).
+QString WriteCalcFile(const QString& path, std::string_view codes, CalcModel model,
+                      const QString& varName, const QString& folder = QStringLiteral("main"));
+
+}  // namespace gdx::fmt

@@ -1,0 +1,40 @@
+#pragma once
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace gdx::fmt {
+
+// Characters that had to become "?" on the way in, for telling the user.
+struct Unmapped {
+    QString chars;          // each distinct character once, in the order first seen
+    std::size_t count = 0;  // how many were replaced in all
+    bool empty() const { return count == 0; }
+};
+
+struct Incoming {
+    std::string codes;      // calculator codes, lines ending in CR LF
+    Unmapped unmapped;
+};
+
+// The Unicode form of one calculator code (one or two UTF-16 units, or a letter plus a
+// combining mark). Code 0 gives U+0000.
+QString CodeToUnicode(std::uint8_t code);
+
+// The plain Unicode of a code sequence, for the clipboard and UTF-8 output: every code as
+// its Unicode form, CR and LF kept as they are.
+QString CodesToUnicode(std::string_view codes);
+
+// The editor's display form: a CR LF pair becomes '\n'; invisible control codes (a lone CR,
+// a lone LF, and the other codes whose Unicode form cannot be seen) become visible stand-ins.
+QString CodesToDisplay(std::string_view codes);
+
+// Any incoming Unicode text (typed, pasted, dropped, a UTF-8 file, or the editor's own
+// display text): composed to NFC, every character of the set to its code, the display
+// stand-ins back to their codes, common typographic characters to plain equivalents,
+// CR LF / LF / CR / U+2028 / U+2029 to CR LF, anything else to "?" (reported).
+Incoming UnicodeToCodes(QStringView text);
+
+}  // namespace gdx::fmt

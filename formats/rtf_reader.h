@@ -1,0 +1,18 @@
+#pragma once
+#include "formats/charset.h"
+
+#include <QString>
+#include <string_view>
+
+namespace gdx::fmt {
+
+struct RtfText {
+    std::string codes;   // the text it could read
+    Unmapped unmapped;
+    QString error;       // empty when the document was read cleanly
+};
+
+// Reads the body text of an RTF document as calculator codes.
+RtfText ReadRtf(std::string_view bytes);
+
+}  // namespace gdx::fmt

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the editor and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$(nproc)" --target glimmerdex-editor glimmerdex-fit
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display here: the editor needs one. For batch work use build/cli/glimmerdex-fit --help."
+  exit 0
+fi
+exec build/app/glimmerdex-editor "$@"

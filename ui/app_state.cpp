@@ -1,0 +1,9 @@
+#include "ui/app_state.h"
+
+namespace gdx::ui {
+
+std::int32_t TargetWidth = 160;
+std::int16_t CancelFlag = 0;
+QString ProgramTitle;
+
+}  // namespace gdx::ui
