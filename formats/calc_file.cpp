@@ -1,1 +1,179 @@
-// In progress.
+#include "formats/calc_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+// The library's C headers use the C99 keyword, which C++ spells differently.
+#define restrict __restrict
+#include <tifiles.h>
+#undef restrict
+
+namespace gdx::fmt {
+
+namespace {
+
+constexpr std::uint8_t kTextType = 0x0B;  // TEXT variable on the TI-89 and TI-92 Plus
+constexpr char kLineMark = 0x20;          // the mark byte in front of every line
+constexpr char kLastLineEnd = 0x00;
+constexpr char kTag = static_cast<char>(0xE0);
+// What the link software shows as the file's comment; fixed so that the same text always
+// gives the same file.
+constexpr char kComment[] = "Glimmerdex text";
+
+bool IsNameStart(QChar c) { return c >= u'a' && c <= u'z'; }
+bool IsNameChar(QChar c) { return IsNameStart(c) || (c >= u'0' && c <= u'9') || c == u'_'; }
+
+void InitLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { tifiles_library_init(); });
+}
+
+struct ContentDeleter {
+    void operator()(FileContent* content) const { tifiles_content_delete_regular(content); }
+};
+using ContentPtr = std::unique_ptr<FileContent, ContentDeleter>;
+
+::CalcModel LibraryModel(CalcModel model)
+{
+    return model == CalcModel::TI89 ? CALC_TI89 : CALC_TI92P;
+}
+
+// The variable as libtifiles holds it: its data starts with the 2-byte length.
+ContentPtr MakeContent(const std::string& body, CalcModel model, const QString& varName,
+                       const QString& folder)
+{
+    ContentPtr content(tifiles_content_create_regular(LibraryModel(model)));
+    if (!content)
+        return nullptr;
+    std::strncpy(content->comment, kComment, sizeof content->comment - 1);
+    const QByteArray folderBytes = folder.toLatin1();
+    std::strncpy(content->default_folder, folderBytes.constData(), FLDNAME_MAX - 1);
+
+    const auto size = static_cast<std::uint32_t>(body.size() + 2);
+    VarEntry* entry = tifiles_ve_create_alloc_data(size);
+    if (!entry)
+        return nullptr;
+    entry->data[0] = static_cast<std::uint8_t>(body.size() >> 8);
+    entry->data[1] = static_cast<std::uint8_t>(body.size() & 0xFF);
+    std::memcpy(entry->data + 2, body.data(), body.size());
+    entry->size = size;
+    entry->type = kTextType;
+    entry->attr = ATTRB_NONE;
+    std::strncpy(entry->folder, folderBytes.constData(), FLDNAME_MAX - 1);
+    std::strncpy(entry->name, varName.toLatin1().constData(), VARNAME_MAX - 1);
+    tifiles_content_add_entry(content.get(), entry);  // the content owns the entry from here
+    return content;
+}
+
+// libtifiles writes only to a named file, so it writes into a private folder first and the
+// bytes reach the destination through one safe save.
+QString LibraryBytes(FileContent* content, QByteArray& bytes)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return QStringLiteral("cannot make a temporary folder: %1").arg(dir.errorString());
+    const QString tempPath = dir.filePath(QStringLiteral("variable"));
+    if (tifiles_file_write_regular(QFile::encodeName(tempPath).constData(), content, nullptr) != 0)
+        return QStringLiteral("the calculator file could not be built");
+    QFile temp(tempPath);
+    if (!temp.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read back the calculator file: %1").arg(temp.errorString());
+    bytes = temp.readAll();
+    return {};
+}
+
+QString SaveBytes(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    file.write(bytes);
+    if (!file.commit())
+        return QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    return {};
+}
+
+}  // namespace
+
+QString CalcFileSuffix(CalcModel model)
+{
+    return model == CalcModel::TI89 ? QStringLiteral("89t") : QStringLiteral("9xt");
+}
+
+bool IsValidVarName(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 8 || !IsNameStart(name.front()))
+        return false;
+    for (QChar c : name)
+        if (!IsNameChar(c))
+            return false;
+    return true;
+}
+
+QString MakeVarName(const QString& base)
+{
+    QString name;
+    for (QChar c : base.toLower()) {
+        if (name.size() == 8)
+            break;
+        if (name.isEmpty() ? IsNameStart(c) : IsNameChar(c))
+            name += c;
+    }
+    return name.isEmpty() ? QStringLiteral("text") : name;
+}
+
+std::string TextVarBody(std::string_view codes)
+{
+    std::string body;
+    body.reserve(codes.size() + codes.size() / 16 + 8);
+    body += '\0';  // cursor offset, 2 bytes
+    body += '\0';
+    body += kLineMark;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const char c = codes[i];
+        if (c != '\r' && c != '\n') {
+            body += c;
+            continue;
+        }
+        if (c == '\r' && i + 1 < codes.size() && codes[i + 1] == '\n')
+            ++i;  // CR LF is one line end
+        body += '\r';
+        body += kLineMark;
+    }
+    body += kLastLineEnd;
+    body += kTag;
+    return body;
+}
+
+QString WriteCalcFile(const QString& path, std::string_view codes, CalcModel model,
+                      const QString& varName, const QString& folder)
+{
+    if (!IsValidVarName(varName))
+        return QStringLiteral("\"%1\" is not a valid variable name (1 to 8 characters a-z, 0-9 "
+                              "and _, starting with a letter)").arg(varName);
+    if (!IsValidVarName(folder))
+        return QStringLiteral("\"%1\" is not a valid folder name (1 to 8 characters a-z, 0-9 "
+                              "and _, starting with a letter)").arg(folder);
+    const std::string body = TextVarBody(codes);
+    if (body.size() > kMaxTextVarSize)
+        return QStringLiteral("the text is too large for a calculator text variable: %1 bytes, "
+                              "the limit is %2 bytes").arg(body.size()).arg(kMaxTextVarSize);
+
+    InitLibrary();
+    ContentPtr content = MakeContent(body, model, varName, folder);
+    if (!content)
+        return QStringLiteral("out of memory while building the calculator file");
+    QByteArray bytes;
+    if (QString error = LibraryBytes(content.get(), bytes); !error.isEmpty())
+        return error;
+    return SaveBytes(path, bytes);
+}
+
+}  // namespace gdx::fmt
