@@ -10,7 +10,7 @@ packages=(
   clang
   xvfb xauth x11-utils
   fonts-dejavu-core fonts-noto-core
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file help2man man-db
 )
 
 missing=()
