@@ -1,1 +1,123 @@
-// In progress.
+#include "formats/charset.h"
+
+#include "formats/charset_table.h"
+
+#include <QSet>
+
+namespace gdx::fmt {
+namespace {
+
+using detail::CodeForms;
+
+constexpr char16_t kCombiningMacron = 0x0304;
+constexpr char16_t kCombiningOverline = 0x0305;
+constexpr char16_t kYWithMacron = 0x0233;  // what NFC makes of y + combining macron
+
+void AppendForm(QString& out, std::uint8_t code) {
+    const detail::CodeForm& form = CodeForms()[code];
+    out.append(reinterpret_cast<const QChar*>(form.units), form.size);
+}
+
+// Codes 154 and 155 are x and y with a bar: the set's form puts a combining overline on the
+// letter, but text from elsewhere usually carries a combining macron, which NFC composes
+// into a precomposed letter for y.
+int BarredLetter(QStringView text, qsizetype i) {
+    const char16_t c = text[i].unicode();
+    if (c == kYWithMacron) return 155;
+    if ((c != u'x' && c != u'y') || i + 1 >= text.size()) return -1;
+    const char16_t mark = text[i + 1].unicode();
+    if (mark != kCombiningMacron && mark != kCombiningOverline) return -1;
+    return c == u'x' ? 154 : 155;
+}
+
+int SupplementaryCode(char32_t ch) {
+    for (int code : {149, 151}) {
+        const detail::CodeForm& form = CodeForms()[code];
+        if (form.size == 2 && QChar::surrogateToUcs4(form.units[0], form.units[1]) == ch) return code;
+    }
+    return -1;
+}
+
+class UnmappedLog {
+public:
+    explicit UnmappedLog(Unmapped& out) : out_(out) {}
+    void Add(char32_t ch) {
+        ++out_.count;
+        if (!seen_.contains(ch)) {
+            seen_.insert(ch);
+            const char32_t units[1] = {ch};
+            out_.chars.append(QString::fromUcs4(units, 1));
+        }
+    }
+
+private:
+    Unmapped& out_;
+    QSet<char32_t> seen_;
+};
+
+}  // namespace
+
+QString CodeToUnicode(std::uint8_t code) {
+    QString out;
+    AppendForm(out, code);
+    return out;
+}
+
+QString CodesToUnicode(std::string_view codes) {
+    QString out;
+    out.reserve(static_cast<qsizetype>(codes.size()));
+    for (char c : codes) AppendForm(out, static_cast<std::uint8_t>(c));
+    return out;
+}
+
+QString CodesToDisplay(std::string_view codes) {
+    QString out;
+    out.reserve(static_cast<qsizetype>(codes.size()));
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const auto code = static_cast<std::uint8_t>(codes[i]);
+        if (code == '\r' && i + 1 < codes.size() && codes[i + 1] == '\n') {
+            out.append(QChar(u'\n'));
+            ++i;
+        } else if (char16_t standIn = detail::StandIn(code)) {
+            out.append(QChar(standIn));
+        } else {
+            AppendForm(out, code);
+        }
+    }
+    return out;
+}
+
+Incoming UnicodeToCodes(QStringView input) {
+    const QString text = input.toString().normalized(QString::NormalizationForm_C);
+    Incoming result;
+    result.codes.reserve(static_cast<std::size_t>(text.size()));
+    UnmappedLog unmapped(result.unmapped);
+    std::string& codes = result.codes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029) {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            codes += "\r\n";
+        } else if (int barred = BarredLetter(text, i); barred >= 0) {
+            codes += static_cast<char>(barred);
+            if (c != kYWithMacron) ++i;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char32_t ch = QChar::surrogateToUcs4(c, text[i + 1].unicode());
+            ++i;
+            const int code = SupplementaryCode(ch);
+            if (code < 0) unmapped.Add(ch);
+            codes += code < 0 ? '?' : static_cast<char>(code);
+        } else if (QChar::isSurrogate(c)) {
+            unmapped.Add(QChar::ReplacementCharacter);  // a lone half cannot be shown
+            codes += '?';
+        } else if (const std::int16_t code = detail::IncomingCode(c); code >= 0) {
+            codes += static_cast<char>(code);
+        } else if (code == detail::kNoCode) {
+            unmapped.Add(c);
+            codes += '?';
+        }
+    }
+    return result;
+}
+
+}  // namespace gdx::fmt

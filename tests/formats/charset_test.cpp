@@ -1,0 +1,161 @@
+#include "formats/charset.h"
+
+#define restrict __restrict
+extern "C" {
+#include <ticonv.h>
+}
+#undef restrict
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <string>
+#include <vector>
+
+using namespace gdx::fmt;
+
+namespace {
+
+std::string Code(int c) { return std::string(1, static_cast<char>(c)); }
+
+std::string AllCodes() {
+    std::string all;
+    for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+    return all;
+}
+
+QString Ucs4(char32_t ch) { return QString::fromUcs4(&ch, 1); }
+
+TEST(CharsetForms, KnownCodes) {
+    struct Case { int code; QString form; };
+    const Case cases[] = {
+        {0, QString(QChar(0))},
+        {11, QString(QChar(0x2934))},
+        {65, "A"},
+        {127, QString(QChar(0x25C6))},
+        {128, QString(QChar(0x03B1))},
+        {149, Ucs4(0x1D5A4)},  // the library's own answer has a wrong high surrogate
+        {151, Ucs4(0x1D48A)},
+        {154, QString("x") + QChar(0x0305)},
+        {155, QString("y") + QChar(0x0305)},
+        {160, QString(QChar(0x2026))},
+        {173, QString(QChar(0x2212))},
+        {255, QString(QChar(0x00FF))},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CodeToUnicode(static_cast<std::uint8_t>(c.code)), c.form) << "code " << c.code;
+}
+
+TEST(CharsetForms, AgreeWithLibticonvWhereItIsRight) {
+    for (int code = 1; code < 256; ++code) {
+        if (code == 149 || code == 151) continue;
+        const char ti[2] = {static_cast<char>(code), 0};
+        unsigned short* utf16 = ticonv_charset_ti_to_utf16(CALC_TI89, ti);
+        QString theirs;
+        for (int i = 0; utf16[i]; ++i) theirs += QChar(utf16[i]);
+        ticonv_utf16_free(utf16);
+        EXPECT_EQ(CodeToUnicode(static_cast<std::uint8_t>(code)), theirs) << "code " << code;
+    }
+}
+
+TEST(CharsetForms, EveryCodeHasItsOwnForm) {
+    QSet<QString> forms;
+    for (int code = 0; code < 256; ++code) {
+        const QString form = CodeToUnicode(static_cast<std::uint8_t>(code));
+        EXPECT_FALSE(form.isEmpty()) << "code " << code;
+        forms.insert(form);
+    }
+    EXPECT_EQ(forms.size(), 256);
+}
+
+TEST(CharsetForms, PlainUnicodeComesBackExceptLoneLineEnds) {
+    for (int code = 0; code < 256; ++code) {
+        if (code == '\r' || code == '\n') continue;  // a lone CR or LF ends a line: CR LF
+        const Incoming in = UnicodeToCodes(CodeToUnicode(static_cast<std::uint8_t>(code)));
+        EXPECT_EQ(in.codes, Code(code)) << "code " << code;
+        EXPECT_TRUE(in.unmapped.empty()) << "code " << code;
+    }
+    EXPECT_EQ(CodesToUnicode("a\r\nb\rc\n"), QString("a\r\nb\rc\n"));
+}
+
+TEST(CharsetDisplay, StandInsOnlyForInvisibleCodes) {
+    for (int code = 0; code < 256; ++code) {
+        const QString shown = CodesToDisplay(Code(code));
+        const bool invisible = code <= 13 && code != 11;
+        EXPECT_EQ(shown != CodeToUnicode(static_cast<std::uint8_t>(code)), invisible) << "code " << code;
+        for (QChar ch : shown)
+            EXPECT_NE(ch.category(), QChar::Other_Control) << "code " << code;
+    }
+    EXPECT_EQ(CodesToDisplay("\r"), QString(QChar(0x240D)));
+    EXPECT_EQ(CodesToDisplay("\n"), QString(QChar(0x240A)));
+    EXPECT_EQ(CodesToDisplay("a\r\nb"), QString("a\nb"));
+}
+
+TEST(CharsetDisplay, DisplayTextComesBackForEveryCodeAndLineEndShape) {
+    const std::string all = AllCodes();
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) {
+            const std::string codes = Code(a) + Code(b);
+            ASSERT_EQ(UnicodeToCodes(CodesToDisplay(codes)).codes, codes) << a << " " << b;
+        }
+    // Every sequence of up to six line-end pieces and a letter between them.
+    const char pieces[] = {'\r', '\n', 'a'};
+    std::vector<std::string> shapes = {""};
+    for (int len = 0; len < 6; ++len) {
+        std::vector<std::string> longer;
+        for (const std::string& s : shapes)
+            for (char p : pieces) longer.push_back(s + p);
+        for (const std::string& s : longer)
+            ASSERT_EQ(UnicodeToCodes(CodesToDisplay(s)).codes, s) << testing::PrintToString(s);
+        shapes = std::move(longer);
+    }
+    EXPECT_EQ(UnicodeToCodes(CodesToDisplay(all)).codes, all);
+}
+
+TEST(CharsetIncoming, Cases) {
+    struct Case { const char* name; QString text; std::string codes; };
+    const Case cases[] = {
+        {"decomposed accent composes", QString("e") + QChar(0x0301), Code(233)},
+        {"ohm sign composes to omega", QString(QChar(0x2126)), Code(147)},
+        {"curly quotes", QString::fromUtf8("\u2018a\u2019 \u201Cb\u201D \u201E"), "'a' \"b\" \""},
+        {"dashes", QString::fromUtf8("\u2013\u2014\u2010\u2011\u2212"), "----" + Code(173)},
+        {"spaces", QString::fromUtf8("\u00A0\u2002\u2003\u2009\u202F\u3000"), "      "},
+        {"invisible formatting dropped", QString::fromUtf8("a\u00ADb\u200Bc\uFEFFd"), "abcd"},
+        {"bullets", QString::fromUtf8("\u2022\u2219\u2023"), Code(183) + Code(183) + Code(18)},
+        {"ellipsis is in the set", QString::fromUtf8("\u2026"), Code(160)},
+        {"x with macron", QString("x") + QChar(0x0304), Code(154)},
+        {"y with macron, composed", QString("y") + QChar(0x0304), Code(155)},
+        {"precomposed y with macron", QString(QChar(0x0233)), Code(155)},
+        {"x with overline", QString("x") + QChar(0x0305) + "x", Code(154) + "x"},
+        {"bold italic i", Ucs4(0x1D48A), Code(151)},
+        {"sans-serif E", Ucs4(0x1D5A4), Code(149)},
+        {"line ends", QString::fromUtf8("a\rb\nc\r\nd\u2028e\u2029"), "a\r\nb\r\nc\r\nd\r\ne\r\n"},
+        {"CR CR LF", QString("\r\r\n"), "\r\n\r\n"},
+        {"stand-ins", QString(QChar(0x2400)) + QChar(0x240D) + QChar(0x240A), std::string("\0\r\n", 3)},
+        {"control keeps its number", QString(QChar(0x1B)), Code(27)},
+    };
+    for (const Case& c : cases) {
+        const Incoming in = UnicodeToCodes(c.text);
+        EXPECT_EQ(in.codes, c.codes) << c.name;
+        EXPECT_TRUE(in.unmapped.empty()) << c.name;
+    }
+}
+
+TEST(CharsetIncoming, UnmappedCharactersAreReported) {
+    struct Case { const char* name; QString text; std::string codes; QString chars; std::size_t count; };
+    const Case cases[] = {
+        {"repeated ideographs", QString::fromUtf8("\u6F22a\u5B57\u6F22"), "?a??", QString::fromUtf8("\u6F22\u5B57"), 3},
+        {"emoji outside the BMP", Ucs4(0x1F600) + "!" + Ucs4(0x1F600), "?!?", Ucs4(0x1F600), 2},
+        {"lone surrogate", QString(QChar(0xD800)) + "b", "?b", QString(QChar(0xFFFD)), 1},
+        {"stray combining mark", QString("q") + QChar(0x0301), "q?", QString(QChar(0x0301)), 1},
+        {"the library's wrong surrogates", Ucs4(0x6D5A4), "?", Ucs4(0x6D5A4), 1},
+    };
+    for (const Case& c : cases) {
+        const Incoming in = UnicodeToCodes(c.text);
+        EXPECT_EQ(in.codes, c.codes) << c.name;
+        EXPECT_EQ(in.unmapped.chars, c.chars) << c.name;
+        EXPECT_EQ(in.unmapped.count, c.count) << c.name;
+    }
+}
+
+}  // namespace
