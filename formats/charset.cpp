@@ -2,8 +2,6 @@
 
 #include "formats/charset_table.h"
 
-#include <QSet>
-
 namespace gdx::fmt {
 namespace {
 
@@ -38,23 +36,6 @@ int SupplementaryCode(char32_t ch) {
     return -1;
 }
 
-class UnmappedLog {
-public:
-    explicit UnmappedLog(Unmapped& out) : out_(out) {}
-    void Add(char32_t ch) {
-        ++out_.count;
-        if (!seen_.contains(ch)) {
-            seen_.insert(ch);
-            const char32_t units[1] = {ch};
-            out_.chars.append(QString::fromUcs4(units, 1));
-        }
-    }
-
-private:
-    Unmapped& out_;
-    QSet<char32_t> seen_;
-};
-
 }  // namespace
 
 QString CodeToUnicode(std::uint8_t code) {
@@ -87,12 +68,32 @@ QString CodesToDisplay(std::string_view codes) {
     return out;
 }
 
-Incoming UnicodeToCodes(QStringView input) {
-    const QString text = input.toString().normalized(QString::NormalizationForm_C);
+void UnmappedTally::Add(char32_t ch) {
+    ++out_.count;
+    Note(ch);
+}
+
+void UnmappedTally::Add(const Unmapped& more) {
+    for (uint ch : more.chars.toUcs4()) Note(ch);
+    out_.count += more.count;
+}
+
+void UnmappedTally::Note(char32_t ch) {
+    if (seen_.contains(ch)) return;
+    seen_.insert(ch);
+    out_.chars.append(QString::fromUcs4(&ch, 1));
+}
+
+Incoming UnicodeToCodes(QStringView text) {
     Incoming result;
-    result.codes.reserve(static_cast<std::size_t>(text.size()));
-    UnmappedLog unmapped(result.unmapped);
-    std::string& codes = result.codes;
+    UnmappedTally unmapped(result.unmapped);
+    AppendUnicodeAsCodes(text, result.codes, unmapped);
+    return result;
+}
+
+void AppendUnicodeAsCodes(QStringView input, std::string& codes, UnmappedTally& unmapped) {
+    const QString text = input.toString().normalized(QString::NormalizationForm_C);
+    codes.reserve(codes.size() + static_cast<std::size_t>(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029) {
@@ -117,7 +118,6 @@ Incoming UnicodeToCodes(QStringView input) {
             codes += '?';
         }
     }
-    return result;
 }
 
 }  // namespace gdx::fmt

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -12,6 +13,19 @@ struct Unmapped {
     QString chars;          // each distinct character once, in the order first seen
     std::size_t count = 0;  // how many were replaced in all
     bool empty() const { return count == 0; }
+};
+
+// Gathers the characters that became "?" over several pieces of text into one report.
+class UnmappedTally {
+public:
+    explicit UnmappedTally(Unmapped& out) : out_(out) {}
+    void Add(char32_t ch);
+    void Add(const Unmapped& more);
+
+private:
+    void Note(char32_t ch);
+    Unmapped& out_;
+    QSet<char32_t> seen_;
 };
 
 struct Incoming {
@@ -36,5 +50,9 @@ QString CodesToDisplay(std::string_view codes);
 // stand-ins back to their codes, common typographic characters to plain equivalents,
 // CR LF / LF / CR / U+2028 / U+2029 to CR LF, anything else to "?" (reported).
 Incoming UnicodeToCodes(QStringView text);
+
+// The same, appending to `codes` and reporting to `unmapped`, for readers that convert a
+// long text piece by piece (each piece must end where no character can combine across).
+void AppendUnicodeAsCodes(QStringView text, std::string& codes, UnmappedTally& unmapped);
 
 }  // namespace gdx::fmt
