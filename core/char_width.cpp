@@ -1,1 +1,10 @@
-// In progress.
+#include "core/char_width.h"
+
+namespace gdx {
+
+int CharWidth(std::uint8_t code) noexcept
+{
+    return CharWidths[code];
+}
+
+}  // namespace gdx
