@@ -1,4 +1,12 @@
 #pragma once
+#include "ui/sys_info.h"
+
+#include <QDialog>
+#include <QIcon>
+#include <QString>
+
+class QLabel;
+class QPushButton;
 
 namespace gdx::ui {
 
@@ -6,5 +14,49 @@ class Form1;
 
 // The About menu: loads the About box when it is not loaded, sets its texts and shows it.
 void ShowAbout(Form1& form1);
+
+// The program's icon: the About box shows it, and it serves as the window icon.
+QIcon ProgramIcon();
+
+// The texts the About box shows below its title.
+extern const QString AboutDescriptionText;  // two paragraphs, parted by two CR LF pairs
+extern const QString AboutDisclaimerText;
+
+// The About box. It lives from the About menu until OK, Escape or its close box unloads it.
+class frmAbout final : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmAbout(Form1& form1);
+
+    // What the About menu sets each time it shows the box.
+    void SetTexts();
+
+    // Lets a test give System Info another registry, starter and message box.
+    void SetSysInfoPlatform(SysInfoPlatform platform);
+
+    bool IsUnloading() const { return unloading_; }
+
+public slots:
+    void reject() override;  // Escape presses OK
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void CreateControls();
+    void cmdOK_Click();
+    void cmdSysInfo_Click();
+
+    Form1& form1_;
+    SysInfoPlatform sysInfo_;
+    bool unloading_ = false;
+    QLabel* picIcon = nullptr;
+    QLabel* lblTitle = nullptr;
+    QLabel* lblDescription = nullptr;
+    QLabel* lblDisclaimer = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdSysInfo = nullptr;
+};
 
 }  // namespace gdx::ui

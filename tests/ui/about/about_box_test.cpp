@@ -1,0 +1,239 @@
+#include "tests/ui/about/fake_registry.h"
+#include "ui/Form1.h"
+#include "ui/app_state.h"
+#include "ui/frmAbout.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+
+using gdx::ui::Form1;
+using gdx::ui::frmAbout;
+
+namespace {
+
+const QString kDescription = QStringLiteral(
+    "For use with Glimmerdex version 2.1 (or higher).\n\n"
+    "Use this program to accelerate creation of your Glimmerdex Text Files. Once typed-up, "
+    "click PROCESS, copy the text to the clipboard and paste it into a data file in "
+    "'GraphLink (c) TI'");
+const QString kDisclaimer = QStringLiteral(
+    "Do not use the Processed text files with Glimmerdex 2.0. New features won't work with "
+    "the older version. When Distributing Glimmerdex Text Files, be sure to mention what "
+    "Glimmerdex version to be used for reading.");
+
+// Chooses About in the main window's menu bar, as the user does.
+frmAbout* ChooseAbout(Form1& form1)
+{
+    auto* about = form1.findChild<QAction*>(QStringLiteral("about"));
+    if (about == nullptr)
+        return nullptr;
+    about->trigger();
+    return form1.findChild<frmAbout*>();
+}
+
+template <typename T>
+T* Control(QWidget* box, const char* name)
+{
+    return box->findChild<T*>(QString::fromLatin1(name));
+}
+
+// Lets the boxes that were closed really go.
+void FlushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
+class AboutBoxTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void opensWithCaptionTitleAndTexts();
+    void aboutAgainShowsSameBoxWithTextsSetAnew();
+    void unloadGivesEditorFocus_data();
+    void unloadGivesEditorFocus();
+    void fixedDialogAtItsScreenPlace();
+    void iconAndEtchedSeparatorArePainted();
+    void labelsHoldTheirWholeText_data();
+    void labelsHoldTheirWholeText();
+    void systemInfoFailureKeepsBoxOpen();
+
+private:
+    std::unique_ptr<Form1> form1_;
+};
+
+void AboutBoxTest::init()
+{
+    form1_ = std::make_unique<Form1>();
+    form1_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form1_.get()));
+}
+
+void AboutBoxTest::cleanup()
+{
+    form1_.reset();
+    FlushDeletes();
+}
+
+void AboutBoxTest::opensWithCaptionTitleAndTexts()
+{
+    frmAbout* box = ChooseAbout(*form1_);
+    QVERIFY(box != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QVERIFY(!box->isModal());
+    QCOMPARE(box->windowTitle(), QStringLiteral("About GlimmerdexEditor"));
+    QVERIFY(!gdx::ui::ProgramTitle.isEmpty());
+    QVERIFY(gdx::ui::ProgramTitle != QStringLiteral("GlimmerdexEditor"));
+    QCOMPARE(Control<QLabel>(box, "lblTitle")->text(), gdx::ui::ProgramTitle);
+    QCOMPARE(Control<QLabel>(box, "lblDescription")->text(), kDescription);
+    QCOMPARE(Control<QLabel>(box, "lblDisclaimer")->text(), kDisclaimer);
+    auto* cmdOK = Control<QPushButton>(box, "cmdOK");
+    QCOMPARE(cmdOK->text(), QStringLiteral("OK"));
+    QVERIFY(cmdOK->isDefault());
+    QCOMPARE(box->focusWidget(), cmdOK);
+    QCOMPARE(Control<QPushButton>(box, "cmdSysInfo")->text(), QStringLiteral("&System Info..."));
+}
+
+void AboutBoxTest::aboutAgainShowsSameBoxWithTextsSetAnew()
+{
+    const QString savedTitle = gdx::ui::ProgramTitle;
+    frmAbout* first = ChooseAbout(*form1_);
+    QVERIFY(first != nullptr);
+    Control<QLabel>(first, "lblDescription")->setText(QStringLiteral("scribbled"));
+    gdx::ui::ProgramTitle = QStringLiteral("Another Title");
+
+    frmAbout* second = ChooseAbout(*form1_);
+    const QString shownTitle = Control<QLabel>(second, "lblTitle")->text();
+    gdx::ui::ProgramTitle = savedTitle;
+
+    QCOMPARE(second, first);
+    QCOMPARE(form1_->findChildren<frmAbout*>().size(), 1);
+    QVERIFY(second->isVisible());
+    QCOMPARE(shownTitle, QStringLiteral("Another Title"));
+    QCOMPARE(Control<QLabel>(second, "lblDescription")->text(), kDescription);
+}
+
+void AboutBoxTest::unloadGivesEditorFocus_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("OK button") << 0;
+    QTest::newRow("Escape") << 1;
+    QTest::newRow("Enter presses the default button") << 2;
+    QTest::newRow("close box") << 3;
+}
+
+// Every way out unloads the box and puts the author back in the editor; About then loads
+// a fresh box.
+void AboutBoxTest::unloadGivesEditorFocus()
+{
+    QFETCH(int, way);
+    QPointer<frmAbout> box = ChooseAbout(*form1_);
+    QVERIFY(box);
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    auto* cmdOK = Control<QPushButton>(box, "cmdOK");
+    switch (way) {
+    case 0: QTest::mouseClick(cmdOK, Qt::LeftButton); break;
+    case 1: QTest::keyClick(box->focusWidget(), Qt::Key_Escape); break;
+    case 2: QTest::keyClick(box->focusWidget(), Qt::Key_Return); break;
+    case 3: box->close(); break;
+    }
+    FlushDeletes();
+    QVERIFY(box.isNull());
+
+    auto* text1 = form1_->findChild<QWidget*>(QStringLiteral("Text1"));
+    QVERIFY(text1 != nullptr);
+    QCOMPARE(form1_->focusWidget(), text1);
+    QTRY_COMPARE(QApplication::focusWidget(), text1);
+
+    frmAbout* again = ChooseAbout(*form1_);
+    QVERIFY(again != nullptr);
+    QVERIFY(again->isVisible());
+    QCOMPARE(form1_->findChildren<frmAbout*>().size(), 1);
+}
+
+// A fixed dialog of the main window (so no taskbar entry), without minimize or maximize,
+// whose inside opens at a set place on the screen.
+void AboutBoxTest::fixedDialogAtItsScreenPlace()
+{
+    frmAbout* box = ChooseAbout(*form1_);
+    QVERIFY(box != nullptr);
+    QCOMPARE(box->parentWidget(), form1_.get());
+    QCOMPARE(box->windowType(), Qt::Dialog);
+    QVERIFY(!(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(box->windowFlags() & Qt::WindowCloseButtonHint);
+    QCOMPARE(box->minimumSize(), QSize(382, 237));
+    QCOMPARE(box->maximumSize(), QSize(382, 237));
+    const QPoint origin = form1_->screen()->geometry().topLeft();
+    QCOMPARE(box->geometry(), QRect(origin + QPoint(156, 129), QSize(382, 237)));
+}
+
+void AboutBoxTest::iconAndEtchedSeparatorArePainted()
+{
+    frmAbout* box = ChooseAbout(*form1_);
+    QVERIFY(box != nullptr);
+    const QPixmap icon = Control<QLabel>(box, "picIcon")->pixmap();
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.size(), QSize(32, 32));
+    QVERIFY(!gdx::ui::ProgramIcon().isNull());
+
+    const QImage shot = box->grab().toImage();
+    const QColor grey(128, 128, 128), white(255, 255, 255);
+    QCOMPARE(shot.pixelColor(6, 142), grey);    // the grey line's left end
+    QCOMPARE(shot.pixelColor(200, 142), grey);
+    QCOMPARE(shot.pixelColor(200, 143), white);  // two white rows right under it
+    QCOMPARE(shot.pixelColor(200, 144), white);
+    QVERIFY(shot.pixelColor(6, 143) != white);   // the white line starts further right
+    QCOMPARE(shot.pixelColor(7, 143), white);
+}
+
+void AboutBoxTest::labelsHoldTheirWholeText_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::newRow("title") << "lblTitle";
+    QTest::newRow("description") << "lblDescription";
+    QTest::newRow("disclaimer") << "lblDisclaimer";
+}
+
+// Text cut off at a label's bottom edge would hide part of the message.
+void AboutBoxTest::labelsHoldTheirWholeText()
+{
+    QFETCH(QString, label);
+    frmAbout* box = ChooseAbout(*form1_);
+    QVERIFY(box != nullptr);
+    auto* shown = box->findChild<QLabel*>(label);
+    QVERIFY(shown != nullptr);
+    QVERIFY2(shown->heightForWidth(shown->width()) <= shown->height(),
+             qPrintable(QStringLiteral("needs %1 px, has %2")
+                            .arg(shown->heightForWidth(shown->width()))
+                            .arg(shown->height())));
+}
+
+void AboutBoxTest::systemInfoFailureKeepsBoxOpen()
+{
+    QPointer<frmAbout> box = ChooseAbout(*form1_);
+    QVERIFY(box);
+    QStringList messages, started;
+    box->SetSysInfoPlatform({std::make_shared<gdx::ui::test::FakeRegistry>(),
+                             [](const QString&) { return false; },
+                             [&](const QString& p) { started << p; return true; },
+                             [&](const QString& text) { messages << text; }});
+    QTest::mouseClick(Control<QPushButton>(box, "cmdSysInfo"), Qt::LeftButton);
+    FlushDeletes();
+    QCOMPARE(messages, QStringList{QStringLiteral("System Information Is Unavailable At This Time")});
+    QVERIFY(started.isEmpty());
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+}
+
+int RunAboutBoxTests(int argc, char** argv)
+{
+    AboutBoxTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "about_box_test.moc"
