@@ -1,0 +1,122 @@
+#include "formats/rtf_text_sink.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace gdx::fmt::detail {
+namespace {
+
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+}  // namespace
+
+RtfTextSink::RtfTextSink(Unmapped& unmapped) : unmapped_(unmapped) {}
+
+RtfTextSink::~RtfTextSink() {
+    if (converter_) iconv_close(static_cast<iconv_t>(converter_));
+}
+
+void RtfTextSink::SetCodePage(std::string name) {
+    if (name == codePage_) return;
+    FlushBytes();
+    codePage_ = std::move(name);
+    if (converter_) iconv_close(static_cast<iconv_t>(converter_));
+    converter_ = nullptr;
+    converterFailed_ = false;
+}
+
+void RtfTextSink::Code(std::uint8_t code) {
+    Flush();
+    codes_ += static_cast<char>(code);
+}
+
+void RtfTextSink::CodePageByte(std::uint8_t byte) {
+    // ASCII needs no conversion, unless it is the second byte of a double-byte character.
+    if (byte < 0x80 && pendingBytes_.empty()) {
+        Unicode(byte);
+        return;
+    }
+    pendingBytes_ += static_cast<char>(byte);
+}
+
+void RtfTextSink::Unicode(char16_t unit) {
+    FlushBytes();
+    pendingUnicode_.append(QChar(unit));
+}
+
+void RtfTextSink::LineBreak() {
+    Flush();
+    codes_ += "\r\n";
+}
+
+// Word processors end every paragraph with \par, the last one included, and some add an
+// empty paragraph after the last line; so a final \par that closes an empty paragraph
+// gives no line of its own.
+void RtfTextSink::ParagraphEnd() {
+    Flush();
+    const bool empty = codes_.size() == paragraphStart_;
+    codes_ += "\r\n";
+    paragraphStart_ = codes_.size();
+    emptyParagraphEnd_ = empty ? codes_.size() : std::string::npos;
+}
+
+std::string RtfTextSink::Finish() {
+    Flush();
+    if (codes_.size() == emptyParagraphEnd_) codes_.resize(codes_.size() - 2);
+    return std::move(codes_);
+}
+
+void RtfTextSink::Flush() {
+    FlushBytes();
+    FlushUnicode();
+}
+
+void RtfTextSink::FlushUnicode() {
+    if (pendingUnicode_.isEmpty()) return;
+    AppendUnicodeAsCodes(pendingUnicode_, codes_, unmapped_);
+    pendingUnicode_.clear();
+}
+
+void RtfTextSink::OpenConverter() {
+    iconv_t cd = iconv_open("UTF-16LE", codePage_.c_str());
+    if (cd == kNoConverter) cd = iconv_open("UTF-16LE", "CP1252");  // an unknown code page
+    if (cd == kNoConverter) {
+        converterFailed_ = true;
+        return;
+    }
+    converter_ = cd;
+}
+
+// Converts the waiting code-page bytes; a byte the code page does not define becomes
+// U+FFFD, which the incoming mapping reports as "?".
+void RtfTextSink::FlushBytes() {
+    if (pendingBytes_.empty()) return;
+    if (!converter_ && !converterFailed_) OpenConverter();
+    if (converterFailed_) {  // no code pages at all in this C library: read them as Latin-1
+        for (char b : pendingBytes_) pendingUnicode_.append(QChar(static_cast<unsigned char>(b)));
+        pendingBytes_.clear();
+        return;
+    }
+    const auto cd = static_cast<iconv_t>(converter_);
+    char* in = pendingBytes_.data();
+    std::size_t inLeft = pendingBytes_.size();
+    while (inLeft > 0) {
+        unsigned char buffer[512];
+        char* out = reinterpret_cast<char*>(buffer);
+        std::size_t outLeft = sizeof buffer;
+        const bool failed = iconv(cd, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1);
+        const int error = errno;
+        const auto produced = static_cast<std::size_t>(out - reinterpret_cast<char*>(buffer));
+        for (std::size_t i = 0; i + 1 < produced; i += 2)
+            pendingUnicode_.append(QChar(static_cast<char16_t>(buffer[i] | buffer[i + 1] << 8)));
+        if (failed && error != E2BIG) {
+            pendingUnicode_.append(QChar::ReplacementCharacter);
+            ++in;
+            --inLeft;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    pendingBytes_.clear();
+}
+
+}  // namespace gdx::fmt::detail
