@@ -1,1 +1,309 @@
-// In progress.
+#include "ui/Form2.h"
+
+#include "formats/calc_file.h"
+#include "formats/charset.h"
+#include "formats/rtf_writer.h"
+#include "ui/Form1.h"
+#include "ui/app_state.h"
+#include "ui/calc_font.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLayout>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace gdx::ui {
+
+namespace {
+
+// The window's layout is given in twips; the screen has 15 of them to the pixel.
+QRect Twips(int left, int top, int width, int height)
+{
+    const auto px = [](int twips) { return qRound(twips / 15.0); };
+    return {px(left), px(top), px(width), px(height)};
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect place,
+                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(place);
+    label->setAlignment(align);
+    return label;
+}
+
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// What one calculator text variable would take for these codes; the export and the
+// warning next to the statistics use the same measure so that they never disagree.
+std::size_t VariableBytes(const std::string& codes)
+{
+    return fmt::TextVarBody(codes).size();
+}
+
+}  // namespace
+
+Form2::Dialogs Form2::StandardDialogs()
+{
+    Dialogs d;
+    d.saveFileName = [](QWidget* parent, const QString& caption, const QString& fileName,
+                        const QString& filter) {
+        return QFileDialog::getSaveFileName(parent, caption, fileName, filter);
+    };
+    d.varName = [](QWidget* parent, const QString& offered) -> std::optional<QString> {
+        bool ok = false;
+        const QString name = QInputDialog::getText(
+            parent, Form2::tr("Export for Calculator"),
+            Form2::tr("Name of the text variable on the calculator:"), QLineEdit::Normal,
+            offered, &ok);
+        if (!ok)
+            return std::nullopt;
+        return name.trimmed();
+    };
+    d.warn = [](QWidget* parent, const QString& text) {
+        QMessageBox::warning(parent, QString::fromLatin1(ApplicationTitle), text);
+    };
+    return d;
+}
+
+Form2::Form2(Form1& owner)
+    : QMainWindow(&owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      owner_(&owner),
+      dialogs_(StandardDialogs())
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(tr("Processed Text"));
+    // Closing unloads the window; the next PROCESS builds it anew.
+    setAttribute(Qt::WA_DeleteOnClose);
+    CreateControls();
+    CreateMenu();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void Form2::CreateControls()
+{
+    auto* client = new QWidget(this);
+    client->setFixedSize(Twips(0, 0, 8430, 3105).size());
+    setCentralWidget(client);
+
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    Label1 = MakeLabel(client, "Label1", tr("File Size"), Twips(2010, 0, 735, 255));
+    Label2 = MakeLabel(client, "Label2", QString(), Twips(2655, 0, 1005, 255), right);
+    Label4 = MakeLabel(client, "Label4", QString(), Twips(4320, 0, 855, 255), right);
+    Label3 = MakeLabel(client, "Label3", tr("Modifications"), Twips(5280, 0, 975, 255));
+    sizeWarning = MakeLabel(client, "sizeWarning", tr("Exceeds one variable"),
+                            Twips(6360, 0, 2055, 255));
+    sizeWarning->setToolTip(tr("One calculator text variable holds at most %1 bytes")
+                                .arg(QLocale().toString(qulonglong{fmt::kMaxTextVarSize})));
+    sizeWarning->hide();
+
+    text2 = new QPlainTextEdit(client);
+    text2->setObjectName(QStringLiteral("text2"));
+    text2->setGeometry(Twips(0, 360, 8415, 2655));
+    // The shown text is what Copy, Save and Export give out, so it is not edited here.
+    text2->setReadOnly(true);
+    text2->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    text2->setUndoRedoEnabled(false);
+    // The breaks are the calculator's screen lines; wrapping at the box's edge would hide them.
+    text2->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text2->setFont(CalcFont(9));
+
+    ProgressBar1 = new QProgressBar(client);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(Twips(15, 1425, 8400, 255));
+    ProgressBar1->setTextVisible(false);
+
+    Command1 = new QPushButton(tr("Cancel"), client);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(Twips(3608, 1680, 1215, 255));
+    connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
+}
+
+void Form2::CreateMenu()
+{
+    file = menuBar()->addMenu(tr("&File"));
+    file->setObjectName(QStringLiteral("file"));
+    save = file->addAction(tr("&Save Processed Text"), this, &Form2::save_Click);
+    save->setObjectName(QStringLiteral("save"));
+    copy = file->addAction(tr("&Copy Text to Clipboard"), this, &Form2::copy_Click);
+    copy->setObjectName(QStringLiteral("copy"));
+    file->addSeparator();
+    exportCalc = file->addAction(tr("Export for &Calculator..."), this, &Form2::exportCalc_Click);
+    exportCalc->setObjectName(QStringLiteral("exportCalc"));
+}
+
+void Form2::SetResultPartsVisible(bool visible)
+{
+    for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2),
+                       static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label4),
+                       static_cast<QWidget*>(text2)})
+        w->setVisible(visible);
+    file->menuAction()->setVisible(visible);
+    ProgressBar1->setVisible(!visible);
+    Command1->setVisible(!visible);
+}
+
+void Form2::ShowRunning()
+{
+    running_ = true;
+    SetResultPartsVisible(false);
+    sizeWarning->hide();
+    // The bar still holds the last run's value; starting from nothing keeps every new
+    // maximum in range.
+    ProgressBar1->reset();
+    ProgressBar1->setRange(0, 1);
+}
+
+void Form2::ShowModeless()
+{
+    if (!placed_ && owner_) {
+        // Centred on the main window when first shown; later shows leave it where it is.
+        // The fixed size is set only when the layout first runs, so run it now.
+        layout()->activate();
+        move(owner_->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+        placed_ = true;
+    }
+    show();
+}
+
+void Form2::ShowProgress(int maximum, int value)
+{
+    // The bar ignores a value outside its range, so the range comes first and the value is
+    // kept inside it; a maximum of 0 would turn the bar into a busy indicator.
+    const int top = std::max(maximum, 1);
+    if (ProgressBar1->maximum() != top)
+        ProgressBar1->setRange(0, top);
+    ProgressBar1->setValue(std::clamp(value, 0, top));
+}
+
+void Form2::SetStatistics(qint64 fileSize, qint64 modifications)
+{
+    const QLocale locale;
+    Label2->setText(locale.toString(fileSize) + tr(" bytes"));
+    Label4->setText(locale.toString(modifications));
+}
+
+void Form2::SetWorkText(std::string codes)
+{
+    codes_ = std::move(codes);
+    text2->setPlainText(fmt::CodesToDisplay(codes_));
+}
+
+void Form2::HideAfterCancel()
+{
+    running_ = false;
+    hide();
+}
+
+void Form2::ShowResult(double fontSize)
+{
+    running_ = false;
+    if (fontSize > 0)
+        text2->setFont(CalcFont(fontSize));
+    QTextCursor caret = text2->textCursor();
+    caret.movePosition(QTextCursor::Start);
+    text2->setTextCursor(caret);
+    SetResultPartsVisible(true);
+    sizeWarning->setVisible(VariableBytes(codes_) > fmt::kMaxTextVarSize);
+}
+
+void Form2::closeEvent(QCloseEvent* event)
+{
+    closed_ = true;
+    if (running_)
+        CancelFlag = -1;  // the run ends at its next pass and finds the window gone
+    if (owner_)
+        owner_->FocusEditor();
+    QMainWindow::closeEvent(event);
+}
+
+void Form2::Command1_Click()
+{
+    CancelFlag = -1;
+}
+
+void Form2::copy_Click()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(fmt::CodesToUnicode(codes_));
+}
+
+void Form2::save_Click()
+{
+    const QString path =
+        dialogs_.saveFileName(this, tr("Save Processed Text"), lastSaveName_, QStringLiteral("*.txt"));
+    if (path.isEmpty())
+        return;
+    lastSaveName_ = path;
+    const std::string rtf = fmt::WriteRtf(codes_);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(rtf.data(), static_cast<qint64>(rtf.size())) != static_cast<qint64>(rtf.size()) ||
+        !out.commit()) {
+        dialogs_.warn(this, tr("Could not save %1:\n%2").arg(Native(path), out.errorString()));
+    }
+}
+
+void Form2::exportCalc_Click()
+{
+    const QLocale locale;
+    const std::size_t bytes = VariableBytes(codes_);
+    if (bytes > fmt::kMaxTextVarSize) {
+        dialogs_.warn(this, tr("The processed text needs %1 bytes, but one calculator text "
+                               "variable holds at most %2 bytes.")
+                                .arg(locale.toString(qulonglong{bytes}),
+                                     locale.toString(qulonglong{fmt::kMaxTextVarSize})));
+        return;
+    }
+    const auto model = TargetWidth == 240 ? fmt::CalcModel::TI92Plus : fmt::CalcModel::TI89;
+    const QString suffix = fmt::CalcFileSuffix(model);
+    const QString filter = model == fmt::CalcModel::TI89 ? tr("TI-89 text (*.89t)")
+                                                         : tr("TI-92+ text (*.9xt)");
+    QString path = dialogs_.saveFileName(this, tr("Export for Calculator"), lastExportName_, filter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + suffix;
+    lastExportName_ = path;
+    const std::optional<QString> name = AskVarName(path);
+    if (!name)
+        return;
+    if (const QString error = fmt::WriteCalcFile(path, codes_, model, *name); !error.isEmpty())
+        dialogs_.warn(this, tr("Could not export %1:\n%2").arg(Native(path), error));
+}
+
+std::optional<QString> Form2::AskVarName(const QString& path)
+{
+    QString offered = fmt::MakeVarName(QFileInfo(path).completeBaseName());
+    for (;;) {
+        std::optional<QString> name = dialogs_.varName(this, offered);
+        if (!name || fmt::IsValidVarName(*name))
+            return name;
+        dialogs_.warn(this, tr("\"%1\" cannot name a calculator variable: use 1 to 8 characters "
+                               "a-z, 0-9 and _, starting with a letter.").arg(*name));
+        offered = fmt::MakeVarName(*name);
+    }
+}
+
+}  // namespace gdx::ui

@@ -1,1 +1,89 @@
-// In progress.
+#pragma once
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace gdx::ui {
+
+class Form1;
+
+// "Processed Text": shows a PROCESS run's progress, then the laid-out text with its file size
+// and number of modifications, and gets the text out (clipboard, RTF file, calculator file).
+// Controls keep the names the users' documentation gives them; the tests drive them directly.
+class Form2 : public QMainWindow {
+    Q_OBJECT
+public:
+    // The questions the window asks; tests put answers of their own in their place.
+    struct Dialogs {
+        // A path to save to, or an empty string when the user dismissed the dialog.
+        std::function<QString(QWidget* parent, const QString& caption, const QString& fileName,
+                              const QString& filter)> saveFileName;
+        // The calculator variable's name, or nothing when the user dismissed the question.
+        std::function<std::optional<QString>(QWidget* parent, const QString& offered)> varName;
+        std::function<void(QWidget* parent, const QString& text)> warn;
+    };
+    static Dialogs StandardDialogs();
+
+    explicit Form2(Form1& owner);
+
+    void SetDialogs(Dialogs dialogs) { dialogs_ = std::move(dialogs); }
+
+    // The states of a run, in the order a run goes through them.
+    void ShowRunning();
+    void ShowModeless();
+    void ShowProgress(int maximum, int value);
+    void SetStatistics(qint64 fileSize, qint64 modifications);
+    void SetWorkText(std::string codes);
+    void HideAfterCancel();
+    void ShowResult(double fontSize);
+
+    bool Running() const { return running_; }
+    bool Closed() const { return closed_; }
+    const std::string& Codes() const { return codes_; }
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* sizeWarning;
+    QPlainTextEdit* text2;
+    QProgressBar* ProgressBar1;
+    QPushButton* Command1;
+    QMenu* file;
+    QAction* save;
+    QAction* copy;
+    QAction* exportCalc;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateMenu();
+    void SetResultPartsVisible(bool visible);
+    void Command1_Click();
+    void save_Click();
+    void copy_Click();
+    void exportCalc_Click();
+    std::optional<QString> AskVarName(const QString& path);
+
+    QPointer<Form1> owner_;
+    Dialogs dialogs_;
+    std::string codes_;          // text2's text as calculator codes: what gets copied and saved
+    QString lastSaveName_;       // offered again by the next Save, as the dialog remembers it
+    QString lastExportName_;
+    bool placed_ = false;
+    bool running_ = false;
+    bool closed_ = false;
+};
+
+}  // namespace gdx::ui

@@ -3,8 +3,16 @@
 namespace gdx::ui {
 
 class Form1;
+class Form2;
 
 // PROCESS: lays the editor's text out in the processed-text window (created on first use).
+// Does nothing while a run is already in progress.
 void ProcessRun(Form1& form1);
+
+// The processed-text window while it is loaded, otherwise null.
+Form2* CurrentForm2();
+
+// True from the start of a run until its result or its cancel has been shown.
+bool ProcessRunning();
 
 }  // namespace gdx::ui

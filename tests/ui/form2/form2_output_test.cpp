@@ -1,0 +1,241 @@
+// Getting the processed text out: the clipboard, an RTF file and a calculator file.
+#include "form2_test_support.h"
+
+#include "formats/calc_file.h"
+#include "formats/charset.h"
+#include "formats/text_file.h"
+#include "ui/app_state.h"
+#include "ui/process_run.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#define restrict __restrict
+#include <tifiles.h>
+#undef restrict
+
+namespace gdx::ui::test {
+
+namespace {
+
+// Two screen lines for the TI-89, with a word moved to the second.
+const std::string kText = "The quick brown fox jumps over the lazy dog and runs far away";
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class Form2OutputTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<MainWindow> main_;
+    FakeDialogs dialogs_;
+    QTemporaryDir dir_;
+
+    // Runs PROCESS on `text` and gives the window, its questions answered by dialogs_.
+    Form2* Processed(const std::string& text)
+    {
+        main_->SetEditor(text);
+        ProcessRun(main_->form());
+        Form2* w = CurrentForm2();
+        if (w)
+            w->SetDialogs(dialogs_.Make());
+        return w;
+    }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        main_ = std::make_unique<MainWindow>();
+        dialogs_ = FakeDialogs();
+        QVERIFY(dir_.isValid());
+        QDir(dir_.path()).removeRecursively();
+        QDir().mkpath(dir_.path());
+    }
+    void cleanup()
+    {
+        main_.reset();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void copyPutsText2OnClipboard()
+    {
+        Form2* w = Processed(kText);
+        QVERIFY(w);
+        QGuiApplication::clipboard()->setText(QStringLiteral("left over"));
+        w->copy->trigger();
+        const QString copied = QGuiApplication::clipboard()->text();
+        QString shown = w->text2->toPlainText();
+        shown.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        QCOMPARE(copied, shown);
+        QCOMPARE(copied, QStringLiteral("The quick brown fox jumps over the lazy dog \r\n"
+                                        "and runs far away\r\n"));
+    }
+
+    void copyGivesCalculatorCodesAsUnicode()
+    {
+        // Codes above 127 are the calculator's own characters, not Latin-1.
+        const std::string codes = "a\x80\xAE\x9F";
+        Form2* w = Processed(codes);
+        w->copy->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), fmt::CodesToUnicode(codes + "\r\n"));
+    }
+
+    void saveThenOpenGivesTheSameText()
+    {
+        Form2* w = Processed(kText + "\r\n\xAE\x80 end");
+        const QString path = dir_.filePath(QStringLiteral("book.txt"));
+        dialogs_.savePaths = {path};
+        w->SetDialogs(dialogs_.Make());
+        w->save->trigger();
+        QCOMPARE(dialogs_.warnings, QStringList());
+        QCOMPARE(dialogs_.fileDialogFilters, QStringList{QStringLiteral("*.txt")});
+        const QByteArray bytes = ReadAll(path);
+        QVERIFY(bytes.startsWith("{\\rtf"));
+        const fmt::LoadedText loaded = fmt::LoadText(bytes.toStdString());
+        QCOMPARE(loaded.error, QString());
+        QCOMPARE(QByteArray::fromStdString(loaded.codes), QByteArray::fromStdString(w->Codes()));
+    }
+
+    void dismissedDialogsWriteNothing_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("save") << "save";
+        QTest::newRow("export") << "exportCalc";
+    }
+    void dismissedDialogsWriteNothing()
+    {
+        QFETCH(QString, command);
+        Form2* w = Processed(kText);
+        w->findChild<QAction*>(command)->trigger();
+        QCOMPARE(dialogs_.fileDialogFilters.size(), 1);
+        QCOMPARE(dialogs_.warnings, QStringList());
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList());
+    }
+
+    void saveErrorNamesFileAndReason()
+    {
+        Form2* w = Processed(kText);
+        const QString path = dir_.filePath(QStringLiteral("no such folder/book.txt"));
+        dialogs_.savePaths = {path};
+        w->SetDialogs(dialogs_.Make());
+        w->save->trigger();
+        QCOMPARE(dialogs_.warnings.size(), 1);
+        QVERIFY2(dialogs_.warnings[0].contains(QDir::toNativeSeparators(path)),
+                 qPrintable(dialogs_.warnings[0]));
+        QVERIFY2(dialogs_.warnings[0].count(QLatin1Char('\n')) == 1 &&
+                     !dialogs_.warnings[0].endsWith(QLatin1Char('\n')),
+                 "no reason given");
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    void exportReadsBackWithLibtifiles_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("model");
+        QTest::newRow("TI-89") << "Option1" << "89t" << int(CALC_TI89);
+        QTest::newRow("TI-92+") << "Option2" << "9xt" << int(CALC_TI92P);
+    }
+    void exportReadsBackWithLibtifiles()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, suffix);
+        QFETCH(int, model);
+        main_->Control<QRadioButton>(option.toLatin1().constData())->click();
+        Form2* w = Processed(kText);
+        dialogs_.savePaths = {dir_.filePath(QStringLiteral("My Book"))};
+        dialogs_.names = {QStringLiteral("mybook")};
+        w->SetDialogs(dialogs_.Make());
+        w->exportCalc->trigger();
+        QCOMPARE(dialogs_.warnings, QStringList());
+        QCOMPARE(dialogs_.offeredNames, QStringList{QStringLiteral("mybook")});
+        QVERIFY(dialogs_.fileDialogFilters.value(0).contains(QStringLiteral("*.") + suffix));
+
+        const QString path = dir_.filePath(QStringLiteral("My Book.") + suffix);
+        QVERIFY(QFileInfo::exists(path));
+        tifiles_library_init();
+        FileContent* content = tifiles_content_create_regular(CalcModel(model));
+        const int error = tifiles_file_read_regular(QFile::encodeName(path).constData(), content);
+        QCOMPARE(error, 0);
+        QCOMPARE(int(content->model), model);
+        QCOMPARE(content->num_entries, 1u);
+        const VarEntry* entry = content->entries[0];
+        QCOMPARE(QByteArray(entry->name), QByteArray("mybook"));
+        QCOMPARE(entry->type, std::uint8_t{0x0B});
+        const std::string body = fmt::TextVarBody(w->Codes());
+        std::string expected{char(body.size() >> 8), char(body.size() & 0xFF)};
+        expected += body;
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(entry->data), int(entry->size)),
+                 QByteArray::fromStdString(expected));
+        tifiles_content_delete_regular(content);
+        main_->Control<QRadioButton>("Option1")->click();
+    }
+
+    void exportAsksAgainForBadName()
+    {
+        Form2* w = Processed(kText);
+        dialogs_.savePaths = {dir_.filePath(QStringLiteral("book.89t"))};
+        dialogs_.names = {QStringLiteral("Not A Name"), QStringLiteral("book2")};
+        w->SetDialogs(dialogs_.Make());
+        w->exportCalc->trigger();
+        QCOMPARE(dialogs_.offeredNames, (QStringList{"book", "notaname"}));
+        QCOMPARE(dialogs_.warnings.size(), 1);
+        QVERIFY(dialogs_.warnings[0].contains(QStringLiteral("Not A Name")));
+        QVERIFY(QFileInfo::exists(dir_.filePath(QStringLiteral("book.89t"))));
+    }
+
+    void tooLargeForOneVariable_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("tooLarge");
+        // Lines of 38 + CR LF: each takes 40 bytes of the variable, which adds 5 in all.
+        QTest::newRow("just fits") << (0xFFFF - 5) / 40 << false;
+        QTest::newRow("one line more") << (0xFFFF - 5) / 40 + 1 << true;
+    }
+    void tooLargeForOneVariable()
+    {
+        QFETCH(int, lines);
+        QFETCH(bool, tooLarge);
+        Form2* w = Processed(Repeat(std::string(38, 'a') + "\r\n", lines));
+        QCOMPARE(w->sizeWarning->isVisibleTo(w), tooLarge);
+        dialogs_.savePaths = {dir_.filePath(QStringLiteral("big.89t"))};
+        dialogs_.names = {QStringLiteral("big")};
+        w->SetDialogs(dialogs_.Make());
+        w->exportCalc->trigger();
+        QCOMPARE(QFileInfo::exists(dir_.filePath(QStringLiteral("big.89t"))), !tooLarge);
+        if (tooLarge) {
+            QCOMPARE(dialogs_.fileDialogFilters, QStringList());
+            QCOMPARE(dialogs_.warnings.size(), 1);
+            const QString size = QLocale().toString(qulonglong(fmt::TextVarBody(w->Codes()).size()));
+            QVERIFY2(dialogs_.warnings[0].contains(size) &&
+                         dialogs_.warnings[0].contains(QStringLiteral("65,535")),
+                     qPrintable(dialogs_.warnings[0]));
+        } else {
+            QCOMPARE(dialogs_.warnings, QStringList());
+        }
+    }
+};
+
+}  // namespace gdx::ui::test
+
+int RunForm2OutputTests(int argc, char** argv)
+{
+    gdx::ui::test::Form2OutputTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "form2_output_test.moc"

@@ -1,0 +1,58 @@
+#pragma once
+#include "ui/Form1.h"
+#include "ui/Form2.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QObject;
+
+namespace gdx::ui::test {
+
+std::string Repeat(std::string_view piece, int times);
+
+// A main window shown offscreen, with its editor and the controls the tests drive.
+class MainWindow {
+public:
+    MainWindow();
+    ~MainWindow();
+    Form1& form() { return *form1_; }
+    void SetEditor(std::string_view codes);
+    QWidget* Text1() const;
+    template <typename T> T* Control(const char* name) const
+    {
+        return form1_->findChild<T*>(QString::fromLatin1(name));
+    }
+
+private:
+    std::unique_ptr<Form1> form1_;
+};
+
+// Runs `action` the first time the run lets events through.
+void DuringRun(std::function<void()> action);
+
+// What differs from the state of the table; empty when the window is in that state.
+QString RunningStateProblems(Form2& form2);
+QString ResultStateProblems(Form2& form2);
+
+// The lines of a text, split at CR LF (a closing CR LF gives no empty last line).
+std::vector<std::string> Lines(const std::string& codes);
+
+// Answers for the window's questions, recorded as they are asked.
+struct FakeDialogs {
+    QStringList savePaths;                        // answers to the file dialogs, in turn
+    std::vector<std::optional<QString>> names;    // answers to the variable name question
+    QStringList fileDialogFilters;
+    QStringList offeredNames;
+    QStringList warnings;
+
+    Form2::Dialogs Make();
+};
+
+}  // namespace gdx::ui::test

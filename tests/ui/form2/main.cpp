@@ -1,0 +1,15 @@
+#include <QApplication>
+
+int RunForm2RunTests(int argc, char** argv);
+int RunForm2OutputTests(int argc, char** argv);
+int RunQtFitHostTests(int argc, char** argv);
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    int failures = 0;
+    failures += RunForm2RunTests(argc, argv);
+    failures += RunForm2OutputTests(argc, argv);
+    failures += RunQtFitHostTests(argc, argv);
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,73 @@
+#include "ui/process_run.h"
+
+#include "core/line_fitter.h"
+#include "ui/Form1.h"
+#include "ui/Form2.h"
+#include "ui/app_state.h"
+#include "ui/qt_fit_host.h"
+
+#include <QPointer>
+#include <QScopeGuard>
+
+namespace gdx::ui {
+
+namespace {
+
+// Loaded from the first PROCESS until the user closes it.
+QPointer<Form2> form2;
+bool running = false;
+
+Form2& LoadedForm2(Form1& form1)
+{
+    // A window the user has closed is on its way out; the run needs a fresh one.
+    if (!form2 || form2->Closed())
+        form2 = new Form2(form1);
+    return *form2;
+}
+
+}  // namespace
+
+Form2* CurrentForm2()
+{
+    return form2 && !form2->Closed() ? form2.data() : nullptr;
+}
+
+bool ProcessRunning()
+{
+    return running;
+}
+
+void ProcessRun(Form1& form1)
+{
+    // The run lets events through, PROCESS among them; a second run would work on the
+    // first one's window from under it.
+    if (running)
+        return;
+    running = true;
+    const auto done = qScopeGuard([] { running = false; });
+
+    QPointer<Form1> owner(&form1);
+    QPointer<Form2> window(&LoadedForm2(form1));
+    window->ShowRunning();
+    window->ShowModeless();
+
+    const std::string text = form1.EditorCodes();
+    QtFitHost host(&form1, window);
+    FitResult result = FitLines(text, host);
+
+    // Either window can have been closed while the run let events through. A cancel hides
+    // the window before the partial text goes in, so that Cancel shows at once.
+    const bool cancelled = CancelFlag != 0 || !window || !owner;
+    if (cancelled) {
+        if (window)
+            window->HideAfterCancel();
+        if (owner)
+            owner->FocusEditor();
+    }
+    if (window)
+        window->SetWorkText(std::move(result.text));
+    if (!cancelled)
+        window->ShowResult(owner->EditorFontSize());
+}
+
+}  // namespace gdx::ui

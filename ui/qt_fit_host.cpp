@@ -1,0 +1,84 @@
+#include "ui/qt_fit_host.h"
+
+#include "ui/Form1.h"
+#include "ui/Form2.h"
+#include "ui/app_state.h"
+
+#include <QCoreApplication>
+
+namespace gdx::ui {
+
+QtFitHost::QtFitHost(Form1* form1, Form2* form2) : form1_(form1), form2_(form2)
+{
+    if (form1_)
+        lastWordWrap_ = form1_->WordWrapChecked();
+    sinceEvents_.start();
+}
+
+std::int32_t QtFitHost::TargetWidth()
+{
+    return ui::TargetWidth;
+}
+
+bool QtFitHost::WordWrap()
+{
+    // Should the main window go away mid-run, the run ends at the next pass anyway; until
+    // then the last mark it showed stands.
+    if (form1_)
+        lastWordWrap_ = form1_->WordWrapChecked();
+    return lastWordWrap_;
+}
+
+std::int16_t QtFitHost::CancelFlag()
+{
+    return ui::CancelFlag;
+}
+
+void QtFitHost::SetCancelFlag(std::int16_t flag)
+{
+    ui::CancelFlag = flag;
+}
+
+void QtFitHost::Yield()
+{
+    // Even the clock costs something at two yields per character: look at it every 64th.
+    if ((++yields_ & 63u) != 0)
+        return;
+    if (sinceEvents_.elapsed() < kEventIntervalMs)
+        return;
+    LetEventsRun();
+}
+
+void QtFitHost::LetEventsRun()
+{
+    FlushProgress();
+    QCoreApplication::processEvents();
+    // Either window may have been closed while the events ran; the work has nowhere to go.
+    if (!form1_ || !form2_)
+        ui::CancelFlag = -1;
+    sinceEvents_.restart();
+}
+
+void QtFitHost::ProgressMaximum(float maximum)
+{
+    maximum_ = static_cast<int>(maximum);
+}
+
+void QtFitHost::ProgressValue(float value)
+{
+    value_ = static_cast<int>(value);
+}
+
+void QtFitHost::FlushProgress()
+{
+    if (form2_)
+        form2_->ShowProgress(maximum_, value_);
+}
+
+void QtFitHost::Statistics(std::int64_t fileSize, std::int64_t modifications)
+{
+    if (form2_)
+        form2_->SetStatistics(fileSize, modifications);
+}
+
+}  // namespace gdx::ui

@@ -1,0 +1,50 @@
+#pragma once
+#include "core/line_fitter.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <cstdint>
+
+namespace gdx::ui {
+
+class Form1;
+class Form2;
+
+// The fitter's host inside the editor: the shared settings, the main window's Word Wrap mark,
+// the processed-text window's progress bar and statistics, and the event loop.
+//
+// The fitter yields twice per character. Letting Qt process events that often makes a long
+// text crawl, so events (and with them the progress bar) get a turn only once about
+// kEventIntervalMs of work have passed: Cancel, the target buttons and Word Wrap still act
+// within a few milliseconds, and the character they act on is the next one the fitter reads.
+class QtFitHost final : public FitHost {
+public:
+    static constexpr int kEventIntervalMs = 15;
+
+    QtFitHost(Form1* form1, Form2* form2);
+
+    std::int32_t TargetWidth() override;
+    bool WordWrap() override;
+    std::int16_t CancelFlag() override;
+    void SetCancelFlag(std::int16_t flag) override;
+    void Yield() override;
+    void ProgressMaximum(float maximum) override;
+    void ProgressValue(float value) override;
+    void Statistics(std::int64_t fileSize, std::int64_t modifications) override;
+
+    // Puts the latest maximum and value on the progress bar now.
+    void FlushProgress();
+
+private:
+    void LetEventsRun();
+
+    QPointer<Form1> form1_;
+    QPointer<Form2> form2_;
+    QElapsedTimer sinceEvents_;
+    std::uint32_t yields_ = 0;
+    bool lastWordWrap_ = true;
+    int maximum_ = 0;
+    int value_ = 0;
+};
+
+}  // namespace gdx::ui
