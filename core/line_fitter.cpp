@@ -33,45 +33,121 @@ private:
     PlainFitHost& host_;
 };
 
-// The running state of one pass; widths are 64-bit so that no text length can overflow them.
+// The running state of one pass. Rather than counting the current word's length and width
+// character by character, it remembers where the word began and how wide the line was
+// there; the two counts are differences taken only when a line overflows. That keeps
+// the common character down to a few instructions. Widths are 64-bit so that no text
+// length can overflow them.
 struct LineState {
+    std::int64_t position = 0;    // 1-based position of the character just read
     std::int64_t lineWidth = 0;
-    std::int64_t wordWidth = 0;
-    std::int64_t wordLength = 0;  // characters of the word, not counting the space in front
+    std::int64_t wordStart = 0;   // position of the space or line start in front of the word
+    std::int64_t wordBase = 0;    // line width in front of that space
     std::int64_t modifications = 0;
 
-    void Reset() { lineWidth = wordWidth = wordLength = 0; }
+    std::int64_t WordLength() const { return position - wordStart; }  // without the space
+    std::int64_t WordWidth() const { return lineWidth - wordBase; }    // with the space
+    void NewLine()
+    {
+        lineWidth = wordBase = 0;
+        wordStart = position;
+    }
 };
 
-// Measures character c, just read, and puts a break where the line overflows.
-template <class Host>
-void Measure(unsigned char c, LineState& s, WorkText& work, Host& host)
+// Measures character c, just read, into the line; true when the line now overflows.
+inline bool Measure(unsigned char c, LineState& s, std::int64_t targetWidth)
 {
-    if (c == ' ') {
-        s.wordLength = 0;
-        s.wordWidth = 0;
-    } else {
-        ++s.wordLength;
-    }
-    if (c == '\r' || c == '\n')
-        s.Reset();
-    const int width = CharWidths[c];
-    s.lineWidth += width;
-    s.wordWidth += width;
-    if (s.lineWidth <= host.TargetWidth())
-        return;
-    if (!host.WordWrap() || s.wordWidth == s.lineWidth) {
+    // A space starts a new word. Chosen by a mask, not a branch: spaces come too
+    // irregularly to predict, and a missed guess costs more than the whole character.
+    const std::int64_t space = -static_cast<std::int64_t>(c == ' ');
+    s.wordStart ^= (s.wordStart ^ s.position) & space;
+    s.wordBase ^= (s.wordBase ^ s.lineWidth) & space;
+    if (c <= '\r' && (c == '\r' || c == '\n')) [[unlikely]]
+        s.NewLine();
+    s.lineWidth += CharWidths[c];
+    return s.lineWidth > targetWidth;
+}
+
+// What a line overflow does: a break in front of the word, or in front of character c.
+template <class Host>
+void Overflow(unsigned char c, LineState& s, WorkText& work, std::size_t& next, Host& host)
+{
+    if (!host.WordWrap() || s.WordWidth() == s.lineWidth) {
         // A character wider than the screen on an otherwise empty line stays there:
         // a break in front of it would only move it to the next empty line, for ever.
-        if (s.lineWidth == width)
+        if (s.lineWidth == CharWidths[c])
             return;
-        work.BreakBeforeCurrent();
+        work.BreakBeforeCurrent(next);
     } else {
         // The space in front of the word stays at the end of the old line.
-        work.BreakBeforeLast(static_cast<std::size_t>(s.wordLength));
+        work.BreakBeforeLast(static_cast<std::size_t>(s.WordLength()), next);
+        s.position -= s.WordLength();
     }
     ++s.modifications;
-    s.Reset();
+    s.NewLine();
+}
+
+// Measures characters straight from the input, from `next` up to the first one that
+// overflows the line; true when one did. Works on a copy of the state so that the loop
+// runs in registers.
+bool MeasureRun(std::string_view text, std::size_t& next, LineState& state, std::int64_t targetWidth)
+{
+    LineState s = state;
+    std::size_t i = next;
+    bool overflow = false;
+    while (i < text.size() && !overflow) {
+        ++s.position;
+        overflow = Measure(static_cast<unsigned char>(text[i++]), s, targetWidth);
+    }
+    state = s;
+    next = i;
+    return overflow;
+}
+
+// One pass for any host: every host call in its place, once per character.
+template <class Host>
+void FitEachCharacter(std::string_view text, Host& host, WorkText& work, LineState& state,
+                      std::size_t& next)
+{
+    for (;;) {
+        if (host.CancelFlag() == Cancelled)
+            break;
+        host.Yield();
+        const unsigned char c = work.HasPending() ? work.NextPending(next)
+                                                  : static_cast<unsigned char>(text[next++]);
+        ++state.position;
+        if (Measure(c, state, host.TargetWidth()))
+            Overflow(c, state, work, next, host);
+        host.ProgressMaximum(static_cast<float>(work.Length()));
+        host.Yield();
+        host.ProgressValue(static_cast<float>(state.position));
+        if (next == text.size() && !work.HasPending())
+            break;
+    }
+}
+
+// The same pass for the plain host. Its yields do nothing, so its settings and its
+// CancelFlag cannot change while it runs, and its progress calls are empty: a stretch of
+// characters from the input can be measured in one tight loop without them.
+void FitEachCharacter(std::string_view text, PlainCalls& host, WorkText& work, LineState& state,
+                      std::size_t& next)
+{
+    if (host.CancelFlag() == Cancelled)
+        return;
+    const std::int64_t targetWidth = host.TargetWidth();
+    for (;;) {
+        if (!work.HasPending()) {
+            if (MeasureRun(text, next, state, targetWidth))
+                Overflow(static_cast<unsigned char>(text[next - 1]), state, work, next, host);
+        } else {
+            const unsigned char c = work.NextPending(next);
+            ++state.position;
+            if (Measure(c, state, targetWidth))
+                Overflow(c, state, work, next, host);
+        }
+        if (next == text.size() && !work.HasPending())
+            break;
+    }
 }
 
 template <class Host>
@@ -86,28 +162,18 @@ FitResult Fit(std::string_view text, Host& host)
 
     WorkText work(text);
     LineState state;
-    for (;;) {
-        if (host.CancelFlag() == Cancelled)
-            break;
-        host.Yield();
-        Measure(work.Next(), state, work, host);
-        host.ProgressMaximum(static_cast<float>(work.Length()));
-        host.Yield();
-        host.ProgressValue(static_cast<float>(work.Position()));
-        if (work.AtEnd())
-            break;
-    }
+    std::size_t next = 0;  // the next character of the input not read yet
+    FitEachCharacter(text, host, work, state, next);
 
     // The text ends in a line break unless the character before its last one is a CR
     // (a run that ended early gets none).
     const std::int16_t flag = host.CancelFlag();
-    const std::int64_t position = work.Position();
-    if (flag == 0 && position >= 2 && work.At(position - 1) != '\r') {
-        work.BreakBehindPosition();
+    if (flag == 0 && state.position >= 2 && work.At(state.position - 1) != '\r') {
+        work.BreakBehindPosition(next);
         ++state.modifications;
     }
 
-    result.text = work.Take();
+    result.text = work.Take(next);
     result.Modifications = state.modifications;
     result.FileSize = static_cast<std::int64_t>(result.text.size()) + FileSizeExtra;
     result.cancelled = flag == Cancelled;
