@@ -152,28 +152,40 @@ std::string TextVarBody(std::string_view codes)
     return body;
 }
 
-QString WriteCalcFile(const QString& path, std::string_view codes, CalcModel model,
-                      const QString& varName, const QString& folder)
+CalcFileBytes BuildCalcFile(std::string_view codes, CalcModel model, const QString& varName,
+                            const QString& folder)
 {
-    if (!IsValidVarName(varName))
-        return QStringLiteral("\"%1\" is not a valid variable name (1 to 8 characters a-z, 0-9 "
-                              "and _, starting with a letter)").arg(varName);
-    if (!IsValidVarName(folder))
-        return QStringLiteral("\"%1\" is not a valid folder name (1 to 8 characters a-z, 0-9 "
-                              "and _, starting with a letter)").arg(folder);
+    CalcFileBytes out;
+    if (!IsValidVarName(varName)) {
+        out.error = QStringLiteral("\"%1\" is not a valid variable name (1 to 8 characters a-z, "
+                                   "0-9 and _, starting with a letter)").arg(varName);
+        return out;
+    }
+    if (!IsValidVarName(folder)) {
+        out.error = QStringLiteral("\"%1\" is not a valid folder name (1 to 8 characters a-z, "
+                                   "0-9 and _, starting with a letter)").arg(folder);
+        return out;
+    }
     const std::string body = TextVarBody(codes);
-    if (body.size() > kMaxTextVarSize)
-        return QStringLiteral("the text is too large for a calculator text variable: %1 bytes, "
-                              "the limit is %2 bytes").arg(body.size()).arg(kMaxTextVarSize);
-
+    if (body.size() > kMaxTextVarSize) {
+        out.error = QStringLiteral("the text is too large for a calculator text variable: %1 "
+                                   "bytes, the limit is %2 bytes").arg(body.size()).arg(kMaxTextVarSize);
+        return out;
+    }
     InitLibrary();
     ContentPtr content = MakeContent(body, model, varName, folder);
     if (!content)
-        return QStringLiteral("out of memory while building the calculator file");
-    QByteArray bytes;
-    if (QString error = LibraryBytes(content.get(), bytes); !error.isEmpty())
-        return error;
-    return SaveBytes(path, bytes);
+        out.error = QStringLiteral("out of memory while building the calculator file");
+    else
+        out.error = LibraryBytes(content.get(), out.bytes);
+    return out;
+}
+
+QString WriteCalcFile(const QString& path, std::string_view codes, CalcModel model,
+                      const QString& varName, const QString& folder)
+{
+    const CalcFileBytes file = BuildCalcFile(codes, model, varName, folder);
+    return file.error.isEmpty() ? SaveBytes(path, file.bytes) : file.error;
 }
 
 }  // namespace gdx::fmt

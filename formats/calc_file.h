@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <cstddef>
 #include <string>
@@ -22,6 +23,15 @@ inline constexpr std::size_t kMaxTextVarSize = 0xFFFF;
 // The TEXT variable's bytes after the 2-byte length: cursor offset, the lines (each 0x20 ...
 // 0x0D, the last ending 0x00) and the 0xE0 tag.
 std::string TextVarBody(std::string_view codes);
+
+struct CalcFileBytes {
+    QByteArray bytes;
+    QString error;  // empty on success
+};
+
+// The bytes of a one-variable calculator file (libtifiles), for writing wherever they go.
+CalcFileBytes BuildCalcFile(std::string_view codes, CalcModel model, const QString& varName,
+                            const QString& folder = QStringLiteral("main"));
 
 // Writes a one-variable calculator file (libtifiles) through a safe save.
 // Returns an empty string on success, otherwise what went wrong (no file is left behind).

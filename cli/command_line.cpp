@@ -1,0 +1,160 @@
+#include "cli/command_line.h"
+
+#include "formats/calc_file.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <limits>
+
+namespace gdx::cli {
+
+namespace {
+
+struct Options {
+    QCommandLineOption target{QStringLiteral("target"),
+                              QStringLiteral("Screen width: ti89 (160 pixels, the default), ti92p "
+                                             "(240 pixels) or a number of pixels."),
+                              QStringLiteral("ti89|ti92p|PIXELS"), QStringLiteral("ti89")};
+    QCommandLineOption noWrap{QStringLiteral("no-wrap"),
+                              QStringLiteral("Break in front of the overflowing character instead "
+                                             "of in front of the overflowing word.")};
+    QCommandLineOption from{QStringLiteral("from"),
+                            QStringLiteral("Input format: auto (the default: RTF when the input "
+                                           "starts with {\\rtf, else UTF-8 when valid, else raw "
+                                           "calculator codes), rtf, utf8 or ti (raw calculator codes)."),
+                            QStringLiteral("auto|rtf|utf8|ti"), QStringLiteral("auto")};
+    QCommandLineOption to{QStringLiteral("to"),
+                          QStringLiteral("Output format: utf8 (the default), ti (raw calculator "
+                                         "codes), rtf, 89t (TI-89 text variable) or 9xt (TI-92 Plus "
+                                         "text variable)."),
+                          QStringLiteral("utf8|ti|rtf|89t|9xt"), QStringLiteral("utf8")};
+    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
+                              QStringLiteral("Write to FILE instead of standard output."),
+                              QStringLiteral("FILE"), QStringLiteral("-")};
+    QCommandLineOption name{QStringLiteral("name"),
+                            QStringLiteral("Variable name for 89t and 9xt (default: the output "
+                                           "file's base name made valid, else \"text\")."),
+                            QStringLiteral("NAME")};
+    QCommandLineOption folder{QStringLiteral("folder"),
+                              QStringLiteral("Calculator folder for 89t and 9xt (default: main)."),
+                              QStringLiteral("NAME"), QStringLiteral("main")};
+    QCommandLineOption stats{QStringLiteral("stats"),
+                             QStringLiteral("Print the file size and the number of inserted line "
+                                            "breaks on standard error.")};
+};
+
+bool ParseTarget(const QString& value, std::int32_t& width)
+{
+    if (value == u"ti89") {
+        width = 160;
+        return true;
+    }
+    if (value == u"ti92p") {
+        width = 240;
+        return true;
+    }
+    bool ok = false;
+    const qlonglong pixels = value.toLongLong(&ok);
+    if (!ok || pixels < 1 || pixels > std::numeric_limits<std::int32_t>::max())
+        return false;
+    width = static_cast<std::int32_t>(pixels);
+    return true;
+}
+
+bool ParseFrom(const QString& value, fmt::InputFormat& from)
+{
+    static const std::pair<const char16_t*, fmt::InputFormat> names[] = {
+        {u"auto", fmt::InputFormat::Auto}, {u"rtf", fmt::InputFormat::Rtf},
+        {u"utf8", fmt::InputFormat::Utf8}, {u"ti", fmt::InputFormat::Ti}};
+    for (const auto& [name, format] : names)
+        if (value == name) {
+            from = format;
+            return true;
+        }
+    return false;
+}
+
+bool ParseTo(const QString& value, OutputFormat& to)
+{
+    static const std::pair<const char16_t*, OutputFormat> names[] = {
+        {u"utf8", OutputFormat::Utf8}, {u"ti", OutputFormat::Ti}, {u"rtf", OutputFormat::Rtf},
+        {u"89t", OutputFormat::Calc89}, {u"9xt", OutputFormat::Calc9x}};
+    for (const auto& [name, format] : names)
+        if (value == name) {
+            to = format;
+            return true;
+        }
+    return false;
+}
+
+bool IsCalcFile(OutputFormat to) { return to == OutputFormat::Calc89 || to == OutputFormat::Calc9x; }
+
+// Everything after the parser has accepted the options: their values.
+QString ReadValues(const QCommandLineParser& parser, const Options& o, CommandLine& cl)
+{
+    if (!ParseTarget(parser.value(o.target), cl.options.targetWidth))
+        return QStringLiteral("--target must be ti89, ti92p or a positive whole number of pixels, "
+                              "not \"%1\"").arg(parser.value(o.target));
+    if (!ParseFrom(parser.value(o.from), cl.options.from))
+        return QStringLiteral("--from must be auto, rtf, utf8 or ti, not \"%1\"").arg(parser.value(o.from));
+    if (!ParseTo(parser.value(o.to), cl.options.to))
+        return QStringLiteral("--to must be utf8, ti, rtf, 89t or 9xt, not \"%1\"").arg(parser.value(o.to));
+    cl.options.wordWrap = !parser.isSet(o.noWrap);
+    cl.stats = parser.isSet(o.stats);
+    cl.output = parser.value(o.output);
+
+    const QStringList inputs = parser.positionalArguments();
+    if (inputs.size() > 1)
+        return QStringLiteral("one input file at most, not %1").arg(inputs.size());
+    cl.input = inputs.isEmpty() ? QStringLiteral("-") : inputs.front();
+
+    if (!IsCalcFile(cl.options.to)) {
+        if (parser.isSet(o.name) || parser.isSet(o.folder))
+            return QStringLiteral("--name and --folder apply only to --to 89t and --to 9xt");
+        return {};
+    }
+    cl.options.varName = parser.isSet(o.name) ? parser.value(o.name)
+                         : cl.output == u"-" ? QStringLiteral("text")
+                                             : fmt::MakeVarName(QFileInfo(cl.output).completeBaseName());
+    cl.options.folder = parser.value(o.folder);
+    if (!fmt::IsValidVarName(cl.options.varName))
+        return QStringLiteral("--name \"%1\" is not a valid variable name (1 to 8 characters a-z, "
+                              "0-9 and _, starting with a letter)").arg(cl.options.varName);
+    if (!fmt::IsValidVarName(cl.options.folder))
+        return QStringLiteral("--folder \"%1\" is not a valid folder name (1 to 8 characters a-z, "
+                              "0-9 and _, starting with a letter)").arg(cl.options.folder);
+    return {};
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const QCoreApplication& app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Lays out a text for the Glimmerdex reader on TI-89 and TI-92 Plus "
+                       "calculators: inserts a line break wherever a screen line would grow wider "
+                       "than the calculator's screen."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const Options o;
+    parser.addOptions({o.target, o.noWrap, o.from, o.to, o.output, o.name, o.folder, o.stats});
+    parser.addPositionalArgument(QStringLiteral("INPUT"),
+                                 QStringLiteral("The text to fit; standard input when absent or -."),
+                                 QStringLiteral("[INPUT]"));
+
+    CommandLine cl;
+    if (!parser.parse(app.arguments())) {
+        cl.usageError = parser.errorText();
+        return cl;
+    }
+    if (parser.isSet(help))
+        parser.showHelp(0);
+    if (parser.isSet(version))
+        parser.showVersion();
+    cl.usageError = ReadValues(parser, o, cl);
+    return cl;
+}
+
+}  // namespace gdx::cli

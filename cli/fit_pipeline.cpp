@@ -1,0 +1,274 @@
+#include "cli/fit_pipeline.h"
+
+#include "core/line_fitter.h"
+#include "formats/rtf_writer.h"
+
+#include <QChar>
+#include <array>
+#include <future>
+#include <string>
+#include <vector>
+
+namespace gdx::cli {
+
+namespace {
+
+using ByteTable = std::array<bool, 256>;
+
+unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
+
+// Printable ASCII bytes that are the same character in UTF-8 and as calculator codes, both
+// ways. Taken from the character set itself, so the fast paths below cannot drift from it.
+const ByteTable& AsciiSameAsCode()
+{
+    static const ByteTable table = [] {
+        ByteTable same{};
+        for (int c = 0x20; c < 0x7F; ++c) {
+            const QString unicode(QChar{static_cast<char16_t>(c)});
+            same[c] = fmt::CodeToUnicode(static_cast<std::uint8_t>(c)) == unicode &&
+                      fmt::UnicodeToCodes(unicode).codes == std::string(1, static_cast<char>(c));
+        }
+        return same;
+    }();
+    return table;
+}
+
+// The UTF-8 form of every code; plain[c] when it is the byte c itself.
+struct Utf8Forms {
+    std::array<std::string, 256> form;
+    ByteTable plain{};
+};
+
+const Utf8Forms& CodeUtf8()
+{
+    static const Utf8Forms table = [] {
+        Utf8Forms forms;
+        for (int c = 0; c < 256; ++c) {
+            const std::string code(1, static_cast<char>(c));
+            const QByteArray utf8 = fmt::CodesToUnicode(code).toUtf8();
+            forms.form[c] = std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+            forms.plain[c] = forms.form[c] == code;
+        }
+        return forms;
+    }();
+    return table;
+}
+
+void AppendUtf8(std::string_view codes, std::string& out)
+{
+    const Utf8Forms& utf8 = CodeUtf8();
+    std::size_t i = 0;
+    while (i < codes.size()) {
+        std::size_t run = i;
+        while (run < codes.size() && utf8.plain[Byte(codes[run])])
+            ++run;
+        out.append(codes.substr(i, run - i));
+        if (run < codes.size())
+            out += utf8.form[Byte(codes[run++])];
+        i = run;
+    }
+}
+
+bool StartsWithRtf(std::string_view bytes) { return bytes.starts_with("{\\rtf"); }
+
+// Plain ASCII text whose every character is its own calculator code: decoding it only
+// turns each line end into CR LF, which can be done piece by piece without Unicode.
+bool IsPlainAscii(std::string_view bytes, fmt::InputFormat from)
+{
+    const bool utf8 = from == fmt::InputFormat::Utf8 ||
+                      (from == fmt::InputFormat::Auto && !StartsWithRtf(bytes));
+    if (!utf8)
+        return false;
+    ByteTable accepted = AsciiSameAsCode();
+    accepted['\r'] = accepted['\n'] = true;
+    constexpr std::size_t block = 4096;  // no branch per byte: one test per block
+    for (std::size_t start = 0; start < bytes.size(); start += block) {
+        bool all = true;
+        for (char c : bytes.substr(start, block))
+            all &= accepted[Byte(c)];
+        if (!all)
+            return false;
+    }
+    return true;
+}
+
+void AsciiToCodes(std::string_view bytes, std::string& codes)
+{
+    codes.clear();
+    codes.reserve(bytes.size() + bytes.size() / 16);
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t run = i;
+        while (run < bytes.size() && bytes[run] != '\r' && bytes[run] != '\n')
+            ++run;
+        codes.append(bytes.substr(i, run - i));
+        if (run == bytes.size())
+            break;
+        if (bytes[run] == '\r' && run + 1 < bytes.size() && bytes[run + 1] == '\n')
+            ++run;
+        codes += "\r\n";
+        i = run + 1;
+    }
+}
+
+// Where the piece starting at `start` ends: just behind the first line feed found once the
+// piece is `size` long. The fitter starts every line afresh, so a text cut behind line feeds
+// fits piece by piece exactly as it fits whole, apart from the closing break (see FitPiece);
+// the last piece holds at least two characters, as a single one would get no closing break.
+std::size_t PieceEnd(std::string_view text, std::size_t start, std::size_t size)
+{
+    if (text.size() - start <= size)
+        return text.size();
+    const std::size_t found = text.find('\n', start + size - 1);
+    if (found == std::string_view::npos || text.size() - (found + 1) < 2)
+        return text.size();
+    return found + 1;
+}
+
+struct Fitted {
+    std::string text;
+    std::int64_t modifications = 0;
+};
+
+// `codes` is the whole text or a piece of it that ends behind a line feed.
+Fitted FitPiece(std::string_view codes, bool last, const FitOptions& options)
+{
+    PlainFitHost host(options.targetWidth, options.wordWrap);
+    FitResult result = FitLines(codes, host);
+    Fitted fitted{std::move(result.text), result.Modifications};
+    // The fitter closes the text it is given with a break unless the character in front of
+    // its last one is a CR. Inside the whole text, behind a piece's line feed, there is none.
+    const std::size_t n = codes.size();
+    if (!last && n >= 2 && codes[n - 2] != '\r' && fitted.text.ends_with("\r\n")) {
+        fitted.text.resize(fitted.text.size() - 2);
+        --fitted.modifications;
+    }
+    return fitted;
+}
+
+class Output {
+public:
+    Output(const FitOptions& options, const ByteSink& sink) : options_(options), sink_(sink) {}
+
+    bool Add(const Fitted& fitted)
+    {
+        report_.modifications += fitted.modifications;
+        fittedLength_ += static_cast<std::int64_t>(fitted.text.size());
+        switch (options_.to) {
+        case OutputFormat::Ti:
+            return Send(fitted.text);
+        case OutputFormat::Utf8:
+            return SendUtf8(fitted.text);
+        default:
+            whole_ += fitted.text;  // these formats need the whole text at once
+            return true;
+        }
+    }
+
+    FitReport Finish()
+    {
+        report_.fileSize = fittedLength_ + 5;  // what the calculator file adds around the text
+        if (!report_.error.isEmpty())
+            return report_;
+        if (options_.to == OutputFormat::Rtf) {
+            Send(fmt::WriteRtf(whole_));
+        } else if (options_.to == OutputFormat::Calc89 || options_.to == OutputFormat::Calc9x) {
+            const auto model = options_.to == OutputFormat::Calc89 ? fmt::CalcModel::TI89
+                                                                    : fmt::CalcModel::TI92Plus;
+            const fmt::CalcFileBytes file =
+                fmt::BuildCalcFile(whole_, model, options_.varName, options_.folder);
+            if (!file.error.isEmpty())
+                report_.error = file.error;
+            else
+                Send(std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())));
+        }
+        return report_;
+    }
+
+    FitReport& Report() { return report_; }
+
+private:
+    bool SendUtf8(const std::string& codes)
+    {
+        const ByteTable& plain = CodeUtf8().plain;
+        std::size_t run = 0;
+        while (run < codes.size() && plain[Byte(codes[run])])
+            ++run;
+        if (run == codes.size())
+            return Send(codes);  // ASCII prose: the codes are their own UTF-8
+        buffer_.assign(codes, 0, run);
+        AppendUtf8(std::string_view(codes).substr(run), buffer_);
+        return Send(buffer_);
+    }
+
+    bool Send(std::string_view bytes)
+    {
+        if (bytes.empty() || sink_(bytes))
+            return true;
+        report_.error = QStringLiteral("the output could not be written");
+        return false;
+    }
+
+    const FitOptions& options_;
+    const ByteSink& sink_;
+    FitReport report_;
+    std::int64_t fittedLength_ = 0;
+    std::string buffer_;
+    std::string whole_;
+};
+
+// Fits the pieces in order, two at a time when allowed: the pieces do not depend on each
+// other, and fitting is most of the work.
+void FitPieces(std::string_view text, bool ascii, const FitOptions& options, Output& output)
+{
+    const std::size_t pieceSize = options.pieceSize == 0 ? 1 : options.pieceSize;
+    std::vector<std::string_view> pieces;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = PieceEnd(text, start, pieceSize);
+        pieces.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    const auto work = [&](std::size_t i) {
+        const bool last = i + 1 == pieces.size();
+        if (!ascii)
+            return FitPiece(pieces[i], last, options);
+        std::string codes;
+        AsciiToCodes(pieces[i], codes);
+        return FitPiece(codes, last, options);
+    };
+    for (std::size_t i = 0; i < pieces.size(); i += 2) {
+        const bool pair = i + 1 < pieces.size();
+        std::future<Fitted> second;
+        if (pair && options.parallel)
+            second = std::async(std::launch::async, work, i + 1);
+        const bool written = output.Add(work(i));
+        if (!pair)
+            break;
+        Fitted next = second.valid() ? second.get() : work(i + 1);
+        if (!written || !output.Add(next))
+            return;
+    }
+}
+
+}  // namespace
+
+FitReport RunFit(std::string_view input, const FitOptions& options, const ByteSink& sink)
+{
+    Output output(options, sink);
+    if (options.from == fmt::InputFormat::Ti) {
+        FitPieces(input, false, options, output);  // raw codes: the bytes are the text
+    } else if (IsPlainAscii(input, options.from)) {
+        FitPieces(input, true, options, output);
+    } else {
+        fmt::LoadedText loaded = fmt::LoadText(input, options.from);
+        if (!loaded.error.isEmpty()) {
+            output.Report().error = loaded.error;
+            return output.Report();
+        }
+        output.Report().unmapped = std::move(loaded.unmapped);
+        FitPieces(loaded.codes, false, options, output);
+    }
+    return output.Finish();
+}
+
+}  // namespace gdx::cli

@@ -1,0 +1,164 @@
+#include "cli/fit_pipeline.h"
+
+#include "core/line_fitter.h"
+#include "formats/charset.h"
+#include "formats/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using gdx::cli::FitOptions;
+using gdx::cli::FitReport;
+using gdx::cli::OutputFormat;
+using gdx::cli::RunFit;
+using gdx::fmt::InputFormat;
+using namespace std::string_literals;
+
+namespace {
+
+struct Outcome {
+    std::string bytes;
+    FitReport report;
+};
+
+Outcome RunPipeline(std::string_view input, const FitOptions& options)
+{
+    Outcome out;
+    out.report = RunFit(input, options, [&](std::string_view bytes) {
+        out.bytes += bytes;
+        return true;
+    });
+    return out;
+}
+
+gdx::FitResult FitWhole(std::string_view codes, std::int32_t width, bool wrap)
+{
+    gdx::PlainFitHost host(width, wrap);
+    return gdx::FitLines(codes, host);
+}
+
+// Texts that put line ends, long words and overflowing spaces where pieces are cut.
+std::vector<std::string> TrickyTexts()
+{
+    std::vector<std::string> texts = {
+        "", "x", "ab", "\n", "\r\n", "ab\r\n", "a\nb", "ab\nc", "ab\ncd", "\n\n\n", "x\n",
+        "a\rb\nc", "a\r\nb\r", std::string(41, 'a') + "\n" + std::string(41, 'b'),
+        std::string(30, 'a') + " " + std::string(15, 'b') + "\n" + std::string(80, 'c'),
+        std::string(40, 'a') + " \n" + std::string(40, 'a') + "  \nz",  // space overflows just before LF
+        std::string(80, 'a') + "\n\r\n" + std::string(10, 'a') + "\n",
+        std::string(39, 'a') + "\xAE\n\xAE\xAE" + "\n",  // the widest character overflows
+    };
+    std::mt19937 random(20261215);
+    const std::string alphabet = "aaaaabbbmmiW .,\n\n\r\xAE\x01";
+    for (int n = 0; n < 60; ++n) {
+        std::string text(random() % 400, ' ');
+        for (char& c : text)
+            c = alphabet[random() % alphabet.size()];
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+}  // namespace
+
+TEST(Pipeline, PiecesFitExactlyAsTheWholeText)
+{
+    for (const std::string& text : TrickyTexts())
+        for (const bool wrap : {true, false})
+            for (const std::size_t pieceSize : {1u, 2u, 3u, 7u, 50u, 1000u})
+                for (const bool parallel : {false, true}) {
+                    FitOptions options;
+                    options.from = InputFormat::Ti;
+                    options.to = OutputFormat::Ti;
+                    options.wordWrap = wrap;
+                    options.pieceSize = pieceSize;
+                    options.parallel = parallel;
+                    const Outcome out = RunPipeline(text, options);
+                    const gdx::FitResult whole = FitWhole(text, 160, wrap);
+                    SCOPED_TRACE(testing::Message() << "text " << testing::PrintToString(text)
+                                                    << " wrap " << wrap << " piece " << pieceSize);
+                    ASSERT_TRUE(out.report.error.isEmpty());
+                    ASSERT_EQ(out.bytes, whole.text);
+                    ASSERT_EQ(out.report.modifications, whole.Modifications);
+                    ASSERT_EQ(out.report.fileSize, whole.FileSize);
+                }
+}
+
+TEST(Pipeline, AsciiShortcutAgreesWithTheDecoder)
+{
+    for (const std::string& text : TrickyTexts()) {
+        if (text.find_first_of("\x01\xAE"s) != std::string::npos)
+            continue;  // not ASCII text
+        for (const InputFormat from : {InputFormat::Auto, InputFormat::Utf8}) {
+            FitOptions options;
+            options.from = from;
+            options.to = OutputFormat::Ti;
+            options.pieceSize = 5;
+            const gdx::fmt::LoadedText loaded = gdx::fmt::LoadText(text, from);
+            const gdx::FitResult whole = FitWhole(loaded.codes, 160, true);
+            const Outcome out = RunPipeline(text, options);
+            EXPECT_EQ(out.bytes, whole.text) << testing::PrintToString(text);
+            EXPECT_EQ(out.report.modifications, whole.Modifications);
+        }
+    }
+}
+
+TEST(Pipeline, Utf8OutputIsThePlainUnicodeOfEveryCode)
+{
+    std::string codes;
+    for (int c = 0; c < 256; ++c)
+        codes += static_cast<char>(c);
+    FitOptions options;
+    options.from = InputFormat::Ti;
+    options.pieceSize = 16;
+    const gdx::FitResult whole = FitWhole(codes, 160, true);
+    EXPECT_EQ(RunPipeline(codes, options).bytes, gdx::fmt::CodesToUnicode(whole.text).toUtf8().toStdString());
+}
+
+TEST(Pipeline, DecodesUnicodeAndReportsWhatBecameQuestionMarks)
+{
+    FitOptions options;
+    options.to = OutputFormat::Ti;
+    const Outcome out = RunPipeline("caf\xC3\xA9 \xE2\x98\x83\xE2\x98\x83\n", options);  // café ☃☃
+    const gdx::fmt::LoadedText loaded = gdx::fmt::LoadText("caf\xC3\xA9 \xE2\x98\x83\xE2\x98\x83\n");
+    EXPECT_EQ(out.bytes, FitWhole(loaded.codes, 160, true).text);
+    EXPECT_EQ(out.report.unmapped.count, 2u);
+    EXPECT_EQ(out.report.unmapped.chars, QStringLiteral("\u2603"));
+}
+
+TEST(Pipeline, WholeDocumentFormats)
+{
+    const std::string text = std::string(41, 'a');
+    const std::string fitted = std::string(40, 'a') + "\r\na\r\n";
+    FitOptions options;
+    options.to = OutputFormat::Rtf;
+    const Outcome rtf = RunPipeline(text, options);
+    EXPECT_TRUE(rtf.bytes.starts_with("{\\rtf"));
+    EXPECT_EQ(gdx::fmt::LoadText(rtf.bytes).codes, fitted);
+
+    options.to = OutputFormat::Calc9x;
+    options.varName = QStringLiteral("book");
+    const Outcome calc = RunPipeline(text, options);
+    EXPECT_TRUE(calc.bytes.starts_with("**TI92P*"));
+    EXPECT_NE(calc.bytes.find(" " + std::string(40, 'a') + "\r a\r \0\xE0"s), std::string::npos);
+
+    options.to = OutputFormat::Calc89;
+    const Outcome tooLarge = RunPipeline(std::string(70000, 'a'), options);
+    EXPECT_TRUE(tooLarge.report.error.contains(QStringLiteral("limit")));
+    EXPECT_TRUE(tooLarge.bytes.empty());
+}
+
+TEST(Pipeline, StopsWhenTheOutputFails)
+{
+    FitOptions options;
+    options.pieceSize = 10;
+    int calls = 0;
+    const std::string text = std::string(100, 'a') + "\n" + std::string(100, 'b') + "\n" + std::string(100, 'c');
+    const FitReport report = RunFit(text, options,
+                                    [&](std::string_view) { return ++calls < 2; });
+    EXPECT_FALSE(report.error.isEmpty());
+    EXPECT_EQ(calls, 2);
+}

@@ -1,0 +1,228 @@
+// Runs the built glimmerdex-fit as a user would: arguments, standard input and output, files.
+#include "core/line_fitter.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QByteArray out, err;
+};
+
+ToolRun RunTool(const QStringList& arguments, const QByteArray& input = {})
+{
+    QProcess process;
+    process.start(QStringLiteral(GLIMMERDEX_FIT), arguments);
+    if (!process.waitForStarted())
+        return {};
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The only thing left in `dir` should be what the test put there.
+QStringList Entries(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+const std::string kAs30 = std::string(30, 'a');
+const std::string kBs15 = std::string(15, 'b');
+
+}  // namespace
+
+TEST(Tool, FitsWithTheChosenWidthAndWrap)
+{
+    const std::string text = kAs30 + " " + kBs15;
+    struct Case {
+        QStringList arguments;
+        std::string out;
+        const char* stats;
+    } cases[] = {
+        {{}, kAs30 + " \r\n" + kBs15 + "\r\n", "file size: 55 bytes\nmodifications: 2\n"},
+        {{"--no-wrap"}, kAs30 + " " + std::string(9, 'b') + "\r\n" + std::string(6, 'b') + "\r\n",
+         "file size: 55 bytes\nmodifications: 2\n"},
+        {{"--target", "ti92p"}, text + "\r\n", "file size: 53 bytes\nmodifications: 1\n"},
+        {{"--target", "ti89", "-"}, kAs30 + " \r\n" + kBs15 + "\r\n", "file size: 55 bytes\nmodifications: 2\n"},
+        // 30 'a' and the space are 122 pixels: the first 'b' already overflows.
+        {{"--target", "122"}, kAs30 + " \r\n" + kBs15 + "\r\n", "file size: 55 bytes\nmodifications: 2\n"},
+        {{"--target", "1000"}, text + "\r\n", "file size: 53 bytes\nmodifications: 1\n"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = RunTool(QStringList(c.arguments) << QStringLiteral("--stats"), Bytes(text));
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, Bytes(c.out));
+        EXPECT_EQ(run.err, QByteArray(c.stats));
+    }
+}
+
+TEST(Tool, StatisticsOnlyWhenAsked)
+{
+    const ToolRun run = RunTool({}, "ab");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QByteArray("ab\r\n"));
+    EXPECT_TRUE(run.err.isEmpty());
+    EXPECT_EQ(RunTool({"--stats"}, "x").err, QByteArray("file size: 6 bytes\nmodifications: 0\n"));
+}
+
+TEST(Tool, RawCodesPassThroughWithOnlyTheBreaksAdded)
+{
+    std::string codes;
+    for (int c = 0; c < 256; ++c)
+        codes += static_cast<char>(c);
+    codes += "\n\r" + std::string(50, '\xAE');
+    gdx::PlainFitHost host(160, true);
+    const gdx::FitResult fitted = gdx::FitLines(codes, host);
+    ASSERT_GT(fitted.Modifications, 1);
+
+    const ToolRun run = RunTool({"--from", "ti", "--to", "ti"}, Bytes(codes));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, Bytes(fitted.text));
+}
+
+TEST(Tool, WritesFilesThroughASafeSave)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.txt"));
+    WriteFile(in, "caf\xC3\xA9\n");
+    struct Case {
+        QStringList arguments;
+        QString output;
+        QByteArray starts;
+        QByteArray contains;
+    } cases[] = {
+        {{"-o", dir.filePath("out.txt")}, dir.filePath("out.txt"), "caf\xC3\xA9\r\n", ""},
+        {{"--to", "ti", "--output", dir.filePath("out.ti")}, dir.filePath("out.ti"), "caf", ""},
+        {{"--to", "rtf", "-o", dir.filePath("out.rtf")}, dir.filePath("out.rtf"), "{\\rtf", "caf"},
+        // The variable is named after the file, made valid.
+        {{"--to", "89t", "-o", dir.filePath("My Book.89t")}, dir.filePath("My Book.89t"), "**TI89**", "mybook"},
+        {{"--to", "9xt", "--name", "t1", "--folder", "notes", "-o", dir.filePath("b.9xt")},
+         dir.filePath("b.9xt"), "**TI92P*", "notes"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = RunTool(QStringList(c.arguments) << in);
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        const QByteArray written = FileBytes(c.output);
+        EXPECT_TRUE(written.startsWith(c.starts)) << written.left(40).toStdString();
+        EXPECT_TRUE(written.contains(c.contains));
+    }
+    EXPECT_EQ(Entries(dir).size(), 6) << Entries(dir).join(u' ').toStdString();  // no temporary files left
+}
+
+TEST(Tool, CalculatorFileToStandardOutput)
+{
+    const ToolRun run = RunTool({"--to", "89t"}, "line one\nline two\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.startsWith("**TI89**"));
+    EXPECT_TRUE(run.out.contains("text"));  // the default variable name
+    EXPECT_TRUE(run.out.contains(Bytes("\0\0 line one\r line two\r \0\xE0"s)));
+}
+
+TEST(Tool, WarnsOnceAboutCharactersWithoutEquivalent)
+{
+    const ToolRun run = RunTool({}, "\xE2\x98\x83 and \xE2\x98\x83 and \xE4\xB8\xAD\n");  // ☃ ☃ 中
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QByteArray("? and ? and ?\r\n"));
+    EXPECT_EQ(run.err.count('\n'), 1);
+    EXPECT_TRUE(run.err.startsWith("glimmerdex-fit: warning: 3 "));
+    EXPECT_TRUE(run.err.contains("\xE2\x98\x83\xE4\xB8\xAD\n")) << run.err.toStdString();
+}
+
+TEST(Tool, FailuresSayWhatWentWrongAndLeaveNoFile)
+{
+    QTemporaryDir dir;
+    const QString kept = dir.filePath(QStringLiteral("kept.89t"));
+    WriteFile(kept, "old contents");
+    const QString big = dir.filePath(QStringLiteral("big.txt"));
+    WriteFile(big, QByteArray(70000, 'a'));
+    struct Case {
+        QStringList arguments;
+        const char* says;
+    } cases[] = {
+        {{dir.filePath("missing.txt")}, "cannot read"},
+        {{"-o", dir.filePath("no/such/dir/out.txt"), big}, "cannot write"},
+        {{"--to", "89t", "-o", kept, big}, "65535"},
+        {{"--to", "9xt", "-o", dir.filePath("new.9xt"), big}, "too large"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = RunTool(c.arguments);
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.startsWith("glimmerdex-fit: ")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.says)) << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1);
+    }
+    EXPECT_EQ(FileBytes(kept), QByteArray("old contents"));
+    EXPECT_EQ(Entries(dir), QStringList({"big.txt", "kept.89t"}));
+}
+
+TEST(Tool, UsageErrorsExitWithTwo)
+{
+    const QStringList cases[] = {
+        {"--bogus"},
+        {"--target"},
+        {"--target", "ti83"},
+        {"--target", "0"},
+        {"--target", "-5"},
+        {"--target", "99999999999"},
+        {"--from", "latin1"},
+        {"--to", "pdf"},
+        {"a.txt", "b.txt"},
+        {"--name", "book"},           // only for calculator files
+        {"--to", "89t", "--name", "Book"},
+        {"--to", "89t", "--name", "toolongname"},
+        {"--to", "9xt", "--folder", "1st"},
+    };
+    for (const QStringList& arguments : cases) {
+        const ToolRun run = RunTool(arguments, "text");
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.startsWith("glimmerdex-fit: ")) << run.err.toStdString();
+    }
+}
+
+TEST(Tool, HelpAndVersion)
+{
+    const ToolRun help = RunTool({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option : {"--target", "--no-wrap", "--from", "--to", "--output", "--name",
+                               "--folder", "--stats", "--version"})
+        EXPECT_TRUE(help.out.contains(option)) << option;
+    const ToolRun version = RunTool({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, QByteArray("glimmerdex-fit " GLIMMERDEX_VERSION "\n"));
+}
