@@ -35,11 +35,13 @@ namespace {
 const QSize kClientSize(382, 237);
 const QPoint kClientOffset(156, 129);
 const QRect kIconRect(16, 16, 32, 32);
-const QRect kTitleRect(70, 16, 296, 22);
-const QRect kDescriptionRect(70, 42, 296, 94);
-const QRect kDisclaimerRect(12, 152, 262, 78);
-const QRect kOkRect(286, 158, 84, 25);
-const QRect kSysInfoRect(286, 196, 84, 25);
+const QRect kTitleRect(70, 14, 300, 22);
+const QRect kDescriptionRect(70, 40, 300, 96);
+const QRect kDisclaimerRect(12, 150, 270, 82);
+const QRect kOkRect(292, 156, 78, 25);
+const QRect kSysInfoRect(292, 190, 78, 25);
+// The box is small for its two paragraphs: they use a smaller type than the title.
+constexpr int kBodyPointSize = 8;
 
 // The etched separator: a grey line with a white one under it, white painted last.
 struct SeparatorLine {
@@ -127,8 +129,12 @@ void frmAbout::CreateControls()
     titleFont.setBold(true);
     lblTitle->setFont(titleFont);
 
+    QFont bodyFont = font();
+    bodyFont.setPointSize(kBodyPointSize);
     lblDescription = MakeLabel(this, "lblDescription", kDescriptionRect);
+    lblDescription->setFont(bodyFont);
     lblDisclaimer = MakeLabel(this, "lblDisclaimer", kDisclaimerRect);
+    lblDisclaimer->setFont(bodyFont);
     lblDisclaimer->setText(AboutDisclaimerText);
 
     cmdOK = MakeButton(this, "cmdOK", QStringLiteral("OK"), kOkRect);
