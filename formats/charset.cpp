@@ -36,6 +36,37 @@ int SupplementaryCode(char32_t ch) {
     return -1;
 }
 
+// The Unicode forms of a code sequence, or its display form with CR LF pairs as '\n' and
+// stand-ins. Two passes, sizing the string exactly and then filling it, are several times
+// faster on long texts than appending unit by unit.
+QString FormsOf(std::string_view codes, bool display) {
+    const auto& forms = CodeForms();
+    std::array<detail::CodeForm, 256> shown = forms;
+    if (display) {
+        for (int code = 0; code < 256; ++code)
+            if (char16_t standIn = detail::StandIn(static_cast<std::uint8_t>(code))) shown[code] = {{standIn, 0}, 1};
+    }
+    const auto isPair = [&](std::size_t i) {
+        return display && codes[i] == '\r' && i + 1 < codes.size() && codes[i + 1] == '\n';
+    };
+    qsizetype size = 0;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        size += isPair(i) ? (++i, 1) : shown[static_cast<std::uint8_t>(codes[i])].size;
+    QString out(size, Qt::Uninitialized);
+    QChar* p = out.data();
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (isPair(i)) {
+            *p++ = u'\n';
+            ++i;
+            continue;
+        }
+        const detail::CodeForm& form = shown[static_cast<std::uint8_t>(codes[i])];
+        *p++ = form.units[0];
+        if (form.size == 2) *p++ = form.units[1];
+    }
+    return out;
+}
+
 }  // namespace
 
 QString CodeToUnicode(std::uint8_t code) {
@@ -45,27 +76,11 @@ QString CodeToUnicode(std::uint8_t code) {
 }
 
 QString CodesToUnicode(std::string_view codes) {
-    QString out;
-    out.reserve(static_cast<qsizetype>(codes.size()));
-    for (char c : codes) AppendForm(out, static_cast<std::uint8_t>(c));
-    return out;
+    return FormsOf(codes, false);
 }
 
 QString CodesToDisplay(std::string_view codes) {
-    QString out;
-    out.reserve(static_cast<qsizetype>(codes.size()));
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        const auto code = static_cast<std::uint8_t>(codes[i]);
-        if (code == '\r' && i + 1 < codes.size() && codes[i + 1] == '\n') {
-            out.append(QChar(u'\n'));
-            ++i;
-        } else if (char16_t standIn = detail::StandIn(code)) {
-            out.append(QChar(standIn));
-        } else {
-            AppendForm(out, code);
-        }
-    }
-    return out;
+    return FormsOf(codes, true);
 }
 
 void UnmappedTally::Add(char32_t ch) {
@@ -93,6 +108,7 @@ Incoming UnicodeToCodes(QStringView text) {
 
 void AppendUnicodeAsCodes(QStringView input, std::string& codes, UnmappedTally& unmapped) {
     const QString text = input.toString().normalized(QString::NormalizationForm_C);
+    const std::int16_t* table = detail::IncomingTable();
     codes.reserve(codes.size() + static_cast<std::size_t>(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
@@ -111,7 +127,7 @@ void AppendUnicodeAsCodes(QStringView input, std::string& codes, UnmappedTally& 
         } else if (QChar::isSurrogate(c)) {
             unmapped.Add(QChar::ReplacementCharacter);  // a lone half cannot be shown
             codes += '?';
-        } else if (const std::int16_t code = detail::IncomingCode(c); code >= 0) {
+        } else if (const std::int16_t code = table[c]; code >= 0) {
             codes += static_cast<char>(code);
         } else if (code == detail::kNoCode) {
             unmapped.Add(c);

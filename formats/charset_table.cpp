@@ -77,9 +77,9 @@ const std::array<CodeForm, 256>& CodeForms() {
     return forms;
 }
 
-std::int16_t IncomingCode(char16_t unit) {
+const std::int16_t* IncomingTable() {
     static const Incoming incoming;
-    return incoming.codes[unit];
+    return incoming.codes.data();
 }
 
 char16_t StandIn(std::uint8_t code) {

@@ -18,7 +18,8 @@ const std::array<CodeForm, 256>& CodeForms();
 inline constexpr std::int16_t kNoCode = -1;   // not in the set: "?"
 inline constexpr std::int16_t kDropped = -2;  // invisible formatting: nothing
 
-std::int16_t IncomingCode(char16_t unit);
+// What each of the 65536 units becomes: a code, kNoCode or kDropped.
+const std::int16_t* IncomingTable();
 
 // The display stand-in of a code whose Unicode form cannot be seen, or 0 when it has none.
 char16_t StandIn(std::uint8_t code);

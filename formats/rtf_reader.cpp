@@ -94,15 +94,38 @@ public:
 
 private:
     void Step() {
-        const char c = in_[pos_++];
-        switch (c) {
-        case '{': OpenGroup(); break;
-        case '}': CloseGroup(); break;
-        case '\\': Escape(); break;
-        case '\r':
-        case '\n': break;  // line ends in RTF source are not text
-        default: Text(static_cast<std::uint8_t>(c), false);
+        const auto c = static_cast<std::uint8_t>(in_[pos_]);
+        if (c == '{' || c == '}' || c == '\\') ++pos_;
+        if (c == '{') OpenGroup();
+        else if (c == '}') CloseGroup();
+        else if (c == '\\') Escape();
+        else if (c < 0x20) ++pos_;  // line ends and other controls in RTF source are not text
+        else PlainRun();
+    }
+
+    // Plain text between two control words: handled as a whole, since it is most of a file.
+    void PlainRun() {
+        const std::size_t start = pos_;
+        while (pos_ < in_.size() && IsPlain(static_cast<std::uint8_t>(in_[pos_]))) ++pos_;
+        std::string_view run = in_.substr(start, pos_ - start);
+        const Destination destination = Top().destination;
+        if (destination == Destination::FontTable) {
+            for (char c : run) FontNameByte(static_cast<std::uint8_t>(c));
+            return;
         }
+        if (destination != Destination::Text) return;
+        const std::size_t skipped = std::min<std::size_t>(static_cast<std::size_t>(skip_), run.size());
+        skip_ -= static_cast<int>(skipped);
+        run.remove_prefix(skipped);
+        if (InCalculatorFont()) sink_.Codes(run);
+        else sink_.CodePageBytes(run);
+    }
+
+    static bool IsPlain(std::uint8_t c) { return c >= 0x20 && c != '{' && c != '}' && c != '\\'; }
+
+    bool InCalculatorFont() const {
+        const int font = stack_.back().font < 0 ? defaultFont_ : stack_.back().font;
+        return calculatorFonts_.contains(font);
     }
 
     void Fail(const QString& message) {
@@ -134,7 +157,7 @@ private:
         if (c == '\'') return HexEscape();
         if (Top().destination == Destination::Skip) return;
         if (c == '*') Top().destination = Destination::Skip;
-        else if (c == '\\' || c == '{' || c == '}') Text(static_cast<std::uint8_t>(c), false);
+        else if (c == '\\' || c == '{' || c == '}') Text(static_cast<std::uint8_t>(c));
         else if (c == '~') Unicode(0x00A0);
         else if (c == '_') Unicode(0x2011);
         else if ((c == '\r' || c == '\n') && Top().destination == Destination::Text) sink_.ParagraphEnd();
@@ -145,7 +168,7 @@ private:
         if (!IsHex(in_[pos_]) || !IsHex(in_[pos_ + 1])) return;  // not an escape: read on as text
         const int value = HexValue(in_[pos_]) * 16 + HexValue(in_[pos_ + 1]);
         pos_ += 2;
-        Text(static_cast<std::uint8_t>(value), true);
+        Text(static_cast<std::uint8_t>(value));
     }
 
     void ControlWord() {
@@ -216,18 +239,17 @@ private:
         sink_.Unicode(unit);
     }
 
-    // A character of text: a literal byte (never a control) or an escaped byte.
-    void Text(std::uint8_t byte, bool escaped) {
+    // One escaped character of text.
+    void Text(std::uint8_t byte) {
         const Destination destination = Top().destination;
         if (destination == Destination::FontTable) return FontNameByte(byte);
-        if (destination != Destination::Text || (!escaped && byte < 0x20)) return;
+        if (destination != Destination::Text) return;
         if (skip_ > 0) {
             --skip_;
             return;
         }
-        const int font = Top().font < 0 ? defaultFont_ : Top().font;
-        if (calculatorFonts_.contains(font)) sink_.Code(byte);
-        else sink_.CodePageByte(byte);
+        if (InCalculatorFont()) sink_.Codes(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+        else sink_.CodePageBytes(std::string_view(reinterpret_cast<const char*>(&byte), 1));
     }
 
     void FontNameByte(std::uint8_t byte) {

@@ -25,18 +25,18 @@ void RtfTextSink::SetCodePage(std::string name) {
     converterFailed_ = false;
 }
 
-void RtfTextSink::Code(std::uint8_t code) {
+void RtfTextSink::Codes(std::string_view codes) {
     Flush();
-    codes_ += static_cast<char>(code);
+    codes_ += codes;
 }
 
-void RtfTextSink::CodePageByte(std::uint8_t byte) {
+void RtfTextSink::CodePageBytes(std::string_view bytes) {
     // ASCII needs no conversion, unless it is the second byte of a double-byte character.
-    if (byte < 0x80 && pendingBytes_.empty()) {
-        Unicode(byte);
-        return;
-    }
-    pendingBytes_ += static_cast<char>(byte);
+    std::size_t ascii = 0;
+    if (pendingBytes_.empty())
+        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    pendingUnicode_.append(QLatin1StringView(bytes.data(), static_cast<qsizetype>(ascii)));
+    pendingBytes_ += bytes.substr(ascii);
 }
 
 void RtfTextSink::Unicode(char16_t unit) {

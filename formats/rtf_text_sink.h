@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace gdx::fmt::detail {
 
@@ -18,8 +19,8 @@ public:
     // The iconv name of the code page that \'hh outside the calculator font belongs to.
     void SetCodePage(std::string name);
 
-    void Code(std::uint8_t code);          // text in the calculator font
-    void CodePageByte(std::uint8_t byte);  // text in any other font
+    void Codes(std::string_view codes);         // text in the calculator font
+    void CodePageBytes(std::string_view bytes); // text in any other font
     void Unicode(char16_t unit);           // \uN, symbols such as \emdash
     void LineBreak();                      // \line
     void ParagraphEnd();                   // \par
