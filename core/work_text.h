@@ -19,10 +19,7 @@ namespace gdx {
 // the input follows. Each character is copied a bounded number of times.
 class WorkText {
 public:
-    explicit WorkText(std::string_view input) : input_(input)
-    {
-        done_.reserve(input.size() + input.size() / 8 + 16);
-    }
+    explicit WorkText(std::string_view input);
 
     bool HasPending() const { return !pending_.empty(); }
 
