@@ -48,7 +48,9 @@ QString CodesToDisplay(std::string_view codes);
 // Any incoming Unicode text (typed, pasted, dropped, a UTF-8 file, or the editor's own
 // display text): composed to NFC, every character of the set to its code, the display
 // stand-ins back to their codes, common typographic characters to plain equivalents,
-// CR LF / LF / CR / U+2028 / U+2029 to CR LF, anything else to "?" (reported).
+// invisible formatting characters (soft hyphen, zero-width space...) to nothing, the other
+// C0 controls and DEL to the code of the same number, CR LF / LF / CR / U+2028 / U+2029 to
+// CR LF, anything else to "?" (reported).
 Incoming UnicodeToCodes(QStringView text);
 
 // The same, appending to `codes` and reporting to `unmapped`, for readers that convert a
