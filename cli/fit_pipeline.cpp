@@ -5,6 +5,7 @@
 
 #include <QChar>
 #include <array>
+#include <cstring>
 #include <future>
 #include <string>
 #include <vector>
@@ -71,43 +72,86 @@ void AppendUtf8(std::string_view codes, std::string& out)
 
 bool StartsWithRtf(std::string_view bytes) { return bytes.starts_with("{\\rtf"); }
 
+// True when some byte of the 8 in `word` is below 0x20 or above 0x7E.
+bool HasNonPrintable(std::uint64_t word)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+    const std::uint64_t below = (word - ones * 0x20) & ~word & highs;
+    const std::uint64_t above = ((word + ones * (0x7F - 0x7E)) | word) & highs;
+    return (below | above) != 0;
+}
+
 // Plain ASCII text whose every character is its own calculator code: decoding it only
 // turns each line end into CR LF, which can be done piece by piece without Unicode.
-bool IsPlainAscii(std::string_view bytes, fmt::InputFormat from)
+class PlainAscii {
+public:
+    PlainAscii() : accepted_(AsciiSameAsCode())
+    {
+        for (int c = 0x20; c < 0x7F; ++c)
+            printable_ = printable_ && accepted_[c];
+        accepted_['\r'] = accepted_['\n'] = true;
+    }
+
+    bool Holds(std::string_view bytes) const
+    {
+        // Eight bytes at a time; only words holding a line end or a stranger are looked at closely.
+        std::size_t i = 0;
+        for (; printable_ && i + 8 <= bytes.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + i, 8);
+            if (HasNonPrintable(word) && !BytesAccepted(bytes.substr(i, 8)))
+                return false;
+        }
+        return BytesAccepted(bytes.substr(i));
+    }
+
+private:
+    bool BytesAccepted(std::string_view part) const
+    {
+        for (char c : part)
+            if (!accepted_[Byte(c)])
+                return false;
+        return true;
+    }
+
+    ByteTable accepted_;
+    bool printable_ = true;
+};
+
+bool IsPlainAscii(std::string_view bytes, const FitOptions& options)
 {
-    const bool utf8 = from == fmt::InputFormat::Utf8 ||
-                      (from == fmt::InputFormat::Auto && !StartsWithRtf(bytes));
+    const bool utf8 = options.from == fmt::InputFormat::Utf8 ||
+                      (options.from == fmt::InputFormat::Auto && !StartsWithRtf(bytes));
     if (!utf8)
         return false;
-    ByteTable accepted = AsciiSameAsCode();
-    accepted['\r'] = accepted['\n'] = true;
-    constexpr std::size_t block = 4096;  // no branch per byte: one test per block
-    for (std::size_t start = 0; start < bytes.size(); start += block) {
-        bool all = true;
-        for (char c : bytes.substr(start, block))
-            all &= accepted[Byte(c)];
-        if (!all)
-            return false;
-    }
-    return true;
+    const PlainAscii plain;
+    if (!options.parallel || bytes.size() < (std::size_t{1} << 20))
+        return plain.Holds(bytes);
+    // Reading a long input once is slow enough to be worth both halves at once.
+    const std::size_t half = bytes.size() / 2;
+    auto second = std::async(std::launch::async, [&] { return plain.Holds(bytes.substr(half)); });
+    const bool first = plain.Holds(bytes.substr(0, half));
+    return second.get() && first;
 }
 
 void AsciiToCodes(std::string_view bytes, std::string& codes)
 {
     codes.clear();
     codes.reserve(bytes.size() + bytes.size() / 16);
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        std::size_t run = i;
-        while (run < bytes.size() && bytes[run] != '\r' && bytes[run] != '\n')
-            ++run;
-        codes.append(bytes.substr(i, run - i));
-        if (run == bytes.size())
-            break;
-        if (bytes[run] == '\r' && run + 1 < bytes.size() && bytes[run + 1] == '\n')
-            ++run;
-        codes += "\r\n";
-        i = run + 1;
+    while (!bytes.empty()) {
+        const std::size_t lf = bytes.find('\n');
+        std::string_view line = bytes.substr(0, lf);  // without its LF
+        bytes.remove_prefix(lf == std::string_view::npos ? bytes.size() : lf + 1);
+        // Lone CRs inside the line end lines too; a CR right before the LF is part of it.
+        for (std::size_t cr; (cr = line.find('\r')) != std::string_view::npos;) {
+            codes.append(line.substr(0, cr));
+            line.remove_prefix(cr + 1);
+            if (!line.empty() || lf == std::string_view::npos)
+                codes += "\r\n";
+        }
+        codes.append(line);
+        if (lf != std::string_view::npos)
+            codes += "\r\n";
     }
 }
 
@@ -149,6 +193,17 @@ Fitted FitPiece(std::string_view codes, bool last, const FitOptions& options)
 class Output {
 public:
     Output(const FitOptions& options, const ByteSink& sink) : options_(options), sink_(sink) {}
+
+    // The text is plain ASCII (see PlainAscii): when its codes and the line ends the fitter
+    // adds are their own UTF-8, the output needs no look at each byte.
+    void AsciiText()
+    {
+        const ByteTable& same = AsciiSameAsCode();
+        const ByteTable& plain = CodeUtf8().plain;
+        allPlain_ = plain['\r'] && plain['\n'];
+        for (int c = 0; c < 256; ++c)
+            allPlain_ = allPlain_ && (!same[c] || plain[c]);
+    }
 
     bool Add(const Fitted& fitted)
     {
@@ -192,10 +247,10 @@ private:
     {
         const ByteTable& plain = CodeUtf8().plain;
         std::size_t run = 0;
-        while (run < codes.size() && plain[Byte(codes[run])])
+        while (!allPlain_ && run < codes.size() && plain[Byte(codes[run])])
             ++run;
-        if (run == codes.size())
-            return Send(codes);  // ASCII prose: the codes are their own UTF-8
+        if (allPlain_ || run == codes.size())
+            return Send(codes);
         buffer_.assign(codes, 0, run);
         AppendUtf8(std::string_view(codes).substr(run), buffer_);
         return Send(buffer_);
@@ -213,6 +268,7 @@ private:
     const ByteSink& sink_;
     FitReport report_;
     std::int64_t fittedLength_ = 0;
+    bool allPlain_ = false;
     std::string buffer_;
     std::string whole_;
 };
@@ -228,13 +284,13 @@ void FitPieces(std::string_view text, bool ascii, const FitOptions& options, Out
         pieces.push_back(text.substr(start, end - start));
         start = end;
     }
+    std::string codes[2];  // one for each piece under way, kept to spare fresh allocations
     const auto work = [&](std::size_t i) {
         const bool last = i + 1 == pieces.size();
         if (!ascii)
             return FitPiece(pieces[i], last, options);
-        std::string codes;
-        AsciiToCodes(pieces[i], codes);
-        return FitPiece(codes, last, options);
+        AsciiToCodes(pieces[i], codes[i % 2]);
+        return FitPiece(codes[i % 2], last, options);
     };
     for (std::size_t i = 0; i < pieces.size(); i += 2) {
         const bool pair = i + 1 < pieces.size();
@@ -257,7 +313,8 @@ FitReport RunFit(std::string_view input, const FitOptions& options, const ByteSi
     Output output(options, sink);
     if (options.from == fmt::InputFormat::Ti) {
         FitPieces(input, false, options, output);  // raw codes: the bytes are the text
-    } else if (IsPlainAscii(input, options.from)) {
+    } else if (IsPlainAscii(input, options)) {
+        output.AsciiText();
         FitPieces(input, true, options, output);
     } else {
         fmt::LoadedText loaded = fmt::LoadText(input, options.from);

@@ -106,6 +106,22 @@ TEST(Pipeline, AsciiShortcutAgreesWithTheDecoder)
     }
 }
 
+TEST(Pipeline, OneStrangerDecidesForTheWholeLongText)
+{
+    // Long enough to be checked in two halves at once; each case hides one byte in the
+    // second half that is no plain ASCII text.
+    const std::string prose = std::string(1 << 20, 'a') + "\n" + std::string(50, 'b') + " word\n";
+    for (const std::string& stranger : {"caf\xC3\xA9"s, "\x01"s, "\xFF"s}) {
+        const std::string text = prose + stranger + "\n";
+        FitOptions options;
+        const gdx::fmt::LoadedText loaded = gdx::fmt::LoadText(text);
+        const Outcome out = RunPipeline(text, options);
+        const std::string expected =
+            gdx::fmt::CodesToUnicode(FitWhole(loaded.codes, 160, true).text).toUtf8().toStdString();
+        EXPECT_TRUE(out.bytes == expected) << testing::PrintToString(stranger);  // too long to print
+    }
+}
+
 TEST(Pipeline, Utf8OutputIsThePlainUnicodeOfEveryCode)
 {
     std::string codes;
