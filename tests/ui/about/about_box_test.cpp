@@ -31,7 +31,10 @@ frmAbout* ChooseAbout(Form1& form1)
     if (about == nullptr)
         return nullptr;
     about->trigger();
-    return form1.findChild<frmAbout*>();
+    for (frmAbout* box : form1.findChildren<frmAbout*>())
+        if (box->isVisible())
+            return box;
+    return nullptr;
 }
 
 template <typename T>
@@ -132,6 +135,14 @@ void AboutBoxTest::unloadGivesEditorFocus_data()
 void AboutBoxTest::unloadGivesEditorFocus()
 {
     QFETCH(int, way);
+    auto* text1 = form1_->findChild<QWidget*>(QStringLiteral("Text1"));
+    QVERIFY(text1 != nullptr);
+    // Focus elsewhere in the main window, so that only the box can put it in the editor.
+    auto* elsewhere = form1_->findChild<QPushButton*>();
+    QVERIFY(elsewhere != nullptr);
+    elsewhere->setFocus();
+    QCOMPARE(form1_->focusWidget(), elsewhere);
+
     QPointer<frmAbout> box = ChooseAbout(*form1_);
     QVERIFY(box);
     QVERIFY(QTest::qWaitForWindowActive(box));
@@ -142,18 +153,21 @@ void AboutBoxTest::unloadGivesEditorFocus()
     case 2: QTest::keyClick(box->focusWidget(), Qt::Key_Return); break;
     case 3: box->close(); break;
     }
+    QCOMPARE(form1_->focusWidget(), text1);
+
+    // About at once, before the closed box is gone, must not show that box again.
+    QPointer<frmAbout> again = ChooseAbout(*form1_);
+    QVERIFY(again);
+    QVERIFY(again != box);
+    QVERIFY(again->isVisible());
     FlushDeletes();
     QVERIFY(box.isNull());
-
-    auto* text1 = form1_->findChild<QWidget*>(QStringLiteral("Text1"));
-    QVERIFY(text1 != nullptr);
-    QCOMPARE(form1_->focusWidget(), text1);
-    QTRY_COMPARE(QApplication::focusWidget(), text1);
-
-    frmAbout* again = ChooseAbout(*form1_);
-    QVERIFY(again != nullptr);
-    QVERIFY(again->isVisible());
     QCOMPARE(form1_->findChildren<frmAbout*>().size(), 1);
+
+    again->close();
+    FlushDeletes();
+    QVERIFY(again.isNull());
+    QTRY_COMPARE(QApplication::focusWidget(), text1);
 }
 
 // A fixed dialog of the main window (so no taskbar entry), without minimize or maximize,
