@@ -203,21 +203,21 @@ void Form2::SetStatistics(qint64 fileSize, qint64 modifications)
     Label4->setText(locale.toString(modifications));
 }
 
-void Form2::SetWorkText(std::string codes)
-{
-    codes_ = std::move(codes);
-    text2->setPlainText(fmt::CodesToDisplay(codes_));
-}
-
-void Form2::HideAfterCancel()
+void Form2::HideAfterCancel(std::string partialCodes)
 {
     running_ = false;
     hide();
+    // The partial text is kept, but text2 is not refilled with it: no state shows text2
+    // before the next result replaces it, and laying out a long text there would hold
+    // Cancel up for a large part of a second.
+    codes_ = std::move(partialCodes);
 }
 
-void Form2::ShowResult(double fontSize)
+void Form2::ShowResult(std::string codes, double fontSize)
 {
     running_ = false;
+    codes_ = std::move(codes);
+    text2->setPlainText(fmt::CodesToDisplay(codes_));
     if (fontSize > 0)
         text2->setFont(CalcFont(fontSize));
     QTextCursor caret = text2->textCursor();

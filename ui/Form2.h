@@ -42,9 +42,8 @@ public:
     void ShowModeless();
     void ShowProgress(int maximum, int value);
     void SetStatistics(qint64 fileSize, qint64 modifications);
-    void SetWorkText(std::string codes);
-    void HideAfterCancel();
-    void ShowResult(double fontSize);
+    void HideAfterCancel(std::string partialCodes);
+    void ShowResult(std::string codes, double fontSize);
 
     bool Running() const { return running_; }
     bool Closed() const { return closed_; }
@@ -78,7 +77,7 @@ private:
 
     QPointer<Form1> owner_;
     Dialogs dialogs_;
-    std::string codes_;          // text2's text as calculator codes: what gets copied and saved
+    std::string codes_;          // the work text as calculator codes: what gets copied and saved
     QString lastSaveName_;       // offered again by the next Save, as the dialog remembers it
     QString lastExportName_;
     bool placed_ = false;

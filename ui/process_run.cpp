@@ -55,19 +55,15 @@ void ProcessRun(Form1& form1)
     QtFitHost host(&form1, window);
     FitResult result = FitLines(text, host);
 
-    // Either window can have been closed while the run let events through. A cancel hides
-    // the window before the partial text goes in, so that Cancel shows at once.
-    const bool cancelled = CancelFlag != 0 || !window || !owner;
-    if (cancelled) {
+    // Either window can have been closed while the run let events through.
+    if (CancelFlag != 0 || !window || !owner) {
         if (window)
-            window->HideAfterCancel();
+            window->HideAfterCancel(std::move(result.text));
         if (owner)
             owner->FocusEditor();
+        return;
     }
-    if (window)
-        window->SetWorkText(std::move(result.text));
-    if (!cancelled)
-        window->ShowResult(owner->EditorFontSize());
+    window->ShowResult(std::move(result.text), owner->EditorFontSize());
 }
 
 }  // namespace gdx::ui

@@ -148,6 +148,7 @@ private slots:
         QVERIFY(w);
         QVERIFY(!w->isVisible());
         QVERIFY(!ProcessRunning());
+        QCOMPARE(w->Codes().size(), LongText().size());  // the work text is kept
         QCOMPARE(form1().focusWidget(), main_->Text1());
 
         // From the hidden state straight to running, then to the result of the new text.
