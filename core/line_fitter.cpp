@@ -1,5 +1,6 @@
 #include "core/line_fitter.h"
 
+#include <array>
 #include <typeinfo>
 
 #include "core/char_width.h"
@@ -87,21 +88,69 @@ void Overflow(unsigned char c, LineState& s, WorkText& work, std::size_t& next, 
     s.NewLine();
 }
 
-// Measures characters straight from the input, from `next` up to the first one that
-// overflows the line; true when one did. Works on a copy of the state so that the loop
-// runs in registers.
-bool MeasureRun(std::string_view text, std::size_t& next, LineState& state, std::int64_t targetWidth)
+// Widths for the quick scan below: CR and LF get a width no line can hold, so that the
+// one comparison per character also stops the scan at a line end.
+constexpr std::int64_t LineEndMark = std::int64_t{1} << 60;
+constexpr std::array<std::int64_t, 256> ScanWidths = [] {
+    std::array<std::int64_t, 256> widths{};
+    for (std::size_t code = 0; code < widths.size(); ++code)
+        widths[code] = CharWidths[code];
+    widths['\r'] = widths['\n'] = LineEndMark;
+    return widths;
+}();
+
+// Finds the word that character `last` belongs to once the line has overflowed there,
+// by looking back for the last space among p[from..last]; without one, the word began
+// before `from` and the state already holds it. `base` + index + 1 is a position.
+void SettleWord(const unsigned char* p, std::size_t from, std::size_t last, std::int64_t base,
+                LineState& s)
 {
-    LineState s = state;
-    std::size_t i = next;
-    bool overflow = false;
-    while (i < text.size() && !overflow) {
-        ++s.position;
-        overflow = Measure(static_cast<unsigned char>(text[i++]), s, targetWidth);
+    std::int64_t width = 0;
+    for (std::size_t j = last + 1; j-- > from;) {
+        width += CharWidths[p[j]];
+        if (p[j] == ' ') {
+            s.wordStart = base + static_cast<std::int64_t>(j) + 1;
+            s.wordBase = s.lineWidth - width;
+            return;
+        }
     }
-    state = s;
-    next = i;
-    return overflow;
+}
+
+// Measures characters straight from the input, from `next` up to the first one that
+// overflows the line; true when one did. Only line widths are added up on the way; the
+// word is looked for when a line overflows, so each character costs a few instructions
+// and is looked at again at most once.
+bool MeasureRun(std::string_view text, std::size_t& next, LineState& s, std::int64_t targetWidth)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::int64_t base = s.position - static_cast<std::int64_t>(next);
+    std::size_t from = next;  // the state holds the words in front of this index
+    std::int64_t lineWidth = s.lineWidth;
+    for (std::size_t i = next; i < text.size(); ++i) {
+        lineWidth += ScanWidths[p[i]];
+        if (lineWidth <= targetWidth) [[likely]]
+            continue;
+        const std::int64_t position = base + static_cast<std::int64_t>(i) + 1;
+        if (lineWidth >= LineEndMark / 2) {
+            lineWidth = 0;
+            s.wordBase = 0;
+            s.wordStart = position;
+            from = i + 1;
+            if (lineWidth <= targetWidth)
+                continue;
+        }
+        s.lineWidth = lineWidth;
+        SettleWord(p, from, i, base, s);
+        s.position = position;
+        next = i + 1;
+        return true;
+    }
+    s.lineWidth = lineWidth;
+    if (text.size() > from)
+        SettleWord(p, from, text.size() - 1, base, s);
+    s.position = base + static_cast<std::int64_t>(text.size());
+    next = text.size();
+    return false;
 }
 
 // One pass for any host: every host call in its place, once per character.

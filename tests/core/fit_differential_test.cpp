@@ -143,7 +143,7 @@ TEST(FitLinesDifferential, PlainHostGivesWhatARecordingHostGets)
     for (unsigned number = 1; number <= 1000; ++number) {
         Random random(number * 104729u);
         const std::string text = GeneratedText(random);
-        for (const std::int32_t width : {160, 240, 5}) {
+        for (const std::int32_t width : {160, 240, 5, 0, -1}) {
             for (const bool wrap : {true, false}) {
                 PlainFitHost plain(width, wrap);
                 RecordingHost recording(width, wrap);
