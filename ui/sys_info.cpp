@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
-#include <algorithm>
 #include <array>
 
 namespace gdx::ui {

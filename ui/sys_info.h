@@ -2,6 +2,7 @@
 #include "ui/registry.h"
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
