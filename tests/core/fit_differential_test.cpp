@@ -137,22 +137,29 @@ TEST(FitLinesDifferential, AgreesWithTheStepByStepPassOnGeneratedTexts)
     }
 }
 
-// The plain host takes a faster road through the fitter; it must lead to the same place.
-TEST(FitLinesDifferential, PlainHostGivesWhatARecordingHostGets)
+// The plain host takes a faster road through the fitter; it must lead to the same place as
+// the road every other host takes, which the test above holds to the step-by-step pass.
+TEST(FitLinesDifferential, PlainHostGivesWhatAnyOtherHostGets)
 {
+    // Same members, other type: the fitter treats it like any host of its own.
+    struct OtherHost : PlainFitHost {
+        using PlainFitHost::PlainFitHost;
+    };
     for (unsigned number = 1; number <= 1000; ++number) {
         Random random(number * 104729u);
         const std::string text = GeneratedText(random);
         for (const std::int32_t width : {160, 240, 5, 0, -1}) {
             for (const bool wrap : {true, false}) {
                 PlainFitHost plain(width, wrap);
-                RecordingHost recording(width, wrap);
+                OtherHost other(width, wrap);
                 const FitResult fast = FitLines(text, plain);
-                const FitResult recorded = FitLines(text, recording);
-                ASSERT_EQ(fast.text, recorded.text) << "case " << number;
-                ASSERT_EQ(fast.Modifications, recorded.Modifications) << "case " << number;
-                ASSERT_EQ(fast.FileSize, recorded.FileSize) << "case " << number;
-                ASSERT_EQ(fast.cancelled, recorded.cancelled) << "case " << number;
+                const FitResult expected = FitLines(text, other);
+                SCOPED_TRACE(testing::Message() << "case " << number << ", width " << width
+                                                << (wrap ? ", wrap" : ", no wrap"));
+                ASSERT_EQ(fast.text, expected.text);
+                ASSERT_EQ(fast.Modifications, expected.Modifications);
+                ASSERT_EQ(fast.FileSize, expected.FileSize);
+                ASSERT_EQ(fast.cancelled, expected.cancelled);
             }
         }
     }
