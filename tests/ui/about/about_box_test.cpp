@@ -193,7 +193,7 @@ void AboutBoxTest::iconAndEtchedSeparatorArePainted()
     const QPixmap icon = Control<QLabel>(box, "picIcon")->pixmap();
     QVERIFY(!icon.isNull());
     QCOMPARE(icon.size(), QSize(32, 32));
-    QVERIFY(!gdx::ui::ProgramIcon().isNull());
+    QVERIFY(gdx::ui::ProgramIcon().availableSizes().contains(QSize(32, 32)));
 
     const QImage shot = box->grab().toImage();
     const QColor grey(128, 128, 128), white(255, 255, 255);
