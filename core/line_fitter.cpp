@@ -11,7 +11,7 @@ namespace gdx {
 namespace {
 
 constexpr std::int16_t Cancelled = -1;
-constexpr std::int64_t FileSizeExtra = 5;  // what the calculator file adds around the text
+constexpr std::int64_t FileSizeExtra = 5;  // the reported file size counts 5 bytes beyond the text
 
 // Calls a PlainFitHost's members by name instead of through the vtable, so that its empty
 // progress and yield calls vanish from the per-character loop.
