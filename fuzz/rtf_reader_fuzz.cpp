@@ -1,0 +1,19 @@
+// The RTF reader takes any bytes; and every text the writer makes reads back exactly.
+#include "formats/rtf_reader.h"
+#include "formats/rtf_writer.h"
+#include "fuzz/fuzz_check.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    (void)gdx::fmt::ReadRtf(bytes);
+
+    const gdx::fmt::RtfText back = gdx::fmt::ReadRtf(gdx::fmt::WriteRtf(bytes));
+    FUZZ_CHECK(back.error.isEmpty());
+    FUZZ_CHECK(back.codes == bytes);
+    return 0;
+}
