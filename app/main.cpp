@@ -9,6 +9,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QString::fromLatin1(gdx::ui::ApplicationTitle));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_STRING));
     gdx::ui::Form1 form1;
+    // The main window's end ends the program, whatever other windows are left.
+    QObject::connect(&form1, &gdx::ui::Form1::Unloaded, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     form1.show();
     return app.exec();
 }

@@ -1,1 +1,245 @@
-// In progress.
+#include "ui/Form1.h"
+
+#include "core/special_chars.h"
+#include "formats/charset.h"
+#include "ui/app_state.h"
+#include "ui/calc_text_edit.h"
+#include "ui/file_io.h"
+#include "ui/font_size.h"
+#include "ui/frmAbout.h"
+#include "ui/process_run.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+
+namespace gdx::ui {
+
+Form1::Form1(QWidget* parent) : QMainWindow(parent), dialogs_(StandardDialogs())
+{
+    CreateControls();
+    ConnectHandlers();
+    Form_Load();
+    PlaceOnScreen();
+}
+
+Form1::~Form1() = default;
+
+std::string Form1::EditorCodes() const
+{
+    return Text1->Codes();
+}
+
+double Form1::EditorFontSize() const
+{
+    return Text1->font().pointSizeF();
+}
+
+bool Form1::WordWrapChecked() const
+{
+    return wrap->isChecked();
+}
+
+void Form1::FocusEditor()
+{
+    Text1->setFocus(Qt::OtherFocusReason);
+}
+
+void Form1::SetDialogs(Form1Dialogs dialogs)
+{
+    dialogs_ = std::move(dialogs);
+}
+
+void Form1::ConnectHandlers()
+{
+    connect(Option1, &QRadioButton::toggled, this, &Form1::Option1_Toggled);
+    connect(Option2, &QRadioButton::toggled, this, &Form1::Option2_Toggled);
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
+    for (int i = 0; i < int(Command5.size()); ++i)
+        connect(Command5[std::size_t(i)], &QPushButton::clicked, this,
+                [this, i] { Command5_Click(i); });
+    connect(Command6, &QPushButton::clicked, this, &Form1::Command6_Click);
+    connect(Command7, &QPushButton::clicked, this, &Form1::Command7_Click);
+    connect(load, &QAction::triggered, this, &Form1::load_Click);
+    connect(save, &QAction::triggered, this, &Form1::save_Click);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+    connect(about, &QAction::triggered, this, &Form1::about_Click);
+    connect(Text1, &CalcTextEdit::CharactersReplaced, this, &Form1::ReportReplaced);
+}
+
+void Form1::Form_Load()
+{
+    ProgramTitle = QStringLiteral("Glimmerdex Information Sizer 2.0 by Quorvane");
+    TargetWidth = 160;
+    for (std::size_t i = 0; i < Command5.size(); ++i)
+        Command5[i]->setText(fmt::CodesToDisplay(PaletteInsertion(i)));
+}
+
+void Form1::Option1_Toggled(bool checked)
+{
+    if (checked)
+        TargetWidth = 160;
+}
+
+void Form1::Option2_Toggled(bool checked)
+{
+    if (checked)
+        TargetWidth = 240;
+}
+
+void Form1::Command1_Click()
+{
+    ProcessRun(*this);
+}
+
+void Form1::Command2_Click()
+{
+    InsertCommandAtCaret(Command::Chapter, Text6->text());
+}
+
+void Form1::Command3_Click()
+{
+    InsertCommandAtCaret(Command::Picture, Text7->text());
+}
+
+void Form1::Command4_Click()
+{
+    InsertCommandAtCaret(Command::PageBreak, QString());
+}
+
+void Form1::InsertCommandAtCaret(Command command, const QString& argument)
+{
+    const fmt::Incoming typed = fmt::UnicodeToCodes(argument);
+    if (!typed.unmapped.empty())
+        ReportReplaced(typed.unmapped.chars, qsizetype(typed.unmapped.count));
+    const CalcTextEdit::CodesAtCaret text = Text1->CodesAndSelStart();
+    Text1->ReplaceSelection(InsertCommand(text.codes, text.selStart, command, typed.codes));
+    FocusEditor();
+}
+
+void Form1::Command5_Click(int Index)
+{
+    Text1->ReplaceSelection(PaletteInsertion(std::size_t(Index)));
+    FocusEditor();
+}
+
+void Form1::Command6_Click()
+{
+    ChangeFontSize(+1);
+}
+
+void Form1::Command7_Click()
+{
+    ChangeFontSize(-1);
+}
+
+// The step is taken from the size the editor reports, and the caption shows what the
+// editor reports after the change.
+void Form1::ChangeFontSize(int steps)
+{
+    const FontSize current = FontSize::FromPoints(Text1->font().pointSizeF());
+    QFont font = Text1->font();
+    font.setPointSizeF(current.Plus(steps).Points());
+    Text1->setFont(font);
+    Frame6->setTitle(FontSizeCaption(FontSize::FromPoints(Text1->font().pointSizeF())));
+}
+
+void Form1::load_Click()
+{
+    if (!MaybeSave() || !dlgOpenFile.ShowOpen(this))
+        return;
+    const OpenedText opened = ReadTextFile(dlgOpenFile.FileName);
+    if (!opened.error.isEmpty()) {
+        dialogs_.showError(this, opened.error);
+        return;
+    }
+    Text1->SetCodes(opened.codes);
+    if (!opened.unmapped.empty())
+        ReportReplaced(opened.unmapped.chars, qsizetype(opened.unmapped.count));
+    else
+        statusBar()->showMessage(
+            tr("Opened %1").arg(QDir::toNativeSeparators(dlgOpenFile.FileName)), 5000);
+}
+
+void Form1::save_Click()
+{
+    SaveText();
+}
+
+bool Form1::SaveText()
+{
+    if (!dlgOpenFile.ShowSave(this))
+        return false;
+    const QString error = WriteTextFile(dlgOpenFile.FileName, Text1->Codes());
+    if (!error.isEmpty()) {
+        dialogs_.showError(this, error);
+        return false;
+    }
+    Text1->document()->setModified(false);
+    statusBar()->showMessage(
+        tr("Saved %1").arg(QDir::toNativeSeparators(dlgOpenFile.FileName)), 5000);
+    return true;
+}
+
+// With no changes the text goes at once; otherwise the user decides.
+bool Form1::MaybeSave()
+{
+    if (!Text1->document()->isModified())
+        return true;
+    switch (dialogs_.askUnsaved(this)) {
+    case UnsavedChoice::Save: return SaveText();
+    case UnsavedChoice::Discard: return true;
+    case UnsavedChoice::Cancel: return false;
+    }
+    return false;
+}
+
+void Form1::about_Click()
+{
+    ShowAbout(*this);
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    if (!MaybeSave()) {
+        event->ignore();
+        return;
+    }
+    CloseOtherWindows();
+    event->accept();
+    emit Unloaded();
+}
+
+// The main window's end is the program's end: the processed-text window and the About
+// box go with it.
+void Form1::CloseOtherWindows()
+{
+    QList<QPointer<QWidget>> others;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != this && widget->isVisible())
+            others.append(widget);
+    for (const QPointer<QWidget>& widget : others)
+        if (widget)
+            widget->close();
+}
+
+void Form1::ReportReplaced(const QString& chars, qsizetype count)
+{
+    const QString message =
+        count == 1 ? tr("1 character is not in the calculator's set and became \"?\": %1")
+                   : tr("%1 characters are not in the calculator's set and became \"?\": %2")
+                         .arg(count);
+    statusBar()->showMessage(message.arg(chars));
+}
+
+}  // namespace gdx::ui

@@ -1,8 +1,22 @@
 #pragma once
+#include "core/command_insertion.h"
+#include "ui/form1_dialogs.h"
+
 #include <QMainWindow>
+#include <array>
 #include <string>
 
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+
 namespace gdx::ui {
+
+class CalcTextEdit;
 
 // The main window. Controls keep the names the users' documentation gives them.
 class Form1 : public QMainWindow {
@@ -16,6 +30,81 @@ public:
     double EditorFontSize() const;       // Text1's font size in points
     bool WordWrapChecked() const;        // the check mark of Settings > Word Wrap
     void FocusEditor();                  // gives Text1 the keyboard focus
+
+    // Replaces the file dialogs and message boxes the window asks the user with.
+    void SetDialogs(Form1Dialogs dialogs);
+
+signals:
+    // The window closed for good (the user did not cancel): the program ends.
+    void Unloaded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Building the window (form1_controls.cpp).
+    void CreateControls();
+    void CreateInsertFrames(QWidget* client);
+    void CreateFontSizeAndTarget(QWidget* client);
+    void CreatePalette(QWidget* client);
+    void CreateMenus();
+    void SetFocusOrder();
+    void ConnectHandlers();
+    void PlaceOnScreen();
+
+    // Event handlers.
+    void Form_Load();
+    void Option1_Toggled(bool checked);
+    void Option2_Toggled(bool checked);
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click(int Index);
+    void Command6_Click();
+    void Command7_Click();
+    void load_Click();
+    void save_Click();
+    void about_Click();
+
+    void InsertCommandAtCaret(Command command, const QString& argument);
+    void ChangeFontSize(int steps);
+    bool MaybeSave();
+    bool SaveText();
+    void CloseOtherWindows();
+    void ReportReplaced(const QString& chars, qsizetype count);
+
+    Form1Dialogs dialogs_;
+    CommonFileDialog dlgOpenFile{dialogs_};
+
+    QGroupBox* Frame1 = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QGroupBox* Frame5 = nullptr;
+    QGroupBox* Frame6 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command4 = nullptr;
+    std::array<QPushButton*, 64> Command5{};
+    QPushButton* Command6 = nullptr;
+    QPushButton* Command7 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLineEdit* Text6 = nullptr;
+    QLineEdit* Text7 = nullptr;
+    CalcTextEdit* Text1 = nullptr;
+    QRadioButton* Option1 = nullptr;
+    QRadioButton* Option2 = nullptr;
+
+    QMenu* file = nullptr;
+    QAction* load = nullptr;
+    QAction* save = nullptr;
+    QAction* quit = nullptr;
+    QMenu* settings = nullptr;
+    QAction* wrap = nullptr;
+    QAction* about = nullptr;
 };
 
 }  // namespace gdx::ui

@@ -1,0 +1,19 @@
+// One binary for the main window's tests; each group is a Qt Test class of its own.
+#include <QApplication>
+
+namespace gdx::ui::test {
+int RunWindowTests(int argc, char** argv);
+int RunEditingTests(int argc, char** argv);
+int RunFilesTests(int argc, char** argv);
+int RunCalcFontTests(int argc, char** argv);
+}  // namespace gdx::ui::test
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    using namespace gdx::ui::test;
+    int failed = 0;
+    for (auto run : {RunWindowTests, RunEditingTests, RunFilesTests, RunCalcFontTests})
+        failed += run(argc, argv) != 0;
+    return failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,148 @@
+#include "ui/calc_text_edit.h"
+
+#include "formats/charset.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+namespace gdx::ui {
+
+CalcTextEdit::CalcTextEdit(QWidget* parent) : QTextEdit(parent)
+{
+    setAcceptRichText(false);
+    // The focus order ends at the editor; Tab leaves it like every other control.
+    setTabChangesFocus(true);
+}
+
+// toRawText keeps the paragraph separators and every character as stored; toPlainText
+// would turn no-break spaces into plain ones.
+std::string CalcTextEdit::Codes() const
+{
+    return fmt::UnicodeToCodes(document()->toRawText()).codes;
+}
+
+void CalcTextEdit::SetCodes(std::string_view codes)
+{
+    setPlainText(fmt::CodesToDisplay(codes));
+    document()->setModified(false);
+}
+
+// The caret always sits on a character boundary (never inside a surrogate pair, a letter
+// with its combining mark, or a line break), so the text before it maps on its own.
+CalcTextEdit::CodesAtCaret CalcTextEdit::CodesAndSelStart() const
+{
+    const QString raw = document()->toRawText();
+    const qsizetype caret = std::min<qsizetype>(textCursor().selectionStart(), raw.size());
+    CodesAtCaret result;
+    result.codes = fmt::UnicodeToCodes(QStringView(raw).left(caret)).codes;
+    result.selStart = result.codes.size();
+    result.codes += fmt::UnicodeToCodes(QStringView(raw).mid(caret)).codes;
+    return result;
+}
+
+void CalcTextEdit::ReplaceSelection(std::string_view codes)
+{
+    QTextCursor cursor = textCursor();
+    cursor.insertText(fmt::CodesToDisplay(codes));
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+QString CalcTextEdit::MapIncoming(const QString& text)
+{
+    const fmt::Incoming incoming = fmt::UnicodeToCodes(text);
+    if (!incoming.unmapped.empty())
+        emit CharactersReplaced(incoming.unmapped.chars, qsizetype(incoming.unmapped.count));
+    return fmt::CodesToDisplay(incoming.codes);
+}
+
+void CalcTextEdit::InsertIncoming(const QString& text)
+{
+    QTextCursor cursor = textCursor();
+    cursor.insertText(MapIncoming(text));
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+static bool IsTypedText(const QKeyEvent* event)
+{
+    const QString text = event->text();
+    if (text.isEmpty())
+        return false;
+    return QChar::isPrint(text.toUcs4().front());
+}
+
+void CalcTextEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (isReadOnly()) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        // Shift+Enter would give a line separator inside the paragraph; every line end
+        // of calculator text is the same CR LF.
+        InsertIncoming(QStringLiteral("\n"));
+        event->accept();
+        return;
+    }
+    if (IsTypedText(event)) {
+        InsertIncoming(event->text());
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void CalcTextEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (event->commitString().isEmpty() || isReadOnly()) {
+        QTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent mapped(event->preeditString(), event->attributes());
+    mapped.setCommitString(MapIncoming(event->commitString()), event->replacementStart(),
+                           event->replacementLength());
+    QTextEdit::inputMethodEvent(&mapped);
+}
+
+// Copies within the editors carry the codes themselves, so that a lone CR or LF survives
+// a copy and paste that plain text would turn into a line break.
+static const QString CodesMimeType = QStringLiteral("application/x-glimmerdex-codes");
+
+bool CalcTextEdit::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source->hasFormat(CodesMimeType) || source->hasText();
+}
+
+// Rich text from other programs comes in as its plain text: the editor holds the
+// calculator's characters, not formatting.
+void CalcTextEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (source->hasFormat(CodesMimeType)) {
+        const QByteArray codes = source->data(CodesMimeType);
+        ReplaceSelection(std::string_view(codes.constData(), std::size_t(codes.size())));
+    } else if (source->hasText()) {
+        InsertIncoming(source->text());
+    }
+}
+
+// Other programs get the characters themselves, not the editor's stand-ins.
+QMimeData* CalcTextEdit::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    const QString raw = document()->toRawText().mid(
+        cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
+    const std::string codes = fmt::UnicodeToCodes(raw).codes;
+    auto* data = new QMimeData;
+    data->setText(fmt::CodesToUnicode(codes));
+    data->setData(CodesMimeType, QByteArray(codes.data(), qsizetype(codes.size())));
+    return data;
+}
+
+}  // namespace gdx::ui

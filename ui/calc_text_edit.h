@@ -1,0 +1,52 @@
+#pragma once
+#include <QTextEdit>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace gdx::ui {
+
+// A text editor that holds calculator text only. The document holds the display form of
+// the codes (a CR LF pair is a paragraph break, invisible control codes show stand-ins);
+// everything that comes in (typing, input methods, paste, drops) passes through the
+// incoming mapping first, so the document never holds a character outside the set.
+class CalcTextEdit : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit CalcTextEdit(QWidget* parent = nullptr);
+
+    // The whole text as calculator codes, lines ending in CR LF.
+    std::string Codes() const;
+    // Replaces the whole text; the undo history and the modified mark are cleared.
+    void SetCodes(std::string_view codes);
+
+    // The whole text and the caret offset in it (the start of the selection, with CR LF
+    // counting two), worked out in one pass.
+    struct CodesAtCaret {
+        std::string codes;
+        std::size_t selStart = 0;
+    };
+    CodesAtCaret CodesAndSelStart() const;
+
+    // Replaces the selection (nothing when none) with the codes, caret behind them.
+    void ReplaceSelection(std::string_view codes);
+
+    // Maps incoming Unicode to the set and replaces the selection with it.
+    void InsertIncoming(const QString& text);
+
+signals:
+    // Characters that had no equivalent in the set and became "?".
+    void CharactersReplaced(const QString& chars, qsizetype count);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
+
+private:
+    QString MapIncoming(const QString& text);
+};
+
+}  // namespace gdx::ui

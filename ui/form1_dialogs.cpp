@@ -1,0 +1,56 @@
+#include "ui/form1_dialogs.h"
+
+#include "ui/app_state.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace gdx::ui {
+
+static QString Tr(const char* text)
+{
+    return QCoreApplication::translate("Form1", text);
+}
+
+static QString AskFileName(QWidget* parent, FileDialogMode mode, const QString& offered)
+{
+    const QString filter = Tr("Text (*.txt);;All files (*)");
+    if (mode == FileDialogMode::Open)
+        return QFileDialog::getOpenFileName(parent, Tr("Open Text"), offered, filter);
+    return QFileDialog::getSaveFileName(parent, Tr("Save Text"), offered, filter);
+}
+
+static UnsavedChoice AskUnsaved(QWidget* parent)
+{
+    const auto answer = QMessageBox::warning(
+        parent, QString::fromLatin1(ApplicationTitle),
+        Tr("The text has been changed.\nDo you want to save your changes?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    switch (answer) {
+    case QMessageBox::Save: return UnsavedChoice::Save;
+    case QMessageBox::Discard: return UnsavedChoice::Discard;
+    default: return UnsavedChoice::Cancel;
+    }
+}
+
+static void ShowError(QWidget* parent, const QString& message)
+{
+    QMessageBox::warning(parent, QString::fromLatin1(ApplicationTitle), message);
+}
+
+Form1Dialogs StandardDialogs()
+{
+    return {AskFileName, AskUnsaved, ShowError};
+}
+
+bool CommonFileDialog::Show(QWidget* parent, FileDialogMode mode)
+{
+    const QString chosen = dialogs_.askFileName(parent, mode, FileName);
+    if (chosen.isEmpty())
+        return false;
+    FileName = chosen;
+    return true;
+}
+
+}  // namespace gdx::ui
