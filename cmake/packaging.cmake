@@ -1,0 +1,82 @@
+# Desktop integration, the glimmerdex-fit man page and the Debian package.
+# The binaries install themselves from app/ and cli/; this file adds what a desktop needs
+# to list and start the editor, and builds the .deb with `cpack` (tools/check-package.sh).
+
+# One reverse-DNS id names the desktop entry, the metainfo file and the icon, so that
+# software centres can tie the three together.
+set(GLIMMERDEX_APP_ID io.github.quorvane.GlimmerdexEditor)
+set(_pkg ${PROJECT_SOURCE_DIR}/packaging)
+# Without TI's own font the editor draws the calculator's characters with DejaVu Sans and
+# Noto Sans Math; Qt finds them by family name at run time, so no linker dependency brings
+# their packages in.
+set(GLIMMERDEX_FONT_PACKAGES fonts-dejavu-core fonts-noto-core)
+
+install(FILES ${_pkg}/${GLIMMERDEX_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${_pkg}/${GLIMMERDEX_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${PROJECT_SOURCE_DIR}/ui/icons/glimmerdex.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME ${GLIMMERDEX_APP_ID}.svg)
+install(FILES ${PROJECT_SOURCE_DIR}/ui/icons/glimmerdex.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
+        RENAME ${GLIMMERDEX_APP_ID}.png)
+
+# The man page is made from the built glimmerdex-fit's own --help, so it cannot fall behind
+# the options. Without help2man (tools/deps.sh installs it) the package lacks the page and
+# the package test says so.
+find_program(HELP2MAN help2man)
+if(HELP2MAN)
+  set(_man ${PROJECT_BINARY_DIR}/packaging/glimmerdex-fit.1)
+  add_custom_command(
+    OUTPUT ${_man}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${HELP2MAN} --no-info
+            --version-string=${PROJECT_VERSION}
+            "--name=lay out Glimmerdex text files for TI-89 and TI-92+ screens"
+            --include=${_pkg}/glimmerdex-fit.h2m --output=${_man} $<TARGET_FILE:glimmerdex-fit>
+    # -n leaves the time stamp out, so that the same sources give the same package.
+    COMMAND gzip -9nf ${_man}
+    DEPENDS glimmerdex-fit ${_pkg}/glimmerdex-fit.h2m
+    VERBATIM)
+  add_custom_target(glimmerdex-fit-man ALL DEPENDS ${_man}.gz)
+  install(FILES ${_man}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+  message(WARNING "help2man not found: glimmerdex-fit gets no man page")
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME glimmerdex)
+set(CPACK_PACKAGE_VENDOR Quorvane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(GLIMMERDEX_PACKAGE_MAINTAINER "Quorvane <quorvane@example.org>" CACHE STRING
+    "Maintainer field of the Debian package")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${GLIMMERDEX_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"editor that lays out Glimmerdex books for TI-89 and TI-92+ calculators
+Glimmerdex Information Sizer is an editor for books read with the Glimmerdex
+reader on TI-89 and TI-92+ graphing calculators. It inserts the reader's
+chapter, picture and page-break commands and its special characters, breaks
+the text into lines that fit the calculator screen using the calculator's own
+character widths, and exports calculator files for the link software.
+glimmerdex-fit does the same layout from the command line.")
+# dpkg-shlibdeps names the libraries the binaries link to (Qt 6, libticonv, libtifiles,
+# the C++ runtime); what is loaded by name at run time has to be listed by hand.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+list(JOIN GLIMMERDEX_FONT_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
+
+# The screenshots in docs/images are taken by a helper that must never be installed.
+add_subdirectory(${PROJECT_SOURCE_DIR}/tools/screenshots ${PROJECT_BINARY_DIR}/tools/screenshots
+                 EXCLUDE_FROM_ALL)
+
+if(BUILD_TESTING)
+  add_test(NAME package
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tools/check-package.sh
+                   ${PROJECT_BINARY_DIR} ${PROJECT_VERSION} ${GLIMMERDEX_FONT_PACKAGES})
+  # cpack stages a whole install tree: keep it away from parallel tests' CPU.
+  set_tests_properties(package PROPERTIES LABELS package TIMEOUT 300 RUN_SERIAL TRUE)
+endif()
