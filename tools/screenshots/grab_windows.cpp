@@ -81,7 +81,7 @@ void WriteSampleBook(gdx::ui::Form1& form1)
     Click(&form1, "Command3");
     NewLine(&form1);   // at the end of the text the command gets no line break behind it
     Type(&form1, "Text1", QStringLiteral("Its beam turned through 360"));
-    ClickPaletteCharacter(form1, QChar(0x00B0));   // the degree sign, which no keyboard key gives
+    ClickPaletteCharacter(form1, QChar(0x00B0));   // from the palette, as an author would
     Type(&form1, "Text1", QStringLiteral(" every minute."));
     Click(&form1, "Command4");
 }
