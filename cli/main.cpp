@@ -8,6 +8,8 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -27,44 +29,74 @@ QString Describe(const QString& path)
     return path == u"-" ? QStringLiteral("standard input") : QDir::toNativeSeparators(path);
 }
 
-bool ReadAll(std::FILE* stream, std::string& bytes)
+struct FreeDeleter {
+    void operator()(char* p) const { std::free(p); }
+};
+using Buffer = std::unique_ptr<char, FreeDeleter>;
+
+// A stream of unknown length, read into one buffer that doubles as it fills. realloc
+// moves a large block by remapping its pages rather than copying them, and nothing is
+// cleared in advance, so a long input costs little more than the reading.
+bool ReadStream(QFile& file, Buffer& buffer, std::size_t& length)
 {
-    char block[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, stream)) > 0)
-        bytes.append(block, got);
-    return !std::ferror(stream);
+    std::size_t capacity = std::size_t{1} << 20;
+    buffer.reset(static_cast<char*>(std::malloc(capacity)));
+    length = 0;
+    while (buffer) {
+        if (length == capacity) {
+            capacity *= 2;
+            char* grown = static_cast<char*>(std::realloc(buffer.get(), capacity));
+            if (!grown)
+                return false;
+            buffer.release();
+            buffer.reset(grown);
+        }
+        const qint64 got = file.read(buffer.get() + length, static_cast<qint64>(capacity - length));
+        if (got <= 0)
+            return got == 0;
+        length += static_cast<std::size_t>(got);
+    }
+    return false;
 }
 
-// The whole input. A regular file is mapped rather than read: its bytes stay in the page
-// cache and are held once, however large.
+// The whole input. A regular file (standard input too) is mapped rather than read: its
+// bytes stay in the page cache and are held once, however large.
 class Input {
 public:
     QString Open(const QString& path)
     {
-        if (path == u"-")
-            return ReadAll(stdin, buffer_) ? QString() : QStringLiteral("cannot read standard input");
-        file_.setFileName(path);
-        if (!file_.open(QIODevice::ReadOnly))
-            return QStringLiteral("cannot read %1: %2").arg(Describe(path), file_.errorString());
-        if (!file_.isSequential() && file_.size() > 0) {
-            if (const uchar* mapped = file_.map(0, file_.size())) {
-                view_ = std::string_view(reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(file_.size()));
+        const bool standardInput = path == u"-";
+        if (standardInput)
+            file_.open(stdin, QIODevice::ReadOnly);
+        else
+            file_.setFileName(path);
+        if (!standardInput && !file_.open(QIODevice::ReadOnly))
+            return Failure(path);
+        const qint64 start = file_.isSequential() ? 0 : file_.pos();
+        if (!file_.isSequential() && file_.size() > start) {
+            if (const uchar* mapped = file_.map(start, file_.size() - start)) {
+                view_ = std::string_view(reinterpret_cast<const char*>(mapped),
+                                         static_cast<std::size_t>(file_.size() - start));
                 return {};
             }
         }
-        const QByteArray all = file_.readAll();  // a pipe, a device, or a file that cannot be mapped
-        if (file_.error() != QFileDevice::NoError)
-            return QStringLiteral("cannot read %1: %2").arg(Describe(path), file_.errorString());
-        buffer_.assign(all.constData(), static_cast<std::size_t>(all.size()));
+        std::size_t length = 0;
+        if (!ReadStream(file_, buffer_, length))
+            return Failure(path);
+        view_ = std::string_view(buffer_ ? buffer_.get() : "", length);
         return {};
     }
 
-    std::string_view Bytes() const { return view_.data() ? view_ : std::string_view(buffer_); }
+    std::string_view Bytes() const { return view_; }
 
 private:
+    QString Failure(const QString& path) const
+    {
+        return QStringLiteral("cannot read %1: %2").arg(Describe(path), file_.errorString());
+    }
+
     QFile file_;
-    std::string buffer_;
+    Buffer buffer_;
     std::string_view view_;
 };
 
