@@ -76,9 +76,19 @@ void Form1::CreateControls()
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
+    // The design's places and sizes are made for captions in 8-point type.
+    QFont captions = font();
+    captions.setPointSize(8);
+    setFont(captions);
+
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(Px(8430), Px(5565));
+    // Frame captions sit on the frame's top line, as the design places the controls below it.
+    client->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0px 2px;"
+        " background-color: palette(window); }"));
     setCentralWidget(client);
 
     CreateInsertFrames(client);

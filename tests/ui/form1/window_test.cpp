@@ -34,6 +34,7 @@ private slots:
     void wordWrapToggles();
     void fontSizeButtons_data();
     void fontSizeButtons();
+    void processAndAboutOpenTheirWindows();
 };
 
 void WindowTest::startUpState()
@@ -304,6 +305,30 @@ void WindowTest::fontSizeButtons()
         QTest::mouseClick(w.Find<QPushButton>(click == u'+' ? "Command6" : "Command7"), Qt::LeftButton);
     QCOMPARE(w.form->EditorFontSize(), size);
     QCOMPARE(w.Find<QGroupBox>("Frame6")->title(), caption);
+}
+
+static QWidget* VisibleWindowOfClass(const char* className)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && qstrcmp(widget->metaObject()->className(), className) == 0)
+            return widget;
+    return nullptr;
+}
+
+// PROCESS and About open the windows of their own; Quit closes them with the main window.
+void WindowTest::processAndAboutOpenTheirWindows()
+{
+    Window w;
+    w.form->show();
+    w.Text1()->SetCodes("abc");
+    QTest::mouseClick(w.Find<QPushButton>("Command1"), Qt::LeftButton);
+    QTRY_VERIFY(VisibleWindowOfClass("gdx::ui::Form2"));
+    w.form->findChild<QAction*>(QStringLiteral("about"))->trigger();
+    QTRY_VERIFY(VisibleWindowOfClass("gdx::ui::frmAbout"));
+    w.form->findChild<QAction*>(QStringLiteral("quit"))->trigger();
+    QVERIFY(!w.form->isVisible());
+    QTRY_VERIFY(!VisibleWindowOfClass("gdx::ui::Form2"));
+    QTRY_VERIFY(!VisibleWindowOfClass("gdx::ui::frmAbout"));
 }
 
 }  // namespace
