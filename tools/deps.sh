@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang
   xvfb xauth x11-utils
+  libx11-dev
   fonts-dejavu-core fonts-noto-core
   desktop-file-utils appstream dpkg-dev file help2man man-db
 )
