@@ -1,0 +1,42 @@
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+
+// Byte-level shortcuts for long plain texts, so that ASCII prose never goes through QString.
+namespace gdx::cli {
+
+using ByteTable = std::array<bool, 256>;
+
+// Printable ASCII bytes that are the same character in UTF-8 and as calculator codes, both
+// ways. Taken from the character set itself, so the shortcuts cannot drift from it.
+const ByteTable& AsciiSameAsCode();
+
+// The UTF-8 form of every code; plain[c] when it is the byte c itself.
+struct Utf8Forms {
+    std::array<std::string, 256> form;
+    ByteTable plain{};
+};
+const Utf8Forms& CodeUtf8();
+
+// Appends the UTF-8 of `codes` (the plain Unicode forms, CR and LF kept).
+void AppendUtf8(std::string_view codes, std::string& out);
+
+// Plain ASCII text: only bytes of AsciiSameAsCode(), CR and LF. Decoding it as UTF-8 only
+// turns each line end into CR LF, which AsciiToCodes does piece by piece.
+class PlainAscii {
+public:
+    PlainAscii();
+    bool Holds(std::string_view bytes) const;
+
+private:
+    bool BytesAccepted(std::string_view part) const;
+
+    ByteTable accepted_;
+    bool printable_ = true;
+};
+
+// The codes of plain ASCII text: CR LF, a lone CR and a lone LF each become CR LF.
+void AsciiToCodes(std::string_view bytes, std::string& codes);
+
+}  // namespace gdx::cli
