@@ -226,3 +226,13 @@ TEST(Tool, HelpAndVersion)
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, QByteArray("glimmerdex-fit " GLIMMERDEX_VERSION "\n"));
 }
+
+TEST(Tool, OutputMayReplaceItsOwnInput)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chapter.txt"));
+    WriteFile(path, Bytes(std::string(41, 'a')));
+    const ToolRun run = RunTool({"-o", path, path});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(FileBytes(path), Bytes(std::string(40, 'a') + "\r\na\r\n"));
+}
