@@ -13,6 +13,12 @@
 namespace gdx::ui::test {
 namespace {
 
+// What the editor holds, line breaks as '\n' like the display form.
+QString Shown(const Window& w)
+{
+    return w.Text1()->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
 class EditingTest : public QObject {
     Q_OBJECT
 private slots:
@@ -26,6 +32,7 @@ private slots:
     void typingIsMapped();
     void unmappedCharactersAreReported();
     void pasteIsMapped();
+    void dropIsMapped();
     void copyAndPasteKeepLoneLineEnds();
     void caretOffsetsCountCalculatorCodes();
 };
@@ -157,6 +164,7 @@ void EditingTest::typingIsMapped()
     w.form->show();
     TypeText(w.Text1(), typed);
     QCOMPARE(QByteArray::fromStdString(w.form->EditorCodes()), expected);
+    QCOMPARE(Shown(w), fmt::CodesToDisplay(expected.toStdString()));
 }
 
 void EditingTest::unmappedCharactersAreReported()
@@ -181,6 +189,27 @@ void EditingTest::pasteIsMapped()
     QApplication::clipboard()->setMimeData(data);
     w.Text1()->paste();
     QCOMPARE(w.form->EditorCodes(), std::string("'a' b\r\nc\r\nd?"));
+    QCOMPARE(Shown(w), fmt::CodesToDisplay("'a' b\r\nc\r\nd?"));
+    QVERIFY(w.form->statusBar()->currentMessage().contains(QString::fromUtf8("\u6f22")));
+}
+
+void EditingTest::dropIsMapped()
+{
+    Window w;
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+    w.SetText("ab", 2);
+    QMimeData data;
+    data.setText(QString::fromUtf8("\u201cq\u201d\u6f22"));
+    QWidget* viewport = w.Text1()->viewport();
+    const QPoint end = w.Text1()->cursorRect().center();
+    QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    QCOMPARE(Shown(w), QStringLiteral("ab\"q\"?"));
     QVERIFY(w.form->statusBar()->currentMessage().contains(QString::fromUtf8("\u6f22")));
 }
 
