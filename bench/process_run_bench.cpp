@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <memory>
@@ -53,9 +54,16 @@ gdx::ui::Form1& MainWindow()
     return *form1;
 }
 
+// Puts the text into the editor and lets the editor lay it out in the background, as it
+// would have done long before the user presses PROCESS; otherwise that work falls into the
+// first runs' event turns and is counted as theirs.
 void SetEditor(gdx::ui::Form1& form1, const std::string& codes)
 {
     form1.findChild<gdx::ui::CalcTextEdit*>(QStringLiteral("Text1"))->SetCodes(codes);
+    QElapsedTimer settling;
+    settling.start();
+    while (settling.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 // Click to result on the screen: the run, the text put into the window, and the paint.
@@ -71,21 +79,34 @@ void BM_ProcessRun(benchmark::State& state)
 }
 BENCHMARK(BM_ProcessRun)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
-// Cancel clicked `range(0)` milliseconds into a 1 MB run, until the window is hidden and the
-// run has handed the event loop back; the time between is what the user waits for.
+// Clicks Cancel at the first turn of the events once the run has reached `position`.
+void CancelAt(int position, QElapsedTimer& sinceClick)
+{
+    QTimer::singleShot(0, [position, &sinceClick] {
+        gdx::ui::Form2* w = gdx::ui::CurrentForm2();
+        if (!w || !gdx::ui::ProcessRunning())
+            return;
+        if (w->ProgressBar1->value() < position) {
+            CancelAt(position, sinceClick);
+            return;
+        }
+        w->Command1->click();
+        sinceClick.start();
+    });
+}
+
+// Cancel clicked at `range(1)` percent of a `range(0)`-byte run, until the window is hidden
+// and the run has handed the event loop back: what the user waits for. A megabyte is laid
+// out before the first turn of the events comes, so the text is larger here.
 void BM_CancelLatency(benchmark::State& state)
 {
     gdx::ui::Form1& form1 = MainWindow();
-    SetEditor(form1, Paragraphs(1 << 20));
+    SetEditor(form1, Paragraphs(static_cast<std::size_t>(state.range(0))));
+    const auto position = static_cast<int>(state.range(0) * state.range(1) / 100);
     double worstMs = 0;
     for (auto _ : state) {
         QElapsedTimer sinceClick;
-        QTimer::singleShot(static_cast<int>(state.range(0)), [&] {
-            if (gdx::ui::Form2* w = gdx::ui::CurrentForm2(); w && gdx::ui::ProcessRunning()) {
-                w->Command1->click();
-                sinceClick.start();
-            }
-        });
+        CancelAt(position, sinceClick);
         gdx::ui::ProcessRun(form1);
         if (!sinceClick.isValid()) {
             state.SkipWithError("the run ended before Cancel was clicked");
@@ -98,6 +119,10 @@ void BM_CancelLatency(benchmark::State& state)
     }
     state.counters["worst_ms"] = worstMs;
 }
-BENCHMARK(BM_CancelLatency)->Arg(0)->Arg(5)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CancelLatency)
+    ->Args({4 << 20, 0})
+    ->Args({4 << 20, 50})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

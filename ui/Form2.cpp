@@ -154,9 +154,7 @@ void Form2::CreateMenu()
 
 void Form2::SetResultPartsVisible(bool visible)
 {
-    for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2),
-                       static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label4),
-                       static_cast<QWidget*>(text2)})
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, text2})
         w->setVisible(visible);
     file->menuAction()->setVisible(visible);
     ProgressBar1->setVisible(!visible);

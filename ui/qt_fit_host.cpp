@@ -8,7 +8,24 @@
 
 namespace gdx::ui {
 
-QtFitHost::QtFitHost(Form1* form1, Form2* form2) : form1_(form1), form2_(form2)
+namespace {
+
+int eventIntervalMs = QtFitHost::kEventIntervalMs;
+
+}  // namespace
+
+void QtFitHost::SetEventInterval(int ms)
+{
+    eventIntervalMs = ms;
+}
+
+int QtFitHost::EventInterval()
+{
+    return eventIntervalMs;
+}
+
+QtFitHost::QtFitHost(Form1* form1, Form2* form2)
+    : form1_(form1), form2_(form2), intervalMs_(eventIntervalMs)
 {
     if (form1_)
         lastWordWrap_ = form1_->WordWrapChecked();
@@ -44,7 +61,7 @@ void QtFitHost::Yield()
     // Even the clock costs something at two yields per character: look at it every 64th.
     if ((++yields_ & 63u) != 0)
         return;
-    if (sinceEvents_.elapsed() < kEventIntervalMs)
+    if (sinceEvents_.elapsed() < intervalMs_)
         return;
     LetEventsRun();
 }

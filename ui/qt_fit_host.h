@@ -21,6 +21,11 @@ class QtFitHost final : public FitHost {
 public:
     static constexpr int kEventIntervalMs = 15;
 
+    // The interval for hosts made from now on. Tests make it 0, which gives the events a
+    // turn every 32 characters, so that they can act at a known point of a run on any machine.
+    static void SetEventInterval(int ms);
+    static int EventInterval();
+
     QtFitHost(Form1* form1, Form2* form2);
 
     std::int32_t TargetWidth() override;
@@ -41,6 +46,7 @@ private:
     QPointer<Form1> form1_;
     QPointer<Form2> form2_;
     QElapsedTimer sinceEvents_;
+    int intervalMs_;
     std::uint32_t yields_ = 0;
     bool lastWordWrap_ = true;
     int maximum_ = 0;

@@ -4,6 +4,7 @@
 
 #include "ui/app_state.h"
 #include "ui/process_run.h"
+#include "ui/qt_fit_host.h"
 
 #include <QAction>
 #include <QLabel>
@@ -20,10 +21,10 @@ namespace gdx::ui::test {
 
 namespace {
 
-// About a megabyte: long enough that a run lets events through many times.
+// Long enough that a run lets events through many times, with a turn every 32 characters.
 std::string LongText()
 {
-    return Repeat("aaaa bbbb cccc dddd eeee ffff gggg\r\n", 30000);
+    return Repeat("aaaa bbbb cccc dddd eeee ffff gggg\r\n", 6000);
 }
 
 }  // namespace
@@ -38,11 +39,13 @@ private slots:
     void init()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QtFitHost::SetEventInterval(0);
         main_ = std::make_unique<MainWindow>();
     }
     void cleanup()
     {
         main_.reset();
+        QtFitHost::SetEventInterval(QtFitHost::kEventIntervalMs);
         QLocale::setDefault(QLocale::c());
     }
 
@@ -233,8 +236,8 @@ private slots:
     void targetChangedDuringRun()
     {
         // Lines of 50 'a' (200 pixels): broken 40 + 10 for the TI-89, whole for the TI-92+.
-        main_->SetEditor(Repeat(std::string(50, 'a') + "\r\n", 20000));
-        DuringRun([&] { main_->Control<QRadioButton>("Option2")->click(); });
+        main_->SetEditor(Repeat(std::string(50, 'a') + "\r\n", 4000));
+        DuringRunAt(50000, [&] { main_->Control<QRadioButton>("Option2")->click(); });
         ProcessRun(form1());
         QCOMPARE(TargetWidth, 240);
 
@@ -258,10 +261,10 @@ private slots:
         // Five words of nine letters: the fifth overflows on its third letter.
         const std::string word(9, 'a');
         const std::string line = word + ' ' + word + ' ' + word + ' ' + word + ' ' + word;
-        main_->SetEditor(Repeat(line + "\r\n", 20000));
+        main_->SetEditor(Repeat(line + "\r\n", 4000));
         QAction* wrap = main_->Control<QAction>("wrap");
         QVERIFY(wrap && wrap->isChecked());
-        DuringRun([&] { wrap->trigger(); });
+        DuringRunAt(50000, [&] { wrap->trigger(); });
         ProcessRun(form1());
         QVERIFY(!form1().WordWrapChecked());
 

@@ -1,6 +1,7 @@
 #include "form2_test_support.h"
 
 #include "ui/calc_text_edit.h"
+#include "ui/process_run.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -45,9 +46,21 @@ QWidget* MainWindow::Text1() const
 
 void DuringRun(std::function<void()> action)
 {
-    // The run lets events through only after some milliseconds of work, so a timer that is
+    // Nothing lets events through between here and the run's first turn, so a timer that is
     // due at once fires inside the run, never before it.
     QTimer::singleShot(0, std::move(action));
+}
+
+void DuringRunAt(int position, std::function<void()> action)
+{
+    QTimer::singleShot(0, [position, action = std::move(action)]() mutable {
+        if (!ProcessRunning())
+            return;
+        if (CurrentForm2()->ProgressBar1->value() >= position)
+            action();
+        else
+            DuringRunAt(position, std::move(action));
+    });
 }
 
 namespace {

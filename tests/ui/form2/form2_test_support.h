@@ -36,6 +36,9 @@ private:
 
 // Runs `action` the first time the run lets events through.
 void DuringRun(std::function<void()> action);
+// Runs `action` at the first turn of the events once the run has reached `position`; never,
+// should the run end first.
+void DuringRunAt(int position, std::function<void()> action);
 
 // What differs from the state of the table; empty when the window is in that state.
 QString RunningStateProblems(Form2& form2);

@@ -51,6 +51,7 @@ class QtFitHostTest : public QObject {
 private slots:
     void init()
     {
+        QtFitHost::SetEventInterval(QtFitHost::kEventIntervalMs);
         main_ = std::make_unique<MainWindow>();
         main_->SetEditor("ab");
         ProcessRun(main_->form());
