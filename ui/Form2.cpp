@@ -116,6 +116,7 @@ void Form2::CreateControls()
     sizeWarning->setToolTip(tr("One calculator text variable holds at most %1 bytes")
                                 .arg(QLocale().toString(qulonglong{fmt::kMaxTextVarSize})));
     sizeWarning->hide();
+    FitStatisticLabels();
 
     text2 = new QPlainTextEdit(client);
     text2->setObjectName(QStringLiteral("text2"));
@@ -150,6 +151,31 @@ void Form2::CreateMenu()
     file->addSeparator();
     exportCalc = file->addAction(tr("Export for &Calculator..."), this, &Form2::exportCalc_Click);
     exportCalc->setObjectName(QStringLiteral("exportCalc"));
+}
+
+// The places above were drawn for a narrower font than any Qt offers. A text that does not fit
+// its place grows into the free space beside it instead of being cut off or drawn over its
+// neighbour: numbers leftwards, with "File Size" kept in front of the number; "Modifications"
+// and the warning rightwards.
+void Form2::FitStatisticLabels()
+{
+    const auto growLeft = [](QLabel* label, int minLeft) {
+        const QRect place = label->geometry();
+        const int width = std::max(place.width(), label->sizeHint().width());
+        label->setGeometry(std::max(minLeft, place.right() + 1 - width), place.top(),
+                           width, place.height());
+    };
+    growLeft(Label2, 0);
+    const int captionWidth = Label1->sizeHint().width();
+    const int numberLeft = Label2->geometry().right() + 1 - Label2->sizeHint().width();
+    Label1->setGeometry(std::min(Label1->x(), numberLeft - 4 - captionWidth), Label1->y(),
+                        std::max(Label1->width(), captionWidth), Label1->height());
+    Label1->lower();  // the number stays readable where the two boxes still overlap
+    growLeft(Label4, Label2->geometry().right() + 1);
+    Label3->resize(std::max(Label3->width(), Label3->sizeHint().width()), Label3->height());
+    const int warningLeft = std::max(sizeWarning->x(), Label3->geometry().right() + 8);
+    sizeWarning->setGeometry(warningLeft, sizeWarning->y(),
+                             centralWidget()->width() - warningLeft, sizeWarning->height());
 }
 
 void Form2::SetResultPartsVisible(bool visible)
@@ -199,6 +225,7 @@ void Form2::SetStatistics(qint64 fileSize, qint64 modifications)
     const QLocale locale;
     Label2->setText(locale.toString(fileSize) + tr(" bytes"));
     Label4->setText(locale.toString(modifications));
+    FitStatisticLabels();
 }
 
 void Form2::HideAfterCancel(std::string partialCodes)

@@ -69,6 +69,7 @@ private:
     void CreateControls();
     void CreateMenu();
     void SetResultPartsVisible(bool visible);
+    void FitStatisticLabels();
     void Command1_Click();
     void save_Click();
     void copy_Click();

@@ -347,10 +347,6 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QRect>("place");
         // Twips divided by 15.
-        QTest::newRow("Label1") << "Label1" << QRect(134, 0, 49, 17);
-        QTest::newRow("Label2") << "Label2" << QRect(177, 0, 67, 17);
-        QTest::newRow("Label4") << "Label4" << QRect(288, 0, 57, 17);
-        QTest::newRow("Label3") << "Label3" << QRect(352, 0, 65, 17);
         QTest::newRow("text2") << "text2" << QRect(0, 24, 561, 177);
         QTest::newRow("ProgressBar1") << "ProgressBar1" << QRect(1, 95, 560, 17);
         QTest::newRow("Command1") << "Command1" << QRect(241, 112, 81, 17);
@@ -368,6 +364,39 @@ private slots:
         QCOMPARE(w->centralWidget()->size(), QSize(562, 207));
         QCOMPARE(w->minimumSize(), w->maximumSize());
         QCOMPARE(w->windowTitle(), QStringLiteral("Processed Text"));
+    }
+
+    void statisticsReadableWhateverTheirLength_data()
+    {
+        QTest::addColumn<QByteArray>("editor");
+        QTest::addColumn<bool>("warning");
+        QTest::newRow("short") << QByteArray("ab") << false;
+        QTest::newRow("long") << QByteArray(40 * 3000, 'a') << true;
+    }
+    void statisticsReadableWhateverTheirLength()
+    {
+        QFETCH(QByteArray, editor);
+        QFETCH(bool, warning);
+        main_->SetEditor(editor.toStdString());
+        ProcessRun(form1());
+        Form2* w = CurrentForm2();
+        QCOMPARE(w->sizeWarning->isVisibleTo(w), warning);
+        // Each text drawn whole, in its row order, none over another; the numbers keep the
+        // right edge and "Modifications" the left edge of their places.
+        QCOMPARE(w->Label2->geometry().right(), 177 + 67 - 1);
+        QCOMPARE(w->Label4->geometry().right(), 288 + 57 - 1);
+        QCOMPARE(w->Label3->x(), 352);
+        int lastRight = -1;
+        for (QLabel* label : {w->Label1, w->Label2, w->Label4, w->Label3, w->sizeWarning}) {
+            const QRect box = label->geometry();
+            const int textWidth = label->sizeHint().width();
+            QVERIFY2(box.width() >= textWidth, qPrintable(label->objectName() + " cut off"));
+            QVERIFY2(box.right() < w->centralWidget()->width(), qPrintable(label->objectName()));
+            const int textLeft = label->alignment() & Qt::AlignRight ? box.right() + 1 - textWidth
+                                                                     : box.left();
+            QVERIFY2(textLeft > lastRight, qPrintable(label->objectName() + " overlaps"));
+            lastRight = textLeft + textWidth - 1;
+        }
     }
 
     void captionsAndMenu()
