@@ -1,6 +1,6 @@
 #include "ui/Form1.h"
 
-#include "core/special_chars.h"
+#include "core/palette_codes.h"
 #include "formats/charset.h"
 #include "ui/app_state.h"
 #include "ui/calc_text_edit.h"

@@ -1,5 +1,5 @@
 // The calculator font has a glyph for every code, and font size captions read as designed.
-#include "core/special_chars.h"
+#include "core/palette_codes.h"
 #include "formats/charset.h"
 #include "ui/calc_font.h"
 #include "ui/font_size.h"

@@ -1,5 +1,5 @@
 // Editing the calculator text: Insert buttons, palette, typing, paste, caret offsets.
-#include "core/special_chars.h"
+#include "core/palette_codes.h"
 #include "form1_fixture.h"
 #include "formats/charset.h"
 

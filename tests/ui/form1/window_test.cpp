@@ -1,6 +1,6 @@
 // The main window as designed: controls, places, captions, menus, focus, start-up state.
 #include "form1_fixture.h"
-#include "core/special_chars.h"
+#include "core/palette_codes.h"
 #include "formats/charset.h"
 #include "ui/app_state.h"
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "core/special_chars.h"
+#include "core/palette_codes.h"
 
 namespace gdx {
 namespace {

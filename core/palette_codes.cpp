@@ -1,4 +1,4 @@
-#include "core/special_chars.h"
+#include "core/palette_codes.h"
 
 #include <stdexcept>
 
