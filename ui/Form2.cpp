@@ -2,10 +2,10 @@
 
 #include "formats/calc_file.h"
 #include "formats/charset.h"
-#include "formats/rtf_writer.h"
 #include "ui/Form1.h"
 #include "ui/app_state.h"
 #include "ui/calc_font.h"
+#include "ui/file_io.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -22,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -281,13 +280,9 @@ void Form2::save_Click()
     if (path.isEmpty())
         return;
     lastSaveName_ = path;
-    const std::string rtf = fmt::WriteRtf(codes_);
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(rtf.data(), static_cast<qint64>(rtf.size())) != static_cast<qint64>(rtf.size()) ||
-        !out.commit()) {
-        dialogs_.warn(this, tr("Could not save %1:\n%2").arg(Native(path), out.errorString()));
-    }
+    const QString error = WriteTextFile(path, codes_);
+    if (!error.isEmpty())
+        dialogs_.warn(this, error);
 }
 
 void Form2::exportCalc_Click()
