@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FitLines on generated prose, from one calculator variable's worth of text to 100 MB.
 #include <benchmark/benchmark.h>
 

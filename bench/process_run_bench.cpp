@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PROCESS as the user sees it: from the click to the result shown in the processed-text
 // window, and from a Cancel click to the window gone, on an offscreen display.
 #include <benchmark/benchmark.h>

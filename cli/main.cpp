@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // glimmerdex-fit: lays out a text file for the calculator screen in batch.
 #include "cli/command_line.h"
 #include "cli/fit_pipeline.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Desktop integration, the glimmerdex-fit man page and the Debian package.
 # The binaries install themselves from app/ and cli/; this file adds what a desktop needs
 # to list and start the editor, and builds the .deb with `cpack` (tools/check-package.sh).

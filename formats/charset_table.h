@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The calculator character set as lookup tables, built once from libticonv.
 #include <array>

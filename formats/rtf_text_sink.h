@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Collects the body text of an RTF document as calculator codes while the reader walks it.
 #include "formats/charset.h"

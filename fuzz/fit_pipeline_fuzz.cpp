@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole glimmerdex-fit pipeline on any input with any options. The first two bytes
 // choose the options; the rest is the input. Fitting piece by piece must give exactly what
 // fitting the whole text gives.

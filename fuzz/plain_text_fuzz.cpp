@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain-text decoder takes any bytes: raw codes come through unchanged, and decoded
 // UTF-8 has every line ending in CR LF (unless the text holds the editor's own pictures of a
 // lone CR or LF, which stand for exactly those codes).

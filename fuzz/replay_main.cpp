@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target over the files (or the files of the folders) named on the command line,
 // so that the corpus is checked by every build, with or without a fuzzing compiler.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RTF reader takes any bytes; and every text the writer makes reads back exactly.
 #include "formats/rtf_reader.h"
 #include "formats/rtf_writer.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a finished build tree and checks that it is a complete
 # desktop program: the files it ships, its control fields, and that what it ships is valid
 # (desktop entry, metainfo, icons, man page) and runs outside the build tree.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the README's pictures of the main window, the processed-text window after PROCESS and
 # the About box from the real program, on a virtual X server, into docs/images/.
 # Usage: bash tools/screenshots.sh [BUILD_DIR]   (default: build)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything and runs the whole test suite, then the GUI-free tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail

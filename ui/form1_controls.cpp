@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the main window's controls at the places and sizes of its design.
 #include "ui/Form1.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/process_run.h"
 
 #include "core/line_fitter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built glimmerdex-fit as a user would: arguments, standard input and output, files.
 #include "core/line_fitter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FitLines against the step-by-step reference on generated texts: same fitted text, same
 // counts, and the very same sequence of calls on the host, including progress, yields,
 // settings changed in the middle of a run and a cancel at a random character.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the README's pictures of the three windows. It opens the editor's main window,
 // writes a short book into it the way a user does (typing, the Insert buttons, the palette),
 // presses PROCESS, opens the About box, and saves each window as a PNG file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/ui/about/fake_registry.h"
 #include "ui/sys_info.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculator font has a glyph for every code, and font size captions read as designed.
 #include "core/palette_codes.h"
 #include "formats/charset.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing the calculator text: Insert buttons, palette, typing, paste, caret offsets.
 #include "core/palette_codes.h"
 #include "form1_fixture.h"

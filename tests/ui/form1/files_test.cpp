@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Open Text, Save Text, their errors, the unsaved-changes question and Quit.
 #include "form1_fixture.h"
 

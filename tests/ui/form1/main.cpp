@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One binary for the main window's tests; each group is a Qt Test class of its own.
 #include <QApplication>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the built editor on a virtual X display with the xcb platform, finds its window by
 # its caption, closes it as a window manager would, and expects the program to end cleanly.
 # Usage: real_window_test.sh EDITOR CLOSER. Exit 77 (skipped) where Xvfb is missing.

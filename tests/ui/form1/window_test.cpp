@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as designed: controls, places, captions, menus, focus, start-up state.
 #include "form1_fixture.h"
 #include "core/palette_codes.h"

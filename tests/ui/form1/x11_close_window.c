@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Finds a top-level window by its exact caption on the X display, prints its size and asks
  * it to close the way a window manager's close box does (WM_DELETE_WINDOW).
  * Usage: x11_close_window CAPTION SECONDS. Exit 0 when the window was found and asked. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Getting the processed text out: the clipboard, an RTF file and a calculator file.
 #include "form2_test_support.h"
 

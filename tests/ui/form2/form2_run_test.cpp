@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PROCESS through the windows: the states of the processed-text window, the statistics,
 // Cancel, closing, and settings changed while a run is in progress.
 #include "form2_test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "form2_test_support.h"
 
 #include "ui/calc_text_edit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's fitter host: events only every few milliseconds, progress shown when they
 // run, and a run that loses its window stops.
 #include "form2_test_support.h"
