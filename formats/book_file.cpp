@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/book_file.h"
+
+#include "formats/book_split.h"
+#include "formats/calc_vars_file.h"
+
+#include <QDir>
+
+namespace gdx::fmt {
+
+namespace {
+
+constexpr std::uint8_t kTextVarType = 0x0B;
+
+QString MissingPicture(const PictureRef& ref, const QString& folder)
+{
+    return QStringLiteral("line %1: picture %2 not found in %3 (looked for %2.%4)")
+        .arg(ref.line)
+        .arg(ref.name, QDir::toNativeSeparators(QDir(folder).absolutePath()),
+             PictureFileSuffixes().join(QStringLiteral(", .")));
+}
+
+std::string WithSizeField(const std::string& body)
+{
+    std::string data;
+    data.reserve(body.size() + 2);
+    data += static_cast<char>((body.size() >> 8) & 0xFF);
+    data += static_cast<char>(body.size() & 0xFF);
+    data += body;
+    return data;
+}
+
+}  // namespace
+
+BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString& folder,
+                              const PictureSettings& settings)
+{
+    BookPictures out;
+    for (const PictureRef& ref : refs) {
+        const QString path = FindPictureFile(folder, ref.name);
+        if (path.isEmpty()) {
+            out.error = MissingPicture(ref, folder);
+            return out;
+        }
+        PictureResult loaded = LoadPicture(path, settings);
+        if (!loaded.error.isEmpty()) {
+            out.error = QStringLiteral("cannot read picture %1: %2")
+                            .arg(QDir::toNativeSeparators(path), loaded.error);
+            return out;
+        }
+        out.pictures.push_back({ref.name, path, std::move(loaded.picture)});
+    }
+    return out;
+}
+
+BookFile BuildBookFile(std::string_view codes, CalcModel model, const QString& baseName,
+                       const QString& folder, const std::vector<BookPicture>& pictures)
+{
+    BookFile out;
+    const BookSplit split = SplitBook(codes);
+    out.textVars = PartNames(baseName, split.parts.size());
+    for (const ChapterCut& cut : split.cuts)
+        out.cutNotes << DescribeCut(cut);
+
+    std::vector<CalcVar> vars;
+    vars.reserve(split.parts.size() + pictures.size());
+    for (std::size_t i = 0; i < split.parts.size(); ++i)
+        vars.push_back({out.textVars[static_cast<qsizetype>(i)], kTextVarType,
+                        WithSizeField(TextVarBody(split.parts[i]))});
+    for (const BookPicture& picture : pictures) {
+        if (out.textVars.contains(picture.name)) {
+            out.error = QStringLiteral("the picture %1 has the name of the text variable; "
+                                       "choose another name for the text").arg(picture.name);
+            return out;
+        }
+        std::string data = PicVarData(picture.picture);
+        if (data.empty()) {
+            out.error = QStringLiteral("the picture %1 (%2 x %3 pixels) does not fit a calculator "
+                                       "picture variable")
+                            .arg(picture.name).arg(picture.picture.width).arg(picture.picture.height);
+            return out;
+        }
+        vars.push_back({picture.name, kPicVarType, std::move(data)});
+    }
+    CalcVarsBytes file = BuildCalcVarsFile(model, vars, folder);
+    out.bytes = std::move(file.bytes);
+    out.error = file.error;
+    return out;
+}
+
+Book MakeBook(std::string_view codes, const QString& baseName, const QString& varFolder,
+              const QString& pictureFolder, const PictureSettings& settings)
+{
+    Book book;
+    const PictureRefs refs = FindPictureRefs(codes);
+    if (!refs.error.isEmpty()) {
+        book.file.error = refs.error;
+        return book;
+    }
+    BookPictures loaded = LoadBookPictures(refs.refs, pictureFolder, settings);
+    if (!loaded.error.isEmpty()) {
+        book.file.error = loaded.error;
+        return book;
+    }
+    book.pictures = std::move(loaded.pictures);
+    book.file = BuildBookFile(codes, settings.model, baseName, varFolder, book.pictures);
+    return book;
+}
+
+}  // namespace gdx::fmt

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+#include "formats/calc_file.h"
+#include "formats/pic_var.h"
+#include "formats/picture_source.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <string_view>
+#include <vector>
+
+namespace gdx::fmt {
+
+// A picture of the book, ready for its variable.
+struct BookPicture {
+    QString name;    // the variable's name
+    QString source;  // the file it came from
+    MonoPicture picture;
+};
+
+struct BookPictures {
+    std::vector<BookPicture> pictures;
+    QString error;  // the first picture that is missing or cannot be read; empty when none
+};
+
+// Looks up and converts every picture the text names, in `folder`.
+BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString& folder,
+                              const PictureSettings& settings);
+
+struct BookFile {
+    QByteArray bytes;
+    QStringList textVars;  // the names of the text's variables, in order
+    QStringList cutNotes;  // where a chapter too large for one variable was cut
+    QString error;         // empty on success
+};
+
+// The whole book in one calculator file: the text, split into parts named from `baseName`
+// when it does not fit one variable, then each picture.
+BookFile BuildBookFile(std::string_view codes, CalcModel model, const QString& baseName,
+                       const QString& folder, const std::vector<BookPicture>& pictures);
+
+struct Book {
+    BookFile file;
+    std::vector<BookPicture> pictures;  // as they went into the file
+};
+
+// Everything an export of a book does before its bytes are written: finds the pictures the
+// text names in `pictureFolder`, converts them and builds the file. The first thing that
+// stops it is in file.error, and then there are no bytes.
+Book MakeBook(std::string_view codes, const QString& baseName, const QString& varFolder,
+              const QString& pictureFolder, const PictureSettings& settings);
+
+}  // namespace gdx::fmt

@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/calc_vars_file.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+// The library's C headers use the C99 keyword, which C++ spells differently.
+#include <glib.h>
+
+#define restrict __restrict
+#include <tifiles.h>
+#undef restrict
+
+namespace gdx::fmt {
+
+namespace {
+
+// What the link software shows as the file's comment; fixed so that the same book always
+// gives the same bytes.
+constexpr char kComment[] = "Glimmerdex book";
+
+// libtifiles logs through GLib; its complaints about a broken file would come out beside
+// the one message the program gives for it.
+void QuietLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+void InitLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        g_log_set_handler("tifiles", static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL |
+                                                                  G_LOG_FLAG_RECURSION),
+                          QuietLog, nullptr);
+        tifiles_library_init();
+    });
+}
+
+struct ContentDeleter {
+    void operator()(FileContent* content) const { tifiles_content_delete_regular(content); }
+};
+using ContentPtr = std::unique_ptr<FileContent, ContentDeleter>;
+
+QString InvalidName(const QString& what, const QString& name)
+{
+    return QStringLiteral("\"%1\" is not a valid %2 name (1 to 8 characters a-z, 0-9 and _, "
+                          "starting with a letter)").arg(name, what);
+}
+
+QString Checked(const std::vector<CalcVar>& vars, const QString& folder)
+{
+    if (vars.empty())
+        return QStringLiteral("a calculator file needs at least one variable");
+    if (!IsValidVarName(folder))
+        return InvalidName(QStringLiteral("folder"), folder);
+    for (std::size_t i = 0; i < vars.size(); ++i) {
+        if (!IsValidVarName(vars[i].name))
+            return InvalidName(QStringLiteral("variable"), vars[i].name);
+        if (vars[i].data.size() < 3 || vars[i].data.size() > 0xFFFF + 2)
+            return QStringLiteral("the variable %1 has no room for its %2 bytes")
+                .arg(vars[i].name).arg(vars[i].data.size());
+        for (std::size_t j = 0; j < i; ++j)
+            if (vars[j].name == vars[i].name)
+                return QStringLiteral("two variables are named %1").arg(vars[i].name);
+    }
+    return {};
+}
+
+ContentPtr MakeContent(CalcModel model, const std::vector<CalcVar>& vars, const QString& folder)
+{
+    ContentPtr content(tifiles_content_create_regular(model == CalcModel::TI89 ? CALC_TI89 : CALC_TI92P));
+    if (!content)
+        return nullptr;
+    const QByteArray folderBytes = folder.toLatin1();
+    std::strncpy(content->comment, kComment, sizeof content->comment - 1);
+    std::strncpy(content->default_folder, folderBytes.constData(), FLDNAME_MAX - 1);
+    for (const CalcVar& var : vars) {
+        const auto size = static_cast<std::uint32_t>(var.data.size());
+        VarEntry* entry = tifiles_ve_create_alloc_data(size);
+        if (!entry)
+            return nullptr;
+        std::memcpy(entry->data, var.data.data(), size);
+        entry->size = size;
+        entry->type = var.type;
+        entry->attr = ATTRB_NONE;
+        std::strncpy(entry->folder, folderBytes.constData(), FLDNAME_MAX - 1);
+        std::strncpy(entry->name, var.name.toLatin1().constData(), VARNAME_MAX - 1);
+        if (tifiles_content_add_entry(content.get(), entry) < 0) {
+            tifiles_ve_delete(entry);
+            return nullptr;
+        }
+    }
+    return content;
+}
+
+// libtifiles writes only to a named file, so it writes into a private folder and the
+// caller gets the bytes to put wherever they belong.
+QString LibraryBytes(FileContent* content, QByteArray& bytes)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return QStringLiteral("cannot make a temporary folder: %1").arg(dir.errorString());
+    const QString tempPath = dir.filePath(QStringLiteral("variables"));
+    if (tifiles_file_write_regular(QFile::encodeName(tempPath).constData(), content, nullptr) != 0)
+        return QStringLiteral("the calculator file could not be built");
+    QFile temp(tempPath);
+    if (!temp.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read back the calculator file: %1").arg(temp.errorString());
+    bytes = temp.readAll();
+    if (bytes.size() != temp.size())
+        return QStringLiteral("cannot read back the calculator file: %1").arg(temp.errorString());
+    return {};
+}
+
+bool FromLibraryModel(::CalcModel model, CalcModel& out)
+{
+    switch (model) {
+    case CALC_TI89:
+    case CALC_TI89T:
+        out = CalcModel::TI89;
+        return true;
+    case CALC_TI92P:
+    case CALC_V200:
+        out = CalcModel::TI92Plus;
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+QString PicFileSuffix(CalcModel model)
+{
+    return model == CalcModel::TI89 ? QStringLiteral("89i") : QStringLiteral("9xi");
+}
+
+QString GroupFileSuffix(CalcModel model)
+{
+    return model == CalcModel::TI89 ? QStringLiteral("89g") : QStringLiteral("9xg");
+}
+
+CalcVarsBytes BuildCalcVarsFile(CalcModel model, const std::vector<CalcVar>& vars, const QString& folder)
+{
+    CalcVarsBytes out;
+    out.error = Checked(vars, folder);
+    if (!out.error.isEmpty())
+        return out;
+    InitLibrary();
+    ContentPtr content = MakeContent(model, vars, folder);
+    if (!content)
+        out.error = QStringLiteral("out of memory while building the calculator file");
+    else
+        out.error = LibraryBytes(content.get(), out.bytes);
+    if (!out.error.isEmpty())
+        out.bytes.clear();
+    return out;
+}
+
+CalcVarsRead ReadCalcVarsFile(const QString& path)
+{
+    InitLibrary();
+    CalcVarsRead r;
+    ContentPtr content(tifiles_content_create_regular(CALC_NONE));
+    if (!content) {
+        r.error = QStringLiteral("out of memory while reading a calculator file");
+        return r;
+    }
+    const int status = tifiles_file_read_regular(QFile::encodeName(path).constData(), content.get());
+    if (status != 0) {
+        // The TI-68k reader frees the content itself when it fails; only a file of another
+        // family leaves it, and that leaves a few bytes behind rather than freeing twice.
+        content.release();
+        char* message = nullptr;
+        tifiles_error_get(status, &message);
+        r.error = message ? QString::fromLocal8Bit(message).simplified()
+                          : QStringLiteral("not a calculator file libtifiles can read");
+        // The library allocates the message with GLib.
+        std::free(message);
+        return r;
+    }
+    if (!FromLibraryModel(content->model, r.model)) {
+        r.error = QStringLiteral("a file for the %1, not for the TI-89 or TI-92 Plus")
+                      .arg(QString::fromLatin1(tifiles_model_to_string(content->model)));
+        return r;
+    }
+    for (unsigned i = 0; i < content->num_entries; ++i) {
+        const VarEntry* entry = content->entries[i];
+        if (!entry)
+            break;
+        CalcVar var;
+        var.name = QString::fromLatin1(entry->name);
+        var.type = entry->type;
+        var.data.assign(reinterpret_cast<const char*>(entry->data), entry->size);
+        r.vars.push_back(std::move(var));
+    }
+    return r;
+}
+
+}  // namespace gdx::fmt

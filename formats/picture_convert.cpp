@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/picture_convert.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace gdx::fmt {
+
+namespace {
+
+// Line art: at least this share of the pixels lies within kNearEnd of black or white.
+constexpr double kLineArtShare = 0.9;
+constexpr int kNearEnd = 48;
+// LooksLikeLineArt looks at no more pixels than this, spread evenly over the image.
+constexpr int kMaxSamples = 1 << 16;
+
+// The grey a pixel shows on a white page.
+int GreyOnWhite(QRgb pixel)
+{
+    const int alpha = qAlpha(pixel);
+    return (qGray(pixel) * alpha + 255 * (255 - alpha)) / 255;
+}
+
+// Premultiplied colours over white: the colour plus what the pixel lets through.
+void FlattenOnWhite(QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = line[x];
+            const int through = 255 - qAlpha(p);
+            line[x] = qRgb(qRed(p) + through, qGreen(p) + through, qBlue(p) + through);
+        }
+    }
+}
+
+// The scaled image with no transparency left.
+QImage ScaledOnWhite(const QImage& image, QSize size)
+{
+    const bool alpha = image.hasAlphaChannel();
+    QImage work = image.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (work.isNull())
+        return {};
+    if (work.size() != size) {
+        work = work.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (work.isNull() || work.size() != size)
+            return {};
+    }
+    if (alpha) {
+        FlattenOnWhite(work);
+        work.reinterpretAsFormat(QImage::Format_RGB32);
+    }
+    return work;
+}
+
+// Which colour-table entry of a mono image is the dark one; -1 when neither is.
+int DarkIndex(const QImage& mono)
+{
+    const QList<QRgb> table = mono.colorTable();
+    if (table.size() != 2)
+        return -1;
+    const bool first = qGray(table[0]) < 128, second = qGray(table[1]) < 128;
+    return first == second ? -1 : (second ? 1 : 0);
+}
+
+}  // namespace
+
+bool ParseDither(const QString& text, Dither& out)
+{
+    for (Dither d : {Dither::Auto, Dither::Threshold, Dither::Diffuse})
+        if (text == DitherName(d)) {
+            out = d;
+            return true;
+        }
+    return false;
+}
+
+QString DitherName(Dither dither)
+{
+    switch (dither) {
+    case Dither::Threshold:
+        return QStringLiteral("threshold");
+    case Dither::Diffuse:
+        return QStringLiteral("diffuse");
+    case Dither::Auto:
+        break;
+    }
+    return QStringLiteral("auto");
+}
+
+QSize ScreenSize(CalcModel model)
+{
+    return model == CalcModel::TI89 ? QSize(160, 100) : QSize(240, 128);
+}
+
+QSize FitSize(QSize image, QSize box)
+{
+    if (image.isEmpty() || box.isEmpty())
+        return {};
+    if (image.width() <= box.width() && image.height() <= box.height())
+        return image;
+    const double scale = std::min(double(box.width()) / image.width(), double(box.height()) / image.height());
+    const auto side = [scale](int length, int limit) {
+        return std::clamp(static_cast<int>(std::lround(length * scale)), 1, limit);
+    };
+    return {side(image.width(), box.width()), side(image.height(), box.height())};
+}
+
+bool LooksLikeLineArt(const QImage& image)
+{
+    if (image.isNull())
+        return false;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    const double area = double(argb.width()) * argb.height();
+    const int step = std::max(1, static_cast<int>(std::sqrt(area / kMaxSamples)));
+    long samples = 0, nearEnds = 0;
+    for (int y = step / 2; y < argb.height(); y += step) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = step / 2; x < argb.width(); x += step) {
+            const int grey = GreyOnWhite(line[x]);
+            ++samples;
+            nearEnds += grey <= kNearEnd || grey >= 255 - kNearEnd;
+        }
+    }
+    return samples > 0 && nearEnds >= kLineArtShare * samples;
+}
+
+PictureResult ImageToPicture(const QImage& image, QSize box, Dither dither)
+{
+    PictureResult r;
+    const QSize size = FitSize(image.size(), box);
+    if (size.isEmpty()) {
+        r.error = image.isNull() ? QStringLiteral("the image has no pixels")
+                                 : QStringLiteral("the picture box has no room");
+        return r;
+    }
+    if (dither == Dither::Auto)
+        dither = LooksLikeLineArt(image) ? Dither::Threshold : Dither::Diffuse;
+    const QImage scaled = ScaledOnWhite(image, size);
+    const Qt::ImageConversionFlags flags =
+        Qt::MonoOnly | (dither == Dither::Threshold ? Qt::ThresholdDither : Qt::DiffuseDither);
+    const QImage mono = scaled.isNull() ? QImage() : scaled.convertToFormat(QImage::Format_Mono, flags);
+    const int dark = DarkIndex(mono);
+    if (mono.isNull() || mono.size() != size || dark < 0) {
+        r.error = QStringLiteral("out of memory while converting the image");
+        return r;
+    }
+    // Format_Mono keeps the leftmost pixel in the most significant bit, as the calculator
+    // does; only the colour of a set bit and the row padding can differ.
+    r.picture = MonoPicture::Blank(size.width(), size.height());
+    const int rowBytes = MonoPicture::BytesPerRow(size.width());
+    const int spare = rowBytes * 8 - size.width();
+    const std::uint8_t lastMask = static_cast<std::uint8_t>(0xFF << spare);
+    for (int y = 0; y < size.height(); ++y) {
+        const uchar* from = mono.constScanLine(y);
+        std::uint8_t* to = r.picture.bits.data() + static_cast<std::size_t>(y) * rowBytes;
+        for (int i = 0; i < rowBytes; ++i)
+            to[i] = dark == 1 ? from[i] : static_cast<std::uint8_t>(~from[i]);
+        to[rowBytes - 1] &= lastMask;
+    }
+    return r;
+}
+
+QImage PictureToImage(const MonoPicture& picture, int scale)
+{
+    QImage image(picture.width, picture.height, QImage::Format_Mono);
+    if (image.isNull())
+        return {};
+    image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    const int rowBytes = MonoPicture::BytesPerRow(picture.width);
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(image.scanLine(y), picture.bits.data() + static_cast<std::size_t>(y) * rowBytes,
+                    static_cast<std::size_t>(rowBytes));
+    if (scale > 1)
+        image = image.scaled(picture.width * scale, picture.height * scale);
+    return image;
+}
+
+}  // namespace gdx::fmt

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/picture_source.h"
+
+#include "formats/calc_vars_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace gdx::fmt {
+
+namespace {
+
+constexpr std::string_view kPicCommand = "_PIC ";
+
+bool IsCalcPictureFile(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == u"89i" || suffix == u"9xi";
+}
+
+PictureResult LoadCalcPicture(const QString& path)
+{
+    PictureResult r;
+    const CalcVarsRead file = ReadCalcVarsFile(path);
+    if (!file.error.isEmpty()) {
+        r.error = file.error;
+        return r;
+    }
+    for (const CalcVar& var : file.vars) {
+        if (var.type != kPicVarType)
+            continue;
+        PicParse parsed = ParsePicVarData(var.data);
+        r.picture = std::move(parsed.picture);
+        r.error = parsed.error;
+        return r;
+    }
+    r.error = QStringLiteral("the file holds no picture variable");
+    return r;
+}
+
+}  // namespace
+
+PictureRefs FindPictureRefs(std::string_view codes)
+{
+    PictureRefs out;
+    std::size_t lineNumber = 0;
+    for (std::size_t start = 0; start < codes.size();) {
+        ++lineNumber;
+        std::size_t end = codes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = codes.size();
+        const std::string_view line = codes.substr(start, end - start);
+        start = end + (codes.substr(end, 2) == "\r\n" ? 2 : 1);
+        if (!line.starts_with(kPicCommand))
+            continue;
+        const QString name = QString::fromLatin1(line.substr(kPicCommand.size())).toLower();
+        if (!IsValidVarName(name)) {
+            if (out.error.isEmpty())
+                out.error = QStringLiteral("line %1: \"%2\" is not a valid picture name (1 to 8 "
+                                           "characters a-z, 0-9 and _, starting with a letter)")
+                                .arg(lineNumber).arg(QString::fromLatin1(line.substr(kPicCommand.size())));
+            continue;
+        }
+        bool seen = false;
+        for (const PictureRef& ref : out.refs)
+            seen = seen || ref.name == name;
+        if (!seen)
+            out.refs.push_back({name, lineNumber});
+    }
+    return out;
+}
+
+const QStringList& PictureFileSuffixes()
+{
+    static const QStringList suffixes = {
+        QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
+        QStringLiteral("bmp"), QStringLiteral("pbm"), QStringLiteral("pgm"), QStringLiteral("ppm"),
+        QStringLiteral("89i"), QStringLiteral("9xi"),
+    };
+    return suffixes;
+}
+
+QString FindPictureFile(const QString& folder, const QString& name)
+{
+    const QDir dir(folder);
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+    for (const QString& suffix : PictureFileSuffixes()) {
+        const QString wanted = name + u'.' + suffix;
+        for (const QFileInfo& file : files)
+            if (file.fileName().compare(wanted, Qt::CaseInsensitive) == 0)
+                return file.filePath();
+    }
+    return {};
+}
+
+PictureResult LoadPicture(const QString& path, const PictureSettings& settings)
+{
+    if (IsCalcPictureFile(path))
+        return LoadCalcPicture(path);
+    QImageReader reader(path);
+    reader.setAutoTransform(true);  // photographs stand as the camera saw them
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        PictureResult r;
+        r.error = reader.errorString();
+        return r;
+    }
+    return ImageToPicture(image, settings.box, settings.dither);
+}
+
+}  // namespace gdx::fmt

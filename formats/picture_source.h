@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+#include "formats/calc_file.h"
+#include "formats/picture_convert.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <string_view>
+#include <vector>
+
+namespace gdx::fmt {
+
+// A picture the text names: the line "_PIC " and the name. The name is kept as the
+// calculator keeps it, in lower case.
+struct PictureRef {
+    QString name;
+    std::size_t line = 0;  // the first line that names it, counting from 1
+};
+
+struct PictureRefs {
+    std::vector<PictureRef> refs;  // each name once, in order of first appearance
+    QString error;                 // the first invalid name and its line; empty when all are valid
+};
+
+PictureRefs FindPictureRefs(std::string_view codes);
+
+// File endings a picture is looked for with, in this order.
+const QStringList& PictureFileSuffixes();
+
+// The file holding picture `name` in `folder`: NAME plus one of the suffixes, the name and
+// suffix compared without case. Empty when there is none.
+QString FindPictureFile(const QString& folder, const QString& name);
+
+// How pictures are made: for which calculator, into which box, with which dithering.
+struct PictureSettings {
+    CalcModel model = CalcModel::TI89;
+    QSize box = QSize(160, 100);
+    Dither dither = Dither::Auto;
+};
+
+// Reads a picture: a .89i or .9xi file as it is, any image Qt reads converted.
+PictureResult LoadPicture(const QString& path, const PictureSettings& settings);
+
+}  // namespace gdx::fmt
