@@ -1,19 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/calc_file.h"
 
+#include "formats/file_writer.h"
+
+#include "formats/ti_libraries.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
-#include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
-// The library's C headers use the C99 keyword, which C++ spells differently.
-#define restrict __restrict
-#include <tifiles.h>
-#undef restrict
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace gdx::fmt {
 
@@ -30,11 +31,9 @@ constexpr char kComment[] = "Glimmerdex text";
 bool IsNameStart(QChar c) { return c >= u'a' && c <= u'z'; }
 bool IsNameChar(QChar c) { return IsNameStart(c) || (c >= u'0' && c <= u'9') || c == u'_'; }
 
-void InitLibrary()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { tifiles_library_init(); });
-}
+// A one-variable file: the 82-byte header with the variable's entry, 4 bytes in front of the
+// data and a 2-byte checksum behind it.
+constexpr std::size_t kFileOverhead = 88;
 
 struct ContentDeleter {
     void operator()(FileContent* content) const { tifiles_content_delete_regular(content); }
@@ -73,31 +72,41 @@ ContentPtr MakeContent(const std::string& body, CalcModel model, const QString& 
     return content;
 }
 
-// libtifiles writes only to a named file, so it writes into a private folder first and the
-// bytes reach the destination through one safe save.
-QString LibraryBytes(FileContent* content, QByteArray& bytes)
+// libtifiles writes only to a named file: it writes into a file in memory, named through
+// /proc, so that no disk or temporary folder can cut it short unnoticed. The bytes count
+// only when they are exactly as many as the file must hold.
+QString LibraryBytes(FileContent* content, std::size_t expected, QByteArray& bytes)
 {
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return QStringLiteral("cannot make a temporary folder: %1").arg(dir.errorString());
-    const QString tempPath = dir.filePath(QStringLiteral("variable"));
-    if (tifiles_file_write_regular(QFile::encodeName(tempPath).constData(), content, nullptr) != 0)
+    const int fd = ::memfd_create("glimmerdex-calc-file", MFD_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("the calculator file cannot be built in memory: %1").arg(SystemReason(errno));
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    // Making room first names the reason when there is none (a file-size limit, no memory);
+    // libtifiles would only say that it failed.
+    if (::ftruncate(fd, static_cast<off_t>(expected)) != 0)
+        return QStringLiteral("the calculator file cannot be built in memory: %1").arg(SystemReason(errno));
+    const QByteArray name = "/proc/self/fd/" + QByteArray::number(fd);
+    if (tifiles_file_write_regular(name.constData(), content, nullptr) != 0)
         return QStringLiteral("the calculator file could not be built");
-    QFile temp(tempPath);
-    if (!temp.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read back the calculator file: %1").arg(temp.errorString());
-    bytes = temp.readAll();
-    return {};
-}
-
-QString SaveBytes(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-    file.write(bytes);
-    if (!file.commit())
-        return QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return QStringLiteral("the calculator file cannot be built in memory: %1").arg(SystemReason(errno));
+    if (static_cast<std::size_t>(st.st_size) != expected)
+        return QStringLiteral("the calculator file came out at %1 bytes instead of %2")
+            .arg(st.st_size).arg(expected);
+    bytes.resize(static_cast<qsizetype>(expected));
+    std::size_t got = 0;
+    while (got < expected) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, expected - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return QStringLiteral("cannot read back the calculator file: %1").arg(SystemReason(n < 0 ? errno : EIO));
+        got += static_cast<std::size_t>(n);
+    }
     return {};
 }
 
@@ -173,20 +182,26 @@ CalcFileBytes BuildCalcFile(std::string_view codes, CalcModel model, const QStri
                                    "bytes, the limit is %2 bytes").arg(body.size()).arg(kMaxTextVarSize);
         return out;
     }
-    InitLibrary();
+    InitTiLibraries();
     ContentPtr content = MakeContent(body, model, varName, folder);
     if (!content)
         out.error = QStringLiteral("out of memory while building the calculator file");
     else
-        out.error = LibraryBytes(content.get(), out.bytes);
+        out.error = LibraryBytes(content.get(), kFileOverhead + body.size() + 2, out.bytes);
     return out;
 }
 
-QString WriteCalcFile(const QString& path, std::string_view codes, CalcModel model,
-                      const QString& varName, const QString& folder)
+FileError WriteCalcFile(const QString& path, std::string_view codes, CalcModel model,
+                        const QString& varName, const QString& folder)
 {
     const CalcFileBytes file = BuildCalcFile(codes, model, varName, folder);
-    return file.error.isEmpty() ? SaveBytes(path, file.bytes) : file.error;
+    if (file.error.isEmpty())
+        return WriteWholeFile(path, std::string_view(file.bytes.constData(), std::size_t(file.bytes.size())));
+    FileError error;
+    error.step = FileError::Step::Content;
+    error.file = QDir::toNativeSeparators(path);
+    error.detail = file.error;
+    return error;
 }
 
 }  // namespace gdx::fmt

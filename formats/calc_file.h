@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "formats/file_error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
@@ -34,9 +36,9 @@ struct CalcFileBytes {
 CalcFileBytes BuildCalcFile(std::string_view codes, CalcModel model, const QString& varName,
                             const QString& folder = QStringLiteral("main"));
 
-// Writes a one-variable calculator file (libtifiles) through a safe save.
-// Returns an empty string on success, otherwise what went wrong (no file is left behind).
-QString WriteCalcFile(const QString& path, std::string_view codes, CalcModel model,
-                      const QString& varName, const QString& folder = QStringLiteral("main"));
+// Writes a one-variable calculator file (libtifiles) through the checked file writer: on
+// failure an old file stays as it was and no new one is left behind.
+FileError WriteCalcFile(const QString& path, std::string_view codes, CalcModel model,
+                        const QString& varName, const QString& folder = QStringLiteral("main"));
 
 }  // namespace gdx::fmt

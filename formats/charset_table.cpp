@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/charset_table.h"
 
-#define restrict __restrict
-extern "C" {
-#include <ticonv.h>
-}
-#undef restrict
+#include "formats/ti_libraries.h"
 
 #include <utility>
 

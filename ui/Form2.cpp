@@ -310,8 +310,8 @@ void Form2::exportCalc_Click()
     const std::optional<QString> name = AskVarName(path);
     if (!name)
         return;
-    if (const QString error = fmt::WriteCalcFile(path, codes_, model, *name); !error.isEmpty())
-        dialogs_.warn(this, tr("Could not export %1:\n%2").arg(Native(path), error));
+    if (const fmt::FileError error = fmt::WriteCalcFile(path, codes_, model, *name); error.Failed())
+        dialogs_.warn(this, tr("Could not export %1:\n%2").arg(Native(path), error.Reason()));
 }
 
 std::optional<QString> Form2::AskVarName(const QString& path)

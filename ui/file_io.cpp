@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/file_io.h"
 
+#include "formats/file_writer.h"
 #include "formats/rtf_writer.h"
 #include "formats/text_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+
+#include <new>
 
 namespace gdx::ui {
 
@@ -17,7 +19,9 @@ static QString Describe(const char* what, const QString& path, const QString& re
         .arg(QDir::toNativeSeparators(path), reason);
 }
 
-OpenedText ReadTextFile(const QString& path)
+namespace {
+
+OpenedText ReadWithoutGuard(const QString& path)
 {
     OpenedText result;
     QFile file(path);
@@ -41,20 +45,27 @@ OpenedText ReadTextFile(const QString& path)
     return result;
 }
 
+}  // namespace
+
+OpenedText ReadTextFile(const QString& path)
+{
+    try {
+        return ReadWithoutGuard(path);
+    } catch (const std::bad_alloc&) {
+        OpenedText result;
+        result.error = Describe("Cannot read \"%1\":\n%2", path, fmt::FileError::Memory(path).Reason());
+        return result;
+    }
+}
+
 QString WriteTextFile(const QString& path, std::string_view codes)
 {
-    const std::string rtf = fmt::WriteRtf(codes);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Describe("Cannot save \"%1\":\n%2", path, file.errorString());
-    if (file.write(rtf.data(), qint64(rtf.size())) != qint64(rtf.size())) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return Describe("Cannot save \"%1\":\n%2", path, reason);
+    try {
+        const fmt::FileError error = fmt::WriteWholeFile(path, fmt::WriteRtf(codes));
+        return error.Failed() ? Describe("Cannot save \"%1\":\n%2", path, error.Reason()) : QString();
+    } catch (const std::bad_alloc&) {
+        return Describe("Cannot save \"%1\":\n%2", path, fmt::FileError::Memory(path).Reason());
     }
-    if (!file.commit())
-        return Describe("Cannot save \"%1\":\n%2", path, file.errorString());
-    return {};
 }
 
 }  // namespace gdx::ui

@@ -11,9 +11,7 @@
 #include <string>
 #include <vector>
 
-#define restrict __restrict
-#include <tifiles.h>
-#undef restrict
+#include "formats/ti_libraries.h"
 
 using gdx::fmt::CalcFileSuffix;
 using gdx::fmt::IsValidVarName;
@@ -126,7 +124,8 @@ TEST(WriteCalcFile, LibraryReadsBackTheVariable)
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath(QStringLiteral("book.") + CalcFileSuffix(c.model));
-        ASSERT_EQ(WriteCalcFile(path, codes, c.model, QStringLiteral("book"), QString::fromLatin1(c.folder)),
+        ASSERT_EQ(WriteCalcFile(path, codes, c.model, QStringLiteral("book"), QString::fromLatin1(c.folder))
+                      .Message(),
                   QString());
         EXPECT_TRUE(FileBytes(path).startsWith(c.signature));
         const ReadBack r = ReadWithLibrary(path);
@@ -148,7 +147,7 @@ TEST(WriteCalcFile, EveryCodeButTheLineEndsPassesUnchanged)
             codes += static_cast<char>(c);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("all.89t"));
-    ASSERT_EQ(WriteCalcFile(path, codes, Model::TI89, QStringLiteral("all")), QString());
+    ASSERT_FALSE(WriteCalcFile(path, codes, Model::TI89, QStringLiteral("all")).Failed());
     const ReadBack r = ReadWithLibrary(path);
     ASSERT_EQ(r.error, 0);
     EXPECT_EQ(r.data, WithLength("\0\0 "s + codes + "\0\xE0"s));
@@ -160,14 +159,14 @@ TEST(WriteCalcFile, LargestTextThatFitsAndFirstThatDoesNot)
     const QString path = dir.filePath(QStringLiteral("big.89t"));
     // Body: 2 (cursor) + 1 (mark) + text + 1 (end) + 1 (tag).
     const std::string fits(kMaxTextVarSize - 5, 'a');
-    ASSERT_EQ(WriteCalcFile(path, fits, Model::TI89, QStringLiteral("big")), QString());
+    ASSERT_FALSE(WriteCalcFile(path, fits, Model::TI89, QStringLiteral("big")).Failed());
     const ReadBack r = ReadWithLibrary(path);
     ASSERT_EQ(r.error, 0);
     EXPECT_EQ(r.data.substr(0, 2), "\xFF\xFF");
     EXPECT_EQ(r.data.size(), kMaxTextVarSize + 2);
 
     const QString other = dir.filePath(QStringLiteral("bigger.89t"));
-    const QString error = WriteCalcFile(other, fits + 'a', Model::TI89, QStringLiteral("big"));
+    const QString error = WriteCalcFile(other, fits + 'a', Model::TI89, QStringLiteral("big")).Message();
     EXPECT_TRUE(error.contains(QStringLiteral("65536 bytes"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("65535 bytes"))) << error.toStdString();
     EXPECT_FALSE(QFile::exists(other));
@@ -192,7 +191,7 @@ TEST(WriteCalcFile, ErrorsLeaveNoFileAndKeepAnOldOne)
         {old, QStringLiteral("ok"), QString(), "folder name"},
     };
     for (const Case& c : cases) {
-        const QString error = WriteCalcFile(c.path, "text", Model::TI89, c.name, c.folder);
+        const QString error = WriteCalcFile(c.path, "text", Model::TI89, c.name, c.folder).Message();
         EXPECT_TRUE(error.contains(QString::fromLatin1(c.says))) << error.toStdString();
         if (c.path != old) {
             EXPECT_FALSE(QFile::exists(c.path)) << c.path.toStdString();
@@ -205,7 +204,7 @@ TEST(WriteCalcFile, ReplacesAnExistingFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.9xt"));
-    ASSERT_EQ(WriteCalcFile(path, "first text", Model::TI92Plus, QStringLiteral("t")), QString());
-    ASSERT_EQ(WriteCalcFile(path, "x", Model::TI92Plus, QStringLiteral("t")), QString());
+    ASSERT_FALSE(WriteCalcFile(path, "first text", Model::TI92Plus, QStringLiteral("t")).Failed());
+    ASSERT_FALSE(WriteCalcFile(path, "x", Model::TI92Plus, QStringLiteral("t")).Failed());
     EXPECT_EQ(ReadWithLibrary(path).data, WithLength("\0\0 x\0\xE0"s));
 }

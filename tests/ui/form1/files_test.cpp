@@ -2,6 +2,8 @@
 // Open Text, Save Text, their errors, the unsaved-changes question and Quit.
 #include "form1_fixture.h"
 
+#include "tests/support/file_size_limit.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -53,6 +55,8 @@ private slots:
     void unreadableFiles();
     void unwritableFiles_data();
     void unwritableFiles();
+    void fullDiskKeepsTheOldFileAndTheMark_data();
+    void fullDiskKeepsTheOldFileAndTheMark();
     void unsavedChangesQuestion_data();
     void unsavedChangesQuestion();
     void quitClosesEveryWindow();
@@ -199,6 +203,40 @@ void FilesTest::unwritableFiles()
         QCOMPARE(QDir(here.filePath(QStringLiteral("folder"))).entryList(QDir::Files),
                  QStringList{QStringLiteral("text.txt")});
     }
+}
+
+// A full disk, for an RTF file that a write buffer would hold and one far beyond it.
+void FilesTest::fullDiskKeepsTheOldFileAndTheMark_data()
+{
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("8 KB") << 8 * 1024;
+    QTest::newRow("1 MB") << 1024 * 1024;
+}
+
+void FilesTest::fullDiskKeepsTheOldFileAndTheMark()
+{
+    QFETCH(int, bytes);
+    QTemporaryDir here;
+    const QString path = here.filePath(QStringLiteral("book.rtf"));
+    WriteAll(path, "GOOD OLD");
+    Window w;
+    const std::string text(static_cast<std::size_t>(bytes), 'w');
+    w.Text1()->SetCodes(text);
+    QTest::keyClicks(w.Text1(), QStringLiteral("!"));
+    w.fake->fileAnswers = {path};
+    {
+        const gdx::test::FileSizeLimit limit(4096);
+        QVERIFY(limit.Active());
+        Action(w, "save")->trigger();
+    }
+    QCOMPARE(w.fake->errors.size(), 1);
+    QVERIFY2(w.fake->errors[0].contains(QDir::toNativeSeparators(path)) &&
+                 w.fake->errors[0].endsWith(QStringLiteral("File too large")),
+             qPrintable(w.fake->errors[0]));
+    QVERIFY2(w.Text1()->document()->isModified(), "the text still needs saving");
+    QCOMPARE(w.form->EditorCodes(), "!" + text);
+    QCOMPARE(ReadAll(path), QByteArray("GOOD OLD"));
+    QCOMPARE(QDir(here.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("book.rtf")});
 }
 
 // Quit, closing the window and Open Text ask first when the text has changed.

@@ -20,9 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#define restrict __restrict
-#include <tifiles.h>
-#undef restrict
+#include "formats/ti_libraries.h"
+#include "tests/support/file_size_limit.h"
 
 namespace gdx::ui::test {
 
@@ -228,6 +227,41 @@ private slots:
         } else {
             QCOMPARE(dialogs_.warnings, QStringList());
         }
+    }
+
+    // A full disk, for an output that a write buffer would hold and one far beyond it: the
+    // old file stays, nothing else is left, and the message names the file once, with why.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("save, 8 KB") << "save" << 200;
+        QTest::newRow("save, 64 KB") << "save" << 1600;
+        QTest::newRow("export, 8 KB") << "exportCalc" << 200;
+    }
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, lines);
+        Form2* w = Processed(Repeat(std::string(38, 'a') + "\r\n", lines));
+        const QString path = dir_.filePath(QStringLiteral("keep.89t"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("GOOD OLD") == 8);
+        old.close();
+        dialogs_.savePaths = {path};
+        dialogs_.names = {QStringLiteral("keep")};
+        w->SetDialogs(dialogs_.Make());
+        {
+            const gdx::test::FileSizeLimit limit(4096);
+            QVERIFY(limit.Active());
+            w->findChild<QAction*>(command)->trigger();
+        }
+        QCOMPARE(dialogs_.warnings.size(), 1);
+        const QString& warning = dialogs_.warnings[0];
+        QVERIFY2(warning.count(QDir::toNativeSeparators(path)) == 1, qPrintable(warning));
+        QVERIFY2(warning.endsWith(QStringLiteral("File too large")), qPrintable(warning));
+        QCOMPARE(ReadAll(path), QByteArray("GOOD OLD"));
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.89t")});
     }
 };
 

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+#include "formats/file_error.h"
+
+#include <QByteArray>
+#include <QString>
+#include <string_view>
+
+namespace gdx::fmt {
+
+// The one way files are written. A target that is missing or (after following symbolic
+// links) a regular file is written as a temporary file in its folder, every write checked,
+// synced to disk and renamed over the target with the old file's permissions: a failure at
+// any step leaves the old file exactly as it was and no temporary file behind. A target that
+// exists and is not a regular file (a device, a FIFO, /dev/stdout) is written straight into.
+class FileWriter {
+public:
+    FileWriter() = default;
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+    ~FileWriter();  // an unfinished file is abandoned
+
+    // `path` as the system spells it; `shown` names it in messages.
+    FileError Open(const QByteArray& path, const QString& shown);
+    // An open descriptor (standard output) written straight into; it stays open.
+    FileError OpenDescriptor(int fd, const QString& shown);
+    FileError Write(std::string_view bytes);
+    // Makes the written bytes the target's content; after a failure nothing has changed.
+    FileError Commit();
+    // Drops an unfinished file: the temporary file goes, the target stays as it was.
+    void Abandon();
+
+private:
+    FileError Fail(FileError::Step step, int errnum);
+    void CloseQuietly();
+
+    int fd_ = -1;
+    bool ownsFd_ = false;
+    QByteArray tempPath_;  // empty when writing straight into the target
+    QByteArray target_;
+    QString shown_;
+};
+
+// Writes `bytes` as the whole content of `path` through a FileWriter.
+FileError WriteWholeFile(const QByteArray& path, const QString& shown, std::string_view bytes);
+// The same for a path as the windows hold it; the messages show it with native separators.
+FileError WriteWholeFile(const QString& path, std::string_view bytes);
+
+}  // namespace gdx::fmt
