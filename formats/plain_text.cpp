@@ -41,7 +41,8 @@ std::size_t SequenceLength(const unsigned char* p, std::size_t i, std::size_t n)
     return len;
 }
 
-bool IsValidUtf8(std::string_view bytes) {
+// Where the first byte that is not valid UTF-8 stands, or npos.
+std::size_t FirstInvalidUtf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     std::size_t i = 0;
@@ -49,14 +50,25 @@ bool IsValidUtf8(std::string_view bytes) {
         if (i + 8 <= n && AllAscii(p + i, 8)) { i += 8; continue; }
         if (p[i] < 0x80) { ++i; continue; }
         const std::size_t len = SequenceLength(p, i, n);
-        if (len == 0) return false;
+        if (len == 0) return i;
         i += len;
     }
-    return true;
+    return std::string_view::npos;
 }
 
-// ASCII text: the bytes are their own codes, only line ends change.
-void AppendAscii(std::string_view piece, std::string& codes) {
+// The number of the line that holds bytes[offset]: CR LF, LF and CR each end a line.
+std::size_t LineOf(std::string_view bytes, std::size_t offset) {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
+            ++line;
+    }
+    return line;
+}
+
+// ASCII text, or bytes taken as calculator codes: the bytes are their own codes, only line
+// ends change.
+void AppendWithCrLf(std::string_view piece, std::string& codes) {
     const std::size_t n = piece.size();
     std::size_t i = 0;
     while (i < n) {
@@ -77,7 +89,7 @@ void AppendUtf8(std::string_view text, std::string& codes, UnmappedTally& unmapp
         end = end == std::string_view::npos ? text.size() : end + 1;
         const std::string_view piece = text.substr(start, end - start);
         if (AllAscii(reinterpret_cast<const unsigned char*>(piece.data()), piece.size()))
-            AppendAscii(piece, codes);
+            AppendWithCrLf(piece, codes);
         else
             AppendUnicodeAsCodes(QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())),
                                  codes, unmapped);
@@ -89,8 +101,11 @@ void AppendUtf8(std::string_view text, std::string& codes, UnmappedTally& unmapp
 
 DecodedText DecodePlainText(std::string_view bytes) {
     DecodedText result;
-    if (!IsValidUtf8(bytes)) {
-        result.codes.assign(bytes);
+    if (const std::size_t invalid = FirstInvalidUtf8(bytes); invalid != std::string_view::npos) {
+        // Calculator codes: the bytes are kept, and the lines end as the editor's lines do.
+        result.invalidLine = LineOf(bytes, invalid);
+        result.codes.reserve(bytes.size() + bytes.size() / 32);
+        AppendWithCrLf(bytes, result.codes);
         return result;
     }
     result.utf8 = true;
@@ -99,6 +114,11 @@ DecodedText DecodePlainText(std::string_view bytes) {
     UnmappedTally unmapped(result.unmapped);
     AppendUtf8(bytes, result.codes, unmapped);
     return result;
+}
+
+std::size_t FirstNulLine(std::string_view codes) {
+    const std::size_t nul = codes.find('\0');
+    return nul == std::string_view::npos ? 0 : LineOf(codes, nul);
 }
 
 }  // namespace gdx::fmt

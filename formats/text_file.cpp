@@ -22,7 +22,7 @@ LoadedText LoadText(std::string_view bytes, InputFormat format) {
     case InputFormat::Utf8: {
         DecodedText plain = DecodePlainText(bytes);
         if (!plain.utf8 && format == InputFormat::Utf8) {
-            loaded.error = QStringLiteral("The text is not valid UTF-8.");
+            loaded.error = QStringLiteral("line %1 is not valid UTF-8").arg(plain.invalidLine);
             break;
         }
         loaded = {std::move(plain.codes), std::move(plain.unmapped), {}};

@@ -29,23 +29,40 @@ TEST(PlainText, Utf8IsConvertedAndLineEndsBecomeCrLf) {
     }
 }
 
+// Apart from the line ends, which end in CR LF as in every text the editor holds.
 TEST(PlainText, InvalidUtf8IsTakenByteForByte) {
-    struct Case { const char* name; std::string bytes; };
+    struct Case { const char* name; std::string bytes; std::string codes; std::size_t line; };
     const Case cases[] = {
-        {"calculator codes", "\x8C\x9A\r\n\n\r end\xA0"},
-        {"overlong slash", "a\xC0\xAF"},
-        {"overlong three bytes", "\xE0\x80\xAF"},
-        {"UTF-16 surrogate", "\xED\xA0\x80"},
-        {"beyond U+10FFFF", "\xF4\x90\x80\x80"},
-        {"truncated at the end", "ok \xE2\x82"},
-        {"stray continuation", "\x80"},
-        {"BOM then junk", "\xEF\xBB\xBF\xFF"},
+        {"calculator codes", "\x8C\x9A\r\n\n\r end\xA0", "\x8C\x9A\r\n\r\n\r\n end\xA0", 1},
+        {"Latin-1 with LF", "caf\xE9 au lait\n", "caf\xE9 au lait\r\n", 1},
+        {"lone CR and LF", "a\rb\nc\r\n\xFF\n", "a\r\nb\r\nc\r\n\xFF\r\n", 4},
+        {"overlong slash", "a\xC0\xAF", "a\xC0\xAF", 1},
+        {"overlong three bytes", "\xE0\x80\xAF", "\xE0\x80\xAF", 1},
+        {"UTF-16 surrogate", "\xED\xA0\x80", "\xED\xA0\x80", 1},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "\xF4\x90\x80\x80", 1},
+        {"truncated at the end", "ok\n\nok \xE2\x82", "ok\r\n\r\nok \xE2\x82", 3},
+        {"stray continuation", "\x80", "\x80", 1},
+        {"BOM then junk", "\xEF\xBB\xBF\xFF", "\xEF\xBB\xBF\xFF", 1},
     };
     for (const Case& c : cases) {
         const DecodedText d = DecodePlainText(c.bytes);
         EXPECT_FALSE(d.utf8) << c.name;
-        EXPECT_EQ(d.codes, c.bytes) << c.name;
+        EXPECT_EQ(d.codes, c.codes) << c.name;
+        EXPECT_EQ(d.invalidLine, c.line) << c.name;
     }
+}
+
+TEST(PlainText, FirstNulLine) {
+    struct Case { std::string codes; std::size_t line; };
+    const Case cases[] = {
+        {"", 0},
+        {"no nul\r\nat all", 0},
+        {std::string("\0", 1), 1},
+        {std::string("one\r\ntwo\r\nth\0ree\0", 16), 3},
+        {std::string("a\rb\nc\r\n\0", 8), 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FirstNulLine(c.codes), c.line) << c.codes;
 }
 
 TEST(PlainText, ReportsCharactersOutsideTheSet) {

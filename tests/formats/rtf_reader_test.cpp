@@ -153,7 +153,7 @@ TEST(LoadText, PicksTheFormat) {
         {"RTF by its start", "{\\rtf1 a\\par}", InputFormat::Auto, "a\r\n", false},
         {"RTF-like text later on", "x{\\rtf1 a}", InputFormat::Auto, "x{\\rtf1 a}", false},
         {"UTF-8", "\xC3\xA9\n", InputFormat::Auto, "\xE9\r\n", false},
-        {"raw codes", "\x8C\n", InputFormat::Auto, "\x8C\n", false},
+        {"raw codes end their lines in CR LF", "\x8C\n", InputFormat::Auto, "\x8C\r\n", false},
         {"forced raw", "\xC3\xA9\n", InputFormat::Ti, "\xC3\xA9\n", false},
         {"forced UTF-8 on invalid bytes", "\x8C\n", InputFormat::Utf8, "", true},
         {"forced RTF on text", "plain", InputFormat::Rtf, "", true},
