@@ -4,7 +4,6 @@
 #include "formats/calc_file.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <limits>
 
@@ -104,11 +103,15 @@ QString ReadValues(const QCommandLineParser& parser, const Options& o, CommandLi
     cl.options.wordWrap = !parser.isSet(o.noWrap);
     cl.stats = parser.isSet(o.stats);
     cl.output = parser.value(o.output);
+    if (cl.output.isEmpty())
+        return QStringLiteral("--output needs a file name (or - for standard output)");
 
     const QStringList inputs = parser.positionalArguments();
     if (inputs.size() > 1)
         return QStringLiteral("one input file at most, not %1").arg(inputs.size());
     cl.input = inputs.isEmpty() ? QStringLiteral("-") : inputs.front();
+    if (cl.input.isEmpty())
+        return QStringLiteral("the input file name is empty (use - for standard input)");
 
     if (!IsCalcFile(cl.options.to)) {
         if (parser.isSet(o.name) || parser.isSet(o.folder))
@@ -130,7 +133,7 @@ QString ReadValues(const QCommandLineParser& parser, const Options& o, CommandLi
 
 }  // namespace
 
-CommandLine ParseCommandLine(const QCoreApplication& app)
+CommandLine ParseCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -146,7 +149,7 @@ CommandLine ParseCommandLine(const QCoreApplication& app)
                                  QStringLiteral("[INPUT]"));
 
     CommandLine cl;
-    if (!parser.parse(app.arguments())) {
+    if (!parser.parse(arguments)) {
         cl.usageError = parser.errorText();
         return cl;
     }

@@ -5,19 +5,19 @@
 #include <QString>
 #include <QStringList>
 
-class QCoreApplication;
-
 namespace gdx::cli {
 
 struct CommandLine {
     FitOptions options;
+    // As arg_bytes.h decodes them; EncodeArgument gives back the bytes the system knows.
     QString input;   // "-" for standard input
     QString output;  // "-" for standard output
     bool stats = false;
     QString usageError;  // set when the arguments cannot be used
 };
 
-// Reads the arguments; --help and --version print their text and end the process.
-CommandLine ParseCommandLine(const QCoreApplication& app);
+// Reads the arguments (argv decoded by DecodeArguments); --help and --version print their text
+// and end the process.
+CommandLine ParseCommandLine(const QStringList& arguments);
 
 }  // namespace gdx::cli

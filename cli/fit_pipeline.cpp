@@ -3,10 +3,12 @@
 
 #include "cli/byte_shortcuts.h"
 #include "core/line_fitter.h"
+#include "formats/plain_text.h"
 #include "formats/rtf_writer.h"
 
 #include <future>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace gdx::cli {
@@ -16,6 +18,18 @@ namespace {
 unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
 
 bool StartsWithRtf(std::string_view bytes) { return bytes.starts_with("{\\rtf"); }
+
+// Work for a second thread; when none can be started (a process limit, say), an empty future,
+// and the caller does the work itself.
+template <typename Work>
+auto OnSecondThread(Work&& work) -> std::future<decltype(work())>
+{
+    try {
+        return std::async(std::launch::async, std::forward<Work>(work));
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
 
 bool IsPlainAscii(std::string_view bytes, const FitOptions& options)
 {
@@ -28,9 +42,10 @@ bool IsPlainAscii(std::string_view bytes, const FitOptions& options)
         return plain.Holds(bytes);
     // Reading a long input once is slow enough to be worth both halves at once.
     const std::size_t half = bytes.size() / 2;
-    auto second = std::async(std::launch::async, [&] { return plain.Holds(bytes.substr(half)); });
+    const auto secondHalf = [&] { return plain.Holds(bytes.substr(half)); };
+    auto second = OnSecondThread(secondHalf);
     const bool first = plain.Holds(bytes.substr(0, half));
-    return second.get() && first;
+    return (second.valid() ? second.get() : secondHalf()) && first;
 }
 
 // Where the piece starting at `start` ends: just behind the first line feed found once the
@@ -92,9 +107,11 @@ public:
             return Send(fitted.text);
         case OutputFormat::Utf8:
             return SendUtf8(fitted.text);
-        default:
-            whole_ += fitted.text;  // these formats need the whole text at once
+        case OutputFormat::Rtf:
+            whole_ += fitted.text;  // the format needs the whole text at once
             return true;
+        default:
+            return AddToVariable(fitted.text);
         }
     }
 
@@ -120,7 +137,29 @@ public:
 
     FitReport& Report() { return report_; }
 
+    // A text variable holds the fitted text, which is never shorter than its codes, and 5
+    // bytes around it: once that passes the limit there is no use fitting (the rest).
+    bool MayHold(std::size_t codes)
+    {
+        const bool variable = options_.to == OutputFormat::Calc89 || options_.to == OutputFormat::Calc9x;
+        if (!variable || codes + 5 <= fmt::kMaxTextVarSize)
+            return true;
+        report_.error = QStringLiteral("the text is too large for a calculator text variable: "
+                                       "at least %1 bytes, the limit is %2 bytes")
+                            .arg(codes + 5)
+                            .arg(fmt::kMaxTextVarSize);
+        return false;
+    }
+
 private:
+    bool AddToVariable(const std::string& text)
+    {
+        if (!MayHold(static_cast<std::size_t>(fittedLength_)))
+            return false;
+        whole_ += text;
+        return true;
+    }
+
     bool SendUtf8(const std::string& codes)
     {
         const ByteTable& plain = CodeUtf8().plain;
@@ -174,7 +213,7 @@ void FitPieces(std::string_view text, bool ascii, const FitOptions& options, Out
         const bool pair = i + 1 < pieces.size();
         std::future<Fitted> second;
         if (pair && options.parallel)
-            second = std::async(std::launch::async, work, i + 1);
+            second = OnSecondThread([&work, i] { return work(i + 1); });
         const bool written = output.Add(work(i));
         if (!pair)
             return;
@@ -191,17 +230,25 @@ FitReport RunFit(std::string_view input, const FitOptions& options, const ByteSi
 {
     Output output(options, sink);
     if (options.from == fmt::InputFormat::Ti) {
+        if (!output.MayHold(input.size()))
+            return output.Report();
+        output.Report().nulLine = fmt::FirstNulLine(input);
         FitPieces(input, false, options, output);  // raw codes: the bytes are the text
     } else if (IsPlainAscii(input, options)) {
+        if (!output.MayHold(input.size()))  // its codes are at least as many as its bytes
+            return output.Report();
         output.AsciiText();
         FitPieces(input, true, options, output);
     } else {
         fmt::LoadedText loaded = fmt::LoadText(input, options.from);
         if (!loaded.error.isEmpty()) {
-            output.Report().error = loaded.error;
+            output.Report().inputError = loaded.error;
             return output.Report();
         }
+        if (!output.MayHold(loaded.codes.size()))
+            return output.Report();
         output.Report().unmapped = std::move(loaded.unmapped);
+        output.Report().nulLine = fmt::FirstNulLine(loaded.codes);
         FitPieces(loaded.codes, false, options, output);
     }
     return output.Finish();

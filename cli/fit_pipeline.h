@@ -31,7 +31,9 @@ struct FitReport {
     std::int64_t fileSize = 0;       // as the processed-text window shows it
     std::int64_t modifications = 0;
     fmt::Unmapped unmapped;          // characters that became "?"
+    std::size_t nulLine = 0;         // the first line holding a NUL, which ends the text on the calculator
     QString error;                   // empty on success
+    QString inputError;              // the input cannot be read as its format: "line 3 is not valid UTF-8"
 };
 
 // Receives the output bytes in order; false stops the run (the sink keeps its own reason).

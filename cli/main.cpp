@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // glimmerdex-fit: lays out a text file for the calculator screen in batch.
+#include "cli/arg_bytes.h"
 #include "cli/command_line.h"
 #include "cli/fit_pipeline.h"
+#include "cli/input_file.h"
+#include "formats/file_writer.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
+#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
+#include <new>
 #include <string>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,86 +25,16 @@ constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 constexpr qsizetype MaxNamedCharacters = 32;  // keeps the warning to one readable line
 
+// Messages go out byte for byte as the names came in (see arg_bytes.h).
 void Complain(const QString& message)
 {
-    std::fprintf(stderr, "glimmerdex-fit: %s\n", message.toLocal8Bit().constData());
+    std::fprintf(stderr, "glimmerdex-fit: %s\n", gdx::cli::EncodeArgument(message).constData());
 }
 
-QString Describe(const QString& path)
+QString Describe(const QString& path, const char* standardName)
 {
-    return path == u"-" ? QStringLiteral("standard input") : QDir::toNativeSeparators(path);
+    return path == u"-" ? QString::fromLatin1(standardName) : QDir::toNativeSeparators(path);
 }
-
-struct FreeDeleter {
-    void operator()(char* p) const { std::free(p); }
-};
-using Buffer = std::unique_ptr<char, FreeDeleter>;
-
-// A stream of unknown length, read into one buffer that doubles as it fills. realloc
-// moves a large block by remapping its pages rather than copying them, and nothing is
-// cleared in advance, so a long input costs little more than the reading.
-bool ReadStream(QFile& file, Buffer& buffer, std::size_t& length)
-{
-    std::size_t capacity = std::size_t{1} << 20;
-    buffer.reset(static_cast<char*>(std::malloc(capacity)));
-    length = 0;
-    while (buffer) {
-        if (length == capacity) {
-            capacity *= 2;
-            char* grown = static_cast<char*>(std::realloc(buffer.get(), capacity));
-            if (!grown)
-                return false;
-            buffer.release();
-            buffer.reset(grown);
-        }
-        const qint64 got = file.read(buffer.get() + length, static_cast<qint64>(capacity - length));
-        if (got <= 0)
-            return got == 0;
-        length += static_cast<std::size_t>(got);
-    }
-    return false;
-}
-
-// The whole input. A regular file (standard input too) is mapped rather than read: its
-// bytes stay in the page cache and are held once, however large.
-class Input {
-public:
-    QString Open(const QString& path)
-    {
-        const bool standardInput = path == u"-";
-        if (standardInput)
-            file_.open(stdin, QIODevice::ReadOnly);
-        else
-            file_.setFileName(path);
-        if (!standardInput && !file_.open(QIODevice::ReadOnly))
-            return Failure(path);
-        const qint64 start = file_.isSequential() ? 0 : file_.pos();
-        if (!file_.isSequential() && file_.size() > start) {
-            if (const uchar* mapped = file_.map(start, file_.size() - start)) {
-                view_ = std::string_view(reinterpret_cast<const char*>(mapped),
-                                         static_cast<std::size_t>(file_.size() - start));
-                return {};
-            }
-        }
-        std::size_t length = 0;
-        if (!ReadStream(file_, buffer_, length))
-            return Failure(path);
-        view_ = std::string_view(buffer_ ? buffer_.get() : "", length);
-        return {};
-    }
-
-    std::string_view Bytes() const { return view_; }
-
-private:
-    QString Failure(const QString& path) const
-    {
-        return QStringLiteral("cannot read %1: %2").arg(Describe(path), file_.errorString());
-    }
-
-    QFile file_;
-    Buffer buffer_;
-    std::string_view view_;
-};
 
 void WarnUnmapped(const gdx::fmt::Unmapped& unmapped)
 {
@@ -109,49 +44,81 @@ void WarnUnmapped(const gdx::fmt::Unmapped& unmapped)
     if (unmapped.chars.size() > MaxNamedCharacters)
         named += QStringLiteral(" and %1 more").arg(unmapped.chars.size() - MaxNamedCharacters);
     std::fprintf(stderr, "glimmerdex-fit: warning: %zu character(s) with no calculator equivalent became \"?\": %s\n",
-                 unmapped.count, named.toLocal8Bit().constData());
+                 unmapped.count, gdx::cli::EncodeArgument(named).constData());
 }
 
-int Run(const gdx::cli::CommandLine& cl)
+// Which standard streams the tool was started without. Their numbers are then given to
+// /dev/null, so that no file opened later takes one of them and is read or written by mistake.
+struct ClosedStreams {
+    bool in = false, out = false;
+};
+
+ClosedStreams ReserveStandardStreams()
 {
-    Input input;
-    if (const QString error = input.Open(cl.input); !error.isEmpty()) {
-        Complain(error);
+    ClosedStreams closed;
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        closed.in = closed.in || fd == STDIN_FILENO;
+        closed.out = closed.out || fd == STDOUT_FILENO;
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+    return closed;
+}
+
+int Run(const gdx::cli::CommandLine& cl, ClosedStreams closed)
+{
+    using gdx::fmt::FileError;
+    gdx::cli::InputFile input;
+    const QString inputName = Describe(cl.input, "standard input");
+    if (cl.input == u"-" && closed.in) {
+        Complain(FileError::System(FileError::Step::Read, inputName, EBADF).Message());
+        return ExitFailure;
+    }
+    if (cl.output == u"-" && closed.out) {
+        Complain(FileError::System(FileError::Step::Write, QStringLiteral("standard output"), EBADF).Message());
+        return ExitFailure;
+    }
+    if (const FileError error = input.Read(gdx::cli::EncodeArgument(cl.input), inputName); error.Failed()) {
+        Complain(error.Message());
         return ExitFailure;
     }
 
-    const bool toStdout = cl.output == u"-";
-    QSaveFile file(cl.output);
-    if (!toStdout && !file.open(QIODevice::WriteOnly)) {
-        Complain(QStringLiteral("cannot write %1: %2").arg(Describe(cl.output), file.errorString()));
+    // The output is opened before the work, so that a name that cannot be written is said at once.
+    gdx::fmt::FileWriter output;
+    const QString outputName = Describe(cl.output, "standard output");
+    FileError writeError = cl.output == u"-"
+                               ? output.OpenDescriptor(STDOUT_FILENO, outputName)
+                               : output.Open(gdx::cli::EncodeArgument(cl.output), outputName);
+    if (writeError.Failed()) {
+        Complain(writeError.Message());
         return ExitFailure;
     }
-    QString writeError;
     const gdx::cli::ByteSink sink = [&](std::string_view bytes) {
-        if (toStdout) {
-            if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size())
-                return true;
-            writeError = QStringLiteral("cannot write standard output");
-        } else {
-            if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()))
-                return true;
-            writeError = QStringLiteral("cannot write %1: %2").arg(Describe(cl.output), file.errorString());
-        }
-        return false;
+        writeError = output.Write(bytes);
+        return !writeError.Failed();
     };
 
     const gdx::cli::FitReport report = gdx::cli::RunFit(input.Bytes(), cl.options, sink);
-    QString error = writeError.isEmpty() ? report.error : writeError;
-    if (error.isEmpty() && toStdout && std::fflush(stdout) != 0)
-        error = QStringLiteral("cannot write standard output");
-    if (error.isEmpty() && !toStdout && !file.commit())
-        error = QStringLiteral("cannot write %1: %2").arg(Describe(cl.output), file.errorString());
-    if (!error.isEmpty()) {
-        Complain(error);  // an unfinished QSaveFile removes its temporary file: nothing is left
+    if (!report.inputError.isEmpty()) {
+        Complain(QStringLiteral("%1: %2").arg(inputName, report.inputError));
+        return ExitFailure;  // the writer, left unfinished, removes its temporary file
+    }
+    if (!writeError.Failed() && report.error.isEmpty())
+        writeError = output.Commit();
+    if (writeError.Failed() || !report.error.isEmpty()) {
+        Complain(writeError.Failed() ? writeError.Message() : report.error);
         return ExitFailure;
     }
 
     WarnUnmapped(report.unmapped);
+    if (report.nulLine != 0)
+        std::fprintf(stderr, "glimmerdex-fit: warning: line %zu holds a NUL character, which ends the text "
+                             "on the calculator\n", report.nulLine);
     if (cl.stats)
         std::fprintf(stderr, "file size: %lld bytes\nmodifications: %lld\n",
                      static_cast<long long>(report.fileSize), static_cast<long long>(report.modifications));
@@ -162,15 +129,23 @@ int Run(const gdx::cli::CommandLine& cl)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("glimmerdex-fit"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(GLIMMERDEX_VERSION));
+    const ClosedStreams closed = ReserveStandardStreams();
+    // A reader that goes away is a write error like any other, said in words.
+    std::signal(SIGPIPE, SIG_IGN);
+    try {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("glimmerdex-fit"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(GLIMMERDEX_VERSION));
 
-    const gdx::cli::CommandLine cl = gdx::cli::ParseCommandLine(app);
-    if (!cl.usageError.isEmpty()) {
-        Complain(cl.usageError);
-        std::fprintf(stderr, "Try 'glimmerdex-fit --help' for more information.\n");
-        return ExitUsage;
+        const gdx::cli::CommandLine cl = gdx::cli::ParseCommandLine(gdx::cli::DecodeArguments(argc, argv));
+        if (!cl.usageError.isEmpty()) {
+            Complain(cl.usageError);
+            std::fprintf(stderr, "Try 'glimmerdex-fit --help' for more information.\n");
+            return ExitUsage;
+        }
+        return Run(cl, closed);
+    } catch (const std::bad_alloc&) {
+        Complain(QStringLiteral("out of memory"));
+        return ExitFailure;
     }
-    return Run(cl);
 }

@@ -1,0 +1,285 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// glimmerdex-fit under faults: full disks, devices, closed streams, odd names, too little of
+// everything. Each ends in an exit status and one line, never in a signal or a lost file.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    bool crashed = true;
+    QByteArray out, err;
+};
+
+// Runs the tool with `prepare` called in the child just before it starts.
+ToolRun RunTool(const QStringList& arguments, const std::function<void()>& prepare = {},
+                const QByteArray& input = {}, const QString& program = QStringLiteral(GLIMMERDEX_FIT))
+{
+    QProcess process;
+    if (prepare)
+        process.setChildProcessModifier(prepare);
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        return {};
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000))
+        return {};
+    return {process.exitCode(), process.exitStatus() != QProcess::NormalExit,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QStringList Entries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                               QDir::Name);
+}
+
+// Lines of prose, `bytes` long.
+QByteArray Prose(qsizetype bytes)
+{
+    QByteArray text;
+    text.reserve(bytes + 64);
+    while (text.size() < bytes)
+        text += "The keeper climbed the stairs of the lighthouse every evening.\n";
+    text.truncate(bytes);
+    return text;
+}
+
+void LimitFileSize()
+{
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+}  // namespace
+
+// QSaveFile kept writes under 16 KB in a buffer whose failed flush went unnoticed: both sizes.
+TEST(ToolFaults, AFullDiskKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString small = dir.filePath("small.txt"), large = dir.filePath("large.txt");
+    WriteFile(small, Prose(8 * 1024));
+    WriteFile(large, Prose(2 * 1024 * 1024));
+    const QString keep = dir.filePath("keep.txt");
+    const QByteArray cannotWrite = "glimmerdex-fit: cannot write " + QFile::encodeName(keep) + ": ";
+    struct Case {
+        QStringList arguments;
+        QByteArray says;
+    } cases[] = {
+        {{"-o", keep, small}, cannotWrite},
+        {{"-o", keep, large}, cannotWrite},
+        {{"--to", "rtf", "-o", keep, small}, cannotWrite},
+        // The calculator file is built in memory first, which the same limit stops.
+        {{"--to", "89t", "-o", keep, small}, "glimmerdex-fit: the calculator file cannot be built in memory: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        WriteFile(keep, "GOOD OLD");
+        const ToolRun run = RunTool(c.arguments, LimitFileSize);
+        EXPECT_FALSE(run.crashed);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, c.says + "File too large\n");
+        EXPECT_EQ(FileBytes(keep), "GOOD OLD");
+        EXPECT_EQ(Entries(dir.path()), (QStringList{"keep.txt", "large.txt", "small.txt"}));
+    }
+}
+
+TEST(ToolFaults, DevicesFifosAndStandardOutputAreWrittenStraightInto)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray received;
+    std::thread reader([&] {
+        QFile f(fifo);
+        if (f.open(QIODevice::ReadOnly))
+            received = f.readAll();
+    });
+    const ToolRun toFifo = RunTool({"-o", fifo}, {}, "through the fifo\n");
+    reader.join();
+    EXPECT_EQ(toFifo.exitCode, 0) << toFifo.err.toStdString();
+    EXPECT_EQ(received, "through the fifo\r\n");
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    const ToolRun full = RunTool({"-o", "/dev/full"}, {}, "text\n");
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_EQ(full.err, "glimmerdex-fit: cannot write /dev/full: No space left on device\n");
+    ASSERT_EQ(::stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+    const ToolRun stdoutPipe = RunTool({"-o", "/dev/stdout"}, {}, "into the pipe\n");
+    EXPECT_EQ(stdoutPipe.exitCode, 0) << stdoutPipe.err.toStdString();
+    EXPECT_EQ(stdoutPipe.out, "into the pipe\r\n");
+}
+
+TEST(ToolFaults, ClosedStandardStreamsAndEmptyNamesAreSaid)
+{
+    const auto closeIn = [] { ::close(STDIN_FILENO); };
+    const auto closeOut = [] { ::close(STDOUT_FILENO); };
+    struct Case {
+        QStringList arguments;
+        std::function<void()> prepare;
+        int exitCode;
+        QByteArray err;
+    } cases[] = {
+        {{}, closeIn, 1, "glimmerdex-fit: cannot read standard input: Bad file descriptor\n"},
+        {{}, closeOut, 1, "glimmerdex-fit: cannot write standard output: Bad file descriptor\n"},
+        {{"-o", ""}, {}, 2, "glimmerdex-fit: --output needs a file name (or - for standard output)\n"},
+        {{""}, {}, 2, "glimmerdex-fit: the input file name is empty (use - for standard input)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const ToolRun run = RunTool(c.arguments, c.prepare, "text\n");
+        EXPECT_FALSE(run.crashed);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err.left(c.err.size()), c.err);
+    }
+}
+
+// Names that are not UTF-8 reach the system, and the messages, byte for byte.
+TEST(ToolFaults, FileNamesAreUsedByteForByte)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    // Qt's own names would turn the byte 0xE9 into U+FFFD: the file is made by its bytes.
+    const int in = ::open(folder + "/caf\xE9.txt", O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(in, 0);
+    ASSERT_EQ(::write(in, "caf\xC3\xA9\n", 6), 6);
+    ::close(in);
+    // The shell hands the tool the raw bytes, which QProcess's arguments cannot carry.
+    const QString script = QStringLiteral("cd \"$1\" && exec \"$0\" -o \"$(printf 'out\\351.txt')\" "
+                                          "\"$(printf 'caf\\351.txt')\"");
+    const ToolRun run = RunTool({"-c", script, QStringLiteral(GLIMMERDEX_FIT), dir.path()}, {}, {},
+                                QStringLiteral("/bin/sh"));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const int fd = ::open(folder + "/out\xE9.txt", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    char bytes[16] = {};
+    EXPECT_EQ(::read(fd, bytes, sizeof bytes), 7);
+    ::close(fd);
+    EXPECT_EQ(QByteArray(bytes), "caf\xC3\xA9\r\n");
+    for (const char* name : {"/caf\xE9.txt", "/out\xE9.txt"})  // QTemporaryDir cannot name them
+        ::unlink(folder + name);
+
+    const ToolRun missing = RunTool({"-c", "exec \"$0\" \"$(printf 'gone\\351.txt')\"", QStringLiteral(GLIMMERDEX_FIT)},
+                                    {}, {}, QStringLiteral("/bin/sh"));
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "glimmerdex-fit: cannot read gone\xE9.txt: No such file or directory\n");
+}
+
+// With no second thread to be had, the work goes on in one.
+TEST(ToolFaults, NoSecondThread)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString input = dir.filePath("long.txt");
+    WriteFile(input, Prose(3 * 1024 * 1024));
+    ASSERT_EQ(::chmod(QFile::encodeName(input).constData(), 0644), 0);
+    const ToolRun normal = RunTool({input});
+    ASSERT_EQ(normal.exitCode, 0);
+
+    // Root may start threads beyond the limit; an ordinary user's one process is all there is.
+    const bool root = ::geteuid() == 0;
+    const ToolRun oneThread = RunTool({input}, [root] {
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(77);
+        const rlimit one{1, 1};
+        ::setrlimit(RLIMIT_NPROC, &one);
+    });
+    if (oneThread.exitCode == 77 || oneThread.exitCode == 126)
+        GTEST_SKIP() << "cannot run the tool as an ordinary user here";
+    EXPECT_FALSE(oneThread.crashed);
+    EXPECT_EQ(oneThread.exitCode, 0) << oneThread.err.toStdString();
+    EXPECT_EQ(oneThread.out, normal.out);
+
+}
+
+TEST(ToolFaults, TooLittleMemoryEndsInOneLine)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+    QTemporaryDir dir;
+    const QString input = dir.filePath("long.txt");
+    WriteFile(input, Prose(48 * 1024 * 1024));
+    // The tool starts in far less; the input, its layout and the RTF together need more.
+    const ToolRun run = RunTool({"--to", "rtf", "-o", dir.filePath("out.rtf"), input}, [] {
+        const rlimit little{100 << 20, 100 << 20};
+        ::setrlimit(RLIMIT_AS, &little);
+    });
+    EXPECT_FALSE(run.crashed);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "glimmerdex-fit: out of memory\n");
+    EXPECT_EQ(Entries(dir.path()), QStringList{"long.txt"});
+}
+
+TEST(ToolFaults, InputWarningsAndErrorsNameTheLine)
+{
+    struct Case {
+        QStringList arguments;
+        QByteArray input;
+        int exitCode;
+        QByteArray out, err;
+    } cases[] = {
+        {{}, QByteArray("one\ntw\0o\n", 9), 0, QByteArray("one\r\ntw\0o\r\n", 11),
+         "glimmerdex-fit: warning: line 2 holds a NUL character, which ends the text on the calculator\n"},
+        {{"--from", "utf8"}, "ok\nok\n\xFF\n", 1, "", "glimmerdex-fit: standard input: line 3 is not valid UTF-8\n"},
+        // Latin-1 is taken as calculator codes, its lines ending in CR LF like any other text.
+        {{}, "caf\xE9 au lait\n", 0, "caf\xC3\xA9 au lait\r\n", ""},
+        // Raw codes are kept as they are, lone line ends too.
+        {{"--from", "ti"}, "a\nb\r", 0, "a\nb\r\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        const ToolRun run = RunTool(c.arguments, {}, c.input);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+TEST(ToolFaults, ATooLargeVariableIsRefusedBeforeItIsLaidOut)
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath("huge.txt");
+    WriteFile(input, QByteArray(8 * 1024 * 1024, 'a'));  // one line: laid out whole, it takes long
+    const ToolRun run = RunTool({"--to", "89t", "-o", dir.filePath("huge.89t"), input});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "glimmerdex-fit: the text is too large for a calculator text variable: at least "
+                       "8388613 bytes, the limit is 65535 bytes\n");
+    EXPECT_EQ(Entries(dir.path()), QStringList{"huge.txt"});
+}
