@@ -7,6 +7,9 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
+#include <utility>
+
 namespace gdx::ui {
 
 namespace {
@@ -25,12 +28,18 @@ int QtFitHost::EventInterval()
     return eventIntervalMs;
 }
 
-QtFitHost::QtFitHost(Form1* form1, Form2* form2)
-    : form1_(form1), form2_(form2), intervalMs_(eventIntervalMs)
+std::int64_t QtFitHost::SteadyClock()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+QtFitHost::QtFitHost(Form1* form1, Form2* form2, Clock clock)
+    : form1_(form1), form2_(form2), clock_(std::move(clock)), intervalMs_(eventIntervalMs)
 {
     if (form1_)
         lastWordWrap_ = form1_->WordWrapChecked();
-    sinceEvents_.start();
+    lastEvents_ = clock_();
 }
 
 std::int32_t QtFitHost::TargetWidth()
@@ -62,7 +71,7 @@ void QtFitHost::Yield()
     // Even the clock costs something at two yields per character: look at it every 64th.
     if ((++yields_ & 63u) != 0)
         return;
-    if (sinceEvents_.elapsed() < intervalMs_)
+    if (clock_() - lastEvents_ < intervalMs_)
         return;
     LetEventsRun();
 }
@@ -74,7 +83,7 @@ void QtFitHost::LetEventsRun()
     // Either window may have been closed while the events ran; the work has nowhere to go.
     if (!form1_ || !form2_)
         ui::CancelFlag = -1;
-    sinceEvents_.restart();
+    lastEvents_ = clock_();
 }
 
 void QtFitHost::ProgressMaximum(float maximum)

@@ -2,9 +2,9 @@
 #pragma once
 #include "core/line_fitter.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 
 namespace gdx::ui {
 
@@ -27,7 +27,12 @@ public:
     static void SetEventInterval(int ms);
     static int EventInterval();
 
-    QtFitHost(Form1* form1, Form2* form2);
+    // Milliseconds from any fixed point; tests give a clock of their own, so that the turns
+    // do not depend on how busy the machine is.
+    using Clock = std::function<std::int64_t()>;
+    static std::int64_t SteadyClock();
+
+    QtFitHost(Form1* form1, Form2* form2, Clock clock = SteadyClock);
 
     std::int32_t TargetWidth() override;
     bool WordWrap() override;
@@ -46,7 +51,8 @@ private:
 
     QPointer<Form1> form1_;
     QPointer<Form2> form2_;
-    QElapsedTimer sinceEvents_;
+    Clock clock_;
+    std::int64_t lastEvents_ = 0;
     int intervalMs_;
     std::uint32_t yields_ = 0;
     bool lastWordWrap_ = true;

@@ -9,7 +9,6 @@
 
 #include <QProgressBar>
 #include <QTest>
-#include <QThread>
 
 namespace gdx::ui::test {
 
@@ -31,11 +30,6 @@ protected:
     }
 };
 
-void Wait(int ms)
-{
-    QThread::msleep(static_cast<unsigned long>(ms));
-}
-
 void YieldTimes(QtFitHost& host, int times)
 {
     for (int i = 0; i < times; ++i)
@@ -48,6 +42,13 @@ class QtFitHostTest : public QObject {
     Q_OBJECT
     std::unique_ptr<MainWindow> main_;
     Form2* form2_ = nullptr;
+    std::int64_t now_ = 0;  // the hosts' clock, moved on by the tests alone
+
+    QtFitHost::Clock Clock()
+    {
+        return [this] { return now_; };
+    }
+    void Wait(int ms) { now_ += ms; }
 
 private slots:
     void init()
@@ -64,7 +65,7 @@ private slots:
 
     void eventsRunOnlyAfterTheInterval()
     {
-        QtFitHost host(&main_->form(), form2_);
+        QtFitHost host(&main_->form(), form2_, Clock());
         EventCounter counter;
         counter.Post();
         Wait(QtFitHost::kEventIntervalMs + 5);
@@ -74,16 +75,17 @@ private slots:
         QCOMPARE(counter.count, 1);
 
         counter.Post();
+        Wait(QtFitHost::kEventIntervalMs - 1);
         YieldTimes(host, 64);
         QCOMPARE(counter.count, 1);  // too soon after the last time
-        Wait(QtFitHost::kEventIntervalMs + 5);
+        Wait(1);
         YieldTimes(host, 64);
         QCOMPARE(counter.count, 2);
     }
 
     void progressShownWhenEventsRun()
     {
-        QtFitHost host(&main_->form(), form2_);
+        QtFitHost host(&main_->form(), form2_, Clock());
         form2_->ProgressBar1->setRange(0, 1000);
         form2_->ProgressBar1->setValue(900);
         host.ProgressMaximum(50.0f);
@@ -97,7 +99,7 @@ private slots:
 
     void settingsReadWhenAsked()
     {
-        QtFitHost host(&main_->form(), form2_);
+        QtFitHost host(&main_->form(), form2_, Clock());
         TargetWidth = 240;
         QCOMPARE(host.TargetWidth(), 240);
         TargetWidth = 160;
@@ -112,7 +114,7 @@ private slots:
 
     void runStopsWhenItsWindowGoes()
     {
-        QtFitHost host(&main_->form(), form2_);
+        QtFitHost host(&main_->form(), form2_, Clock());
         delete form2_;
         Wait(QtFitHost::kEventIntervalMs + 5);
         YieldTimes(host, 64);
