@@ -2,19 +2,13 @@
 #include "formats/calc_file.h"
 
 #include "formats/file_writer.h"
-
 #include "formats/ti_libraries.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <cerrno>
 #include <cstring>
 #include <memory>
-
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace gdx::fmt {
 
@@ -30,10 +24,6 @@ constexpr char kComment[] = "Glimmerdex text";
 
 bool IsNameStart(QChar c) { return c >= u'a' && c <= u'z'; }
 bool IsNameChar(QChar c) { return IsNameStart(c) || (c >= u'0' && c <= u'9') || c == u'_'; }
-
-// A one-variable file: the 82-byte header with the variable's entry, 4 bytes in front of the
-// data and a 2-byte checksum behind it.
-constexpr std::size_t kFileOverhead = 88;
 
 struct ContentDeleter {
     void operator()(FileContent* content) const { tifiles_content_delete_regular(content); }
@@ -70,44 +60,6 @@ ContentPtr MakeContent(const std::string& body, CalcModel model, const QString& 
     std::strncpy(entry->name, varName.toLatin1().constData(), VARNAME_MAX - 1);
     tifiles_content_add_entry(content.get(), entry);  // the content owns the entry from here
     return content;
-}
-
-// libtifiles writes only to a named file: it writes into a file in memory, named through
-// /proc, so that no disk or temporary folder can cut it short unnoticed. The bytes count
-// only when they are exactly as many as the file must hold.
-QString LibraryBytes(FileContent* content, std::size_t expected, QByteArray& bytes)
-{
-    const int fd = ::memfd_create("glimmerdex-calc-file", MFD_CLOEXEC);
-    if (fd < 0)
-        return QStringLiteral("the calculator file cannot be built in memory: %1").arg(SystemReason(errno));
-    const struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    // Making room first names the reason when there is none (a file-size limit, no memory);
-    // libtifiles would only say that it failed.
-    if (::ftruncate(fd, static_cast<off_t>(expected)) != 0)
-        return QStringLiteral("the calculator file cannot be built in memory: %1").arg(SystemReason(errno));
-    const QByteArray name = "/proc/self/fd/" + QByteArray::number(fd);
-    if (tifiles_file_write_regular(name.constData(), content, nullptr) != 0)
-        return QStringLiteral("the calculator file could not be built");
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return QStringLiteral("the calculator file cannot be built in memory: %1").arg(SystemReason(errno));
-    if (static_cast<std::size_t>(st.st_size) != expected)
-        return QStringLiteral("the calculator file came out at %1 bytes instead of %2")
-            .arg(st.st_size).arg(expected);
-    bytes.resize(static_cast<qsizetype>(expected));
-    std::size_t got = 0;
-    while (got < expected) {
-        const ssize_t n = ::pread(fd, bytes.data() + got, expected - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return QStringLiteral("cannot read back the calculator file: %1").arg(SystemReason(n < 0 ? errno : EIO));
-        got += static_cast<std::size_t>(n);
-    }
-    return {};
 }
 
 }  // namespace
@@ -187,7 +139,7 @@ CalcFileBytes BuildCalcFile(std::string_view codes, CalcModel model, const QStri
     if (!content)
         out.error = QStringLiteral("out of memory while building the calculator file");
     else
-        out.error = LibraryBytes(content.get(), kFileOverhead + body.size() + 2, out.bytes);
+        out.error = LibraryFileBytes(content.get(), out.bytes);
     return out;
 }
 

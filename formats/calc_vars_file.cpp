@@ -2,19 +2,12 @@
 #include "formats/calc_vars_file.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
-// The library's C headers use the C99 keyword, which C++ spells differently.
-#include <glib.h>
-
-#define restrict __restrict
-#include <tifiles.h>
-#undef restrict
+#include "formats/ti_libraries.h"
 
 namespace gdx::fmt {
 
@@ -23,21 +16,6 @@ namespace {
 // What the link software shows as the file's comment; fixed so that the same book always
 // gives the same bytes.
 constexpr char kComment[] = "Glimmerdex book";
-
-// libtifiles logs through GLib; its complaints about a broken file would come out beside
-// the one message the program gives for it.
-void QuietLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
-
-void InitLibrary()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        g_log_set_handler("tifiles", static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL |
-                                                                  G_LOG_FLAG_RECURSION),
-                          QuietLog, nullptr);
-        tifiles_library_init();
-    });
-}
 
 struct ContentDeleter {
     void operator()(FileContent* content) const { tifiles_content_delete_regular(content); }
@@ -96,25 +74,6 @@ ContentPtr MakeContent(CalcModel model, const std::vector<CalcVar>& vars, const 
     return content;
 }
 
-// libtifiles writes only to a named file, so it writes into a private folder and the
-// caller gets the bytes to put wherever they belong.
-QString LibraryBytes(FileContent* content, QByteArray& bytes)
-{
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return QStringLiteral("cannot make a temporary folder: %1").arg(dir.errorString());
-    const QString tempPath = dir.filePath(QStringLiteral("variables"));
-    if (tifiles_file_write_regular(QFile::encodeName(tempPath).constData(), content, nullptr) != 0)
-        return QStringLiteral("the calculator file could not be built");
-    QFile temp(tempPath);
-    if (!temp.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read back the calculator file: %1").arg(temp.errorString());
-    bytes = temp.readAll();
-    if (bytes.size() != temp.size())
-        return QStringLiteral("cannot read back the calculator file: %1").arg(temp.errorString());
-    return {};
-}
-
 bool FromLibraryModel(::CalcModel model, CalcModel& out)
 {
     switch (model) {
@@ -149,12 +108,12 @@ CalcVarsBytes BuildCalcVarsFile(CalcModel model, const std::vector<CalcVar>& var
     out.error = Checked(vars, folder);
     if (!out.error.isEmpty())
         return out;
-    InitLibrary();
+    InitTiLibraries();
     ContentPtr content = MakeContent(model, vars, folder);
     if (!content)
         out.error = QStringLiteral("out of memory while building the calculator file");
     else
-        out.error = LibraryBytes(content.get(), out.bytes);
+        out.error = LibraryFileBytes(content.get(), out.bytes);
     if (!out.error.isEmpty())
         out.bytes.clear();
     return out;
@@ -162,7 +121,7 @@ CalcVarsBytes BuildCalcVarsFile(CalcModel model, const std::vector<CalcVar>& var
 
 CalcVarsRead ReadCalcVarsFile(const QString& path)
 {
-    InitLibrary();
+    InitTiLibraries();
     CalcVarsRead r;
     ContentPtr content(tifiles_content_create_regular(CALC_NONE));
     if (!content) {

@@ -1,10 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/ti_libraries.h"
 
+#include "formats/file_error.h"
+
 #include <QLoggingCategory>
 
 #include <glib.h>
+
+#include <cerrno>
 #include <mutex>
+#include <set>
+#include <string>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace gdx::fmt {
 
@@ -15,6 +25,25 @@ Q_LOGGING_CATEGORY(tiLibraries, "glimmerdex.tilibs", QtWarningMsg)
 void ToQtLog(const gchar* domain, GLogLevelFlags, const gchar* message, gpointer)
 {
     qCDebug(tiLibraries, "%s: %s", domain ? domain : "?", message ? message : "");
+}
+
+// A file of regular variables: a 60-byte header with the file's folder and comment, a 16-byte
+// entry for each variable (and, in a group, for each folder they are in), the file's size and
+// a 2-byte mark; then each variable's data behind 4 bytes and followed by its 2-byte checksum.
+std::size_t ExpectedSize(const FileContent* content)
+{
+    std::size_t size = 60 + 4 + 2;
+    std::set<std::string> folders;
+    for (unsigned i = 0; i < content->num_entries; ++i) {
+        size += 16 + 4 + content->entries[i]->size + 2;
+        folders.insert(content->entries[i]->folder);
+    }
+    return content->num_entries > 1 ? size + 16 * folders.size() : size;
+}
+
+QString InMemoryFailure(int errnum)
+{
+    return QStringLiteral("the calculator file cannot be built in memory: %1").arg(SystemReason(errnum));
 }
 
 }  // namespace
@@ -29,6 +58,44 @@ void InitTiLibraries()
             g_log_set_handler(domain, levels, ToQtLog, nullptr);
         tifiles_library_init();
     });
+}
+
+
+QString LibraryFileBytes(FileContent* content, QByteArray& bytes)
+{
+    InitTiLibraries();
+    const std::size_t expected = ExpectedSize(content);
+    const int fd = ::memfd_create("glimmerdex-calc-file", MFD_CLOEXEC);
+    if (fd < 0)
+        return InMemoryFailure(errno);
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    // Making room first names the reason when there is none (a file-size limit, no memory);
+    // libtifiles would only say that it failed.
+    if (::ftruncate(fd, static_cast<off_t>(expected)) != 0)
+        return InMemoryFailure(errno);
+    const QByteArray name = "/proc/self/fd/" + QByteArray::number(fd);
+    if (tifiles_file_write_regular(name.constData(), content, nullptr) != 0)
+        return QStringLiteral("the calculator file could not be built");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return InMemoryFailure(errno);
+    if (static_cast<std::size_t>(st.st_size) != expected)
+        return QStringLiteral("the calculator file came out at %1 bytes instead of %2")
+            .arg(st.st_size).arg(expected);
+    bytes.resize(static_cast<qsizetype>(expected));
+    std::size_t got = 0;
+    while (got < expected) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, expected - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return InMemoryFailure(n < 0 ? errno : EIO);
+        got += static_cast<std::size_t>(n);
+    }
+    return {};
 }
 
 }  // namespace gdx::fmt

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "formats/ti_libraries.h"
 
 using gdx::fmt::CalcFileSuffix;
@@ -207,4 +211,25 @@ TEST(WriteCalcFile, ReplacesAnExistingFile)
     ASSERT_FALSE(WriteCalcFile(path, "first text", Model::TI92Plus, QStringLiteral("t")).Failed());
     ASSERT_FALSE(WriteCalcFile(path, "x", Model::TI92Plus, QStringLiteral("t")).Failed());
     EXPECT_EQ(ReadWithLibrary(path).data, WithLength("\0\0 x\0\xE0"s));
+}
+
+// The library's own complaints ("tifiles-CRITICAL **: ...") stay off standard error, where
+// they would stand beside the one message the program gives.
+TEST(TiLibraries, LogLinesStayOffStandardError)
+{
+    QTemporaryDir dir;
+    const QByteArray captured = QFile::encodeName(dir.filePath(QStringLiteral("stderr")));
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int file = ::open(captured.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, STDERR_FILENO);
+    gdx::fmt::InitTiLibraries();
+    tifiles_content_delete_regular(nullptr);            // logs a critical complaint
+    tifiles_file_read_regular(nullptr, nullptr);        // and another
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(file);
+    EXPECT_EQ(FileBytes(QFile::decodeName(captured)), QByteArray());
 }

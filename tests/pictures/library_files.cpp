@@ -7,9 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#define restrict __restrict
-#include <tifiles.h>
-#undef restrict
+#include "formats/ti_libraries.h"
 
 namespace testlib {
 
