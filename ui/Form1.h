@@ -18,6 +18,7 @@ class QRadioButton;
 namespace gdx::ui {
 
 class CalcTextEdit;
+class TwipsLayout;
 
 // The main window. Controls keep the names the users' documentation gives them.
 class Form1 : public QMainWindow {
@@ -45,9 +46,9 @@ protected:
 private:
     // Building the window (form1_controls.cpp).
     void CreateControls();
-    void CreateInsertFrames(QWidget* client);
-    void CreateFontSizeAndTarget(QWidget* client);
-    void CreatePalette(QWidget* client);
+    void CreateInsertFrames(TwipsLayout& layout, QWidget* client);
+    void CreateFontSizeAndTarget(TwipsLayout& layout, QWidget* client);
+    void CreatePalette(TwipsLayout& layout, QWidget* client);
     void CreateMenus();
     void SetFocusOrder();
     void ConnectHandlers();

@@ -7,6 +7,7 @@
 #include "ui/app_state.h"
 #include "ui/calc_font.h"
 #include "ui/file_io.h"
+#include "ui/twips_layout.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -29,23 +30,6 @@
 namespace gdx::ui {
 
 namespace {
-
-// The window's layout is given in twips; the screen has 15 of them to the pixel.
-QRect Twips(int left, int top, int width, int height)
-{
-    const auto px = [](int twips) { return qRound(twips / 15.0); };
-    return {px(left), px(top), px(width), px(height)};
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect place,
-                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(place);
-    label->setAlignment(align);
-    return label;
-}
 
 QString Native(const QString& path)
 {
@@ -102,25 +86,25 @@ Form2::Form2(Form1& owner)
 
 void Form2::CreateControls()
 {
+    TwipsLayout layout(WindowFont());
+    setFont(layout.Font());
     auto* client = new QWidget(this);
-    client->setFixedSize(Twips(0, 0, 8430, 3105).size());
+    layout.FixSize(client, 8430, 3105);
     setCentralWidget(client);
 
-    const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    Label1 = MakeLabel(client, "Label1", tr("File Size"), Twips(2010, 0, 735, 255));
-    Label2 = MakeLabel(client, "Label2", QString(), Twips(2655, 0, 1005, 255), right);
-    Label4 = MakeLabel(client, "Label4", QString(), Twips(4320, 0, 855, 255), right);
-    Label3 = MakeLabel(client, "Label3", tr("Modifications"), Twips(5280, 0, 975, 255));
-    sizeWarning = MakeLabel(client, "sizeWarning", tr("Exceeds one variable"),
-                            Twips(6360, 0, 2055, 255));
+    Label1 = layout.Label(client, "Label1", tr("File Size"), 2010, 0, 735, 255);
+    Label2 = layout.Label(client, "Label2", QString(), 2655, 0, 1005, 255);
+    Label4 = layout.Label(client, "Label4", QString(), 4320, 0, 855, 255);
+    Label3 = layout.Label(client, "Label3", tr("Modifications"), 5280, 0, 975, 255);
+    for (QLabel* number : {Label2, Label4})
+        number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    sizeWarning = layout.Label(client, "sizeWarning", tr("Exceeds one variable"),
+                               6360, 0, 2055, 255);
     sizeWarning->setToolTip(tr("One calculator text variable holds at most %1 bytes")
                                 .arg(QLocale().toString(qulonglong{fmt::kMaxTextVarSize})));
     sizeWarning->hide();
-    FitStatisticLabels();
 
-    text2 = new QPlainTextEdit(client);
-    text2->setObjectName(QStringLiteral("text2"));
-    text2->setGeometry(Twips(0, 360, 8415, 2655));
+    text2 = layout.Make<QPlainTextEdit>(client, "text2", 0, 360, 8415, 2655);
     // The shown text is what Copy, Save and Export give out, so it is not edited here.
     text2->setReadOnly(true);
     text2->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -129,15 +113,16 @@ void Form2::CreateControls()
     text2->setLineWrapMode(QPlainTextEdit::NoWrap);
     text2->setFont(CalcFont(9));
 
-    ProgressBar1 = new QProgressBar(client);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(Twips(15, 1425, 8400, 255));
+    ProgressBar1 = layout.Make<QProgressBar>(client, "ProgressBar1", 15, 1425, 8400, 255);
     ProgressBar1->setTextVisible(false);
 
-    Command1 = new QPushButton(tr("Cancel"), client);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(Twips(3608, 1680, 1215, 255));
+    Command1 = layout.Button(client, "Command1", tr("Cancel"), 3608, 1680, 1215, 255);
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
+    // Laid out for statistics as a run writes them; until then the numbers are blank.
+    SetStatistics(0, 0);
+    layout.Fit([this] { FitStatisticLabels(); });
+    Label2->clear();
+    Label4->clear();
 }
 
 void Form2::CreateMenu()
@@ -174,8 +159,15 @@ void Form2::FitStatisticLabels()
     growLeft(Label4, Label2->geometry().right() + 1);
     Label3->resize(std::max(Label3->width(), Label3->sizeHint().width()), Label3->height());
     const int warningLeft = std::max(sizeWarning->x(), Label3->geometry().right() + 8);
-    sizeWarning->setGeometry(warningLeft, sizeWarning->y(),
-                             centralWidget()->width() - warningLeft, sizeWarning->height());
+    const int clientWidth = centralWidget()->width();
+    // Should the warning still not fit before the window's edge, the whole row moves left
+    // into the free space in front of "File Size".
+    const int overflow = warningLeft + sizeWarning->sizeHint().width() - clientWidth;
+    const int shift = std::clamp(overflow, 0, Label1->x());
+    for (QLabel* label : {Label1, Label2, Label4, Label3})
+        label->move(label->x() - shift, label->y());
+    sizeWarning->setGeometry(warningLeft - shift, sizeWarning->y(),
+                             clientWidth - (warningLeft - shift), sizeWarning->height());
 }
 
 void Form2::SetResultPartsVisible(bool visible)

@@ -4,6 +4,7 @@
 
 #include "ui/calc_font.h"
 #include "ui/calc_text_edit.h"
+#include "ui/twips_layout.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -22,50 +23,7 @@ namespace gdx::ui {
 
 namespace {
 
-// The design is in twips; 15 twips make one logical pixel at 96 dpi, and Qt scales
-// logical pixels on high-DPI screens.
-int Px(int twips)
-{
-    return (twips + 7) / 15;
-}
-
-QRect Twips(int left, int top, int width, int height)
-{
-    return {Px(left), Px(top), Px(width), Px(height)};
-}
-
 const char* const FontSizeTip = "change font size (doesn`t affect font within Glimmerdex!";
-
-template <typename W>
-W* Make(QWidget* parent, const char* name, QRect place)
-{
-    auto* widget = new W(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(place);
-    return widget;
-}
-
-QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& title, QRect place)
-{
-    auto* frame = Make<QGroupBox>(parent, name, place);
-    frame->setTitle(title);
-    return frame;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect place)
-{
-    auto* button = Make<QPushButton>(parent, name, place);
-    button->setText(caption);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRect place)
-{
-    auto* label = Make<QLabel>(parent, name, place);
-    label->setText(caption);
-    return label;
-}
 
 }  // namespace
 
@@ -77,14 +35,15 @@ void Form1::CreateControls()
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
-    // The design's places and sizes are made for captions in 8-point type.
-    QFont captions = font();
-    captions.setPointSize(8);
-    setFont(captions);
+    // The design's places and sizes are made for captions in 8-point type; every control
+    // gets it from the layout, since the style sheet below keeps a window's font from
+    // reaching the controls inside the frames.
+    TwipsLayout layout(WindowFont());
+    setFont(layout.Font());
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(Px(8430), Px(5565));
+    layout.FixSize(client, 8430, 5565);
     // Frame captions sit on the frame's top line, as the design places the controls below it.
     client->setStyleSheet(QStringLiteral(
         "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
@@ -92,77 +51,77 @@ void Form1::CreateControls()
         " background-color: palette(window); }"));
     setCentralWidget(client);
 
-    CreateInsertFrames(client);
-    Text1 = Make<CalcTextEdit>(client, "Text1", Twips(0, 840, 8415, 2535));
+    CreateInsertFrames(layout, client);
+    Text1 = layout.Make<CalcTextEdit>(client, "Text1", 0, 840, 8415, 2535);
     Text1->setToolTip(tr("Enter Text Here"));
     Text1->setFont(CalcFont(9));
-    CreateFontSizeAndTarget(client);
-    CreatePalette(client);
+    CreateFontSizeAndTarget(layout, client);
+    CreatePalette(layout, client);
+    layout.Fit();
     CreateMenus();
+    statusBar()->setFont(layout.Font());
     statusBar()->setSizeGripEnabled(false);
     // Not resizable: the window keeps the size its contents ask for.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    QMainWindow::layout()->setSizeConstraint(QLayout::SetFixedSize);
     SetFocusOrder();
 }
 
-void Form1::CreateInsertFrames(QWidget* client)
+void Form1::CreateInsertFrames(TwipsLayout& layout, QWidget* client)
 {
-    Frame4 = MakeFrame(client, "Frame4", tr("Page Break"), Twips(0, 120, 1215, 615));
-    Command4 = MakeButton(Frame4, "Command4", tr("Insert"), Twips(240, 240, 735, 255));
+    Frame4 = layout.Frame(client, "Frame4", tr("Page Break"), 0, 120, 1215, 615);
+    Command4 = layout.Button(Frame4, "Command4", tr("Insert"), 240, 240, 735, 255);
     Command4->setToolTip(tr("Command needs to be on a new line"));
 
-    Frame2 = MakeFrame(client, "Frame2", tr("Insert New Chapter"), Twips(1320, 120, 3975, 615));
-    Label7 = MakeLabel(Frame2, "Label7", tr("Title"), Twips(120, 240, 495, 255));
-    Text6 = Make<QLineEdit>(Frame2, "Text6", Twips(600, 240, 2415, 285));
+    Frame2 = layout.Frame(client, "Frame2", tr("Insert New Chapter"), 1320, 120, 3975, 615);
+    Label7 = layout.Label(Frame2, "Label7", tr("Title"), 120, 240, 495, 255);
+    Text6 = layout.Make<QLineEdit>(Frame2, "Text6", 600, 240, 2415, 285);
     Text6->setMaxLength(std::numeric_limits<int>::max());
-    Command2 = MakeButton(Frame2, "Command2", tr("Insert"), Twips(3120, 240, 735, 255));
+    Command2 = layout.Button(Frame2, "Command2", tr("Insert"), 3120, 240, 735, 255);
     Command2->setToolTip(tr("Commands need to be on a new line"));
 
-    Frame3 = MakeFrame(client, "Frame3", tr("Insert Picture"), Twips(5400, 120, 3015, 615));
-    Label8 = MakeLabel(Frame3, "Label8", tr("Name"), Twips(120, 240, 495, 255));
-    Text7 = Make<QLineEdit>(Frame3, "Text7", Twips(720, 240, 1215, 285));
+    Frame3 = layout.Frame(client, "Frame3", tr("Insert Picture"), 5400, 120, 3015, 615);
+    Label8 = layout.Label(Frame3, "Label8", tr("Name"), 120, 240, 495, 255);
+    Text7 = layout.Make<QLineEdit>(Frame3, "Text7", 720, 240, 1215, 285);
     Text7->setMaxLength(8);
-    Command3 = MakeButton(Frame3, "Command3", tr("Insert"), Twips(2040, 240, 855, 255));
+    Command3 = layout.Button(Frame3, "Command3", tr("Insert"), 2040, 240, 855, 255);
     Command3->setToolTip(tr("Command needs to be on a new line"));
 }
 
-void Form1::CreateFontSizeAndTarget(QWidget* client)
+void Form1::CreateFontSizeAndTarget(TwipsLayout& layout, QWidget* client)
 {
     const QString sizeTip = tr(FontSizeTip);
-    Frame6 = MakeFrame(client, "Frame6", tr("Text Size (9)"), Twips(0, 3480, 1575, 615));
+    Frame6 = layout.Frame(client, "Frame6", tr("Text Size (9)"), 0, 3480, 1575, 615);
     Frame6->setToolTip(sizeTip);
     QFont buttonFont;
     buttonFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
     buttonFont.setPointSize(12);
-    Command7 = MakeButton(Frame6, "Command7", QStringLiteral("-"), Twips(120, 240, 615, 255));
-    Command6 = MakeButton(Frame6, "Command6", QStringLiteral("+"), Twips(840, 240, 615, 255));
+    Command7 = layout.Button(Frame6, "Command7", QStringLiteral("-"), 120, 240, 615, 255);
+    Command6 = layout.Button(Frame6, "Command6", QStringLiteral("+"), 840, 240, 615, 255);
     for (QPushButton* button : {Command7, Command6}) {
         button->setFont(buttonFont);
         button->setToolTip(sizeTip);
     }
 
-    Command1 = MakeButton(client, "Command1", tr("PROCESS"), Twips(3248, 3600, 1935, 375));
+    Command1 = layout.Button(client, "Command1", tr("PROCESS"), 3248, 3600, 1935, 375);
     Command1->setToolTip(tr("Click here to Process Text"));
 
-    Frame1 = MakeFrame(client, "Frame1", tr("Target Calculator"), Twips(6120, 3480, 2295, 615));
+    Frame1 = layout.Frame(client, "Frame1", tr("Target Calculator"), 6120, 3480, 2295, 615);
     Frame1->setToolTip(tr("changes line sizes visible on the TI calculator"));
-    Option1 = Make<QRadioButton>(Frame1, "Option1", Twips(240, 240, 735, 255));
-    Option1->setText(tr("TI-89"));
+    Option1 = layout.Option(Frame1, "Option1", tr("TI-89"), 240, 240, 735, 255);
     Option1->setChecked(true);
-    Option2 = Make<QRadioButton>(Frame1, "Option2", Twips(1200, 240, 855, 255));
-    Option2->setText(tr("TI-92+"));
+    Option2 = layout.Option(Frame1, "Option2", tr("TI-92+"), 1200, 240, 855, 255);
 }
 
 // Three rows of 23, 23 and 18 buttons; their captions are set when the window loads.
-void Form1::CreatePalette(QWidget* client)
+void Form1::CreatePalette(TwipsLayout& layout, QWidget* client)
 {
-    Frame5 = MakeFrame(client, "Frame5", tr("Special Characters"), Twips(0, 4200, 8415, 1335));
+    Frame5 = layout.Frame(client, "Frame5", tr("Special Characters"), 0, 4200, 8415, 1335);
     const QFont font = CalcFont(9.75);
     for (int i = 0; i < int(Command5.size()); ++i) {
         const int row = i < 23 ? 0 : i < 46 ? 1 : 2;
         const int column = i - row * 23;
-        auto* button = MakeButton(Frame5, "Command5", QString(),
-                                  Twips(120 + column * 360, 240 + row * 360, 255, 255));
+        auto* button = layout.Button(Frame5, "Command5", QString(), 120 + column * 360,
+                                     240 + row * 360, 255, 255);
         button->setProperty("Index", i);
         button->setFont(font);
         // The design's buttons are 17 pixels square: the glyph needs all of it.

@@ -3,6 +3,7 @@
 
 #include "ui/Form1.h"
 #include "ui/app_state.h"
+#include "ui/twips_layout.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -32,26 +33,19 @@ const QString AboutDisclaimerText = QStringLiteral(
 
 namespace {
 
-// Layout in pixels (15 twips each). The box opens at a fixed place, not centred.
-const QSize kClientSize(382, 237);
-const QPoint kClientOffset(156, 129);
-const QRect kIconRect(16, 16, 32, 32);
-const QRect kTitleRect(70, 14, 300, 22);
-const QRect kDescriptionRect(70, 40, 300, 96);
-const QRect kDisclaimerRect(12, 150, 270, 82);
-const QRect kOkRect(292, 156, 78, 25);
-const QRect kSysInfoRect(292, 190, 78, 25);
-// The box is small for its two paragraphs: they use a smaller type than the title.
-constexpr int kBodyPointSize = 8;
+// The box opens with its client area at this place on the screen, in twips; it is not centred.
+constexpr int kLeftTwips = 2340;
+constexpr int kTopTwips = 1935;
 
-// The etched separator: a grey line with a white one under it, white painted last.
+// The etched separator in twips: a grey line with a light one under it, the light one
+// painted last and slightly shorter at the left.
 struct SeparatorLine {
-    QRect pixels;
-    QColor colour;
+    int left, top, width, height;
+    QPalette::ColorRole role;
 };
 const std::array<SeparatorLine, 2> Line1 = {{
-    {QRect(7, 143, 369, 2), QColor(255, 255, 255)},  // Line1(0): white, 2 pixels, shorter left
-    {QRect(6, 142, 370, 1), QColor(128, 128, 128)},  // Line1(1): grey, 1 pixel
+    {105, 2145, 5535, 30, QPalette::Light},  // Line1(0): 2 pixels
+    {90, 2130, 5550, 15, QPalette::Dark},    // Line1(1): 1 pixel
 }};
 
 // Labels hold plain text; a CR LF pair is one line break on screen.
@@ -60,24 +54,11 @@ QString ForLabel(const QString& text)
     return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& rect)
+// The texts are long for the box: they wrap and stand at the top of their place.
+void SetWrapped(QLabel* label)
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(rect);
-    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text,
-                        const QRect& rect)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(rect);
-    return button;
 }
 
 // The box that the About menu shows again instead of loading a second one.
@@ -108,11 +89,21 @@ frmAbout::frmAbout(Form1& form1)
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    CreateControls();
-
+    TwipsLayout layout(WindowFont());
+    CreateControls(layout);
+    // Laid out for the texts the About menu puts in.
+    SetTexts();
+    layout.Fit();
+    for (std::size_t i = 0; i < Line1.size(); ++i) {
+        const SeparatorLine& line = Line1[i];
+        linePixels_[i] = layout.Rect(line.left, line.top, line.width, line.height);
+    }
     const QPoint screenOrigin = form1.screen()->geometry().topLeft();
-    setGeometry(QRect(screenOrigin + kClientOffset, kClientSize));
-    setFixedSize(kClientSize);
+    const QSize client(layout.Px(5730), layout.Px(3555));
+    // The place on the screen stays where it is designed, whatever the font.
+    const QPoint place(qRound(kLeftTwips / 15.0), qRound(kTopTwips / 15.0));
+    setGeometry(QRect(screenOrigin + place, client));
+    setFixedSize(client);
 
     // What loading the box sets; the About menu then puts ProgramTitle in the title.
     setWindowTitle(QStringLiteral("About ") + QString::fromLatin1(ApplicationTitle));
@@ -120,27 +111,28 @@ frmAbout::frmAbout(Form1& form1)
     cmdOK->setFocus();
 }
 
-void frmAbout::CreateControls()
+void frmAbout::CreateControls(TwipsLayout& layout)
 {
-    picIcon = MakeLabel(this, "picIcon", kIconRect);
-    picIcon->setPixmap(ProgramIcon().pixmap(kIconRect.size()));
+    setFont(layout.Font());
+    picIcon = layout.Make<QLabel>(this, "picIcon", 240, 240, 480, 480);
+    picIcon->setPixmap(ProgramIcon().pixmap(32, 32));
 
-    lblTitle = MakeLabel(this, "lblTitle", kTitleRect);
-    QFont titleFont = lblTitle->font();
+    // The two paragraphs are long for the box: everything takes the windows' small type,
+    // the title in bold on one line.
+    lblTitle = layout.Label(this, "lblTitle", QString(), 1050, 210, 4500, 330);
+    QFont titleFont = layout.Font();
     titleFont.setBold(true);
     lblTitle->setFont(titleFont);
 
-    QFont bodyFont = font();
-    bodyFont.setPointSize(kBodyPointSize);
-    lblDescription = MakeLabel(this, "lblDescription", kDescriptionRect);
-    lblDescription->setFont(bodyFont);
-    lblDisclaimer = MakeLabel(this, "lblDisclaimer", kDisclaimerRect);
-    lblDisclaimer->setFont(bodyFont);
-    lblDisclaimer->setText(AboutDisclaimerText);
+    lblDescription = layout.Label(this, "lblDescription", QString(), 1050, 600, 4500, 1440);
+    SetWrapped(lblDescription);
+    lblDisclaimer = layout.Label(this, "lblDisclaimer", AboutDisclaimerText, 180, 2250, 4050, 1230);
+    SetWrapped(lblDisclaimer);
 
-    cmdOK = MakeButton(this, "cmdOK", QStringLiteral("OK"), kOkRect);
+    cmdOK = layout.Button(this, "cmdOK", QStringLiteral("OK"), 4380, 2340, 1170, 375);
     cmdOK->setDefault(true);
-    cmdSysInfo = MakeButton(this, "cmdSysInfo", QStringLiteral("&System Info..."), kSysInfoRect);
+    cmdSysInfo = layout.Button(this, "cmdSysInfo", QStringLiteral("&System Info..."),
+                               4380, 2850, 1170, 375);
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
 }
@@ -183,8 +175,9 @@ void frmAbout::paintEvent(QPaintEvent* event)
 {
     QDialog::paintEvent(event);
     QPainter painter(this);
-    for (int index : {1, 0})
-        painter.fillRect(Line1[index].pixels, Line1[index].colour);
+    // The palette's colours: a dark desktop gets a separator that is etched, not bright.
+    for (std::size_t index : {1u, 0u})
+        painter.fillRect(linePixels_[index], palette().color(Line1[index].role));
 }
 
 void ShowAbout(Form1& form1)

@@ -4,7 +4,9 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QRect>
 #include <QString>
+#include <array>
 
 class QLabel;
 class QPushButton;
@@ -12,6 +14,7 @@ class QPushButton;
 namespace gdx::ui {
 
 class Form1;
+class TwipsLayout;
 
 // The About menu: loads the About box when it is not loaded, sets its texts and shows it.
 void ShowAbout(Form1& form1);
@@ -45,13 +48,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void CreateControls();
+    void CreateControls(TwipsLayout& layout);
     void cmdOK_Click();
     void cmdSysInfo_Click();
 
     Form1& form1_;
     SysInfoPlatform sysInfo_;
     bool unloading_ = false;
+    std::array<QRect, 2> linePixels_;  // the separator's two lines, as laid out
     QLabel* picIcon = nullptr;
     QLabel* lblTitle = nullptr;
     QLabel* lblDescription = nullptr;

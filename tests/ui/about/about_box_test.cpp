@@ -62,6 +62,7 @@ private slots:
     void unloadGivesEditorFocus_data();
     void unloadGivesEditorFocus();
     void fixedDialogAtItsScreenPlace();
+    void iconAndEtchedSeparatorArePainted_data();
     void iconAndEtchedSeparatorArePainted();
     void labelsHoldTheirWholeText_data();
     void labelsHoldTheirWholeText();
@@ -187,23 +188,41 @@ void AboutBoxTest::fixedDialogAtItsScreenPlace()
     QCOMPARE(box->geometry(), QRect(origin + QPoint(156, 129), QSize(382, 237)));
 }
 
+void AboutBoxTest::iconAndEtchedSeparatorArePainted_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("the desktop's palette") << QPalette();
+    QPalette dark(QColor(40, 40, 40));  // a dark desktop: every role derived from a dark window
+    dark.setColor(QPalette::Light, QColor(70, 70, 70));
+    dark.setColor(QPalette::Dark, QColor(20, 20, 20));
+    QTest::newRow("a dark palette") << dark;
+}
+
+// The separator is etched in the palette's own shades, so that a dark desktop gets no
+// bright rule across the box.
 void AboutBoxTest::iconAndEtchedSeparatorArePainted()
 {
+    QFETCH(QPalette, palette);
     frmAbout* box = ChooseAbout(*form1_);
     QVERIFY(box != nullptr);
+    box->setPalette(palette);
     const QPixmap icon = Control<QLabel>(box, "picIcon")->pixmap();
     QVERIFY(!icon.isNull());
     QCOMPARE(icon.size(), QSize(32, 32));
     QVERIFY(gdx::ui::ProgramIcon().availableSizes().contains(QSize(32, 32)));
 
     const QImage shot = box->grab().toImage();
-    const QColor grey(128, 128, 128), white(255, 255, 255);
-    QCOMPARE(shot.pixelColor(6, 142), grey);    // the grey line's left end
-    QCOMPARE(shot.pixelColor(200, 142), grey);
-    QCOMPARE(shot.pixelColor(200, 143), white);  // two white rows right under it
-    QCOMPARE(shot.pixelColor(200, 144), white);
-    QVERIFY(shot.pixelColor(6, 143) != white);   // the white line starts further right
-    QCOMPARE(shot.pixelColor(7, 143), white);
+    const QRgb shade = box->palette().color(QPalette::Dark).rgb();
+    const QRgb light = box->palette().color(QPalette::Light).rgb();
+    QVERIFY(shade != light);
+    QCOMPARE(shot.pixel(6, 142), shade);    // the dark line's left end
+    QCOMPARE(shot.pixel(200, 142), shade);
+    QCOMPARE(shot.pixel(200, 143), light);  // two light rows right under it
+    QCOMPARE(shot.pixel(200, 144), light);
+    QVERIFY(shot.pixel(6, 143) != light);   // the light line starts further right
+    QCOMPARE(shot.pixel(7, 143), light);
+    if (palette.color(QPalette::Window).lightness() < 128)
+        QVERIFY2(shot.pixelColor(200, 143).lightness() < 128, "no bright rule on a dark box");
 }
 
 void AboutBoxTest::labelsHoldTheirWholeText_data()

@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every caption of the three windows shows whole under the desktop fonts authors have:
+// a plain desktop with DejaVu Sans only, one with Noto Sans, and large type.
+#include "ui/Form1.h"
+#include "ui/Form2.h"
+#include "ui/app_state.h"
+#include "ui/calc_font.h"
+#include "ui/frmAbout.h"
+#include "ui/process_run.h"
+#include "ui/twips_layout.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QRadioButton>
+#include <QStyle>
+#include <QtTest>
+
+#include <memory>
+
+namespace gdx::ui::test {
+namespace {
+
+QString CaptionOf(const QWidget& control)
+{
+    if (const auto* frame = qobject_cast<const QGroupBox*>(&control))
+        return frame->title();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&control))
+        return button->text();
+    if (const auto* label = qobject_cast<const QLabel*>(&control))
+        return label->wordWrap() ? QString() : label->text();
+    return {};
+}
+
+// A rough measure of its own, apart from the layout's: the caption's advance and whatever
+// stands beside it (an option button's circle) within the control's width, and its line
+// within the control's height.
+QString TooNarrow(const QWidget& control)
+{
+    const QString caption = CaptionOf(control);
+    if (caption.isEmpty())
+        return {};
+    const QFontMetrics metrics = control.fontMetrics();
+    int needed = metrics.horizontalAdvance(QString(caption).remove(QLatin1Char('&')));
+    if (qobject_cast<const QRadioButton*>(&control))
+        needed += control.style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                  control.style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+    const int tall = metrics.capHeight() + metrics.descent();
+    if (needed <= control.width() && tall <= control.height())
+        return {};
+    return QStringLiteral("%1 \"%2\" needs %3 x %4 px, has %5 x %6")
+        .arg(control.objectName(), caption)
+        .arg(needed).arg(tall).arg(control.width()).arg(control.height());
+}
+
+// The controls whose type is the window's: everything but what shows calculator text or
+// has a font of its own by design.
+bool HasOwnFont(const QWidget& control, const QWidget& window)
+{
+    static const QStringList own = {"Text1", "text2", "Command5", "Command6", "Command7", "lblTitle"};
+    for (const QWidget* w = &control; w && w != &window; w = w->parentWidget())
+        if (own.contains(w->objectName()))
+            return true;
+    return false;
+}
+
+QStringList Problems(const QWidget& window)
+{
+    QStringList problems;
+    const QFont expected = WindowFont();
+    for (const QWidget* control : window.findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(&window) || control->objectName().isEmpty())
+            continue;
+        if (!CaptionOf(*control).isEmpty() && !CaptionFits(*control))
+            problems << QStringLiteral("%1 does not fit its caption \"%2\" at %3 x %4")
+                            .arg(control->objectName(), CaptionOf(*control))
+                            .arg(control->width())
+                            .arg(control->height());
+        if (const QString narrow = TooNarrow(*control); !narrow.isEmpty())
+            problems << narrow;
+        if (!HasOwnFont(*control, window) && qobject_cast<const QMainWindow*>(control) == nullptr &&
+            (control->font().family() != expected.family() ||
+             control->font().pointSizeF() != expected.pointSizeF()))
+            problems << QStringLiteral("%1 has %2 %3 pt, not the window's %4 %5 pt")
+                            .arg(control->objectName(), control->font().family())
+                            .arg(control->font().pointSizeF())
+                            .arg(expected.family())
+                            .arg(expected.pointSizeF());
+    }
+    return problems;
+}
+
+class WindowFontTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void captionsFitUnderDesktopFonts_data();
+    void captionsFitUnderDesktopFonts();
+    void largeTypeGrowsTheWindows();
+
+private:
+    QFont desktop_;
+};
+
+void WindowFontTest::init()
+{
+    desktop_ = QApplication::font();
+}
+
+void WindowFontTest::cleanup()
+{
+    QApplication::setFont(desktop_);
+}
+
+void WindowFontTest::captionsFitUnderDesktopFonts_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::newRow("DejaVu only") << "DejaVu Sans" << 9.0;
+    QTest::newRow("Noto") << "Noto Sans" << 10.0;
+    QTest::newRow("wide serif") << "DejaVu Serif" << 11.0;
+    QTest::newRow("large desktop font") << "Noto Sans" << 16.0;
+    QTest::newRow("large DejaVu") << "DejaVu Sans" << 16.0;
+}
+
+void WindowFontTest::captionsFitUnderDesktopFonts()
+{
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    if (!QFontDatabase::hasFamily(family))
+        QSKIP("the font is not installed");
+    QFont desktop(family);
+    desktop.setPointSizeF(points);
+    QApplication::setFont(desktop);
+
+    auto form1 = std::make_unique<Form1>();
+    form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
+    QStringList problems = Problems(*form1);
+
+    ProcessRun(*form1);  // an empty text: the result shows the window with its labels
+    Form2* form2 = CurrentForm2();
+    QVERIFY(form2);
+    form2->SetStatistics(32005, 12345);
+    form2->sizeWarning->show();
+    problems << Problems(*form2);
+
+    form1->findChild<QAction*>(QStringLiteral("about"))->trigger();
+    auto* about = form1->findChild<frmAbout*>();
+    QVERIFY(about);
+    problems << Problems(*about);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    qInfo() << "main window" << form1->size() << "processed text" << form2->size() << "about"
+            << about->size();
+}
+
+// Large type is honoured: the captions grow with it and the windows with them.
+void WindowFontTest::largeTypeGrowsTheWindows()
+{
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    const QSize ordinary = Form1().centralWidget()->size();
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 16));
+    Form1 large;
+    QVERIFY(large.findChild<QWidget*>(QStringLiteral("Command1"))->font().pointSizeF() > 8);
+    QVERIFY(large.centralWidget()->width() > ordinary.width());
+    QVERIFY(large.centralWidget()->height() > ordinary.height());
+}
+
+}  // namespace
+}  // namespace gdx::ui::test
+
+QTEST_MAIN(gdx::ui::test::WindowFontTest)
+#include "window_font_test.moc"
