@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/line_fitter.h"
 
-#include <array>
 #include <typeinfo>
 
 #include "core/char_width.h"
+#include "core/huge_pages.h"
+#include "core/plain_fitter.h"
 #include "core/work_text.h"
 
 namespace gdx {
@@ -89,71 +90,6 @@ void Overflow(unsigned char c, LineState& s, WorkText& work, std::size_t& next, 
     s.NewLine();
 }
 
-// Widths for the quick scan below: CR and LF get a width no line can hold, so that the
-// one comparison per character also stops the scan at a line end.
-constexpr std::int64_t LineEndMark = std::int64_t{1} << 60;
-constexpr std::array<std::int64_t, 256> ScanWidths = [] {
-    std::array<std::int64_t, 256> widths{};
-    for (std::size_t code = 0; code < widths.size(); ++code)
-        widths[code] = CharWidths[code];
-    widths['\r'] = widths['\n'] = LineEndMark;
-    return widths;
-}();
-
-// Finds the word that character `last` belongs to once the line has overflowed there,
-// by looking back for the last space among p[from..last]; without one, the word began
-// before `from` and the state already holds it. `base` + index + 1 is a position.
-void SettleWord(const unsigned char* p, std::size_t from, std::size_t last, std::int64_t base,
-                LineState& s)
-{
-    std::int64_t width = 0;
-    for (std::size_t j = last + 1; j-- > from;) {
-        width += CharWidths[p[j]];
-        if (p[j] == ' ') {
-            s.wordStart = base + static_cast<std::int64_t>(j) + 1;
-            s.wordBase = s.lineWidth - width;
-            return;
-        }
-    }
-}
-
-// Measures characters straight from the input, from `next` up to the first one that
-// overflows the line; true when one did. Only line widths are added up on the way; the
-// word is looked for when a line overflows, so each character costs a few instructions
-// and is looked at again at most once.
-bool MeasureRun(std::string_view text, std::size_t& next, LineState& s, std::int64_t targetWidth)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::int64_t base = s.position - static_cast<std::int64_t>(next);
-    std::size_t from = next;  // the state holds the words in front of this index
-    std::int64_t lineWidth = s.lineWidth;
-    for (std::size_t i = next; i < text.size(); ++i) {
-        lineWidth += ScanWidths[p[i]];
-        if (lineWidth <= targetWidth) [[likely]]
-            continue;
-        const std::int64_t position = base + static_cast<std::int64_t>(i) + 1;
-        if (lineWidth >= LineEndMark / 2) {
-            lineWidth = 0;
-            s.wordBase = 0;
-            s.wordStart = position;
-            from = i + 1;
-            if (lineWidth <= targetWidth)
-                continue;
-        }
-        s.lineWidth = lineWidth;
-        SettleWord(p, from, i, base, s);
-        s.position = position;
-        next = i + 1;
-        return true;
-    }
-    s.lineWidth = lineWidth;
-    if (text.size() > from)
-        SettleWord(p, from, text.size() - 1, base, s);
-    s.position = base + static_cast<std::int64_t>(text.size());
-    next = text.size();
-    return false;
-}
-
 // One pass for any host: every host call in its place, once per character.
 template <class Host>
 void FitEachCharacter(std::string_view text, Host& host, WorkText& work, LineState& state,
@@ -171,30 +107,6 @@ void FitEachCharacter(std::string_view text, Host& host, WorkText& work, LineSta
         host.ProgressMaximum(static_cast<float>(work.Length()));
         host.Yield();
         host.ProgressValue(static_cast<float>(state.position));
-        if (next == text.size() && !work.HasPending())
-            break;
-    }
-}
-
-// The same pass for the plain host. Its yields do nothing, so its settings and its
-// CancelFlag cannot change while it runs, and its progress calls are empty: a stretch of
-// characters from the input can be measured in one tight loop without them.
-void FitEachCharacter(std::string_view text, PlainCalls& host, WorkText& work, LineState& state,
-                      std::size_t& next)
-{
-    if (host.CancelFlag() == Cancelled)
-        return;
-    const std::int64_t targetWidth = host.TargetWidth();
-    for (;;) {
-        if (!work.HasPending()) {
-            if (MeasureRun(text, next, state, targetWidth))
-                Overflow(static_cast<unsigned char>(text[next - 1]), state, work, next, host);
-        } else {
-            const unsigned char c = work.NextPending(next);
-            ++state.position;
-            if (Measure(c, state, targetWidth))
-                Overflow(c, state, work, next, host);
-        }
         if (next == text.size() && !work.HasPending())
             break;
     }
@@ -232,13 +144,35 @@ FitResult Fit(std::string_view text, Host& host)
     return result;
 }
 
+// The plain host's yields do nothing, so its settings and its CancelFlag cannot change
+// while it runs, and its progress calls are empty: the pass can take a screen line at a time.
+FitResult FitPlain(std::string_view text, PlainCalls& host, const PlainFit& fit)
+{
+    FitResult result;
+    host.SetCancelFlag(0);
+    result.FileSize = FileSizeExtra;
+    if (text.empty())
+        return result;
+    // Room for a break every eight characters or so before the buffer has to move.
+    result.text.reserve(text.size() + text.size() / 8 + 16);
+    AdviseHugePages(result.text.data(), result.text.capacity());
+    result.Modifications = FitPlainText(text, fit, result.text);
+    result.FileSize += static_cast<std::int64_t>(result.text.size());
+    host.Statistics(result.FileSize, result.Modifications);
+    result.statisticsWritten = true;
+    return result;
+}
+
 }  // namespace
 
 FitResult FitLines(std::string_view text, FitHost& host)
 {
     if (typeid(host) == typeid(PlainFitHost)) {
         PlainCalls calls(static_cast<PlainFitHost&>(host));
-        return Fit(text, calls);
+        const std::int32_t width = calls.TargetWidth();
+        if (width < WidestCharacter)
+            return Fit(text, calls);
+        return FitPlain(text, calls, {width, calls.WordWrap()});
     }
     return Fit(text, host);
 }
