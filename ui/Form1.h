@@ -32,6 +32,7 @@ public:
     double EditorFontSize() const;       // Text1's font size in points
     bool WordWrapChecked() const;        // the check mark of Settings > Word Wrap
     void FocusEditor();                  // gives Text1 the keyboard focus
+    QString BookFileName() const { return dlgOpenFile.FileName; }  // last opened or saved
 
     // Replaces the file dialogs and message boxes the window asks the user with.
     void SetDialogs(Form1Dialogs dialogs);

@@ -2,9 +2,11 @@
 #include "ui/Form2.h"
 
 #include "formats/calc_file.h"
+#include "formats/calc_vars_file.h"
 #include "formats/charset.h"
 #include "ui/Form1.h"
 #include "ui/app_state.h"
+#include "ui/book_export.h"
 #include "ui/calc_font.h"
 #include "ui/file_io.h"
 #include "ui/twips_layout.h"
@@ -100,7 +102,9 @@ void Form2::CreateControls()
         number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sizeWarning = layout.Label(client, "sizeWarning", tr("Exceeds one variable"),
                                6360, 0, 2055, 255);
-    sizeWarning->setToolTip(tr("One calculator text variable holds at most %1 bytes")
+    sizeWarning->setToolTip(tr("One calculator text variable holds at most %1 bytes; Export "
+                               "writes the text as several text variables in one group file "
+                               "(.89g / .9xg)")
                                 .arg(QLocale().toString(qulonglong{fmt::kMaxTextVarSize})));
     sizeWarning->hide();
 
@@ -136,6 +140,8 @@ void Form2::CreateMenu()
     file->addSeparator();
     exportCalc = file->addAction(tr("Export for &Calculator..."), this, &Form2::exportCalc_Click);
     exportCalc->setObjectName(QStringLiteral("exportCalc"));
+    pictures = file->addAction(tr("&Pictures..."), this, &Form2::pictures_Click);
+    pictures->setObjectName(QStringLiteral("pictures"));
 }
 
 // The places above were drawn for a narrower font than any Qt offers. A text that does not fit
@@ -280,19 +286,21 @@ void Form2::save_Click()
 
 void Form2::exportCalc_Click()
 {
-    const QLocale locale;
-    const std::size_t bytes = VariableBytes(codes_);
-    if (bytes > fmt::kMaxTextVarSize) {
-        dialogs_.warn(this, tr("The processed text needs %1 bytes, but one calculator text "
-                               "variable holds at most %2 bytes.")
-                                .arg(locale.toString(qulonglong{bytes}),
-                                     locale.toString(qulonglong{fmt::kMaxTextVarSize})));
-        return;
+    // A text that names pictures or needs several variables goes out as one group file.
+    const bool group = ExportsAsGroup(codes_);
+    const QString pictureFolder = pictureChoices_.FolderOr(PictureFolder());
+    if (group) {
+        if (const QString problems = GroupProblems(codes_, pictureFolder); !problems.isEmpty()) {
+            dialogs_.warn(this, problems);
+            return;
+        }
     }
     const auto model = TargetWidth == 240 ? fmt::CalcModel::TI92Plus : fmt::CalcModel::TI89;
-    const QString suffix = fmt::CalcFileSuffix(model);
-    const QString filter = model == fmt::CalcModel::TI89 ? tr("TI-89 text (*.89t)")
-                                                         : tr("TI-92+ text (*.9xt)");
+    const QString suffix = group ? fmt::GroupFileSuffix(model) : fmt::CalcFileSuffix(model);
+    const QString filter = group ? (model == fmt::CalcModel::TI89 ? tr("TI-89 group (*.89g)")
+                                                                  : tr("TI-92+ group (*.9xg)"))
+                                 : (model == fmt::CalcModel::TI89 ? tr("TI-89 text (*.89t)")
+                                                                  : tr("TI-92+ text (*.9xt)"));
     QString path = dialogs_.saveFileName(this, tr("Export for Calculator"), lastExportName_, filter);
     if (path.isEmpty())
         return;
@@ -302,8 +310,33 @@ void Form2::exportCalc_Click()
     const std::optional<QString> name = AskVarName(path);
     if (!name)
         return;
+    if (group) {
+        const GroupWritten written =
+            WriteGroupFile(path, codes_, *name, pictureFolder, pictureChoices_.Settings(model));
+        if (!written.error.isEmpty())
+            dialogs_.warn(this, tr("Could not export %1:\n%2").arg(Native(path), written.error));
+        else if (!written.notes.isEmpty())
+            dialogs_.warn(this, written.notes.join(u'\n'));
+        return;
+    }
     if (const fmt::FileError error = fmt::WriteCalcFile(path, codes_, model, *name); error.Failed())
         dialogs_.warn(this, tr("Could not export %1:\n%2").arg(Native(path), error.Reason()));
+}
+
+void Form2::pictures_Click()
+{
+    const auto model = TargetWidth == 240 ? fmt::CalcModel::TI92Plus : fmt::CalcModel::TI89;
+    if (picturesWindow_)
+        picturesWindow_->close();
+    picturesWindow_ = new PicturesWindow(this, codes_, model, PictureFolder(), pictureChoices_);
+    picturesWindow_->show();
+}
+
+// The folder of the book's file, as the main window last opened or saved it.
+QString Form2::PictureFolder() const
+{
+    const QString book = owner_ ? owner_->BookFileName() : QString();
+    return book.isEmpty() ? QDir::currentPath() : QFileInfo(book).absolutePath();
 }
 
 std::optional<QString> Form2::AskVarName(const QString& path)

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "ui/pictures_window.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -62,6 +64,7 @@ public:
     QAction* save;
     QAction* copy;
     QAction* exportCalc;
+    QAction* pictures;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -76,12 +79,16 @@ private:
     void copy_Click();
     void exportCalc_Click();
     std::optional<QString> AskVarName(const QString& path);
+    void pictures_Click();
+    QString PictureFolder() const;
 
     QPointer<Form1> owner_;
     Dialogs dialogs_;
     std::string codes_;          // the work text as calculator codes: what gets copied and saved
     QString lastSaveName_;       // offered again by the next Save, as the dialog remembers it
     QString lastExportName_;
+    PictureChoices pictureChoices_;  // set in the Pictures window, followed by Export
+    QPointer<PicturesWindow> picturesWindow_;
     bool placed_ = false;
     bool running_ = false;
     bool closed_ = false;

@@ -212,21 +212,31 @@ private slots:
         QFETCH(bool, tooLarge);
         Form2* w = Processed(Repeat(std::string(38, 'a') + "\r\n", lines));
         QCOMPARE(w->sizeWarning->isVisibleTo(w), tooLarge);
-        dialogs_.savePaths = {dir_.filePath(QStringLiteral("big.89t"))};
+        dialogs_.savePaths = {dir_.filePath(QStringLiteral("big"))};
         dialogs_.names = {QStringLiteral("big")};
         w->SetDialogs(dialogs_.Make());
         w->exportCalc->trigger();
-        QCOMPARE(QFileInfo::exists(dir_.filePath(QStringLiteral("big.89t"))), !tooLarge);
-        if (tooLarge) {
-            QCOMPARE(dialogs_.fileDialogFilters, QStringList());
-            QCOMPARE(dialogs_.warnings.size(), 1);
-            const QString size = QLocale().toString(qulonglong(fmt::TextVarBody(w->Codes()).size()));
-            QVERIFY2(dialogs_.warnings[0].contains(size) &&
-                         dialogs_.warnings[0].contains(QStringLiteral("65,535")),
+        // Without chapters the text is cut at a line end, and the window says where.
+        QCOMPARE(dialogs_.warnings.size(), tooLarge ? 1 : 0);
+        if (tooLarge)
+            QVERIFY2(dialogs_.warnings[0].contains(QStringLiteral("in front of line 1639")),
                      qPrintable(dialogs_.warnings[0]));
-        } else {
-            QCOMPARE(dialogs_.warnings, QStringList());
+        // A text too large for one variable goes out as a group of text variables.
+        const QString path = dir_.filePath(tooLarge ? QStringLiteral("big.89g") : QStringLiteral("big.89t"));
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(dialogs_.fileDialogFilters,
+                 QStringList{tooLarge ? QStringLiteral("TI-89 group (*.89g)") : QStringLiteral("TI-89 text (*.89t)")});
+        tifiles_library_init();
+        FileContent* content = tifiles_content_create_regular(CALC_TI89);
+        QCOMPARE(tifiles_file_read_regular(QFile::encodeName(path).constData(), content), 0);
+        const QStringList names = tooLarge ? QStringList{"big1", "big2"} : QStringList{"big"};
+        QCOMPARE(int(content->num_entries), names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(QString::fromLatin1(content->entries[i]->name), names[i]);
+            QCOMPARE(content->entries[i]->type, std::uint8_t{0x0B});
+            QVERIFY(content->entries[i]->size <= 0xFFFF + 2);
         }
+        tifiles_content_delete_regular(content);
     }
 
     // A full disk, for an output that a write buffer would hold and one far beyond it: the

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/book_export.h"
+
+#include "formats/book_file.h"
+#include "formats/book_split.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSaveFile>
+
+namespace gdx::ui {
+
+namespace {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("BookExport", text);
+}
+
+}  // namespace
+
+bool ExportsAsGroup(const std::string& codes)
+{
+    const fmt::PictureRefs refs = fmt::FindPictureRefs(codes);
+    return !refs.refs.empty() || !refs.error.isEmpty() || fmt::TextVarSize(codes) > fmt::kMaxTextVarSize;
+}
+
+QString GroupProblems(const std::string& codes, const QString& pictureFolder)
+{
+    const fmt::PictureRefs refs = fmt::FindPictureRefs(codes);
+    if (!refs.error.isEmpty())
+        return refs.error;
+    QStringList missing;
+    for (const fmt::PictureRef& ref : refs.refs)
+        if (fmt::FindPictureFile(pictureFolder, ref.name).isEmpty())
+            missing << Tr("%1 (line %2)").arg(ref.name).arg(ref.line);
+    if (missing.isEmpty())
+        return {};
+    return Tr("No image in %1 for these pictures: %2.\nChoose them in File > Pictures.")
+        .arg(QDir::toNativeSeparators(pictureFolder), missing.join(QStringLiteral(", ")));
+}
+
+GroupWritten WriteGroupFile(const QString& path, const std::string& codes, const QString& baseName,
+                            const QString& pictureFolder, const fmt::PictureSettings& settings)
+{
+    GroupWritten out;
+    const fmt::Book book = fmt::MakeBook(codes, baseName, QStringLiteral("main"), pictureFolder, settings);
+    out.notes = book.file.cutNotes;
+    if (!book.file.error.isEmpty()) {
+        out.error = book.file.error;
+        return out;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(book.file.bytes) != book.file.bytes.size() ||
+        !file.commit())
+        out.error = file.errorString();
+    return out;
+}
+
+}  // namespace gdx::ui

@@ -1,0 +1,308 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/pictures_window.h"
+
+#include "formats/pic_var.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace gdx::ui {
+
+namespace {
+
+enum Column { NameColumn, FileColumn, SizeColumn };
+
+// What a picture will take on the calculator, found without converting it: an image's
+// size comes from its header, a calculator picture's from its file.
+qint64 SizeOnCalculator(const QString& path, const fmt::PictureSettings& settings, QString& error)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"89i" || suffix == u"9xi") {
+        const fmt::PictureResult loaded = fmt::LoadPicture(path, settings);
+        error = loaded.error;
+        return error.isEmpty() ? qint64(fmt::PicVarSize(loaded.picture.width, loaded.picture.height)) : -1;
+    }
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (!size.isValid()) {
+        // Some formats tell their size only once read.
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            error = reader.errorString();
+            return -1;
+        }
+        size = image.size();
+    } else if (reader.transformation() & QImageIOHandler::TransformationRotate90) {
+        size.transpose();
+    }
+    const QSize fitted = fmt::FitSize(size, settings.box);
+    return qint64(fmt::PicVarSize(fitted.width(), fitted.height()));
+}
+
+}  // namespace
+
+fmt::PictureSettings PictureChoices::Settings(fmt::CalcModel model) const
+{
+    fmt::PictureSettings s;
+    s.model = model;
+    const QSize screen = fmt::ScreenSize(model);
+    s.box = box.isEmpty() ? screen : box.boundedTo(screen);
+    s.dither = dither;
+    return s;
+}
+
+PicturesWindow::Dialogs PicturesWindow::StandardDialogs()
+{
+    Dialogs d;
+    d.chooseFolder = [](QWidget* parent, const QString& current) {
+        return QFileDialog::getExistingDirectory(parent, PicturesWindow::tr("Picture Folder"), current);
+    };
+    d.chooseImage = [](QWidget* parent, const QString& name) {
+        QStringList patterns;
+        for (const QString& suffix : fmt::PictureFileSuffixes())
+            patterns << QStringLiteral("*.") + suffix;
+        return QFileDialog::getOpenFileName(parent, PicturesWindow::tr("Image for %1").arg(name), QString(),
+                                            PicturesWindow::tr("Images (%1)").arg(patterns.join(u' ')));
+    };
+    d.warn = [](QWidget* parent, const QString& text) {
+        QMessageBox::warning(parent, PicturesWindow::tr("Pictures"), text);
+    };
+    return d;
+}
+
+PicturesWindow::PicturesWindow(QWidget* parent, std::string codes, fmt::CalcModel model,
+                               const QString& bookFolder, PictureChoices& choices)
+    : QDialog(parent), codes_(std::move(codes)), model_(model), bookFolder_(bookFolder), choices_(choices),
+      dialogs_(StandardDialogs())
+{
+    setObjectName(QStringLiteral("PicturesWindow"));
+    setWindowTitle(tr("Pictures"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    CreateControls();
+    const fmt::PictureRefs refs = fmt::FindPictureRefs(codes_);
+    refsError_ = refs.error;
+    for (const fmt::PictureRef& ref : refs.refs)
+        rows_.push_back({ref, {}, {}, -1});
+    Refresh();
+    if (!rows_.empty())
+        pictureList->selectRow(0);
+}
+
+void PicturesWindow::CreateControls()
+{
+    pictureList = new QTableWidget(0, 3, this);
+    pictureList->setObjectName(QStringLiteral("pictureList"));
+    pictureList->setHorizontalHeaderLabels({tr("Picture"), tr("File"), tr("On the calculator")});
+    pictureList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    pictureList->setSelectionMode(QAbstractItemView::SingleSelection);
+    pictureList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    pictureList->verticalHeader()->hide();
+    pictureList->horizontalHeader()->setStretchLastSection(true);
+    connect(pictureList, &QTableWidget::itemSelectionChanged, this, &PicturesWindow::UpdatePreview);
+
+    const QSize screen = fmt::ScreenSize(model_);
+    preview = new QLabel(this);
+    preview->setObjectName(QStringLiteral("preview"));
+    preview->setFixedSize(screen * PreviewScale() + QSize(2, 2));
+    preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    previewNote = new QLabel(this);
+    previewNote->setObjectName(QStringLiteral("previewNote"));
+    previewNote->setWordWrap(true);
+
+    folderField = new QLineEdit(this);
+    folderField->setObjectName(QStringLiteral("folderField"));
+    folderField->setReadOnly(true);
+    chooseFolderButton = new QPushButton(tr("Choose &Folder..."), this);
+    chooseFolderButton->setObjectName(QStringLiteral("chooseFolderButton"));
+    connect(chooseFolderButton, &QPushButton::clicked, this, &PicturesWindow::ChooseFolder);
+    chooseImageButton = new QPushButton(tr("Choose &Image..."), this);
+    chooseImageButton->setObjectName(QStringLiteral("chooseImageButton"));
+    chooseImageButton->setToolTip(tr("Copies an image into the picture folder under the picture's name"));
+    connect(chooseImageButton, &QPushButton::clicked, this, &PicturesWindow::ChooseImage);
+
+    ditherChoice = new QComboBox(this);
+    ditherChoice->setObjectName(QStringLiteral("ditherChoice"));
+    ditherChoice->addItem(tr("Automatic"), int(fmt::Dither::Auto));
+    ditherChoice->addItem(tr("Threshold (line art)"), int(fmt::Dither::Threshold));
+    ditherChoice->addItem(tr("Diffusion (photographs)"), int(fmt::Dither::Diffuse));
+    ditherChoice->setCurrentIndex(ditherChoice->findData(int(choices_.dither)));
+
+    const QSize box = choices_.Settings(model_).box;
+    boxWidth = new QSpinBox(this);
+    boxWidth->setObjectName(QStringLiteral("boxWidth"));
+    boxWidth->setRange(1, screen.width());
+    boxWidth->setValue(box.width());
+    boxHeight = new QSpinBox(this);
+    boxHeight->setObjectName(QStringLiteral("boxHeight"));
+    boxHeight->setRange(1, screen.height());
+    boxHeight->setValue(box.height());
+    connect(ditherChoice, &QComboBox::currentIndexChanged, this, &PicturesWindow::SettingsChanged);
+    connect(boxWidth, &QSpinBox::valueChanged, this, &PicturesWindow::SettingsChanged);
+    connect(boxHeight, &QSpinBox::valueChanged, this, &PicturesWindow::SettingsChanged);
+
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(folderField, 1);
+    folderRow->addWidget(chooseFolderButton);
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->addWidget(boxWidth);
+    sizeRow->addWidget(new QLabel(QStringLiteral("x"), this));
+    sizeRow->addWidget(boxHeight);
+    sizeRow->addWidget(new QLabel(tr("pixels at most"), this), 1);
+    auto* form = new QFormLayout;
+    form->addRow(tr("Picture folder:"), folderRow);
+    form->addRow(tr("Picture size:"), sizeRow);
+    form->addRow(tr("Dithering:"), ditherChoice);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(pictureList, 1);
+    left->addWidget(chooseImageButton, 0, Qt::AlignLeft);
+    left->addLayout(form);
+    auto* right = new QVBoxLayout;
+    right->addWidget(preview);
+    right->addWidget(previewNote);
+    right->addStretch(1);
+    auto* all = new QHBoxLayout(this);
+    all->addLayout(left, 1);
+    all->addLayout(right);
+    resize(sizeHint().width() + 200, sizeHint().height());
+}
+
+void PicturesWindow::Refresh()
+{
+    const QString folder = choices_.FolderOr(bookFolder_);
+    folderField->setText(QDir::toNativeSeparators(folder));
+    const fmt::PictureSettings settings = choices_.Settings(model_);
+    const QLocale locale;
+    const int selected = SelectedRow();
+    pictureList->setRowCount(static_cast<int>(rows_.size()));
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        Row& row = rows_[i];
+        row.path = fmt::FindPictureFile(folder, row.ref.name);
+        QString error;
+        row.size = row.path.isEmpty() ? -1 : SizeOnCalculator(row.path, settings, error);
+        row.state = row.path.isEmpty() ? tr("missing")
+                    : error.isEmpty()  ? QFileInfo(row.path).fileName()
+                                       : tr("%1: cannot read: %2").arg(QFileInfo(row.path).fileName(), error);
+        const int r = static_cast<int>(i);
+        pictureList->setItem(r, NameColumn, new QTableWidgetItem(row.ref.name));
+        pictureList->setItem(r, FileColumn, new QTableWidgetItem(row.state));
+        pictureList->setItem(r, SizeColumn, new QTableWidgetItem(
+            row.size < 0 ? QString() : tr("%1 bytes").arg(locale.toString(row.size))));
+    }
+    pictureList->resizeColumnsToContents();
+    if (selected >= 0 && selected < pictureList->rowCount())
+        pictureList->selectRow(selected);
+    UpdatePreview();
+}
+
+int PicturesWindow::SelectedRow() const
+{
+    const QList<QTableWidgetItem*> items = pictureList->selectedItems();
+    return items.isEmpty() ? -1 : items.front()->row();
+}
+
+void PicturesWindow::UpdatePreview()
+{
+    const int selected = SelectedRow();
+    previewImage_ = QImage();
+    QString note;
+    if (rows_.empty())
+        note = refsError_.isEmpty() ? tr("The processed text names no pictures.") : refsError_;
+    else if (selected < 0)
+        note = tr("Choose a picture in the list.");
+    else if (rows_[selected].path.isEmpty())
+        note = tr("No file for %1 in the picture folder: choose an image for it.").arg(rows_[selected].ref.name);
+    const QSize screen = fmt::ScreenSize(model_);
+    if (note.isEmpty()) {
+        const fmt::PictureResult loaded = fmt::LoadPicture(rows_[selected].path, choices_.Settings(model_));
+        if (loaded.error.isEmpty()) {
+            previewImage_ = DrawOnScreen(loaded.picture, screen, PreviewScale());
+            note = tr("%1 x %2 pixels").arg(loaded.picture.width).arg(loaded.picture.height);
+        } else {
+            note = loaded.error;
+        }
+    }
+    preview->setPixmap(QPixmap::fromImage(previewImage_.isNull() ? DrawOnScreen({}, screen, PreviewScale())
+                                                                 : previewImage_));
+    previewNote->setText(note);
+    chooseImageButton->setEnabled(selected >= 0 && rows_[selected].path.isEmpty());
+}
+
+void PicturesWindow::ChooseFolder()
+{
+    const QString folder = dialogs_.chooseFolder(this, choices_.FolderOr(bookFolder_));
+    if (folder.isEmpty())
+        return;
+    choices_.folder = folder;
+    Refresh();
+}
+
+void PicturesWindow::ChooseImage()
+{
+    const int selected = SelectedRow();
+    if (selected < 0 || !rows_[selected].path.isEmpty())
+        return;
+    const QString name = rows_[selected].ref.name;
+    const QString source = dialogs_.chooseImage(this, name);
+    if (source.isEmpty())
+        return;
+    const QString suffix = QFileInfo(source).suffix().toLower();
+    if (!fmt::PictureFileSuffixes().contains(suffix)) {
+        dialogs_.warn(this, tr("%1 is not one of the image files a picture is made from (%2).")
+                                .arg(QDir::toNativeSeparators(source),
+                                     fmt::PictureFileSuffixes().join(QStringLiteral(", "))));
+        return;
+    }
+    const QString target = QDir(choices_.FolderOr(bookFolder_)).filePath(name + u'.' + suffix);
+    QFile file(source);
+    if (!file.copy(target)) {
+        dialogs_.warn(this, tr("Could not copy %1 to %2:\n%3")
+                                .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target),
+                                     file.errorString()));
+        return;
+    }
+    Refresh();
+}
+
+void PicturesWindow::SettingsChanged()
+{
+    choices_.dither = static_cast<fmt::Dither>(ditherChoice->currentData().toInt());
+    const QSize box(boxWidth->value(), boxHeight->value());
+    choices_.box = box == fmt::ScreenSize(model_) ? QSize() : box;
+    Refresh();
+}
+
+QImage DrawOnScreen(const fmt::MonoPicture& picture, QSize screen, int scale)
+{
+    QImage image(screen * scale + QSize(2, 2), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawRect(0, 0, image.width() - 1, image.height() - 1);
+    const int width = std::min(picture.width, screen.width());
+    const int height = std::min(picture.height, screen.height());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (picture.IsDark(x, y))
+                painter.fillRect(1 + x * scale, 1 + y * scale, scale, scale, Qt::black);
+    return image;
+}
+
+}  // namespace gdx::ui

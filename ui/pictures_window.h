@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+#include "formats/calc_file.h"
+#include "formats/picture_convert.h"
+#include "formats/picture_source.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+namespace gdx::ui {
+
+// How a book's pictures are made; the Pictures window changes it, Export follows it.
+struct PictureChoices {
+    QString folder;        // where pictures are looked for; empty: the book's folder
+    QSize box;             // the largest picture; empty: the whole screen
+    fmt::Dither dither = fmt::Dither::Auto;
+
+    QString FolderOr(const QString& bookFolder) const { return folder.isEmpty() ? bookFolder : folder; }
+    fmt::PictureSettings Settings(fmt::CalcModel model) const;
+};
+
+// "Pictures": every picture the processed text names, whether its file is there and what it
+// takes on the calculator, a preview drawn as the calculator shows it, and the choices that
+// make the pictures (folder, size, dithering).
+class PicturesWindow : public QDialog {
+    Q_OBJECT
+public:
+    // The questions the window asks; tests put answers of their own in their place.
+    struct Dialogs {
+        std::function<QString(QWidget* parent, const QString& current)> chooseFolder;
+        std::function<QString(QWidget* parent, const QString& pictureName)> chooseImage;
+        std::function<void(QWidget* parent, const QString& text)> warn;
+    };
+    static Dialogs StandardDialogs();
+
+    // `choices` belongs to the caller and outlives the window.
+    PicturesWindow(QWidget* parent, std::string codes, fmt::CalcModel model,
+                   const QString& bookFolder, PictureChoices& choices);
+
+    void SetDialogs(Dialogs dialogs) { dialogs_ = std::move(dialogs); }
+
+    // Each calculator pixel is drawn as a block this many screen pixels wide.
+    int PreviewScale() const { return model_ == fmt::CalcModel::TI89 ? 3 : 2; }
+    // The picture of the selected row, as the calculator shows it; null when there is none.
+    const QImage& PreviewImage() const { return previewImage_; }
+
+    QTableWidget* pictureList;
+    QLabel* preview;
+    QLabel* previewNote;
+    QLineEdit* folderField;
+    QPushButton* chooseFolderButton;
+    QPushButton* chooseImageButton;
+    QComboBox* ditherChoice;
+    QSpinBox* boxWidth;
+    QSpinBox* boxHeight;
+
+private:
+    struct Row {
+        fmt::PictureRef ref;
+        QString path;   // empty when missing
+        QString state;  // what the list shows
+        qint64 size = -1;
+    };
+
+    void CreateControls();
+    void Refresh();
+    void UpdatePreview();
+    void ChooseFolder();
+    void ChooseImage();
+    void SettingsChanged();
+    int SelectedRow() const;
+
+    std::string codes_;
+    fmt::CalcModel model_;
+    QString bookFolder_;
+    PictureChoices& choices_;
+    Dialogs dialogs_;
+    std::vector<Row> rows_;
+    QString refsError_;
+    QImage previewImage_;
+};
+
+// The calculator screen with `picture` in its top left corner, each calculator pixel a
+// `scale` x `scale` block, inside a one-pixel outline of the screen.
+QImage DrawOnScreen(const fmt::MonoPicture& picture, QSize screen, int scale);
+
+}  // namespace gdx::ui
