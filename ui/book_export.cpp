@@ -3,10 +3,10 @@
 
 #include "formats/book_file.h"
 #include "formats/book_split.h"
+#include "formats/file_writer.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSaveFile>
 
 namespace gdx::ui {
 
@@ -50,10 +50,10 @@ GroupWritten WriteGroupFile(const QString& path, const std::string& codes, const
         out.error = book.file.error;
         return out;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(book.file.bytes) != book.file.bytes.size() ||
-        !file.commit())
-        out.error = file.errorString();
+    const fmt::FileError written = fmt::WriteWholeFile(
+        path, std::string_view(book.file.bytes.constData(), static_cast<std::size_t>(book.file.bytes.size())));
+    if (written.Failed())
+        out.error = written.Reason();
     return out;
 }
 

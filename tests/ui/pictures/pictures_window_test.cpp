@@ -3,6 +3,7 @@
 #include "form2_test_support.h"
 
 #include "formats/pic_var.h"
+#include "formats/ti_libraries.h"
 #include "ui/app_state.h"
 #include "ui/pictures_window.h"
 #include "ui/process_run.h"
@@ -19,10 +20,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-
-#define restrict __restrict
-#include <tifiles.h>
-#undef restrict
 
 namespace gdx::ui::test {
 
