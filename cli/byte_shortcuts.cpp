@@ -29,7 +29,8 @@ const ByteTable& AsciiSameAsCode()
 {
     static const ByteTable table = [] {
         ByteTable same{};
-        for (int c = 0x20; c < 0x7F; ++c) {
+        // Controls too: a text of NULs, say, needs no decoding either.
+        for (int c = 0x00; c < 0x7F; ++c) {
             const QString unicode(QChar{static_cast<char16_t>(c)});
             same[c] = fmt::CodeToUnicode(static_cast<std::uint8_t>(c)) == unicode &&
                       fmt::UnicodeToCodes(unicode).codes == std::string(1, static_cast<char>(c));

@@ -9,7 +9,7 @@ namespace gdx::cli {
 
 using ByteTable = std::array<bool, 256>;
 
-// Printable ASCII bytes that are the same character in UTF-8 and as calculator codes, both
+// ASCII bytes (controls among them) that are the same character in UTF-8 and as calculator codes, both
 // ways. Taken from the character set itself, so the shortcuts cannot drift from it.
 const ByteTable& AsciiSameAsCode();
 

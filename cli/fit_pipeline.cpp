@@ -2,10 +2,12 @@
 #include "cli/fit_pipeline.h"
 
 #include "cli/byte_shortcuts.h"
+#include "core/char_width.h"
 #include "core/line_fitter.h"
 #include "formats/plain_text.h"
 #include "formats/rtf_writer.h"
 
+#include <algorithm>
 #include <future>
 #include <string>
 #include <system_error>
@@ -48,15 +50,37 @@ bool IsPlainAscii(std::string_view bytes, const FitOptions& options)
     return (second.valid() ? second.get() : secondHalf()) && first;
 }
 
+// The first line feed at or after a position, remembered: a long line is cut into many
+// stretches, and looking for its end afresh for each would read the rest of the text each time.
+class LineFeeds {
+public:
+    explicit LineFeeds(std::string_view text) : text_(text) {}
+    std::size_t From(std::size_t from)
+    {
+        // Between searchedFrom_ and found_ there is none, so the answer stands for any
+        // position in between.
+        if (from < searchedFrom_ || from > found_) {
+            found_ = text_.find('\n', from);
+            searchedFrom_ = from;
+        }
+        return found_;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t searchedFrom_ = std::string_view::npos;
+    std::size_t found_ = 0;
+};
+
 // Where the piece starting at `start` ends: just behind the first line feed found once the
 // piece is `size` long. The fitter starts every line afresh, so a text cut behind line feeds
 // fits piece by piece exactly as it fits whole, apart from the closing break (see FitPiece);
 // the last piece holds at least two characters, as a single one would get no closing break.
-std::size_t PieceEnd(std::string_view text, std::size_t start, std::size_t size)
+std::size_t PieceEnd(std::string_view text, std::size_t start, std::size_t size, LineFeeds& lineFeeds)
 {
     if (text.size() - start <= size)
         return text.size();
-    const std::size_t found = text.find('\n', start + size - 1);
+    const std::size_t found = lineFeeds.From(start + size - 1);
     if (found == std::string_view::npos || text.size() - (found + 1) < 2)
         return text.size();
     return found + 1;
@@ -190,37 +214,105 @@ private:
     std::string whole_;
 };
 
+// A stretch of a line that runs on beyond it is fitted alone, and the part that the rest of
+// the line cannot change is kept: the fitter starts a line afresh behind every break it
+// inserts, so the kept part ends behind the last of them and fitting goes on from there. A
+// stretch of characters of no width (NULs, say) and no spaces leaves the line as it found it
+// and is kept whole. The stretch holds no line end, so every LF in the result is a break.
+// Returns how many characters of the stretch were kept; 0 when it has to grow first.
+std::size_t FitStretch(std::string_view stretch, const FitOptions& options, Fitted& kept)
+{
+    Fitted fitted = FitPiece(stretch, false, options);
+    const std::size_t lf = fitted.text.rfind('\n');
+    if (lf == std::string::npos) {
+        for (char c : stretch)
+            if (c == ' ' || CharWidth(static_cast<std::uint8_t>(c)) != 0)
+                return 0;
+        kept = {std::string(stretch), 0};
+        return stretch.size();
+    }
+    fitted.text.resize(lf + 1);
+    const auto breaks = std::count(fitted.text.begin(), fitted.text.end(), '\n');
+    kept = {std::move(fitted.text), breaks};
+    return kept.text.size() - 2 * static_cast<std::size_t>(breaks);
+}
+
+// The beginning of `line`, a line far longer than a piece, fitted as it would be within the
+// whole text. Returns how many characters were used; 0 when the line has to be fitted whole.
+std::size_t FitLongLine(std::string_view line, std::size_t size, const FitOptions& options, Fitted& kept)
+{
+    // What is left of the line afterwards stays at least two characters long (see PieceEnd).
+    for (std::size_t length = size; length + 2 <= line.size(); length *= 2) {
+        const std::string_view stretch = line.substr(0, length);
+        if (stretch.find_first_of("\r\n") != std::string_view::npos)
+            return 0;
+        if (const std::size_t used = FitStretch(stretch, options, kept))
+            return used;
+    }
+    return 0;
+}
+
 // Fits the pieces in order, two at a time when allowed: the pieces do not depend on each
-// other, and fitting is most of the work.
+// other, and fitting is most of the work. A line much longer than a piece is fitted a
+// stretch at a time (see FitStretch), so that no piece grows far beyond its size.
 void FitPieces(std::string_view text, bool ascii, const FitOptions& options, Output& output)
 {
     const std::size_t pieceSize = options.pieceSize == 0 ? 1 : options.pieceSize;
-    std::vector<std::string_view> pieces;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = PieceEnd(text, start, pieceSize);
-        pieces.push_back(text.substr(start, end - start));
-        start = end;
-    }
+    LineFeeds lineFeeds(text);
     std::string codes[2];  // one for each piece under way, kept to spare fresh allocations
-    const auto work = [&](std::size_t i) {
-        const bool last = i + 1 == pieces.size();
+    const auto work = [&](std::string_view piece, bool last, std::string& buffer) {
         if (!ascii)
-            return FitPiece(pieces[i], last, options);
-        AsciiToCodes(pieces[i], codes[i % 2]);
-        return FitPiece(codes[i % 2], last, options);
+            return FitPiece(piece, last, options);
+        AsciiToCodes(piece, buffer);
+        return FitPiece(buffer, last, options);
     };
-    for (std::size_t i = 0; i < pieces.size(); i += 2) {
-        const bool pair = i + 1 < pieces.size();
+    // The next piece from `start`, cut short in front of a long line so that the line
+    // starts a piece of its own; `stretched` is what a long line gave at `start`, if anything.
+    const auto next = [&](std::size_t start, Fitted& stretched, std::size_t& used) {
+        used = 0;
+        std::size_t end = PieceEnd(text, start, pieceSize, lineFeeds);
+        if (end - start <= 2 * pieceSize)
+            return end;
+        const std::size_t lf = text.substr(start, pieceSize - 1).rfind('\n');
+        if (lf != std::string_view::npos)
+            return start + lf + 1;
+        used = FitLongLine(text.substr(start, end - start), pieceSize, options, stretched);
+        return end;
+    };
+    for (std::size_t start = 0; start < text.size();) {
+        Fitted stretched;
+        std::size_t used = 0;
+        const std::size_t end = next(start, stretched, used);
+        if (used != 0) {
+            if (!output.Add(stretched))
+                return;
+            start += used;
+            continue;
+        }
+        const std::string_view first = text.substr(start, end - start);
+        if (end == text.size()) {
+            output.Add(work(first, true, codes[0]));
+            return;
+        }
+        // The piece behind it is fitted at once on a second thread, when it is an ordinary one.
+        const std::size_t secondEnd = options.parallel ? PieceEnd(text, end, pieceSize, lineFeeds) : end;
         std::future<Fitted> second;
-        if (pair && options.parallel)
-            second = OnSecondThread([&work, i] { return work(i + 1); });
-        const bool written = output.Add(work(i));
-        if (!pair)
+        if (options.parallel && secondEnd - end <= 2 * pieceSize) {
+            const std::string_view piece = text.substr(end, secondEnd - end);
+            const bool last = secondEnd == text.size();
+            second = OnSecondThread([&work, &codes, piece, last] { return work(piece, last, codes[1]); });
+        }
+        const bool written = output.Add(work(first, false, codes[0]));
+        if (!second.valid()) {
+            if (!written)
+                return;
+            start = end;
+            continue;
+        }
+        second.wait();  // the worker uses `codes`: let it finish first
+        if (!written || !output.Add(second.get()))
             return;
-        if (second.valid())
-            second.wait();  // the worker uses `pieces` and `codes`: let it finish first
-        if (!written || !output.Add(second.valid() ? second.get() : work(i + 1)))
-            return;
+        start = secondEnd;
     }
 }
 
@@ -237,6 +329,7 @@ FitReport RunFit(std::string_view input, const FitOptions& options, const ByteSi
     } else if (IsPlainAscii(input, options)) {
         if (!output.MayHold(input.size()))  // its codes are at least as many as its bytes
             return output.Report();
+        output.Report().nulLine = fmt::FirstNulLine(input);  // its lines are the codes' lines
         output.AsciiText();
         FitPieces(input, true, options, output);
     } else {

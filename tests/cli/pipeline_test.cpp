@@ -179,3 +179,40 @@ TEST(Pipeline, StopsWhenTheOutputFails)
     EXPECT_FALSE(report.error.isEmpty());
     EXPECT_EQ(calls, 2);
 }
+
+// Lines far longer than a piece are fitted a stretch at a time: words, runs of spaces,
+// characters wider than others and characters of no width, in every mix.
+TEST(Pipeline, LongLinesFitInStretchesExactlyAsWhole)
+{
+    std::mt19937 random(20261216);
+    std::vector<std::string> texts = {std::string(3000, '\0'), std::string(2000, 'W'),
+                                      std::string(500, '\0') + std::string(700, 'a') + " b\n" + std::string(900, '\0')};
+    const std::string alphabets[] = {"aaaaabbbmmiW .,", "aaaa \0\0\0\0\0\0W"s, "\0\0\0\0\0\0\0 a"s, "\xAE\xAE a"};
+    for (int n = 0; n < 24; ++n) {
+        const std::string& alphabet = alphabets[n % 4];
+        std::string text(500 + random() % 2500, ' ');
+        for (char& c : text)
+            c = alphabet[random() % alphabet.size()];
+        if (n % 3 == 0)
+            text[random() % text.size()] = '\n';
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts)
+        for (const bool wrap : {true, false})
+            for (const std::size_t pieceSize : {1u, 3u, 16u, 100u})
+                for (const InputFormat from : {InputFormat::Ti, InputFormat::Auto}) {
+                    FitOptions options;
+                    options.from = from;
+                    options.to = OutputFormat::Ti;
+                    options.wordWrap = wrap;
+                    options.pieceSize = pieceSize;
+                    const Outcome out = RunPipeline(text, options);
+                    const gdx::FitResult whole = FitWhole(gdx::fmt::LoadText(text, from).codes, 160, wrap);
+                    SCOPED_TRACE(testing::Message() << "text " << testing::PrintToString(text)
+                                                    << " wrap " << wrap << " piece " << pieceSize);
+                    ASSERT_TRUE(out.report.error.isEmpty());
+                    ASSERT_EQ(out.bytes, whole.text);
+                    ASSERT_EQ(out.report.modifications, whole.Modifications);
+                    ASSERT_EQ(out.report.fileSize, whole.FileSize);
+                }
+}
