@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // glimmerdex-fit under faults: full disks, devices, closed streams, odd names, too little of
 // everything. Each ends in an exit status and one line, never in a signal or a lost file.
+#include "tests/cli/test_files.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using gdx::cli::test::Entries;
+using gdx::cli::test::FileBytes;
+using gdx::cli::test::WriteFile;
 
 namespace {
 
@@ -44,25 +50,6 @@ ToolRun RunTool(const QStringList& arguments, const std::function<void()>& prepa
         return {};
     return {process.exitCode(), process.exitStatus() != QProcess::NormalExit,
             process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-QStringList Entries(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                               QDir::Name);
 }
 
 // Lines of prose, `bytes` long.

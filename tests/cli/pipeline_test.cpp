@@ -41,6 +41,19 @@ gdx::FitResult FitWhole(std::string_view codes, std::int32_t width, bool wrap)
     return gdx::FitLines(codes, host);
 }
 
+// The pipeline's run on `input` gives what one run of the fitter on its `codes` gives.
+void ExpectAsWhole(const std::string& input, const std::string& codes, const FitOptions& options)
+{
+    const Outcome out = RunPipeline(input, options);
+    const gdx::FitResult whole = FitWhole(codes, 160, options.wordWrap);
+    SCOPED_TRACE(testing::Message() << "text " << testing::PrintToString(input) << " wrap "
+                                    << options.wordWrap << " piece " << options.pieceSize);
+    ASSERT_TRUE(out.report.error.isEmpty());
+    ASSERT_EQ(out.bytes, whole.text);
+    ASSERT_EQ(out.report.modifications, whole.Modifications);
+    ASSERT_EQ(out.report.fileSize, whole.FileSize);
+}
+
 // Texts that put line ends, long words and overflowing spaces where pieces are cut.
 std::vector<std::string> TrickyTexts()
 {
@@ -77,14 +90,7 @@ TEST(Pipeline, PiecesFitExactlyAsTheWholeText)
                     options.wordWrap = wrap;
                     options.pieceSize = pieceSize;
                     options.parallel = parallel;
-                    const Outcome out = RunPipeline(text, options);
-                    const gdx::FitResult whole = FitWhole(text, 160, wrap);
-                    SCOPED_TRACE(testing::Message() << "text " << testing::PrintToString(text)
-                                                    << " wrap " << wrap << " piece " << pieceSize);
-                    ASSERT_TRUE(out.report.error.isEmpty());
-                    ASSERT_EQ(out.bytes, whole.text);
-                    ASSERT_EQ(out.report.modifications, whole.Modifications);
-                    ASSERT_EQ(out.report.fileSize, whole.FileSize);
+                    ASSERT_NO_FATAL_FAILURE(ExpectAsWhole(text, text, options));
                 }
 }
 
@@ -206,13 +212,6 @@ TEST(Pipeline, LongLinesFitInStretchesExactlyAsWhole)
                     options.to = OutputFormat::Ti;
                     options.wordWrap = wrap;
                     options.pieceSize = pieceSize;
-                    const Outcome out = RunPipeline(text, options);
-                    const gdx::FitResult whole = FitWhole(gdx::fmt::LoadText(text, from).codes, 160, wrap);
-                    SCOPED_TRACE(testing::Message() << "text " << testing::PrintToString(text)
-                                                    << " wrap " << wrap << " piece " << pieceSize);
-                    ASSERT_TRUE(out.report.error.isEmpty());
-                    ASSERT_EQ(out.bytes, whole.text);
-                    ASSERT_EQ(out.report.modifications, whole.Modifications);
-                    ASSERT_EQ(out.report.fileSize, whole.FileSize);
+                    ASSERT_NO_FATAL_FAILURE(ExpectAsWhole(text, gdx::fmt::LoadText(text, from).codes, options));
                 }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built glimmerdex-fit as a user would: arguments, standard input and output, files.
 #include "core/line_fitter.h"
+#include "tests/cli/test_files.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <string>
 
 using namespace std::string_literals;
+using gdx::cli::test::FileBytes;
+using gdx::cli::test::WriteFile;
 
 namespace {
 
@@ -37,23 +40,10 @@ ToolRun RunTool(const QStringList& arguments, const QByteArray& input = {})
 
 QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 
-QByteArray FileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 // The only thing left in `dir` should be what the test put there.
 QStringList Entries(const QTemporaryDir& dir)
 {
-    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    return gdx::cli::test::Entries(dir.path());
 }
 
 const std::string kAs30 = std::string(30, 'a');
