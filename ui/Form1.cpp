@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
+#include <QTextDocument>
 #include <QStatusBar>
 
 namespace gdx::ui {
@@ -53,6 +55,19 @@ void Form1::FocusEditor()
     Text1->setFocus(Qt::OtherFocusReason);
 }
 
+QRect Form1::ProcessControlsOnScreen() const
+{
+    const auto onScreen = [](const QWidget* control) {
+        return QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
+    };
+    return onScreen(Command1).united(onScreen(Frame1));
+}
+
+void Form1::ProcessRunningChanged(bool running)
+{
+    Command1->setEnabled(!running);
+}
+
 void Form1::SetDialogs(Form1Dialogs dialogs)
 {
     dialogs_ = std::move(dialogs);
@@ -76,6 +91,18 @@ void Form1::ConnectHandlers()
     connect(quit, &QAction::triggered, this, &QWidget::close);
     connect(about, &QAction::triggered, this, &Form1::about_Click);
     connect(Text1, &CalcTextEdit::CharactersReplaced, this, &Form1::ReportReplaced);
+    connect(Text1->document(), &QTextDocument::contentsChange, this, [this] {
+        if (!changingFontSize_)
+            emit BookChanged();
+    });
+    connect(Option1, &QRadioButton::toggled, this, &Form1::BookChanged);
+    connect(wrap, &QAction::toggled, this, &Form1::BookChanged);
+    // PROCESS from the keyboard, wherever the focus is; click() does nothing while PROCESS is
+    // disabled during a run.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, Command1, &QPushButton::click);
+    }
 }
 
 void Form1::Form_Load()
@@ -151,7 +178,10 @@ void Form1::ChangeFontSize(int steps)
     const FontSize current = FontSize::FromPoints(Text1->font().pointSizeF());
     QFont font = Text1->font();
     font.setPointSizeF(current.Plus(steps).Points());
+    // A new size relays the text out but changes no character of the book.
+    changingFontSize_ = true;
     Text1->setFont(font);
+    changingFontSize_ = false;
     Frame6->setTitle(FontSizeCaption(FontSize::FromPoints(Text1->font().pointSizeF())));
 }
 

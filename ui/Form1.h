@@ -33,13 +33,21 @@ public:
     bool WordWrapChecked() const;        // the check mark of Settings > Word Wrap
     void FocusEditor();                  // gives Text1 the keyboard focus
     QString BookFileName() const { return dlgOpenFile.FileName; }  // last opened or saved
+    // Where PROCESS and the target choice are on the screen, for windows that should leave
+    // them in sight.
+    QRect ProcessControlsOnScreen() const;
 
     // Replaces the file dialogs and message boxes the window asks the user with.
     void SetDialogs(Form1Dialogs dialogs);
 
+    // A PROCESS run started (true) or ended (false): PROCESS waits for it.
+    void ProcessRunningChanged(bool running);
+
 signals:
     // The window closed for good (the user did not cancel): the program ends.
     void Unloaded();
+    // The text, the target calculator or Word Wrap changed: a processed text is now older.
+    void BookChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -78,6 +86,7 @@ private:
     void ReportReplaced(const QString& chars, qsizetype count);
 
     Form1Dialogs dialogs_;
+    bool changingFontSize_ = false;
     CommonFileDialog dlgOpenFile{dialogs_};
 
     QGroupBox* Frame1 = nullptr;

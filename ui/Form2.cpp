@@ -10,6 +10,7 @@
 #include "ui/calc_font.h"
 #include "ui/file_io.h"
 #include "ui/twips_layout.h"
+#include "ui/window_placement.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -26,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -84,6 +86,8 @@ Form2::Form2(Form1& owner)
     CreateControls();
     CreateMenu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    connect(&owner, &Form1::BookChanged, this, &Form2::BookChanged);
+    connect(this, &Form2::RunningChanged, &owner, &Form1::ProcessRunningChanged);
 }
 
 void Form2::CreateControls()
@@ -100,13 +104,20 @@ void Form2::CreateControls()
     Label3 = layout.Label(client, "Label3", tr("Modifications"), 5280, 0, 975, 255);
     for (QLabel* number : {Label2, Label4})
         number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Notes beside the statistics; they take their places in a row after "Modifications".
+    laidOutFor = layout.Label(client, "laidOutFor", LaidOutForText({160, true}), 6360, 0, 2055, 255);
+    olderNote = layout.Label(client, "olderNote", tr("older than the book"), 6360, 0, 2055, 255);
+    olderNote->setToolTip(tr("The text, the calculator or Word Wrap changed in the main window "
+                             "after this PROCESS; press PROCESS again for the book as it is now"));
+    QFont older = olderNote->font();
+    older.setBold(true);
+    olderNote->setFont(older);
     sizeWarning = layout.Label(client, "sizeWarning", tr("Exceeds one variable"),
                                6360, 0, 2055, 255);
     sizeWarning->setToolTip(tr("One calculator text variable holds at most %1 bytes; Export "
                                "writes the text as several text variables in one group file "
                                "(.89g / .9xg)")
                                 .arg(QLocale().toString(qulonglong{fmt::kMaxTextVarSize})));
-    sizeWarning->hide();
 
     text2 = layout.Make<QPlainTextEdit>(client, "text2", 0, 360, 8415, 2655);
     // The shown text is what Copy, Save and Export give out, so it is not edited here.
@@ -123,10 +134,19 @@ void Form2::CreateControls()
     Command1 = layout.Button(client, "Command1", tr("Cancel"), 3608, 1680, 1215, 255);
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
     // Laid out for statistics as a run writes them; until then the numbers are blank.
-    SetStatistics(0, 0);
-    layout.Fit([this] { FitStatisticLabels(); });
+    Label2->setText(QLocale().toString(0) + tr(" bytes"));
+    Label4->setText(QLocale().toString(0));
+    // The notes as they usually show together; the rare size warning takes what is left.
+    laidOutFor->setText(LaidOutForText({240, false}));  // the longest it says
+    sizeWarning->hide();
+    layout.Fit([this] {
+        rowPlaces_ = {Label1->geometry(), Label2->geometry(), Label4->geometry(),
+                      Label3->geometry()};
+        FitStatisticLabels();
+    });
     Label2->clear();
     Label4->clear();
+    olderNote->hide();
 }
 
 void Form2::CreateMenu()
@@ -147,49 +167,66 @@ void Form2::CreateMenu()
 // The places above were drawn for a narrower font than any Qt offers. A text that does not fit
 // its place grows into the free space beside it instead of being cut off or drawn over its
 // neighbour: numbers leftwards, with "File Size" kept in front of the number; "Modifications"
-// and the warning rightwards.
+// rightwards, the notes after it in a row. Should the row still not end before the window's
+// edge, all of it moves left into the free space in front of "File Size". Worked out from the
+// design places every time, so the numbers can change any number of times.
 void Form2::FitStatisticLabels()
 {
-    const auto growLeft = [](QLabel* label, int minLeft) {
-        const QRect place = label->geometry();
-        const int width = std::max(place.width(), label->sizeHint().width());
-        label->setGeometry(std::max(minLeft, place.right() + 1 - width), place.top(),
-                           width, place.height());
+    const auto width = [](QLabel* label, const QRect& place) {
+        return std::max(place.width(), label->sizeHint().width());
     };
-    growLeft(Label2, 0);
-    const int captionWidth = Label1->sizeHint().width();
-    const int numberLeft = Label2->geometry().right() + 1 - Label2->sizeHint().width();
-    Label1->setGeometry(std::min(Label1->x(), numberLeft - 4 - captionWidth), Label1->y(),
-                        std::max(Label1->width(), captionWidth), Label1->height());
-    Label1->lower();  // the number stays readable where the two boxes still overlap
-    growLeft(Label4, Label2->geometry().right() + 1);
-    Label3->resize(std::max(Label3->width(), Label3->sizeHint().width()), Label3->height());
-    const int warningLeft = std::max(sizeWarning->x(), Label3->geometry().right() + 8);
+    const QRect number = rowPlaces_[1];
+    const int numberLeft = number.right() + 1 - width(Label2, number);
+    const int numberTextLeft = number.right() + 1 - Label2->sizeHint().width();
+    const int captionWidth = width(Label1, rowPlaces_[0]);
+    const int captionLeft = std::min(rowPlaces_[0].x(), numberTextLeft - 4 - captionWidth);
+    const QRect count = rowPlaces_[2];
+    const int countLeft = std::max(number.right() + 1, count.right() + 1 - width(Label4, count));
+    const QRect modifications = rowPlaces_[3];
+
+    std::vector<std::pair<QLabel*, QRect>> row = {
+        {Label1, {captionLeft, number.y(), captionWidth, number.height()}},
+        {Label2, {numberLeft, number.y(), number.right() + 1 - numberLeft, number.height()}},
+        {Label4, {countLeft, count.y(), count.right() + 1 - countLeft, count.height()}},
+        {Label3, {modifications.topLeft(), QSize(width(Label3, modifications), modifications.height())}},
+    };
+    int noteLeft = row.back().second.right() + 1 + kNoteGap;
+    for (QLabel* note : {laidOutFor, olderNote, sizeWarning}) {
+        if (note->isHidden())
+            continue;
+        const int noteWidth = note->sizeHint().width();
+        row.push_back({note, {noteLeft, number.y(), noteWidth, number.height()}});
+        noteLeft += noteWidth + kNoteGap;
+    }
     const int clientWidth = centralWidget()->width();
-    // Should the warning still not fit before the window's edge, the whole row moves left
-    // into the free space in front of "File Size".
-    const int overflow = warningLeft + sizeWarning->sizeHint().width() - clientWidth;
-    const int shift = std::clamp(overflow, 0, Label1->x());
-    for (QLabel* label : {Label1, Label2, Label4, Label3})
-        label->move(label->x() - shift, label->y());
-    sizeWarning->setGeometry(warningLeft - shift, sizeWarning->y(),
-                             clientWidth - (warningLeft - shift), sizeWarning->height());
+    const int rowEnd = row.back().second.right() + 1;
+    const int shift = std::clamp(rowEnd - clientWidth, 0, std::max(0, captionLeft));
+    for (auto& [label, place] : row)
+        label->setGeometry(place.translated(-shift, 0));
+    // The last note takes the rest of the row.
+    if (QLabel* last = row.back().first; last != Label3)
+        last->resize(std::max(last->width(), clientWidth - last->x()), last->height());
+    Label1->lower();  // the number stays readable where the two boxes still overlap
 }
 
 void Form2::SetResultPartsVisible(bool visible)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, text2})
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, laidOutFor, text2})
         w->setVisible(visible);
     file->menuAction()->setVisible(visible);
     ProgressBar1->setVisible(!visible);
     Command1->setVisible(!visible);
 }
 
-void Form2::ShowRunning()
+void Form2::ShowRunning(LaidOutFor settings)
 {
     running_ = true;
+    laidOutFor_ = settings;
+    older_ = false;
     SetResultPartsVisible(false);
+    olderNote->hide();
     sizeWarning->hide();
+    emit RunningChanged(true);
     // The bar still holds the last run's value; starting from nothing keeps every new
     // maximum in range.
     ProgressBar1->reset();
@@ -199,13 +236,30 @@ void Form2::ShowRunning()
 void Form2::ShowModeless()
 {
     if (!placed_ && owner_) {
-        // Centred on the main window when first shown; later shows leave it where it is.
-        // The fixed size is set only when the layout first runs, so run it now.
+        // Placed when first shown, where it leaves the main window's PROCESS button and
+        // target choice in sight; later shows leave it where the user put it. The fixed size
+        // is set only when the layout first runs, so run it now.
         layout()->activate();
-        move(owner_->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+        const QScreen* where = owner_->screen();
+        const QRect ownerFrame = owner_->frameGeometry();
+        const QMargins frame(geometry().x() - frameGeometry().x(),
+                             geometry().y() - frameGeometry().y(), 0, 0);
+        const QMargins ownerMargins(owner_->geometry().x() - ownerFrame.x(),
+                                    owner_->geometry().y() - ownerFrame.y(),
+                                    ownerFrame.right() - owner_->geometry().right(),
+                                    ownerFrame.bottom() - owner_->geometry().bottom());
+        // Not shown yet, the window has no frame of its own: the main window's tells its size.
+        const QSize frameSize = size().grownBy(frame.isNull() ? ownerMargins : frame);
+        const QPoint topLeft = PlaceClearOf(ownerFrame, owner_->ProcessControlsOnScreen(),
+                                            frameSize,
+                                            where ? where->availableGeometry() : ownerFrame);
+        move(topLeft);
         placed_ = true;
     }
     show();
+    // The run and its result are what the user waits for: never behind the main window.
+    raise();
+    activateWindow();
 }
 
 void Form2::ShowProgress(int maximum, int value)
@@ -229,6 +283,7 @@ void Form2::SetStatistics(qint64 fileSize, qint64 modifications)
 void Form2::HideAfterCancel(std::string partialCodes)
 {
     running_ = false;
+    emit RunningChanged(false);
     hide();
     // The partial text is kept, but text2 is not refilled with it: no state shows text2
     // before the next result replaces it, and laying out a long text there would hold
@@ -239,6 +294,8 @@ void Form2::HideAfterCancel(std::string partialCodes)
 void Form2::ShowResult(std::string codes, double fontSize)
 {
     running_ = false;
+    emit RunningChanged(false);
+    laidOutFor->setText(LaidOutForText(laidOutFor_));
     codes_ = std::move(codes);
     text2->setPlainText(fmt::CodesToDisplay(codes_));
     if (fontSize > 0)
@@ -247,7 +304,33 @@ void Form2::ShowResult(std::string codes, double fontSize)
     caret.movePosition(QTextCursor::Start);
     text2->setTextCursor(caret);
     SetResultPartsVisible(true);
+    olderNote->setVisible(older_);
     sizeWarning->setVisible(VariableBytes(codes_) > fmt::kMaxTextVarSize);
+    FitStatisticLabels();
+}
+
+// Whatever changes in the main window after the run started (its text, the calculator or
+// Word Wrap) leaves the shown text behind; Copy, Save and Export still give what is shown.
+void Form2::BookChanged()
+{
+    older_ = true;
+    if (!running_ && text2->isVisibleTo(this)) {
+        olderNote->show();
+        FitStatisticLabels();
+    }
+}
+
+QString Form2::LaidOutForText(LaidOutFor settings)
+{
+    const QString calculator = settings.targetWidth == 240 ? tr("for the TI-92+") : tr("for the TI-89");
+    return settings.wordWrap ? calculator : tr("%1, no wrap").arg(calculator);
+}
+
+Form2::~Form2()
+{
+    // Closed during a run: the main window must not wait for a result that never comes.
+    if (running_)
+        emit RunningChanged(false);
 }
 
 void Form2::closeEvent(QCloseEvent* event)
@@ -295,7 +378,7 @@ void Form2::exportCalc_Click()
             return;
         }
     }
-    const auto model = TargetWidth == 240 ? fmt::CalcModel::TI92Plus : fmt::CalcModel::TI89;
+    const fmt::CalcModel model = LaidOutModel();
     const QString suffix = group ? fmt::GroupFileSuffix(model) : fmt::CalcFileSuffix(model);
     const QString filter = group ? (model == fmt::CalcModel::TI89 ? tr("TI-89 group (*.89g)")
                                                                   : tr("TI-92+ group (*.9xg)"))
@@ -325,11 +408,17 @@ void Form2::exportCalc_Click()
 
 void Form2::pictures_Click()
 {
-    const auto model = TargetWidth == 240 ? fmt::CalcModel::TI92Plus : fmt::CalcModel::TI89;
+    const fmt::CalcModel model = LaidOutModel();
     if (picturesWindow_)
         picturesWindow_->close();
     picturesWindow_ = new PicturesWindow(this, codes_, model, PictureFolder(), pictureChoices_);
     picturesWindow_->show();
+}
+
+// The calculator the text was laid out for, not the one chosen since.
+fmt::CalcModel Form2::LaidOutModel() const
+{
+    return laidOutFor_.targetWidth == 240 ? fmt::CalcModel::TI92Plus : fmt::CalcModel::TI89;
 }
 
 // The folder of the book's file, as the main window last opened or saved it.

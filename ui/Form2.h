@@ -4,7 +4,10 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QString>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +21,12 @@ class QPushButton;
 namespace gdx::ui {
 
 class Form1;
+
+// The settings a PROCESS run laid its text out for.
+struct LaidOutFor {
+    std::int32_t targetWidth = 160;  // 160 for the TI-89, 240 for the TI-92+
+    bool wordWrap = true;
+};
 
 // "Processed Text": shows a PROCESS run's progress, then the laid-out text with its file size
 // and number of modifications, and gets the text out (clipboard, RTF file, calculator file).
@@ -37,11 +46,12 @@ public:
     static Dialogs StandardDialogs();
 
     explicit Form2(Form1& owner);
+    ~Form2() override;
 
     void SetDialogs(Dialogs dialogs) { dialogs_ = std::move(dialogs); }
 
     // The states of a run, in the order a run goes through them.
-    void ShowRunning();
+    void ShowRunning(LaidOutFor settings);
     void ShowModeless();
     void ShowProgress(int maximum, int value);
     void SetStatistics(qint64 fileSize, qint64 modifications);
@@ -51,11 +61,23 @@ public:
     bool Running() const { return running_; }
     bool Closed() const { return closed_; }
     const std::string& Codes() const { return codes_; }
+    LaidOutFor TextLaidOutFor() const { return laidOutFor_; }
+    bool OlderThanTheBook() const { return older_; }
 
+    // "for the TI-89", "for the TI-92+, no wrap".
+    static QString LaidOutForText(LaidOutFor settings);
+
+signals:
+    // A run started (true) or ended, with its result, its cancel or the window's close (false).
+    void RunningChanged(bool running);
+
+public:
     QLabel* Label1;
     QLabel* Label2;
     QLabel* Label3;
     QLabel* Label4;
+    QLabel* laidOutFor;
+    QLabel* olderNote;
     QLabel* sizeWarning;
     QPlainTextEdit* text2;
     QProgressBar* ProgressBar1;
@@ -74,6 +96,8 @@ private:
     void CreateMenu();
     void SetResultPartsVisible(bool visible);
     void FitStatisticLabels();
+    void BookChanged();
+    fmt::CalcModel LaidOutModel() const;
     void Command1_Click();
     void save_Click();
     void copy_Click();
@@ -89,6 +113,10 @@ private:
     QString lastExportName_;
     PictureChoices pictureChoices_;  // set in the Pictures window, followed by Export
     QPointer<PicturesWindow> picturesWindow_;
+    LaidOutFor laidOutFor_;      // what the shown text was laid out for
+    bool older_ = false;         // the main window changed since the run started
+    std::array<QRect, 4> rowPlaces_;  // Label1, Label2, Label4, Label3 as designed
+    static constexpr int kNoteGap = 8;
     bool placed_ = false;
     bool running_ = false;
     bool closed_ = false;

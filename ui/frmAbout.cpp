@@ -90,6 +90,7 @@ frmAbout::frmAbout(Form1& form1)
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     TwipsLayout layout(WindowFont());
+    layout.FixSize(this, 5730, 3555);
     CreateControls(layout);
     // Laid out for the texts the About menu puts in.
     SetTexts();
@@ -99,11 +100,10 @@ frmAbout::frmAbout(Form1& form1)
         linePixels_[i] = layout.Rect(line.left, line.top, line.width, line.height);
     }
     const QPoint screenOrigin = form1.screen()->geometry().topLeft();
-    const QSize client(layout.Px(5730), layout.Px(3555));
-    // The place on the screen stays where it is designed, whatever the font.
+    // The place on the screen stays where it is designed, whatever the font; the size is
+    // the layout's.
     const QPoint place(qRound(kLeftTwips / 15.0), qRound(kTopTwips / 15.0));
-    setGeometry(QRect(screenOrigin + place, client));
-    setFixedSize(client);
+    setGeometry(QRect(screenOrigin + place, size()));
 
     // What loading the box sets; the About menu then puts ProgramTitle in the title.
     setWindowTitle(QStringLiteral("About ") + QString::fromLatin1(ApplicationTitle));

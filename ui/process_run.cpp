@@ -49,7 +49,7 @@ void ProcessRun(Form1& form1)
 
     QPointer<Form1> owner(&form1);
     QPointer<Form2> window(&LoadedForm2(form1));
-    window->ShowRunning();
+    window->ShowRunning({TargetWidth, form1.WordWrapChecked()});
     window->ShowModeless();
 
     const std::string text = form1.EditorCodes();

@@ -22,6 +22,7 @@ constexpr double kDesignPoints = 8;
 constexpr double kLargeDesktopPoints = 12;
 constexpr double kOrdinaryDesktopPoints = 10;
 constexpr double kTwipsPerPixel = 15;
+constexpr double kMostGrowth = 4;
 
 // How much wider or taller the box would have to be (1 when the text fits): the text's
 // extent plus the box's fixed margins, against the box's size.
@@ -44,6 +45,17 @@ int InkHeight(const QFontMetrics& metrics, const QString& text)
                      2 * (ascent + ink.bottom() + 1) - line});
 }
 
+QString CaptionOf(const QWidget& control)
+{
+    if (const auto* frame = qobject_cast<const QGroupBox*>(&control))
+        return frame->title();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&control))
+        return button->text();
+    if (const auto* label = qobject_cast<const QLabel*>(&control))
+        return label->text();
+    return {};
+}
+
 QRect ButtonContents(const QAbstractButton& button)
 {
     QStyleOptionButton option;
@@ -58,8 +70,22 @@ QRect ButtonContents(const QAbstractButton& button)
     return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
 }
 
-// The growth a control's caption asks for, in width and in height.
+std::pair<double, double> OwnCaptionGrowth(const QWidget& control);
+
+// The growth a control's caption asks for, in width and in height, including what it needs
+// to end inside its parent (a control that moved right to make room can reach past the edge).
 std::pair<double, double> CaptionGrowth(const QWidget& control)
+{
+    auto [width, height] = OwnCaptionGrowth(control);
+    if (const QWidget* parent = control.parentWidget(); parent && !control.isWindow()) {
+        const int right = control.geometry().right() + 1;
+        if (right > parent->width() && parent->width() > 0 && !CaptionOf(control).isEmpty())
+            width = std::max(width, double(right) / parent->width());
+    }
+    return {width, height};
+}
+
+std::pair<double, double> OwnCaptionGrowth(const QWidget& control)
 {
     const QFontMetrics metrics = control.fontMetrics();
     if (const auto* frame = qobject_cast<const QGroupBox*>(&control)) {
@@ -209,9 +235,11 @@ double TwipsLayout::Fit(const std::function<void()>& afterPlacing)
     // Fixed margins do not grow with the grid, so one step can fall a pixel short; a few
     // rounds settle it.
     for (int round = 0; round < 6; ++round) {
-        const double growth = NeededGrowth();
+        double growth = NeededGrowth();
         if (growth <= 1.0)
             break;
+        // A caption can ask for a lot, but never for a window beyond any screen.
+        growth = std::min(growth, kMostGrowth);
         scale_ *= growth * 1.01;
         for (const Placed& placed : placed_)
             Apply(placed);

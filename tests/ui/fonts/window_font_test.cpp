@@ -147,7 +147,9 @@ void WindowFontTest::captionsFitUnderDesktopFonts()
     Form2* form2 = CurrentForm2();
     QVERIFY(form2);
     form2->SetStatistics(32005, 12345);
-    form2->sizeWarning->show();
+    form2->ShowResult(std::string(), 0);
+    QTest::keyClicks(form1->findChild<QWidget*>(QStringLiteral("Text1")), "x");
+    QVERIFY(form2->olderNote->isVisible());
     problems << Problems(*form2);
 
     form1->findChild<QAction*>(QStringLiteral("about"))->trigger();

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 namespace gdx::ui::test {
@@ -287,14 +288,19 @@ private slots:
         QCOMPARE(i, lines.size());
     }
 
-    void centredOnMainWindowWhenFirstShown()
+    // Placed where PROCESS and the target choice stay in sight; a later run leaves the window
+    // where the user put it.
+    void placedClearOfProcessWhenFirstShown()
     {
         main_->SetEditor("ab");
         ProcessRun(form1());
         Form2* w = CurrentForm2();
-        const QPoint offset = w->frameGeometry().center() - form1().frameGeometry().center();
-        QVERIFY2(offset.manhattanLength() <= 40,
-                 qPrintable(QStringLiteral("off centre by %1, %2").arg(offset.x()).arg(offset.y())));
+        const QRect keepClear = form1().ProcessControlsOnScreen();
+        QVERIFY2(!w->frameGeometry().intersects(keepClear),
+                 qPrintable(QStringLiteral("covers PROCESS: %1,%2 %3x%4")
+                                .arg(w->frameGeometry().x()).arg(w->frameGeometry().y())
+                                .arg(w->frameGeometry().width()).arg(w->frameGeometry().height())));
+        QVERIFY(w->screen()->availableGeometry().contains(w->frameGeometry()));
 
         w->move(form1().pos() + QPoint(5, 7));
         const QPoint moved = w->pos();
@@ -383,12 +389,16 @@ private slots:
         Form2* w = CurrentForm2();
         QCOMPARE(w->sizeWarning->isVisibleTo(w), warning);
         // Each text drawn whole, in its row order, none over another; the numbers keep the
-        // right edge and "Modifications" the left edge of their places.
-        QCOMPARE(w->Label2->geometry().right(), 177 + 67 - 1);
-        QCOMPARE(w->Label4->geometry().right(), 288 + 57 - 1);
-        QCOMPARE(w->Label3->x(), 352);
+        // right edge and "Modifications" the left edge of their places, unless the notes
+        // after them need the row to move left as a whole.
+        const int shift = 177 + 67 - 1 - w->Label2->geometry().right();
+        QVERIFY(warning ? shift >= 0 : shift == 0);
+        QCOMPARE(w->Label4->geometry().right(), 288 + 57 - 1 - shift);
+        QCOMPARE(w->Label3->x(), 352 - shift);
         int lastRight = -1;
-        for (QLabel* label : {w->Label1, w->Label2, w->Label4, w->Label3, w->sizeWarning}) {
+        for (QLabel* label : {w->Label1, w->Label2, w->Label4, w->Label3, w->laidOutFor, w->sizeWarning}) {
+            if (!label->isVisibleTo(w))
+                continue;
             const QRect box = label->geometry();
             const int textWidth = label->sizeHint().width();
             QVERIFY2(box.width() >= textWidth, qPrintable(label->objectName() + " cut off"));

@@ -4,6 +4,9 @@
 int RunForm2RunTests(int argc, char** argv);
 int RunForm2OutputTests(int argc, char** argv);
 int RunQtFitHostTests(int argc, char** argv);
+namespace gdx::ui::test {
+int RunForm2BookTests(int argc, char** argv);
+}
 
 int main(int argc, char** argv)
 {
@@ -12,5 +15,6 @@ int main(int argc, char** argv)
     failures += RunForm2RunTests(argc, argv);
     failures += RunForm2OutputTests(argc, argv);
     failures += RunQtFitHostTests(argc, argv);
+    failures += gdx::ui::test::RunForm2BookTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
