@@ -84,20 +84,32 @@ QString CodesToDisplay(std::string_view codes) {
     return FormsOf(codes, true);
 }
 
+UnmappedTally::UnmappedTally(Unmapped& out) : out_(out) {
+    for (uint ch : out.chars.toUcs4()) seen_.insert(ch);
+    for (uint ch : out.standIns.toUcs4()) seenStandIns_.insert(ch);
+}
+
 void UnmappedTally::Add(char32_t ch) {
     ++out_.count;
-    Note(ch);
+    Note(seen_, out_.chars, ch);
+}
+
+void UnmappedTally::AddStandIn(char16_t ch) {
+    ++out_.standInCount;
+    Note(seenStandIns_, out_.standIns, ch);
 }
 
 void UnmappedTally::Add(const Unmapped& more) {
-    for (uint ch : more.chars.toUcs4()) Note(ch);
+    for (uint ch : more.chars.toUcs4()) Note(seen_, out_.chars, ch);
+    for (uint ch : more.standIns.toUcs4()) Note(seenStandIns_, out_.standIns, ch);
     out_.count += more.count;
+    out_.standInCount += more.standInCount;
 }
 
-void UnmappedTally::Note(char32_t ch) {
-    if (seen_.contains(ch)) return;
-    seen_.insert(ch);
-    out_.chars.append(QString::fromUcs4(&ch, 1));
+void UnmappedTally::Note(QSet<char32_t>& seen, QString& chars, char32_t ch) {
+    if (seen.contains(ch)) return;
+    seen.insert(ch);
+    chars.append(QString::fromUcs4(&ch, 1));
 }
 
 Incoming UnicodeToCodes(QStringView text) {
@@ -130,6 +142,9 @@ void AppendUnicodeAsCodes(QStringView input, std::string& codes, UnmappedTally& 
             codes += '?';
         } else if (const std::int16_t code = table[c]; code >= 0) {
             codes += static_cast<char>(code);
+        } else if (code == detail::kStandIn) {
+            unmapped.AddStandIn(c);
+            codes += detail::StandInCodes(c);
         } else if (code == detail::kNoCode) {
             unmapped.Add(c);
             codes += '?';

@@ -9,24 +9,29 @@
 
 namespace gdx::fmt {
 
-// Characters that had to become "?" on the way in, for telling the user.
+// Characters that had to become "?" on the way in, and those that took a readable stand-in
+// ("oe" for the oe ligature, "c" for c with caron), for telling the user.
 struct Unmapped {
     QString chars;          // each distinct character once, in the order first seen
     std::size_t count = 0;  // how many were replaced in all
+    QString standIns;       // each distinct character that took a stand-in, once
+    std::size_t standInCount = 0;
     bool empty() const { return count == 0; }
 };
 
-// Gathers the characters that became "?" over several pieces of text into one report.
+// Gathers the replaced characters over several pieces of text into one report.
 class UnmappedTally {
 public:
-    explicit UnmappedTally(Unmapped& out) : out_(out) {}
+    explicit UnmappedTally(Unmapped& out);
     void Add(char32_t ch);
+    void AddStandIn(char16_t ch);
     void Add(const Unmapped& more);
 
 private:
-    void Note(char32_t ch);
+    static void Note(QSet<char32_t>& seen, QString& chars, char32_t ch);
     Unmapped& out_;
     QSet<char32_t> seen_;
+    QSet<char32_t> seenStandIns_;
 };
 
 struct Incoming {
@@ -51,7 +56,8 @@ QString CodesToDisplay(std::string_view codes);
 // stand-ins back to their codes, common typographic characters to plain equivalents,
 // invisible formatting characters (soft hyphen, zero-width space...) to nothing, the other
 // C0 controls and DEL to the code of the same number, CR LF / LF / CR / U+2028 / U+2029 to
-// CR LF, anything else to "?" (reported).
+// CR LF, a character with a readable stand-in to that (reported), anything else to "?"
+// (reported).
 Incoming UnicodeToCodes(QStringView text);
 
 // The same, appending to `codes` and reporting to `unmapped`, for readers that convert a

@@ -3,6 +3,9 @@
 
 #include "formats/ti_libraries.h"
 
+#include <QString>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace gdx::fmt::detail {
@@ -42,6 +45,27 @@ constexpr std::pair<char16_t, char16_t> kPlainEquivalents[] = {
     {0x3000, u' '},
     {0x2022, 0x00B7}, {0x2219, 0x00B7}, {0x2027, 0x00B7}, {0x25E6, 0x00B7}, {0x2023, 0x25B8},
     {0x2044, u'/'},  {0x2215, u'/'},  {0x2024, u'.'},
+    // Characters that look the same as one of the set's: Greek letters drawn like Latin ones,
+    // the micro sign's Greek twin, symbol variants of Greek letters, operators drawn as letters.
+    {0x03BC, 0x00B5}, {0x0391, u'A'},  {0x0392, u'B'},  {0x0395, u'E'},  {0x0396, u'Z'},
+    {0x0397, u'H'},  {0x0399, u'I'},  {0x039A, u'K'},  {0x039C, u'M'},  {0x039D, u'N'},
+    {0x039F, u'O'},  {0x03A1, u'P'},  {0x03A4, u'T'},  {0x03A5, u'Y'},  {0x03A7, u'X'},
+    {0x03BF, u'o'},  {0x03D5, 0x03C6}, {0x03D1, 0x03B8}, {0x03F5, 0x03B5}, {0x03F1, 0x03C1},
+    {0x03C2, 0x03C3}, {0x2206, 0x0394}, {0x2211, 0x03A3}, {0x220F, 0x03A0}, {0x2126, 0x03A9},
+    {0x212A, u'K'},  {0x22C5, 0x00B7}, {0x2217, u'*'},  {0x223C, u'~'},  {0x2236, u':'},
+    {0x2714, 0x2713},
+};
+
+// Characters the set lacks that have an obvious readable stand-in of one or more characters
+// of the set; the user is told which were replaced.
+constexpr std::pair<char16_t, const char16_t*> kStandIns[] = {
+    {0x0153, u"oe"}, {0x0152, u"OE"}, {0x20AC, u"EUR"}, {0x00BD, u"1/2"}, {0x00BC, u"1/4"},
+    {0x00BE, u"3/4"}, {0x2153, u"1/3"}, {0x2154, u"2/3"}, {0x215B, u"1/8"}, {0x2122, u"TM"},
+    {0xFB00, u"ff"}, {0xFB01, u"fi"}, {0xFB02, u"fl"}, {0xFB03, u"ffi"}, {0xFB04, u"ffl"},
+    {0x0132, u"IJ"}, {0x0133, u"ij"}, {0x2103, u"\u00B0C"}, {0x2109, u"\u00B0F"}, {0x2116, u"No"},
+    {0x0141, u"L"},  {0x0142, u"l"},  {0x0110, u"D"},  {0x0111, u"d"},  {0x0126, u"H"},
+    {0x0127, u"h"},  {0x0131, u"i"},  {0x2030, u"o/oo"}, {0x21D2, u"=>"}, {0x21D0, u"<="},
+    {0x21D4, u"<=>"}, {0x2194, u"<->"}, {0x2248, u"~"},
 };
 
 // Characters that only steer layout and have no place in calculator text.
@@ -49,6 +73,7 @@ constexpr char16_t kInvisible[] = {0x00AD, 0x200B, 0x200C, 0x200D, 0x2060, 0xFEF
 
 struct Incoming {
     std::array<std::int16_t, 0x10000> codes;
+    std::unordered_map<char16_t, std::string> standIns;
     Incoming() {
         codes.fill(kNoCode);
         // C0 controls and DEL keep their number: these codes show symbols on the calculator,
@@ -64,8 +89,42 @@ struct Incoming {
         }
         // After the set itself, so that each equivalent resolves to its code.
         for (const auto& [from, to] : kPlainEquivalents) codes[from] = codes[to];
+        AddLettersWithoutTheirMarks();
+        for (const auto& [from, text] : kStandIns) AddStandIn(from, std::u16string_view(text));
+    }
+
+    void AddStandIn(char16_t from, std::u16string_view text) {
+        std::string out;
+        for (char16_t c : text) {
+            if (codes[c] < 0) return;  // a stand-in made only of the set's characters
+            out += static_cast<char>(codes[c]);
+        }
+        codes[from] = kStandIn;
+        standIns[from] = std::move(out);
+    }
+
+    // A Latin letter the set lacks (c with caron, s with comma below, ...) is still readable
+    // as the same letter with the accent the set has, or as the bare letter.
+    void AddLettersWithoutTheirMarks() {
+        for (char16_t c = 0x00C0; c < 0x0250; ++c) AddLetterWithoutItsMarks(c);
+        for (char16_t c = 0x1E00; c < 0x1F00; ++c) AddLetterWithoutItsMarks(c);
+    }
+
+    void AddLetterWithoutItsMarks(char16_t c) {
+        if (codes[c] != kNoCode) return;
+        const QString parts = QString(QChar(c)).normalized(QString::NormalizationForm_D);
+        if (parts.size() < 2 || parts[0].unicode() >= 0x80 || !parts[0].isLetter()) return;
+        const QString withFirstMark = QString(parts.left(2)).normalized(QString::NormalizationForm_C);
+        const char16_t accented = withFirstMark.size() == 1 ? withFirstMark[0].unicode() : 0;
+        const char16_t letter = accented && codes[accented] >= 0 ? accented : parts[0].unicode();
+        AddStandIn(c, std::u16string_view(&letter, 1));
     }
 };
+
+const Incoming& IncomingTables() {
+    static const Incoming incoming;
+    return incoming;
+}
 
 }  // namespace
 
@@ -75,8 +134,13 @@ const std::array<CodeForm, 256>& CodeForms() {
 }
 
 const std::int16_t* IncomingTable() {
-    static const Incoming incoming;
-    return incoming.codes.data();
+    return IncomingTables().codes.data();
+}
+
+std::string_view StandInCodes(char16_t c) {
+    const auto& standIns = IncomingTables().standIns;
+    const auto found = standIns.find(c);
+    return found == standIns.end() ? std::string_view() : std::string_view(found->second);
 }
 
 char16_t StandIn(std::uint8_t code) {

@@ -3,6 +3,7 @@
 // The calculator character set as lookup tables, built once from libticonv.
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace gdx::fmt::detail {
 
@@ -18,9 +19,13 @@ const std::array<CodeForm, 256>& CodeForms();
 // What one incoming UTF-16 unit (outside the surrogates) becomes.
 inline constexpr std::int16_t kNoCode = -1;   // not in the set: "?"
 inline constexpr std::int16_t kDropped = -2;  // invisible formatting: nothing
+inline constexpr std::int16_t kStandIn = -3;  // a readable stand-in: StandInCodes
 
 // What each of the 65536 units becomes: a code, kNoCode or kDropped.
 const std::int16_t* IncomingTable();
+
+// The codes that stand in for a character the set lacks (marked kStandIn in the table).
+std::string_view StandInCodes(char16_t c);
 
 // The display stand-in of a code whose Unicode form cannot be seen, or 0 when it has none.
 char16_t StandIn(std::uint8_t code);

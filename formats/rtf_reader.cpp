@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/rtf_reader.h"
 
+#include "formats/charset_symbol_fonts.h"
+#include "formats/rtf_lists.h"
 #include "formats/rtf_text_sink.h"
 
 #include <QStringLiteral>
@@ -8,7 +10,6 @@
 #include <cctype>
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace gdx::fmt {
@@ -19,19 +20,34 @@ namespace {
 constexpr std::size_t kMaxDepth = 1000;
 constexpr std::size_t kMaxWordLength = 32;     // the longest control word RTF defines
 constexpr std::size_t kMaxFontNameLength = 256;
+constexpr std::size_t kMaxLevelTextLength = 64;
 constexpr std::int64_t kMaxParameter = 1'000'000'000;
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-enum class Destination : std::uint8_t { Text, FontTable, Skip };
+enum class Destination : std::uint8_t {
+    Text, FontTable, ListTable, LevelText, ListOverrides, Skip
+};
 
 struct Group {
     Destination destination = Destination::Text;
-    int font = -1;  // -1: the document's default font
-    int uc = 1;     // fallback characters that follow each \uN
+    // Where \ud (in \upr) and \shptxt (in \shpinst) take the text back to; Skip outside those.
+    Destination resume = Destination::Skip;
+    int font = -1;   // -1: the document's default font
+    int uc = 1;      // fallback characters that follow each \uN
+    int list = 0;    // \ls of the paragraph, 0 for none
+    int level = 0;   // \ilvl
+    bool hidden = false;    // \v: text the author does not see
+    bool deleted = false;   // \deleted: a tracked deletion
+    bool note = false;      // inside a footnote: its text goes to the end
+    bool label = false;     // inside \listtext: the paragraph brings its own label
 };
 
 enum class Word : std::uint8_t {
-    Ansi, Mac, Pc, Pca, AnsiCodePage, DefaultFont, Font, Plain, Uc, U, Bin,
-    Par, Line, Tab, FontTable, Skip, Symbol,
+    Ansi, Mac, Pc, Pca, AnsiCodePage, DefaultFont, Font, FontCharset, FontCodePage, Plain, Pard,
+    Uc, U, Bin, Par, SoftPar, Cell, Line, Tab, FontTable, Skip, Symbol, Hidden, Deleted,
+    Footnote, FootnoteMark, ListText, ListNumber, ListLevelNumber, ListTable, List, ListLevel,
+    LevelStyle, LevelStart, LevelText, ListId, ListOverrideTable, Upr, Ud, ShapeInstructions,
+    ShapeText, Keep,
 };
 
 struct WordInfo {
@@ -44,28 +60,47 @@ const std::unordered_map<std::string_view, WordInfo>& Words() {
         std::unordered_map<std::string_view, WordInfo> w = {
             {"ansi", {Word::Ansi}}, {"mac", {Word::Mac}}, {"pc", {Word::Pc}}, {"pca", {Word::Pca}},
             {"ansicpg", {Word::AnsiCodePage}}, {"deff", {Word::DefaultFont}}, {"f", {Word::Font}},
-            {"plain", {Word::Plain}}, {"uc", {Word::Uc}}, {"u", {Word::U}}, {"bin", {Word::Bin}},
-            {"par", {Word::Par}}, {"sect", {Word::Par}}, {"row", {Word::Par}},
-            {"line", {Word::Line}}, {"tab", {Word::Tab}}, {"cell", {Word::Tab}},
-            {"fonttbl", {Word::FontTable}},
+            {"fcharset", {Word::FontCharset}}, {"cpg", {Word::FontCodePage}},
+            {"plain", {Word::Plain}}, {"pard", {Word::Pard}}, {"uc", {Word::Uc}}, {"u", {Word::U}},
+            {"bin", {Word::Bin}}, {"par", {Word::Par}}, {"sect", {Word::SoftPar}},
+            {"page", {Word::SoftPar}}, {"column", {Word::SoftPar}}, {"row", {Word::SoftPar}},
+            {"nestrow", {Word::SoftPar}}, {"cell", {Word::Cell}}, {"nestcell", {Word::Cell}},
+            {"line", {Word::Line}}, {"tab", {Word::Tab}}, {"fonttbl", {Word::FontTable}},
             {"emdash", {Word::Symbol, 0x2014}}, {"endash", {Word::Symbol, 0x2013}},
             {"lquote", {Word::Symbol, 0x2018}}, {"rquote", {Word::Symbol, 0x2019}},
             {"ldblquote", {Word::Symbol, 0x201C}}, {"rdblquote", {Word::Symbol, 0x201D}},
             {"bullet", {Word::Symbol, 0x2022}}, {"emspace", {Word::Symbol, 0x2003}},
             {"enspace", {Word::Symbol, 0x2002}}, {"qmspace", {Word::Symbol, 0x2005}},
+            {"v", {Word::Hidden}}, {"deleted", {Word::Deleted}}, {"footnote", {Word::Footnote}},
+            {"chftn", {Word::FootnoteMark}}, {"listtext", {Word::ListText}},
+            {"pntext", {Word::ListText}}, {"ls", {Word::ListNumber}},
+            {"ilvl", {Word::ListLevelNumber}}, {"listtable", {Word::ListTable}},
+            {"list", {Word::List}}, {"listlevel", {Word::ListLevel}},
+            {"levelnfc", {Word::LevelStyle}}, {"levelnfcn", {Word::LevelStyle}},
+            {"levelstartat", {Word::LevelStart}}, {"leveltext", {Word::LevelText}},
+            {"listid", {Word::ListId}}, {"listoverridetable", {Word::ListOverrideTable}},
+            {"upr", {Word::Upr}}, {"ud", {Word::Ud}}, {"shpinst", {Word::ShapeInstructions}},
+            {"shptxt", {Word::ShapeText}}, {"fldrslt", {Word::Keep}},
         };
         // Destinations whose text is not part of the document's body.
         for (std::string_view name :
              {"colortbl", "stylesheet", "info", "pict", "object", "header", "headerl", "headerr",
-              "headerf", "footer", "footerl", "footerr", "footerf", "footnote", "annotation",
-              "filetbl", "listtable", "listoverridetable", "revtbl", "rsidtbl", "fldinst",
-              "xe", "tc", "txe", "shpinst", "sp", "sn", "sv", "nonshppict", "themedata",
+              "headerf", "footer", "footerl", "footerr", "footerf", "annotation",
+              "filetbl", "revtbl", "rsidtbl", "fldinst", "listname", "levelnumbers",
+              "xe", "tc", "txe", "sp", "sn", "sv", "nonshppict", "shprslt", "themedata",
               "colorschememapping", "datastore", "latentstyles", "generator", "bkmkstart",
-              "bkmkend"})
+              "bkmkend", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn",
+              "pn", "pnseclvl"})
             w.emplace(name, WordInfo{Word::Skip});
         return w;
     }();
     return words;
+}
+
+// Destinations that \* marks as optional but whose text belongs to the document.
+bool KeptAfterStar(std::string_view word) {
+    return word == "fldrslt" || word == "ud" || word == "footnote" || word == "shptxt" ||
+           word == "listtable" || word == "listoverridetable" || word == "shpinst";
 }
 
 std::string CodePageName(std::int64_t number) {
@@ -76,6 +111,45 @@ std::string CodePageName(std::int64_t number) {
     }
 }
 
+// The code page of a font's \fcharset; empty for the document's own.
+std::string CharsetCodePage(std::int64_t charset) {
+    switch (charset) {
+    case 77: return "MACINTOSH";
+    case 128: return "CP932";
+    case 129: return "CP949";
+    case 130: return "JOHAB";
+    case 134: return "CP936";
+    case 136: return "CP950";
+    case 161: return "CP1253";
+    case 162: return "CP1254";
+    case 163: return "CP1258";
+    case 177: return "CP1255";
+    case 178: return "CP1256";
+    case 186: return "CP1257";
+    case 204: return "CP1251";
+    case 222: return "CP874";
+    case 238: return "CP1250";
+    case 254: return "CP437";
+    case 255: return "CP850";
+    default: return {};
+    }
+}
+
+// In the double-byte code pages, a byte in this range starts a two-byte character whose
+// second byte may be any byte, "\", "{" and "}" included.
+bool IsLeadByte(const std::string& codePage, std::uint8_t byte) {
+    if (codePage == "CP932") return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    if (codePage == "CP936" || codePage == "CP949" || codePage == "CP950" || codePage == "JOHAB")
+        return byte >= 0x81 && byte <= 0xFE;
+    return false;
+}
+
+struct Font {
+    std::string codePage;  // empty: the document's code page
+    SymbolFont symbol = SymbolFont::None;
+    bool calculator = false;
+};
+
 bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 int HexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -84,13 +158,15 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Walks the document once, keeping the open groups on an explicit stack.
 class Reader {
 public:
-    Reader(std::string_view in, RtfText& out) : in_(in), out_(out), sink_(out.unmapped) {}
+    Reader(std::string_view in, RtfText& out)
+        : in_(in), out_(out), sink_(out.unmapped), notes_(notesUnmapped_) {}
 
     void Run() {
         while (pos_ < in_.size() && !done_) Step();
         if (!done_ && out_.error.isEmpty())
             Fail(QStringLiteral("The RTF document ends before all its groups are closed."));
         out_.codes = sink_.Finish();
+        AppendNotes();
     }
 
 private:
@@ -100,6 +176,7 @@ private:
         if (c == '{') OpenGroup();
         else if (c == '}') CloseGroup();
         else if (c == '\\') Escape();
+        else if (c == '\t') ++pos_, Tab();   // a tab typed into the source is a tab
         else if (c < 0x20) ++pos_;  // line ends and other controls in RTF source are not text
         else PlainRun();
     }
@@ -107,26 +184,89 @@ private:
     // Plain text between two control words: handled as a whole, since it is most of a file.
     void PlainRun() {
         const std::size_t start = pos_;
-        while (pos_ < in_.size() && IsPlain(static_cast<std::uint8_t>(in_[pos_]))) ++pos_;
-        std::string_view run = in_.substr(start, pos_ - start);
+        const Font& font = CurrentFont();
+        const std::string& codePage = CodePageOf(font);
+        const bool doubleByte = !font.calculator && font.symbol == SymbolFont::None &&
+                                IsLeadByte(codePage, 0x81);
+        while (pos_ < in_.size()) {
+            const auto c = static_cast<std::uint8_t>(in_[pos_]);
+            if (doubleByte && IsLeadByte(codePage, c) && pos_ + 1 < in_.size()) pos_ += 2;
+            else if (IsPlain(c)) ++pos_;
+            else break;
+        }
+        Bytes(in_.substr(start, pos_ - start));
+    }
+
+    static bool IsPlain(std::uint8_t c) { return c >= 0x20 && c != '{' && c != '}' && c != '\\'; }
+
+    // Text bytes, plain or escaped as \'hh, in whatever destination is open.
+    void Bytes(std::string_view run) {
         const Destination destination = Top().destination;
         if (destination == Destination::FontTable) {
             for (char c : run) FontNameByte(static_cast<std::uint8_t>(c));
+            return;
+        }
+        if (destination == Destination::LevelText) {
+            for (char c : run) LevelTextUnit(static_cast<std::uint8_t>(c));
             return;
         }
         if (destination != Destination::Text) return;
         const std::size_t skipped = std::min<std::size_t>(static_cast<std::size_t>(skip_), run.size());
         skip_ -= static_cast<int>(skipped);
         run.remove_prefix(skipped);
-        if (InCalculatorFont()) sink_.Codes(run);
-        else sink_.CodePageBytes(run);
+        if (run.empty() || !Visible()) return;
+        BeforeText();
+        const Font& font = CurrentFont();
+        if (font.calculator) return Out().Codes(run);
+        if (font.symbol != SymbolFont::None) {
+            for (char c : run) Out().Unicode(SymbolFontChar(font.symbol, static_cast<std::uint8_t>(c)));
+            return;
+        }
+        Out().SetCodePage(CodePageOf(font));
+        Out().CodePageBytes(run);
     }
 
-    static bool IsPlain(std::uint8_t c) { return c >= 0x20 && c != '{' && c != '}' && c != '\\'; }
+    const Font& CurrentFont() const {
+        static const Font plain;
+        const int number = stack_.back().font < 0 ? defaultFont_ : stack_.back().font;
+        const auto found = fonts_.find(number);
+        return found == fonts_.end() ? plain : found->second;
+    }
 
-    bool InCalculatorFont() const {
-        const int font = stack_.back().font < 0 ? defaultFont_ : stack_.back().font;
-        return calculatorFonts_.contains(font);
+    const std::string& CodePageOf(const Font& font) const {
+        return font.codePage.empty() ? codePage_ : font.codePage;
+    }
+
+    bool Visible() const { return !Top().hidden && !Top().deleted; }
+
+    detail::RtfTextSink& Out() { return Top().note ? notes_ : sink_; }
+
+    // A paragraph of a list whose labels the document leaves to the reader gets its label in
+    // front of its first text.
+    void BeforeText() {
+        if (Top().note) return NoteText();
+        if (Top().label) {
+            labelled_ = true;
+            return;
+        }
+        if (labelled_ || Top().list <= 0 || !sink_.AtParagraphStart()) return;
+        labelled_ = true;
+        const QString label = lists_.NextLabel(Top().list, Top().level);
+        if (label.isEmpty()) return;
+        for (QChar c : label) sink_.Unicode(c.unicode());
+        sink_.Unicode(u' ');
+    }
+
+    // A footnote starts with its mark, where the body showed an automatic one.
+    void NoteText() {
+        if (!noteNeedsMark_) return;
+        noteNeedsMark_ = false;
+        NoteMark();
+        notes_.Unicode(u' ');
+    }
+
+    void NoteMark() {
+        for (QChar c : QString::number(notesBegun_)) notes_.Unicode(c.unicode());
     }
 
     void Fail(const QString& message) {
@@ -135,6 +275,7 @@ private:
     }
 
     Group& Top() { return stack_.back(); }
+    const Group& Top() const { return stack_.back(); }
 
     void OpenGroup() {
         if (stack_.size() >= kMaxDepth)
@@ -144,10 +285,12 @@ private:
     }
 
     void CloseGroup() {
-        if (Top().destination == Destination::FontTable) FinishFontEntry();
+        const Group closed = Top();
+        if (closed.destination == Destination::FontTable) FinishFontEntry();
         stack_.pop_back();
         skip_ = 0;
         done_ = stack_.empty();  // the document's own group is closed: the rest is not RTF
+        if (!done_ && closed.note && !Top().note) EndNote();
     }
 
     void Escape() {
@@ -157,11 +300,21 @@ private:
         ++pos_;
         if (c == '\'') return HexEscape();
         if (Top().destination == Destination::Skip) return;
-        if (c == '*') Top().destination = Destination::Skip;
+        if (c == '*') Star();
         else if (c == '\\' || c == '{' || c == '}') Text(static_cast<std::uint8_t>(c));
         else if (c == '~') Unicode(0x00A0);
         else if (c == '_') Unicode(0x2011);
-        else if ((c == '\r' || c == '\n') && Top().destination == Destination::Text) sink_.ParagraphEnd();
+        else if ((c == '\r' || c == '\n') && Top().destination == Destination::Text) Paragraph();
+    }
+
+    // \* marks a destination a reader may skip when it does not know it; the ones that hold
+    // the document's own text (a field's shown result, a text box...) are read.
+    void Star() {
+        std::size_t end = pos_;
+        if (end < in_.size() && in_[end] == '\\') ++end;
+        const std::size_t start = end;
+        while (end < in_.size() && end - start <= kMaxWordLength && IsLetter(in_[end])) ++end;
+        if (!KeptAfterStar(in_.substr(start, end - start))) Top().destination = Destination::Skip;
     }
 
     void HexEscape() {
@@ -196,39 +349,167 @@ private:
             pos_ += static_cast<std::size_t>(std::clamp<std::int64_t>(parameter, 0, in_.size() - pos_));
             return;
         }
-        const Destination destination = Top().destination;
-        if (destination == Destination::FontTable && info.word == Word::Font) {
-            FinishFontEntry();
-            fontEntry_ = static_cast<int>(parameter);
-        }
-        if (destination != Destination::Text) return;
-        switch (info.word) {
-        case Word::Ansi: sink_.SetCodePage("CP1252"); break;
-        case Word::Mac: sink_.SetCodePage("MACINTOSH"); break;
-        case Word::Pc: sink_.SetCodePage("CP437"); break;
-        case Word::Pca: sink_.SetCodePage("CP850"); break;
-        case Word::AnsiCodePage: if (hasParameter) sink_.SetCodePage(CodePageName(parameter)); break;
-        case Word::DefaultFont: defaultFont_ = static_cast<int>(parameter); break;
-        case Word::Font: Top().font = static_cast<int>(parameter); break;
-        case Word::Plain: Top().font = -1; break;
-        case Word::Uc: Top().uc = static_cast<int>(std::max<std::int64_t>(parameter, 0)); break;
-        case Word::U: UnicodeEscape(parameter); break;
-        case Word::Par: sink_.ParagraphEnd(); skip_ = 0; break;
-        case Word::Line: sink_.LineBreak(); skip_ = 0; break;
-        case Word::Tab: Unicode(u'\t'); break;
-        case Word::Symbol: Unicode(info.symbol); break;
-        case Word::FontTable: Top().destination = Destination::FontTable; break;
-        case Word::Skip: Top().destination = Destination::Skip; break;
-        case Word::Bin: break;
+        const int number = static_cast<int>(std::clamp<std::int64_t>(parameter, -kMaxParameter, kMaxParameter));
+        switch (Top().destination) {
+        case Destination::Text: return TextWord(info, hasParameter, number);
+        case Destination::FontTable: return FontTableWord(info.word, number);
+        case Destination::ListTable: return ListTableWord(info.word, number);
+        case Destination::LevelText: return LevelTextWord(info.word, number);
+        case Destination::ListOverrides: return ListOverrideWord(info.word, number);
+        case Destination::Skip:
+            // Inside \upr and \shpinst only \ud and \shptxt bring the text back.
+            if ((info.word == Word::Ud || info.word == Word::ShapeText) && Top().resume != Destination::Skip)
+                Top().destination = Top().resume;
+            return;
         }
     }
 
-    void UnicodeEscape(std::int64_t parameter) {
+    void TextWord(const WordInfo& info, bool hasParameter, int parameter) {
+        Group& top = Top();
+        const bool on = !hasParameter || parameter != 0;
+        switch (info.word) {
+        case Word::Ansi: codePage_ = "CP1252"; break;
+        case Word::Mac: codePage_ = "MACINTOSH"; break;
+        case Word::Pc: codePage_ = "CP437"; break;
+        case Word::Pca: codePage_ = "CP850"; break;
+        case Word::AnsiCodePage: if (hasParameter) codePage_ = CodePageName(parameter); break;
+        case Word::DefaultFont: defaultFont_ = parameter; break;
+        case Word::Font: top.font = parameter; break;
+        case Word::Plain: top.font = -1; top.hidden = top.deleted = false; break;
+        case Word::Pard: top.list = 0; top.level = 0; break;
+        case Word::Uc: top.uc = std::max(parameter, 0); break;
+        case Word::U: UnicodeEscape(parameter); break;
+        case Word::Par: if (Visible()) Paragraph(); skip_ = 0; break;
+        case Word::SoftPar: Out().SoftParagraphEnd(); EndParagraph(); break;
+        case Word::Cell: Paragraph(); break;
+        case Word::Line: if (Visible()) Out().LineBreak(); skip_ = 0; break;
+        case Word::Tab: Tab(); break;
+        case Word::Symbol: Unicode(info.symbol); break;
+        case Word::Hidden: top.hidden = on; break;
+        case Word::Deleted: top.deleted = on; break;
+        case Word::Footnote: BeginNote(); break;
+        case Word::FootnoteMark: FootnoteMark(); break;
+        case Word::ListText: top.label = true; break;
+        case Word::ListNumber: top.list = parameter; break;
+        case Word::ListLevelNumber: top.level = parameter; break;
+        case Word::ListTable: top.destination = Destination::ListTable; break;
+        case Word::ListOverrideTable: top.destination = Destination::ListOverrides; break;
+        case Word::Upr:
+        case Word::ShapeInstructions: top.resume = top.destination; top.destination = Destination::Skip; break;
+        case Word::FontTable: top.destination = Destination::FontTable; break;
+        case Word::Skip: top.destination = Destination::Skip; break;
+        default: break;
+        }
+    }
+
+    void FontTableWord(Word word, int parameter) {
+        switch (word) {
+        case Word::Font:
+            FinishFontEntry();
+            fontEntry_ = parameter;
+            fontEntryOpen_ = true;
+            break;
+        case Word::FontCharset:
+            fontCharset_ = parameter;
+            break;
+        case Word::FontCodePage:
+            fontCodePage_ = CodePageName(parameter);
+            break;
+        case Word::Skip: Top().destination = Destination::Skip; break;
+        default: break;
+        }
+    }
+
+    void ListTableWord(Word word, int parameter) {
+        switch (word) {
+        case Word::List: lists_.NewList(); level_ = nullptr; break;
+        case Word::ListLevel: level_ = lists_.NewLevel(); break;
+        case Word::ListId: if (detail::RtfList* list = lists_.LastList()) list->id = parameter; break;
+        case Word::LevelStyle: if (level_) level_->style = parameter; break;
+        case Word::LevelStart: if (level_) level_->start = parameter; break;
+        case Word::LevelText: Top().destination = Destination::LevelText; if (level_) level_->text.clear(); break;
+        case Word::Font: if (level_) level_->font = FontSymbols(parameter); break;
+        case Word::Skip: Top().destination = Destination::Skip; break;
+        default: break;
+        }
+    }
+
+    void LevelTextWord(Word word, int parameter) {
+        if (word == Word::U) LevelTextUnit(parameter < 0 ? parameter + 65536 : parameter), skip_ = Top().uc;
+    }
+
+    void LevelTextUnit(int unit) {
+        if (skip_ > 0) {
+            --skip_;
+            return;
+        }
+        if (level_ && level_->text.size() < static_cast<qsizetype>(kMaxLevelTextLength))
+            level_->text += QChar(static_cast<char16_t>(unit));
+    }
+
+    void ListOverrideWord(Word word, int parameter) {
+        if (word == Word::ListId) overrideList_ = parameter;
+        else if (word == Word::ListNumber) lists_.Override(parameter, overrideList_);
+    }
+
+    SymbolFont FontSymbols(int number) const {
+        const auto found = fonts_.find(number);
+        return found == fonts_.end() ? SymbolFont::None : found->second.symbol;
+    }
+
+    void Paragraph() {
+        Out().ParagraphEnd();
+        EndParagraph();
+    }
+
+    void EndParagraph() {
+        skip_ = 0;
+        if (!Top().note) labelled_ = false;
+    }
+
+    void Tab() { Unicode(u' '); }  // the calculator has no tab: a tab becomes one space
+
+    void BeginNote() {
+        Group& top = Top();
+        if (top.note) return;  // a note inside a note stays where it is
+        top.note = true;
+        ++notesBegun_;
+        noteNeedsMark_ = marks_ >= notesBegun_;
+    }
+
+    void EndNote() { notes_.SoftParagraphEnd(); }
+
+    // An automatic footnote number: in the body the next one, in the note its own.
+    void FootnoteMark() {
+        if (!Visible()) return;
+        if (Top().note) {
+            noteNeedsMark_ = false;
+            return NoteMark();
+        }
+        BeforeText();
+        ++marks_;
+        for (QChar c : QString::number(marks_)) sink_.Unicode(c.unicode());
+    }
+
+    // The footnotes follow the text, after an empty line, each a paragraph of its own.
+    void AppendNotes() {
+        std::string notes = notes_.Finish();
+        if (notes.empty()) return;
+        std::string& codes = out_.codes;
+        if (!codes.empty() && !codes.ends_with("\r\n")) codes += "\r\n";
+        if (!codes.empty()) codes += "\r\n";
+        codes += notes;
+        UnmappedTally(out_.unmapped).Add(notesUnmapped_);
+    }
+
+    void UnicodeEscape(int parameter) {
+        if (Top().destination != Destination::Text) return;
         // RTF gives units above 32767 as negative numbers; anything outside 16 bits is no unit.
         char16_t unit = QChar::ReplacementCharacter;
         if (parameter >= -32768 && parameter <= 65535)
             unit = static_cast<char16_t>(parameter < 0 ? parameter + 65536 : parameter);
-        sink_.Unicode(unit);
+        skip_ = 0;
+        Unicode(unit);
         skip_ = Top().uc;
     }
 
@@ -237,20 +518,15 @@ private:
             --skip_;
             return;
         }
-        sink_.Unicode(unit);
+        if (Top().destination != Destination::Text || !Visible()) return;
+        BeforeText();
+        const Font& font = CurrentFont();
+        Out().Unicode(font.symbol == SymbolFont::None ? unit : SymbolFontChar(font.symbol, unit));
     }
 
     // One escaped character of text.
     void Text(std::uint8_t byte) {
-        const Destination destination = Top().destination;
-        if (destination == Destination::FontTable) return FontNameByte(byte);
-        if (destination != Destination::Text) return;
-        if (skip_ > 0) {
-            --skip_;
-            return;
-        }
-        if (InCalculatorFont()) sink_.Codes(std::string_view(reinterpret_cast<const char*>(&byte), 1));
-        else sink_.CodePageBytes(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+        Bytes(std::string_view(reinterpret_cast<const char*>(&byte), 1));
     }
 
     void FontNameByte(std::uint8_t byte) {
@@ -259,29 +535,51 @@ private:
     }
 
     void FinishFontEntry() {
-        const QString name = QString::fromLatin1(fontName_).trimmed();
-        if (name.compare(QStringLiteral("Ti92Pluspc"), Qt::CaseInsensitive) == 0)
-            calculatorFonts_.insert(fontEntry_);
+        if (fontEntryOpen_) {
+            Font font;
+            const QString name = QString::fromLatin1(fontName_).trimmed();
+            font.calculator = name.compare(QStringLiteral("Ti92Pluspc"), Qt::CaseInsensitive) == 0;
+            font.symbol = SymbolFontNamed(fontName_.data(), fontName_.size(), fontCharset_ == 2);
+            font.codePage = fontCodePage_.empty() ? CharsetCodePage(fontCharset_) : fontCodePage_;
+            fonts_[fontEntry_] = std::move(font);
+        }
+        fontEntryOpen_ = false;
         fontName_.clear();
+        fontCharset_ = 0;
+        fontCodePage_.clear();
     }
 
     std::string_view in_;
     RtfText& out_;
     detail::RtfTextSink sink_;
+    Unmapped notesUnmapped_;
+    detail::RtfTextSink notes_;   // the footnotes' text, put at the end
     std::size_t pos_ = 0;
     bool done_ = false;
     std::vector<Group> stack_;
     int skip_ = 0;  // fallback characters of the last \uN still to be dropped
+    std::string codePage_ = "CP1252";
     int defaultFont_ = 0;
-    std::unordered_set<int> calculatorFonts_;
+    std::unordered_map<int, Font> fonts_;
     int fontEntry_ = -1;
+    bool fontEntryOpen_ = false;
     std::string fontName_;
+    int fontCharset_ = 0;
+    std::string fontCodePage_;
+    detail::RtfLists lists_;
+    detail::RtfListLevel* level_ = nullptr;  // the list level being read
+    int overrideList_ = 0;
+    bool labelled_ = false;  // the current paragraph has its list label
+    int marks_ = 0;          // automatic footnote marks in the body so far
+    int notesBegun_ = 0;     // footnotes so far; the current one's number
+    bool noteNeedsMark_ = false;
 };
 
 }  // namespace
 
 RtfText ReadRtf(std::string_view bytes) {
     RtfText result;
+    if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
     if (!bytes.starts_with("{\\rtf")) {
         result.error = QStringLiteral("This is not an RTF document.");
         return result;

@@ -14,15 +14,16 @@ const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 RtfTextSink::RtfTextSink(Unmapped& unmapped) : unmapped_(unmapped) {}
 
 RtfTextSink::~RtfTextSink() {
-    if (converter_) iconv_close(static_cast<iconv_t>(converter_));
+    for (auto& [name, converter] : converters_)
+        if (converter) iconv_close(static_cast<iconv_t>(converter));
 }
 
 void RtfTextSink::SetCodePage(std::string name) {
     if (name == codePage_) return;
     FlushBytes();
     codePage_ = std::move(name);
-    if (converter_) iconv_close(static_cast<iconv_t>(converter_));
-    converter_ = nullptr;
+    const auto known = converters_.find(codePage_);
+    converter_ = known == converters_.end() ? nullptr : known->second;
     converterFailed_ = false;
 }
 
@@ -61,6 +62,14 @@ void RtfTextSink::ParagraphEnd() {
     emptyParagraphEnd_ = empty ? codes_.size() : std::string::npos;
 }
 
+void RtfTextSink::SoftParagraphEnd() {
+    if (!AtParagraphStart()) ParagraphEnd();
+}
+
+bool RtfTextSink::AtParagraphStart() const {
+    return pendingBytes_.empty() && pendingUnicode_.isEmpty() && codes_.size() == paragraphStart_;
+}
+
 std::string RtfTextSink::Finish() {
     Flush();
     if (codes_.size() == emptyParagraphEnd_) codes_.resize(codes_.size() - 2);
@@ -86,6 +95,7 @@ void RtfTextSink::OpenConverter() {
         return;
     }
     converter_ = cd;
+    converters_[codePage_] = cd;
 }
 
 // Converts the waiting code-page bytes; a byte the code page does not define becomes

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace gdx::fmt::detail {
 
@@ -25,6 +26,9 @@ public:
     void Unicode(char16_t unit);           // \uN, symbols such as \emdash
     void LineBreak();                      // \line
     void ParagraphEnd();                   // \par
+    // A break that ends a paragraph only when one has begun (\sect or \page after \par).
+    void SoftParagraphEnd();
+    bool AtParagraphStart() const;
 
     // The codes read so far; call once, at the end.
     std::string Finish();
@@ -40,8 +44,10 @@ private:
     QString pendingUnicode_;
     std::string pendingBytes_;
     std::string codePage_ = "CP1252";
-    void* converter_ = nullptr;  // iconv_t, opened when first needed
+    void* converter_ = nullptr;  // iconv_t of codePage_, opened when first needed
     bool converterFailed_ = false;
+    // Documents switch between a few code pages (one per font) over and over.
+    std::unordered_map<std::string, void*> converters_;
     std::size_t paragraphStart_ = 0;
     std::size_t emptyParagraphEnd_ = std::string::npos;
 };

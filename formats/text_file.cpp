@@ -1,20 +1,62 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/text_file.h"
 
+#include "formats/file_signature.h"
 #include "formats/plain_text.h"
 #include "formats/rtf_reader.h"
 
+#include <QCoreApplication>
+
 namespace gdx::fmt {
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+LoadedText FromRtf(std::string_view bytes) {
+    RtfText rtf = ReadRtf(bytes);
+    return {std::move(rtf.codes), std::move(rtf.unmapped), std::move(rtf.error)};
+}
+
+// UTF-16 text, told by its byte order mark (it is full of NUL bytes otherwise).
+bool IsUtf16(std::string_view bytes) {
+    return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+
+LoadedText FromUtf16(std::string_view bytes) {
+    const bool little = bytes[0] == '\xFF';
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size() / 2));
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        text.append(QChar(static_cast<char16_t>(little ? a | b << 8 : a << 8 | b)));
+    }
+    Incoming incoming = UnicodeToCodes(text);
+    return {std::move(incoming.codes), std::move(incoming.unmapped), {}};
+}
+
+}  // namespace
+
+bool IsRtf(std::string_view bytes) {
+    if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+    return bytes.starts_with("{\\rtf");
+}
+
+QString NotTextMessage(const QString& kind) {
+    return QCoreApplication::translate("LoadText", "This file seems to be %1, not a text or a document that can be read.")
+        .arg(kind);
+}
 
 LoadedText LoadText(std::string_view bytes, InputFormat format) {
-    LoadedText loaded;
-    if (format == InputFormat::Auto && bytes.starts_with("{\\rtf")) format = InputFormat::Rtf;
-    switch (format) {
-    case InputFormat::Rtf: {
-        RtfText rtf = ReadRtf(bytes);
-        loaded = {std::move(rtf.codes), std::move(rtf.unmapped), std::move(rtf.error)};
-        break;
+    if (format == InputFormat::Auto) {
+        if (IsRtf(bytes)) return FromRtf(bytes);
+        if (IsUtf16(bytes)) return FromUtf16(bytes);
+        if (const QString kind = BinaryKind(bytes); !kind.isEmpty())
+            return {{}, {}, NotTextMessage(kind)};
     }
+    LoadedText loaded;
+    switch (format) {
+    case InputFormat::Rtf:
+        return FromRtf(bytes);
     case InputFormat::Ti:
         loaded.codes.assign(bytes);
         break;

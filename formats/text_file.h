@@ -15,7 +15,15 @@ struct LoadedText {
     QString error;       // empty on success; when set, `codes` must not replace the user's text
 };
 
-// The text of a file's bytes: RTF when they start with "{\rtf" (Auto), else plain text.
+// Whether the bytes are an RTF document: "{\rtf", after a UTF-8 byte order mark or not.
+bool IsRtf(std::string_view bytes);
+
+// The text of a file's bytes. Auto tells the kind by the content: RTF, UTF-16 with its byte
+// order mark, plain text (UTF-8 or raw calculator codes); a file that is none of these (an
+// image, a program, an archive...) is refused with a message naming what it seems to be.
 LoadedText LoadText(std::string_view bytes, InputFormat format = InputFormat::Auto);
+
+// The refusal of a file that is not text, `kind` being what it seems to be ("a PDF document").
+QString NotTextMessage(const QString& kind);
 
 }  // namespace gdx::fmt

@@ -155,4 +155,27 @@ TEST(CharsetIncoming, UnmappedCharactersAreReported) {
     }
 }
 
+TEST(CharsetIncoming, LookAlikesAndReadableStandIns) {
+    struct Case { const char* name; const char* text; std::string codes; const char* standIns; std::size_t count; };
+    const Case cases[] = {
+        {"Greek small mu is the micro sign", "\u03BCm", Code(181) + "m", "", 0},
+        {"Greek capitals drawn as Latin ones", "\u0391\u0392\u0395\u039C\u03A7", "ABEMX", "", 0},
+        {"Ohm and Kelvin signs, n-ary sum", "\u2126 \u212A \u2211", Code(147) + " K " + Code(142), "", 0},
+        {"Greek letters the set has", "\u03B1\u03A9", Code(128) + Code(147), "", 0},
+        {"ligatures and signs", "\u0153uvre \u20AC5 \u00BD \u2122 \uFB01", "oeuvre EUR5 1/2 TM fi",
+         "\u0153\u20AC\u00BD\u2122\uFB01", 5},
+        {"degrees Celsius", "\u2103", Code(176) + "C", "\u2103", 1},
+        {"letters with accents the set lacks", "\u010D\u0161\u0142\u0219", "csls", "\u010D\u0161\u0142\u0219", 4},
+        {"the nearest accented letter the set has", "\u1EA7", Code(226), "\u1EA7", 1},
+        {"each replaced character named once", "\u0153\u0153", "oeoe", "\u0153", 2},
+    };
+    for (const Case& c : cases) {
+        const Incoming in = UnicodeToCodes(QString::fromUtf8(c.text));
+        EXPECT_EQ(in.codes, c.codes) << c.name;
+        EXPECT_TRUE(in.unmapped.empty()) << c.name;
+        EXPECT_EQ(in.unmapped.standIns, QString::fromUtf8(c.standIns)) << c.name;
+        EXPECT_EQ(in.unmapped.standInCount, c.count) << c.name;
+    }
+}
+
 }  // namespace

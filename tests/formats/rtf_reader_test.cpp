@@ -37,7 +37,7 @@ TEST(RtfReader, WordProcessorFilesGiveTheExpectedText) {
 
 TEST(RtfReader, ReadsTheCommonConstructs) {
     const Case cases[] = {
-        {"paragraphs and lines", "{\\rtf1 a\\par b\\line c\\tab d}", "a\r\nb\r\nc\td"},
+        {"paragraphs and lines; a tab is a space", "{\\rtf1 a\\par b\\line c\\tab d}", "a\r\nb\r\nc d"},
         {"escaped characters", "{\\rtf1 \\\\\\{\\}}", "\\{}"},
         {"line ends in the source are not text", "{\\rtf1 a\r\nb\nc}", "abc"},
         {"backslash before a line end is a paragraph", "{\\rtf1 a\\\nb}", "a\r\nb"},
@@ -55,7 +55,7 @@ TEST(RtfReader, ReadsTheCommonConstructs) {
          "{\\rtf1{\\*\\generator Me;}{\\info{\\title T}}{\\colortbl;\\red0;}{\\stylesheet{Normal;}}"
          "{\\pict 0123}{\\header H}{\\*\\unknown {nested} text}x}", "x"},
         {"field result is text", "{\\rtf1{\\field{\\*\\fldinst HYPERLINK}{\\fldrslt link}}}", "link"},
-        {"literal NUL and controls are not text", std::string("{\\rtf1 a\0\x01\tb}", 14), "ab"},
+        {"literal NUL and controls are not text, a literal tab is", std::string("{\\rtf1 a\0\x01\tb}", 14), "a b"},
         {"text after the document is not read", "{\\rtf1 a}b{c}", "a"},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What a file that is not text seems to be, from the bytes it starts with.
+#include <QString>
+#include <string_view>
+
+namespace gdx::fmt {
+
+// "a PDF document", "a PNG image", "binary data"...; empty when the bytes may be text.
+// ZIP containers are named as such: callers look inside them first.
+QString BinaryKind(std::string_view bytes);
+
+}  // namespace gdx::fmt

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/rtf_lists.h"
+
+#include <algorithm>
+
+namespace gdx::fmt::detail {
+namespace {
+
+constexpr int kBullet = 23;
+constexpr int kNoNumber = 255;
+
+QString Roman(int value) {
+    static const std::pair<int, const char*> digits[] = {
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"},
+        {50, "l"}, {40, "xl"}, {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"}};
+    QString out;
+    for (const auto& [worth, letters] : digits)
+        for (; value >= worth; value -= worth) out += QLatin1StringView(letters);
+    return out;
+}
+
+// a, b, ..., z, aa, bb, ... as word processors count letters.
+QString Letters(int value) {
+    const int repeat = (value - 1) / 26 + 1;
+    return QString(repeat, QChar(u'a' + (value - 1) % 26));
+}
+
+}  // namespace
+
+QString ListNumber(int value, int style) {
+    if (style == kBullet || style == kNoNumber) return {};
+    if (value <= 0) return QString::number(value);
+    switch (style) {
+    case 1: return value < 4000 ? Roman(value).toUpper() : QString::number(value);
+    case 2: return value < 4000 ? Roman(value) : QString::number(value);
+    case 3: return Letters(value).toUpper();
+    case 4: return Letters(value);
+    case 22: return value < 10 ? QStringLiteral("0%1").arg(value) : QString::number(value);
+    default: return QString::number(value);
+    }
+}
+
+RtfListLevel* RtfLists::NewLevel() {
+    if (lists_.empty() || lists_.back().levels.size() >= kLevels) return nullptr;
+    return &lists_.back().levels.emplace_back();
+}
+
+const RtfList* RtfLists::ListById(int id) const {
+    const auto found = std::find_if(lists_.begin(), lists_.end(), [id](const RtfList& l) { return l.id == id; });
+    return found == lists_.end() ? nullptr : &*found;
+}
+
+QString RtfLists::NextLabel(int number, int level) {
+    const auto override = overrides_.find(number);
+    const RtfList* list = override == overrides_.end() ? nullptr : ListById(override->second);
+    if (!list || level < 0 || level >= static_cast<int>(list->levels.size())) return {};
+    std::array<int, kLevels>& counters = counters_.try_emplace(list->id).first->second;
+    const auto& levels = list->levels;
+    counters[level] = counters[level] == 0 ? levels[level].start : counters[level] + 1;
+    std::fill(counters.begin() + level + 1, counters.end(), 0);
+    // The first unit of the label text is its length; the units 0 to 8 stand for the numbers
+    // of those levels.
+    const QString& text = levels[level].text;
+    const int length = text.isEmpty() ? 0 : std::min<int>(text[0].unicode(), int(text.size()) - 1);
+    QString label;
+    for (int i = 1; i <= length; ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < kLevels) {
+            const int at = std::min<int>(unit, int(levels.size()) - 1);
+            const int value = counters[at] == 0 ? levels[at].start : counters[at];
+            label += ListNumber(value, levels[at].style);
+        } else {
+            label += QChar(levels[level].font == SymbolFont::None ? unit : SymbolFontChar(levels[level].font, unit));
+        }
+    }
+    return label;
+}
+
+}  // namespace gdx::fmt::detail

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace gdx::fmt;
+
+namespace {
+
+std::string Bytes(const char* s, std::size_t n) { return std::string(s, n); }
+
+TEST(LoadText, ToldByContent) {
+    struct Case { const char* name; std::string bytes; std::string codes; };
+    const Case cases[] = {
+        {"RTF after a UTF-8 byte order mark", "\xEF\xBB\xBF{\\rtf1 a\\par}", "a\r\n"},
+        {"UTF-16 little endian", Bytes("\xFF\xFE" "a\0\xC0\x03\n\0", 8), "a\x8C\r\n"},
+        {"UTF-16 big endian", Bytes("\xFE\xFF\0a\0\n", 6), "a\r\n"},
+        {"a NUL far into a text is no refusal", std::string(5000, 'x') + '\0', std::string(5000, 'x') + '\0'},
+        {"BM at the start of a text", "BMW and Audi\n", "BMW and Audi\r\n"},
+    };
+    for (const Case& c : cases) {
+        const LoadedText loaded = LoadText(c.bytes);
+        EXPECT_EQ(loaded.codes, c.codes) << c.name;
+        EXPECT_TRUE(loaded.error.isEmpty()) << c.name << ": " << loaded.error.toStdString();
+    }
+}
+
+TEST(LoadText, RefusesWhatIsNotTextNamingWhatItSeemsToBe) {
+    struct Case { const char* name; std::string bytes; const char* kind; };
+    const Case cases[] = {
+        {"zip container", Bytes("PK\x03\x04\x14\0\0\0", 8), "a ZIP archive"},
+        {"PDF", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n", "a PDF document"},
+        {"PNG", Bytes("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "a PNG image"},
+        {"JPEG", "\xFF\xD8\xFF\xE0", "a JPEG image"},
+        {"GIF", "GIF89a\x01", "a GIF image"},
+        {"BMP", Bytes("BM\x36\x10\0\0\0\0\0\0", 10), "a BMP image"},
+        {"WebP", "RIFF\x10\x20\x30\x40WEBPVP8 ", "a WebP image"},
+        {"ELF program", Bytes("\x7F" "ELF\x02\x01\x01\0", 8), "a program"},
+        {"Windows program", Bytes("MZ\x90\0\x03\0\0\0", 8), "a Windows program"},
+        {"old Word document", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", "an old Microsoft Office document"},
+        {"gzip", "\x1F\x8B\x08", "a gzip archive"},
+        {"NUL bytes early in a file", Bytes("abc\0\0\0def", 9), "binary data"},
+    };
+    for (const Case& c : cases) {
+        const LoadedText loaded = LoadText(c.bytes);
+        EXPECT_TRUE(loaded.codes.empty()) << c.name;
+        EXPECT_TRUE(loaded.error.contains(QString::fromUtf8(c.kind))) << c.name << ": " << loaded.error.toStdString();
+    }
+    // A kind the user asked for by name is read as asked.
+    EXPECT_EQ(LoadText(Bytes("a\0b", 3), InputFormat::Ti).codes, Bytes("a\0b", 3));
+}
+
+}  // namespace
