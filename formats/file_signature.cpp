@@ -6,8 +6,10 @@
 namespace gdx::fmt {
 namespace {
 
-// Text files hold no NUL; most binary formats have several in their first block.
+// Binary formats have runs of NUL bytes (the high bytes of small numbers) in their first
+// block; a text may hold a stray NUL, which is left to the reader to warn about.
 constexpr std::size_t kNulWindow = 4096;
+constexpr std::string_view kNulRun("\0\0", 2);
 
 struct Signature {
     std::string_view start;  // the bytes at offset `at`
@@ -56,7 +58,7 @@ QString BinaryKind(std::string_view bytes) {
         return Kind(QT_TRANSLATE_NOOP("FileKind", "a bzip2 archive"));
     if (StartsAt(bytes, 0, "BM") && StartsAt(bytes, 6, std::string_view("\0\0\0\0", 4)))
         return Kind(QT_TRANSLATE_NOOP("FileKind", "a BMP image"));
-    const bool nul = bytes.substr(0, kNulWindow).find('\0') != std::string_view::npos;
+    const bool nul = bytes.substr(0, kNulWindow).find(kNulRun) != std::string_view::npos;
     if (nul && StartsAt(bytes, 0, "MZ")) return Kind(QT_TRANSLATE_NOOP("FileKind", "a Windows program"));
     if (nul) return Kind(QT_TRANSLATE_NOOP("FileKind", "binary data"));
     return {};

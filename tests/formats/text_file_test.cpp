@@ -6,6 +6,7 @@
 #include <string>
 
 using namespace gdx::fmt;
+using namespace std::string_literals;
 
 namespace {
 
@@ -17,7 +18,8 @@ TEST(LoadText, ToldByContent) {
         {"RTF after a UTF-8 byte order mark", "\xEF\xBB\xBF{\\rtf1 a\\par}", "a\r\n"},
         {"UTF-16 little endian", Bytes("\xFF\xFE" "a\0\xC0\x03\n\0", 8), "a\x8C\r\n"},
         {"UTF-16 big endian", Bytes("\xFE\xFF\0a\0\n", 6), "a\r\n"},
-        {"a NUL far into a text is no refusal", std::string(5000, 'x') + '\0', std::string(5000, 'x') + '\0'},
+        {"NUL bytes far into a text are no refusal", std::string(5000, 'x') + "\0\0"s, std::string(5000, 'x') + "\0\0"s},
+        {"nor is a stray NUL early on", "one\0two"s, "one\0two"s},
         {"BM at the start of a text", "BMW and Audi\n", "BMW and Audi\r\n"},
     };
     for (const Case& c : cases) {
