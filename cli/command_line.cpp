@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/command_line.h"
 
+#include "cli/book_output.h"
 #include "formats/calc_file.h"
 
 #include <QCommandLineParser>
@@ -26,19 +27,39 @@ struct Options {
                             QStringLiteral("auto|rtf|utf8|ti"), QStringLiteral("auto")};
     QCommandLineOption to{QStringLiteral("to"),
                           QStringLiteral("Output format: utf8 (the default), ti (raw calculator "
-                                         "codes), rtf, 89t (TI-89 text variable) or 9xt (TI-92 Plus "
-                                         "text variable)."),
-                          QStringLiteral("utf8|ti|rtf|89t|9xt"), QStringLiteral("utf8")};
+                                         "codes), rtf, 89t (TI-89 text variable), 9xt (TI-92 Plus "
+                                         "text variable), 89g or 9xg (group file: the text, in "
+                                         "several variables when it needs them, and its pictures), "
+                                         "89i or 9xi (the input is an image: one picture)."),
+                          QStringLiteral("utf8|ti|rtf|89t|9xt|89g|9xg|89i|9xi"), QStringLiteral("utf8")};
     QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
                               QStringLiteral("Write to FILE instead of standard output."),
                               QStringLiteral("FILE"), QStringLiteral("-")};
     QCommandLineOption name{QStringLiteral("name"),
-                            QStringLiteral("Variable name for 89t and 9xt (default: the output "
-                                           "file's base name made valid, else \"text\")."),
+                            QStringLiteral("Variable name for calculator files (default: the "
+                                           "output file's base name made valid, else \"text\"); "
+                                           "in a group, the text's variables are named from it."),
                             QStringLiteral("NAME")};
     QCommandLineOption folder{QStringLiteral("folder"),
-                              QStringLiteral("Calculator folder for 89t and 9xt (default: main)."),
+                              QStringLiteral("Calculator folder for calculator files (default: main)."),
                               QStringLiteral("NAME"), QStringLiteral("main")};
+    QCommandLineOption pictures{QStringLiteral("pictures"),
+                                QStringLiteral("For 89g and 9xg: the folder holding the pictures the "
+                                               "text names (\"_PIC name\" lines) as NAME.png, .jpg, "
+                                               ".jpeg, .gif, .bmp, .pbm, .pgm, .ppm, .89i or .9xi "
+                                               "(default: the input file's folder)."),
+                                QStringLiteral("DIR")};
+    QCommandLineOption pictureSize{QStringLiteral("picture-size"),
+                                   QStringLiteral("For 89g, 9xg, 89i and 9xi: the largest picture, "
+                                                  "at most the screen (160x100 on the TI-89, 240x128 "
+                                                  "on the TI-92 Plus, the default)."),
+                                   QStringLiteral("WxH")};
+    QCommandLineOption dither{QStringLiteral("dither"),
+                              QStringLiteral("For 89g, 9xg, 89i and 9xi: how grey becomes black or "
+                                             "white: auto (the default: threshold for line art, "
+                                             "diffuse for photographs), threshold or diffuse "
+                                             "(Floyd-Steinberg)."),
+                              QStringLiteral("auto|threshold|diffuse"), QStringLiteral("auto")};
     QCommandLineOption stats{QStringLiteral("stats"),
                              QStringLiteral("Print the file size and the number of inserted line "
                                             "breaks on standard error.")};
@@ -79,7 +100,9 @@ bool ParseTo(const QString& value, OutputFormat& to)
 {
     static const std::pair<const char16_t*, OutputFormat> names[] = {
         {u"utf8", OutputFormat::Utf8}, {u"ti", OutputFormat::Ti}, {u"rtf", OutputFormat::Rtf},
-        {u"89t", OutputFormat::Calc89}, {u"9xt", OutputFormat::Calc9x}};
+        {u"89t", OutputFormat::Calc89}, {u"9xt", OutputFormat::Calc9x},
+        {u"89g", OutputFormat::Group89}, {u"9xg", OutputFormat::Group9x},
+        {u"89i", OutputFormat::Pic89},   {u"9xi", OutputFormat::Pic9x}};
     for (const auto& [name, format] : names)
         if (value == name) {
             to = format;
@@ -88,7 +111,54 @@ bool ParseTo(const QString& value, OutputFormat& to)
     return false;
 }
 
-bool IsCalcFile(OutputFormat to) { return to == OutputFormat::Calc89 || to == OutputFormat::Calc9x; }
+bool IsCalcFile(OutputFormat to)
+{
+    fmt::CalcModel model;
+    return CalcModelOf(to, model);
+}
+
+bool ParsePictureSize(const QString& value, QSize& size)
+{
+    const QStringList parts = value.split(u'x');
+    bool okWidth = false, okHeight = false;
+    if (parts.size() == 2)
+        size = QSize(parts[0].toInt(&okWidth), parts[1].toInt(&okHeight));
+    return okWidth && okHeight && !size.isEmpty();
+}
+
+// The options that make pictures, read when the output holds pictures.
+QString ReadPictureValues(const QCommandLineParser& parser, const Options& o, CommandLine& cl)
+{
+    FitOptions& options = cl.options;
+    const bool group = IsGroup(options.to);
+    if (!group && !IsPicture(options.to)) {
+        if (parser.isSet(o.pictures) || parser.isSet(o.pictureSize) || parser.isSet(o.dither))
+            return QStringLiteral("--pictures, --picture-size and --dither apply only to --to 89g, 9xg, 89i and 9xi");
+        return {};
+    }
+    if (parser.isSet(o.pictures) && !group)
+        return QStringLiteral("--pictures applies only to --to 89g and --to 9xg");
+    options.pictureFolder = parser.isSet(o.pictures) ? parser.value(o.pictures)
+                            : cl.input == u"-"       ? QStringLiteral(".")
+                                                     : QFileInfo(cl.input).path();
+    if (!fmt::ParseDither(parser.value(o.dither), options.dither))
+        return QStringLiteral("--dither must be auto, threshold or diffuse, not \"%1\"").arg(parser.value(o.dither));
+    if (!parser.isSet(o.pictureSize))
+        return {};
+    fmt::CalcModel model = fmt::CalcModel::TI89;
+    CalcModelOf(options.to, model);
+    const QSize screen = fmt::ScreenSize(model);
+    if (!ParsePictureSize(parser.value(o.pictureSize), options.pictureBox))
+        return QStringLiteral("--picture-size must be WIDTHxHEIGHT in pixels, such as 80x50, not \"%1\"")
+            .arg(parser.value(o.pictureSize));
+    if (options.pictureBox.width() > screen.width() || options.pictureBox.height() > screen.height())
+        return QStringLiteral("--picture-size %1 is larger than the %2 screen (%3x%4)")
+            .arg(parser.value(o.pictureSize),
+                 model == fmt::CalcModel::TI89 ? QStringLiteral("TI-89") : QStringLiteral("TI-92 Plus"))
+            .arg(screen.width())
+            .arg(screen.height());
+    return {};
+}
 
 // Everything after the parser has accepted the options: their values.
 QString ReadValues(const QCommandLineParser& parser, const Options& o, CommandLine& cl)
@@ -99,7 +169,8 @@ QString ReadValues(const QCommandLineParser& parser, const Options& o, CommandLi
     if (!ParseFrom(parser.value(o.from), cl.options.from))
         return QStringLiteral("--from must be auto, rtf, utf8 or ti, not \"%1\"").arg(parser.value(o.from));
     if (!ParseTo(parser.value(o.to), cl.options.to))
-        return QStringLiteral("--to must be utf8, ti, rtf, 89t or 9xt, not \"%1\"").arg(parser.value(o.to));
+        return QStringLiteral("--to must be utf8, ti, rtf, 89t, 9xt, 89g, 9xg, 89i or 9xi, not \"%1\"")
+            .arg(parser.value(o.to));
     cl.options.wordWrap = !parser.isSet(o.noWrap);
     cl.stats = parser.isSet(o.stats);
     cl.output = parser.value(o.output);
@@ -113,9 +184,12 @@ QString ReadValues(const QCommandLineParser& parser, const Options& o, CommandLi
     if (cl.input.isEmpty())
         return QStringLiteral("the input file name is empty (use - for standard input)");
 
+    if (const QString error = ReadPictureValues(parser, o, cl); !error.isEmpty())
+        return error;
     if (!IsCalcFile(cl.options.to)) {
         if (parser.isSet(o.name) || parser.isSet(o.folder))
-            return QStringLiteral("--name and --folder apply only to --to 89t and --to 9xt");
+            return QStringLiteral("--name and --folder apply only to calculator files (--to 89t, 9xt, "
+                                  "89g, 9xg, 89i, 9xi)");
         return {};
     }
     cl.options.varName = parser.isSet(o.name) ? parser.value(o.name)
@@ -143,7 +217,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const Options o;
-    parser.addOptions({o.target, o.noWrap, o.from, o.to, o.output, o.name, o.folder, o.stats});
+    parser.addOptions({o.target, o.noWrap, o.from, o.to, o.output, o.name, o.folder, o.pictures,
+                       o.pictureSize, o.dither, o.stats});
     parser.addPositionalArgument(QStringLiteral("INPUT"),
                                  QStringLiteral("The text to fit; standard input when absent or -."),
                                  QStringLiteral("[INPUT]"));

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/fit_pipeline.h"
 
+#include "cli/book_output.h"
 #include "cli/byte_shortcuts.h"
 #include "core/char_width.h"
 #include "core/line_fitter.h"
+#include "formats/book_split.h"
 #include "formats/plain_text.h"
 #include "formats/rtf_writer.h"
 
@@ -146,9 +148,17 @@ public:
             return report_;
         if (options_.to == OutputFormat::Rtf) {
             Send(fmt::WriteRtf(whole_));
+        } else if (IsGroup(options_.to)) {
+            const QByteArray file = GroupBytes(whole_, options_, report_);
+            if (report_.error.isEmpty())
+                Send(std::string_view(file.constData(), static_cast<std::size_t>(file.size())));
         } else if (options_.to == OutputFormat::Calc89 || options_.to == OutputFormat::Calc9x) {
-            const auto model = options_.to == OutputFormat::Calc89 ? fmt::CalcModel::TI89
-                                                                    : fmt::CalcModel::TI92Plus;
+            fmt::CalcModel model = fmt::CalcModel::TI89;
+            CalcModelOf(options_.to, model);
+            if (const std::size_t size = fmt::TextVarSize(whole_); size > fmt::kMaxTextVarSize) {
+                report_.error = TooLargeForOneVariable(size, false, options_.to);
+                return report_;
+            }
             const fmt::CalcFileBytes file =
                 fmt::BuildCalcFile(whole_, model, options_.varName, options_.folder);
             if (!file.error.isEmpty())
@@ -168,10 +178,7 @@ public:
         const bool variable = options_.to == OutputFormat::Calc89 || options_.to == OutputFormat::Calc9x;
         if (!variable || codes + 5 <= fmt::kMaxTextVarSize)
             return true;
-        report_.error = QStringLiteral("the text is too large for a calculator text variable: "
-                                       "at least %1 bytes, the limit is %2 bytes")
-                            .arg(codes + 5)
-                            .arg(fmt::kMaxTextVarSize);
+        report_.error = TooLargeForOneVariable(codes + 5, true, options_.to);
         return false;
     }
 

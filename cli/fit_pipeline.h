@@ -2,17 +2,26 @@
 #pragma once
 #include "formats/calc_file.h"
 #include "formats/charset.h"
+#include "formats/picture_convert.h"
 #include "formats/text_file.h"
 
+#include <QSize>
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace gdx::cli {
 
-enum class OutputFormat { Utf8, Ti, Rtf, Calc89, Calc9x };
+enum class OutputFormat { Utf8, Ti, Rtf, Calc89, Calc9x, Group89, Group9x, Pic89, Pic9x };
+
+// The calculator a calculator file is for; false for the other formats.
+bool CalcModelOf(OutputFormat to, fmt::CalcModel& model);
+bool IsGroup(OutputFormat to);
+bool IsPicture(OutputFormat to);
 
 struct FitOptions {
     std::int32_t targetWidth = 160;
@@ -21,10 +30,22 @@ struct FitOptions {
     OutputFormat to = OutputFormat::Utf8;
     QString varName = QStringLiteral("text");  // calculator files only
     QString folder = QStringLiteral("main");   // calculator files only
+    // Pictures (group and picture files only): where the text's pictures are looked for, the
+    // largest picture (empty: the calculator's screen) and how grey becomes black or white.
+    QString pictureFolder = QStringLiteral(".");
+    QSize pictureBox;
+    fmt::Dither dither = fmt::Dither::Auto;
     // Long texts are fitted piece by piece, each piece ending behind a line feed, so that
     // memory stays near the size of the input and two pieces can be fitted at once.
     std::size_t pieceSize = std::size_t{1} << 20;
     bool parallel = true;
+};
+
+// A picture that went into the output, for --stats.
+struct PictureStat {
+    QString name;
+    QString source;
+    std::size_t size = 0;  // bytes on the calculator
 };
 
 struct FitReport {
@@ -34,6 +55,9 @@ struct FitReport {
     std::size_t nulLine = 0;         // the first line holding a NUL, which ends the text on the calculator
     QString error;                   // empty on success
     QString inputError;              // the input cannot be read as its format: "line 3 is not valid UTF-8"
+    QStringList textVars;            // group files: the text's variables
+    std::vector<PictureStat> pictures;
+    QStringList notes;               // where a chapter too large for one variable was cut
 };
 
 // Receives the output bytes in order; false stops the run (the sink keeps its own reason).

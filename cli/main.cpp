@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // glimmerdex-fit: lays out a text file for the calculator screen in batch.
 #include "cli/arg_bytes.h"
+#include "cli/book_output.h"
 #include "cli/command_line.h"
 #include "cli/fit_pipeline.h"
 #include "cli/input_file.h"
@@ -45,6 +46,19 @@ void WarnUnmapped(const gdx::fmt::Unmapped& unmapped)
         named += QStringLiteral(" and %1 more").arg(unmapped.chars.size() - MaxNamedCharacters);
     std::fprintf(stderr, "glimmerdex-fit: warning: %zu character(s) with no calculator equivalent became \"?\": %s\n",
                  unmapped.count, gdx::cli::EncodeArgument(named).constData());
+}
+
+void PrintStats(const gdx::cli::CommandLine& cl, const gdx::cli::FitReport& report)
+{
+    if (!gdx::cli::IsPicture(cl.options.to))
+        std::fprintf(stderr, "file size: %lld bytes\nmodifications: %lld\n",
+                     static_cast<long long>(report.fileSize), static_cast<long long>(report.modifications));
+    if (gdx::cli::IsGroup(cl.options.to))
+        std::fprintf(stderr, "text variables: %s\n",
+                     gdx::cli::EncodeArgument(report.textVars.join(QStringLiteral(", "))).constData());
+    for (const gdx::cli::PictureStat& picture : report.pictures)
+        std::fprintf(stderr, "picture %s: %s, %zu bytes\n", picture.name.toLatin1().constData(),
+                     gdx::cli::EncodeArgument(picture.source).constData(), picture.size);
 }
 
 // Which standard streams the tool was started without. Their numbers are then given to
@@ -103,7 +117,9 @@ int Run(const gdx::cli::CommandLine& cl, ClosedStreams closed)
         return !writeError.Failed();
     };
 
-    const gdx::cli::FitReport report = gdx::cli::RunFit(input.Bytes(), cl.options, sink);
+    const gdx::cli::FitReport report = gdx::cli::IsPicture(cl.options.to)
+                                           ? gdx::cli::RunPicture(input.Bytes(), cl.input, cl.options, sink)
+                                           : gdx::cli::RunFit(input.Bytes(), cl.options, sink);
     if (!report.inputError.isEmpty()) {
         Complain(QStringLiteral("%1: %2").arg(inputName, report.inputError));
         return ExitFailure;  // the writer, left unfinished, removes its temporary file
@@ -119,9 +135,10 @@ int Run(const gdx::cli::CommandLine& cl, ClosedStreams closed)
     if (report.nulLine != 0)
         std::fprintf(stderr, "glimmerdex-fit: warning: line %zu holds a NUL character, which ends the text "
                              "on the calculator\n", report.nulLine);
+    for (const QString& note : report.notes)
+        Complain(QStringLiteral("note: ") + note);
     if (cl.stats)
-        std::fprintf(stderr, "file size: %lld bytes\nmodifications: %lld\n",
-                     static_cast<long long>(report.fileSize), static_cast<long long>(report.modifications));
+        PrintStats(cl, report);
     return ExitOk;
 }
 

@@ -3,6 +3,7 @@
 
 #include "formats/calc_vars_file.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -13,10 +14,16 @@ namespace {
 
 constexpr std::string_view kPicCommand = "_PIC ";
 
-bool IsCalcPictureFile(const QString& path)
+PictureResult FromReader(QImageReader& reader, const PictureSettings& settings)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == u"89i" || suffix == u"9xi";
+    reader.setAutoTransform(true);  // photographs stand as the camera saw them
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        PictureResult r;
+        r.error = reader.errorString();
+        return r;
+    }
+    return ImageToPicture(image, settings.box, settings.dither);
 }
 
 PictureResult LoadCalcPicture(const QString& path)
@@ -94,19 +101,26 @@ QString FindPictureFile(const QString& folder, const QString& name)
     return {};
 }
 
+bool IsCalcPictureFile(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == u"89i" || suffix == u"9xi";
+}
+
 PictureResult LoadPicture(const QString& path, const PictureSettings& settings)
 {
     if (IsCalcPictureFile(path))
         return LoadCalcPicture(path);
     QImageReader reader(path);
-    reader.setAutoTransform(true);  // photographs stand as the camera saw them
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        PictureResult r;
-        r.error = reader.errorString();
-        return r;
-    }
-    return ImageToPicture(image, settings.box, settings.dither);
+    return FromReader(reader, settings);
+}
+
+PictureResult PictureFromImageData(std::string_view bytes, const PictureSettings& settings)
+{
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer);
+    return FromReader(reader, settings);
 }
 
 }  // namespace gdx::fmt

@@ -41,5 +41,9 @@ struct PictureSettings {
 
 // Reads a picture: a .89i or .9xi file as it is, any image Qt reads converted.
 PictureResult LoadPicture(const QString& path, const PictureSettings& settings);
+// An image held in memory (any format Qt reads), converted.
+PictureResult PictureFromImageData(std::string_view bytes, const PictureSettings& settings);
+// Whether a file name ends as a calculator picture does (.89i, .9xi).
+bool IsCalcPictureFile(const QString& path);
 
 }  // namespace gdx::fmt

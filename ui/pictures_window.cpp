@@ -32,8 +32,7 @@ enum Column { NameColumn, FileColumn, SizeColumn };
 // size comes from its header, a calculator picture's from its file.
 qint64 SizeOnCalculator(const QString& path, const fmt::PictureSettings& settings, QString& error)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == u"89i" || suffix == u"9xi") {
+    if (fmt::IsCalcPictureFile(path)) {
         const fmt::PictureResult loaded = fmt::LoadPicture(path, settings);
         error = loaded.error;
         return error.isEmpty() ? qint64(fmt::PicVarSize(loaded.picture.width, loaded.picture.height)) : -1;

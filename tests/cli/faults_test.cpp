@@ -267,6 +267,7 @@ TEST(ToolFaults, ATooLargeVariableIsRefusedBeforeItIsLaidOut)
     const ToolRun run = RunTool({"--to", "89t", "-o", dir.filePath("huge.89t"), input});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "glimmerdex-fit: the text is too large for a calculator text variable: at least "
-                       "8388613 bytes, the limit is 65535 bytes\n");
+                       "8388613 bytes, the limit is 65535 bytes; --to 89g writes it as several text "
+                       "variables\n");
     EXPECT_EQ(Entries(dir.path()), QStringList{"huge.txt"});
 }

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/book_output.h"
+
+#include "formats/book_file.h"
+#include "formats/calc_vars_file.h"
+#include "formats/pic_var.h"
+
+#include <QDir>
+
+namespace gdx::cli {
+
+namespace {
+
+fmt::PictureSettings Settings(const FitOptions& options, fmt::CalcModel model)
+{
+    fmt::PictureSettings settings;
+    settings.model = model;
+    settings.box = options.pictureBox.isEmpty() ? fmt::ScreenSize(model) : options.pictureBox;
+    settings.dither = options.dither;
+    return settings;
+}
+
+bool Send(const QByteArray& bytes, const ByteSink& sink, FitReport& report)
+{
+    if (sink(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        return true;
+    report.error = QStringLiteral("the output could not be written");
+    return false;
+}
+
+}  // namespace
+
+bool CalcModelOf(OutputFormat to, fmt::CalcModel& model)
+{
+    switch (to) {
+    case OutputFormat::Calc89:
+    case OutputFormat::Group89:
+    case OutputFormat::Pic89:
+        model = fmt::CalcModel::TI89;
+        return true;
+    case OutputFormat::Calc9x:
+    case OutputFormat::Group9x:
+    case OutputFormat::Pic9x:
+        model = fmt::CalcModel::TI92Plus;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsGroup(OutputFormat to) { return to == OutputFormat::Group89 || to == OutputFormat::Group9x; }
+bool IsPicture(OutputFormat to) { return to == OutputFormat::Pic89 || to == OutputFormat::Pic9x; }
+
+QString TooLargeForOneVariable(std::size_t bytes, bool atLeast, OutputFormat to)
+{
+    return QStringLiteral("the text is too large for a calculator text variable: %1%2 bytes, the "
+                          "limit is %3 bytes; --to %4 writes it as several text variables")
+        .arg(atLeast ? QStringLiteral("at least ") : QString())
+        .arg(bytes)
+        .arg(fmt::kMaxTextVarSize)
+        .arg(to == OutputFormat::Calc9x ? QStringLiteral("9xg") : QStringLiteral("89g"));
+}
+
+QByteArray GroupBytes(const std::string& codes, const FitOptions& options, FitReport& report)
+{
+    fmt::CalcModel model = fmt::CalcModel::TI89;
+    CalcModelOf(options.to, model);
+    fmt::Book book = fmt::MakeBook(codes, options.varName, options.folder, options.pictureFolder,
+                                   Settings(options, model));
+    report.textVars = book.file.textVars;
+    report.notes = book.file.cutNotes;
+    if (!book.file.error.isEmpty()) {
+        report.error = book.file.error;
+        return {};
+    }
+    for (const fmt::BookPicture& picture : book.pictures)
+        report.pictures.push_back({picture.name, QDir::toNativeSeparators(picture.source),
+                                   fmt::PicVarSize(picture.picture.width, picture.picture.height)});
+    return std::move(book.file.bytes);
+}
+
+FitReport RunPicture(std::string_view input, const QString& inputPath, const FitOptions& options,
+                     const ByteSink& sink)
+{
+    FitReport report;
+    fmt::CalcModel model = fmt::CalcModel::TI89;
+    CalcModelOf(options.to, model);
+    const bool standardInput = inputPath == u"-";
+    const QString shown = standardInput ? QStringLiteral("standard input") : QDir::toNativeSeparators(inputPath);
+    // libtifiles reads only named files, so a calculator picture comes from its file.
+    const fmt::PictureResult loaded = !standardInput && fmt::IsCalcPictureFile(inputPath)
+                                          ? fmt::LoadPicture(inputPath, Settings(options, model))
+                                          : fmt::PictureFromImageData(input, Settings(options, model));
+    if (!loaded.error.isEmpty()) {
+        report.error = QStringLiteral("cannot read picture %1: %2").arg(shown, loaded.error);
+        return report;
+    }
+    const fmt::CalcVarsBytes file = fmt::BuildCalcVarsFile(
+        model, {{options.varName, fmt::kPicVarType, fmt::PicVarData(loaded.picture)}}, options.folder);
+    if (!file.error.isEmpty()) {
+        report.error = file.error;
+        return report;
+    }
+    report.pictures.push_back({options.varName, shown, fmt::PicVarSize(loaded.picture.width, loaded.picture.height)});
+    Send(file.bytes, sink, report);
+    return report;
+}
+
+}  // namespace gdx::cli
