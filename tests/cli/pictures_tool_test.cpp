@@ -2,6 +2,7 @@
 // glimmerdex-fit making pictures and group files, run as a user would.
 #include "formats/calc_vars_file.h"
 #include "formats/pic_var.h"
+#include "tests/cli/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+using gdx::cli::test::Entries;
+using gdx::cli::test::FileBytes;
+using gdx::cli::test::WriteFile;
 
 namespace {
 
@@ -32,19 +37,6 @@ ToolRun RunIn(const QString& folder, const QStringList& arguments, const QByteAr
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
 }
 
 // White with a black square in the top left quarter.
@@ -159,12 +151,11 @@ TEST_F(BookFolder, RefusalsSayOneLineAndLeaveTheOutputAlone)
         EXPECT_EQ(FileBytes(out), "old bytes");
         EXPECT_FALSE(QFile::exists(dir.filePath("in.89g")));
     }
-    // A new file is not left behind either.
+    // A new file is not left behind either, nor a temporary one.
+    const QStringList before = Entries(dir.path());
     const ToolRun run = RunIn(dir.path(), {"--to", "9xg", "-o", "new.9xg", "in.txt", "--name", "lamp"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_FALSE(QFile::exists(dir.filePath("new.9xg")));
-    QDir folder(dir.path());
-    EXPECT_TRUE(folder.entryList({"*.tmp*", ".*"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(Entries(dir.path()), before);
 }
 
 TEST(PictureTool, OneImageBecomesOnePictureFile)
