@@ -58,10 +58,13 @@ QString BinaryKind(std::string_view bytes) {
         return Kind(QT_TRANSLATE_NOOP("FileKind", "a bzip2 archive"));
     if (StartsAt(bytes, 0, "BM") && StartsAt(bytes, 6, std::string_view("\0\0\0\0", 4)))
         return Kind(QT_TRANSLATE_NOOP("FileKind", "a BMP image"));
-    const bool nul = bytes.substr(0, kNulWindow).find(kNulRun) != std::string_view::npos;
-    if (nul && StartsAt(bytes, 0, "MZ")) return Kind(QT_TRANSLATE_NOOP("FileKind", "a Windows program"));
-    if (nul) return Kind(QT_TRANSLATE_NOOP("FileKind", "binary data"));
     return {};
+}
+
+QString NulBinaryKind(std::string_view bytes) {
+    if (bytes.substr(0, kNulWindow).find(kNulRun) == std::string_view::npos) return {};
+    if (StartsAt(bytes, 0, "MZ")) return Kind(QT_TRANSLATE_NOOP("FileKind", "a Windows program"));
+    return Kind(QT_TRANSLATE_NOOP("FileKind", "binary data"));
 }
 
 }  // namespace gdx::fmt

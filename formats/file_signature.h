@@ -6,8 +6,12 @@
 
 namespace gdx::fmt {
 
-// "a PDF document", "a PNG image", "binary data"...; empty when the bytes may be text.
-// ZIP containers are named as such: callers look inside them first.
+// "a PDF document", "a PNG image"...; empty when the bytes may be text. ZIP containers are
+// named as such: callers look inside them first.
 QString BinaryKind(std::string_view bytes);
+
+// "binary data" (or "a Windows program") when runs of NUL bytes come early in the bytes, as
+// in most binary formats; empty otherwise. A text may hold a stray NUL.
+QString NulBinaryKind(std::string_view bytes);
 
 }  // namespace gdx::fmt

@@ -46,6 +46,12 @@ QString NotTextMessage(const QString& kind) {
         .arg(kind);
 }
 
+LoadedText OpenText(std::string_view bytes) {
+    if (!IsRtf(bytes) && !IsUtf16(bytes) && BinaryKind(bytes).isEmpty())
+        if (const QString kind = NulBinaryKind(bytes); !kind.isEmpty()) return {{}, {}, NotTextMessage(kind)};
+    return LoadText(bytes);
+}
+
 LoadedText LoadText(std::string_view bytes, InputFormat format) {
     if (format == InputFormat::Auto) {
         if (IsRtf(bytes)) return FromRtf(bytes);

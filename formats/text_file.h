@@ -23,6 +23,10 @@ bool IsRtf(std::string_view bytes);
 // image, a program, an archive...) is refused with a message naming what it seems to be.
 LoadedText LoadText(std::string_view bytes, InputFormat format = InputFormat::Auto);
 
+// What the editor's Open reads: what LoadText reads by content, but a file with runs of NUL
+// bytes early on is refused as binary data too (the batch tool takes such bytes as codes).
+LoadedText OpenText(std::string_view bytes);
+
 // The refusal of a file that is not text, `kind` being what it seems to be ("a PDF document").
 QString NotTextMessage(const QString& kind);
 

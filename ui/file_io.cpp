@@ -35,7 +35,7 @@ OpenedText ReadWithoutGuard(const QString& path)
         return result;
     }
     fmt::LoadedText loaded =
-        fmt::LoadText(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        fmt::OpenText(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     if (!loaded.error.isEmpty()) {
         result.error = Describe("Cannot read \"%1\":\n%2", path, loaded.error);
         return result;

@@ -40,16 +40,25 @@ TEST(LoadText, RefusesWhatIsNotTextNamingWhatItSeemsToBe) {
         {"BMP", Bytes("BM\x36\x10\0\0\0\0\0\0", 10), "a BMP image"},
         {"WebP", "RIFF\x10\x20\x30\x40WEBPVP8 ", "a WebP image"},
         {"ELF program", Bytes("\x7F" "ELF\x02\x01\x01\0", 8), "a program"},
-        {"Windows program", Bytes("MZ\x90\0\x03\0\0\0", 8), "a Windows program"},
         {"old Word document", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", "an old Microsoft Office document"},
         {"gzip", "\x1F\x8B\x08", "a gzip archive"},
-        {"NUL bytes early in a file", Bytes("abc\0\0\0def", 9), "binary data"},
     };
     for (const Case& c : cases) {
         const LoadedText loaded = LoadText(c.bytes);
         EXPECT_TRUE(loaded.codes.empty()) << c.name;
         EXPECT_TRUE(loaded.error.contains(QString::fromUtf8(c.kind))) << c.name << ": " << loaded.error.toStdString();
     }
+    // Open in the editor refuses runs of NUL bytes too; the batch tool reads them as codes.
+    const Case nuls[] = {
+        {"Windows program", Bytes("MZ\x90\0\x03\0\0\0", 8), "a Windows program"},
+        {"NUL bytes early in a file", Bytes("abc\0\0\0def", 9), "binary data"},
+    };
+    for (const Case& c : nuls) {
+        EXPECT_TRUE(OpenText(c.bytes).error.contains(QString::fromUtf8(c.kind))) << c.name;
+        EXPECT_TRUE(LoadText(c.bytes).error.isEmpty()) << c.name;
+    }
+    EXPECT_EQ(OpenText("one\0two"s).codes, "one\0two"s);
+    EXPECT_TRUE(OpenText(Bytes("%PDF-1.4\0\0", 10)).error.contains(QStringLiteral("a PDF document")));
     // A kind the user asked for by name is read as asked.
     EXPECT_EQ(LoadText(Bytes("a\0b", 3), InputFormat::Ti).codes, Bytes("a\0b", 3));
 }
