@@ -91,6 +91,11 @@ void Form1::ConnectHandlers()
     connect(quit, &QAction::triggered, this, &QWidget::close);
     connect(about, &QAction::triggered, this, &Form1::about_Click);
     connect(Text1, &CalcTextEdit::CharactersReplaced, this, &Form1::ReportReplaced);
+    // Queued: the question about unsaved changes must not hold up the drop itself.
+    connect(Text1, &CalcTextEdit::FileDropped, this, &Form1::OpenDropped, Qt::QueuedConnection);
+    // Enter in a field presses the Insert button beside it.
+    connect(Text6, &QLineEdit::returnPressed, Command2, &QPushButton::click);
+    connect(Text7, &QLineEdit::returnPressed, Command3, &QPushButton::click);
     connect(Text1->document(), &QTextDocument::contentsChange, this, [this] {
         if (!changingFontSize_)
             emit BookChanged();
@@ -189,6 +194,21 @@ void Form1::load_Click()
 {
     if (!MaybeSave() || !dlgOpenFile.ShowOpen(this))
         return;
+    OpenText();
+}
+
+// A file dropped on the window opens as Open Text opens it, unsaved changes asked about first.
+void Form1::OpenDropped(const QString& path)
+{
+    if (!MaybeSave())
+        return;
+    dlgOpenFile.FileName = path;
+    OpenText();
+}
+
+// Opens the file the dialog names; a file that cannot be read leaves the text as it is.
+void Form1::OpenText()
+{
     const OpenedText opened = ReadTextFile(dlgOpenFile.FileName);
     if (!opened.error.isEmpty()) {
         dialogs_.showError(this, opened.error);

@@ -75,6 +75,8 @@ private:
     void Command6_Click();
     void Command7_Click();
     void load_Click();
+    void OpenDropped(const QString& path);
+    void OpenText();
     void save_Click();
     void about_Click();
 

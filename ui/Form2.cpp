@@ -9,6 +9,7 @@
 #include "ui/book_export.h"
 #include "ui/calc_font.h"
 #include "ui/file_io.h"
+#include "ui/processed_text_view.h"
 #include "ui/twips_layout.h"
 #include "ui/window_placement.h"
 
@@ -119,7 +120,7 @@ void Form2::CreateControls()
                                "(.89g / .9xg)")
                                 .arg(QLocale().toString(qulonglong{fmt::kMaxTextVarSize})));
 
-    text2 = layout.Make<QPlainTextEdit>(client, "text2", 0, 360, 8415, 2655);
+    text2 = layout.Make<ProcessedTextView>(client, "text2", 0, 360, 8415, 2655);
     // The shown text is what Copy, Save and Export give out, so it is not edited here.
     text2->setReadOnly(true);
     text2->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -158,7 +159,7 @@ void Form2::CreateMenu()
     copy = file->addAction(tr("&Copy Text to Clipboard"), this, &Form2::copy_Click);
     copy->setObjectName(QStringLiteral("copy"));
     file->addSeparator();
-    exportCalc = file->addAction(tr("Export for &Calculator..."), this, &Form2::exportCalc_Click);
+    exportCalc = file->addAction(tr("&Export for Calculator..."), this, &Form2::exportCalc_Click);
     exportCalc->setObjectName(QStringLiteral("exportCalc"));
     pictures = file->addAction(tr("&Pictures..."), this, &Form2::pictures_Click);
     pictures->setObjectName(QStringLiteral("pictures"));

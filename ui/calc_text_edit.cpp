@@ -4,12 +4,14 @@
 #include "formats/charset.h"
 
 #include <QInputMethodEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QUrl>
 
 namespace gdx::ui {
 
@@ -116,9 +118,31 @@ void CalcTextEdit::inputMethodEvent(QInputMethodEvent* event)
 // a copy and paste that plain text would turn into a line break.
 static const QString CodesMimeType = QStringLiteral("application/x-glimmerdex-codes");
 
+// The first local file among dropped addresses; empty when the drop holds none.
+static QString DroppedFile(const QMimeData* source)
+{
+    for (const QUrl& url : source->urls())
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    return {};
+}
+
 bool CalcTextEdit::canInsertFromMimeData(const QMimeData* source) const
 {
-    return source->hasFormat(CodesMimeType) || source->hasText();
+    return source->hasFormat(CodesMimeType) || source->hasText() ||
+           !DroppedFile(source).isEmpty();
+}
+
+// A file manager offers a dragged file's address as text too; the file is what is meant.
+void CalcTextEdit::dropEvent(QDropEvent* event)
+{
+    const QMimeData* source = event->mimeData();
+    if (isReadOnly() || source->hasFormat(CodesMimeType) || DroppedFile(source).isEmpty()) {
+        QTextEdit::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    emit FileDropped(DroppedFile(source));
 }
 
 // Rich text from other programs comes in as its plain text: the editor holds the

@@ -38,12 +38,15 @@ public:
 signals:
     // Characters that had no equivalent in the set and became "?".
     void CharactersReplaced(const QString& chars, qsizetype count);
+    // A file from the file manager was dropped here: it is to be opened, not typed in.
+    void FileDropped(const QString& path);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void dropEvent(QDropEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
 
 private:

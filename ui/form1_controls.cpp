@@ -146,7 +146,7 @@ void Form1::CreateMenus()
 
     settings = menuBar()->addMenu(tr("&Settings"));
     settings->setObjectName(QStringLiteral("settings"));
-    wrap = settings->addAction(tr("Word Wrap"));
+    wrap = settings->addAction(tr("&Word Wrap"));
     wrap->setObjectName(QStringLiteral("wrap"));
     wrap->setCheckable(true);
     wrap->setChecked(true);

@@ -7,6 +7,7 @@ int RunWindowTests(int argc, char** argv);
 int RunEditingTests(int argc, char** argv);
 int RunFilesTests(int argc, char** argv);
 int RunCalcFontTests(int argc, char** argv);
+int RunDropAndKeysTests(int argc, char** argv);
 }  // namespace gdx::ui::test
 
 int main(int argc, char* argv[])
@@ -14,7 +15,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     using namespace gdx::ui::test;
     int failed = 0;
-    for (auto run : {RunWindowTests, RunEditingTests, RunFilesTests, RunCalcFontTests})
+    for (auto run : {RunWindowTests, RunEditingTests, RunFilesTests, RunCalcFontTests, RunDropAndKeysTests})
         failed += run(argc, argv) != 0;
     return failed == 0 ? 0 : 1;
 }

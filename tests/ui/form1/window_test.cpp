@@ -224,7 +224,7 @@ void WindowTest::menus()
     QCOMPARE(settings->actions().size(), 1);
     QAction* wrap = settings->actions().front();
     QCOMPARE(wrap->objectName(), QStringLiteral("wrap"));
-    QCOMPARE(wrap->text(), QStringLiteral("Word Wrap"));
+    QCOMPARE(wrap->text(), QStringLiteral("&Word Wrap"));
     QVERIFY(wrap->isCheckable());
     QVERIFY(wrap->isChecked());
 }

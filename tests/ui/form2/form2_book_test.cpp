@@ -5,6 +5,7 @@
 #include "form2_test_support.h"
 
 #include "formats/calc_file.h"
+#include "formats/charset.h"
 #include "ui/app_state.h"
 #include "ui/process_run.h"
 #include "ui/qt_fit_host.h"
@@ -12,6 +13,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
@@ -227,6 +232,41 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), &form1());
         ProcessRun(form1());
         QTRY_COMPARE(QApplication::activeWindow(), w);
+    }
+
+    // Ctrl+C on a selection gives what the Copy item gives: the codes' own characters with
+    // CR LF, not the stand-ins on the screen and not LF.
+    void keyboardCopyIsTheCalculatorText_data()
+    {
+        QTest::addColumn<bool>("all");
+        QTest::newRow("all selected") << true;
+        QTest::newRow("second line") << false;
+    }
+    void keyboardCopyIsTheCalculatorText()
+    {
+        QFETCH(bool, all);
+        const std::string text = std::string("a\x01b") + kLine;  // code 1 shows a stand-in
+        Form2* w = Processed(text);
+        w->copy->trigger();
+        const QString whole = QGuiApplication::clipboard()->text();
+        QVERIFY(whole.contains(QStringLiteral("\r\n")));
+        QTextCursor cursor = w->text2->textCursor();
+        if (all) {
+            cursor.select(QTextCursor::Document);
+        } else {
+            cursor.movePosition(QTextCursor::Start);
+            cursor.movePosition(QTextCursor::NextBlock);
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        }
+        w->text2->setTextCursor(cursor);
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(w->text2, Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QGuiApplication::clipboard()->text();
+        if (all)
+            QCOMPARE(copied, whole);
+        else
+            QCOMPARE(copied, fmt::CodesToUnicode(Lines(w->Codes())[1]));
+        QVERIFY(!copied.contains(QRegularExpression(QStringLiteral("[^\r]\n"))));
     }
 
     // Next to the owner where the screen has room, in the order below, right, left, above;

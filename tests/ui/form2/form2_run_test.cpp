@@ -426,7 +426,7 @@ private slots:
             if (!a->isSeparator())
                 items << a->text();
         QCOMPARE(items, (QStringList{"&Save Processed Text", "&Copy Text to Clipboard",
-                                     "Export for &Calculator...", "&Pictures..."}));
+                                     "&Export for Calculator...", "&Pictures..."}));
         QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
         QVERIFY(!w->isModal());
     }

@@ -174,7 +174,19 @@ void WindowFontTest::largeTypeGrowsTheWindows()
 }
 
 }  // namespace
+
+int RunMnemonicsTests(int argc, char** argv);
+
 }  // namespace gdx::ui::test
 
-QTEST_MAIN(gdx::ui::test::WindowFontTest)
+// One binary for the checks that walk all windows; each test class reports on its own.
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    gdx::ui::test::WindowFontTest fonts;
+    int failures = QTest::qExec(&fonts, argc, argv) != 0;
+    failures += gdx::ui::test::RunMnemonicsTests(argc, argv) != 0;
+    return failures == 0 ? 0 : 1;
+}
+
 #include "window_font_test.moc"
