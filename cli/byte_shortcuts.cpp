@@ -8,20 +8,15 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gdx::cli {
 
 namespace {
 
 unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
-
-// True when some byte of the 8 in `word` is below 0x20 or above 0x7E.
-bool HasNonPrintable(std::uint64_t word)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
-    const std::uint64_t below = (word - ones * 0x20) & ~word & highs;
-    const std::uint64_t above = ((word + ones * (0x7F - 0x7E)) | word) & highs;
-    return (below | above) != 0;
-}
 
 }  // namespace
 
@@ -79,21 +74,37 @@ PlainAscii::PlainAscii() : accepted_(AsciiSameAsCode())
 
 bool PlainAscii::Holds(std::string_view bytes) const
 {
-    // Eight bytes at a time; only words holding a line end or a stranger are looked at closely.
-    std::size_t i = 0;
-    for (; printable_ && i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        if (HasNonPrintable(word) && !BytesAccepted(bytes.substr(i, 8)))
-            return false;
-    }
-    return BytesAccepted(bytes.substr(i));
+    // The quick look settles printable text; anything else is looked at byte by byte.
+    return (printable_ && PrintableOrLineEnds(bytes)) || BytesAccepted(bytes);
 }
 
 bool PlainAscii::BytesAccepted(std::string_view part) const
 {
     for (char c : part)
         if (!accepted_[Byte(c)])
+            return false;
+    return true;
+}
+
+bool PrintableOrLineEnds(std::string_view bytes)
+{
+    const auto accepted = [](char c) { return (c >= 0x20 && c <= 0x7E) || c == '\r' || c == '\n'; };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // One more than a printable byte is 0x21 to 0x7F: the only values of a signed byte that
+    // are 0x21 or more. Blocks that hold anything else are looked at byte by byte.
+    const __m128i one = _mm_set1_epi8(1), least = _mm_set1_epi8(0x21);
+    for (; i + 16 <= bytes.size(); i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+        const __m128i outside = _mm_cmpgt_epi8(least, _mm_add_epi8(block, one));
+        if (_mm_movemask_epi8(outside) != 0)
+            for (std::size_t k = i; k < i + 16; ++k)
+                if (!accepted(bytes[k]))
+                    return false;
+    }
+#endif
+    for (; i < bytes.size(); ++i)
+        if (!accepted(bytes[i]))
             return false;
     return true;
 }

@@ -29,6 +29,9 @@ class PlainAscii {
 public:
     PlainAscii();
     bool Holds(std::string_view bytes) const;
+    // True when every printable ASCII byte is accepted: then whatever PrintableOrLineEnds()
+    // accepts, Holds() accepts too.
+    bool AcceptsEveryPrintable() const { return printable_; }
 
 private:
     bool BytesAccepted(std::string_view part) const;
@@ -36,6 +39,11 @@ private:
     ByteTable accepted_;
     bool printable_ = true;
 };
+
+// True when every byte is printable ASCII (0x20 to 0x7E), CR or LF. Sixteen bytes at a
+// time where the processor allows: quick enough to run on each stretch of an input while
+// it is still in the cache from being read.
+bool PrintableOrLineEnds(std::string_view bytes);
 
 // The codes of plain ASCII text: CR LF, a lone CR and a lone LF each become CR LF.
 void AsciiToCodes(std::string_view bytes, std::string& codes);

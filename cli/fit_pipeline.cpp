@@ -3,16 +3,16 @@
 
 #include "cli/book_output.h"
 #include "cli/byte_shortcuts.h"
+#include "cli/second_thread.h"
 #include "core/char_width.h"
 #include "core/line_fitter.h"
+#include "core/plain_fitter.h"
 #include "formats/book_split.h"
 #include "formats/plain_text.h"
 #include "formats/rtf_writer.h"
 
 #include <algorithm>
-#include <future>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace gdx::cli {
@@ -23,33 +23,29 @@ unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
 
 bool StartsWithRtf(std::string_view bytes) { return bytes.starts_with("{\\rtf"); }
 
-// Work for a second thread; when none can be started (a process limit, say), an empty future,
-// and the caller does the work itself.
-template <typename Work>
-auto OnSecondThread(Work&& work) -> std::future<decltype(work())>
-{
-    try {
-        return std::async(std::launch::async, std::forward<Work>(work));
-    } catch (const std::system_error&) {
-        return {};
-    }
-}
-
-bool IsPlainAscii(std::string_view bytes, const FitOptions& options)
+bool IsPlainAscii(std::string_view bytes, const FitOptions& options, InputFacts facts,
+                  SecondThread& second)
 {
     const bool utf8 = options.from == fmt::InputFormat::Utf8 ||
                       (options.from == fmt::InputFormat::Auto && !StartsWithRtf(bytes));
     if (!utf8)
         return false;
     const PlainAscii plain;
+    if (facts.printableAscii && plain.AcceptsEveryPrintable())
+        return true;
     if (!options.parallel || bytes.size() < (std::size_t{1} << 20))
         return plain.Holds(bytes);
     // Reading a long input once is slow enough to be worth both halves at once.
     const std::size_t half = bytes.size() / 2;
-    const auto secondHalf = [&] { return plain.Holds(bytes.substr(half)); };
-    auto second = OnSecondThread(secondHalf);
-    const bool first = plain.Holds(bytes.substr(0, half));
-    return (second.valid() ? second.get() : secondHalf()) && first;
+    bool secondHalf = false;
+    const auto checkSecondHalf = [&] { secondHalf = plain.Holds(bytes.substr(half)); };
+    const bool posted = second.Post(checkSecondHalf);
+    const bool firstHalf = plain.Holds(bytes.substr(0, half));
+    if (posted)
+        second.Wait();
+    else
+        checkSecondHalf();
+    return firstHalf && secondHalf;
 }
 
 // The first line feed at or after a position, remembered: a long line is cut into many
@@ -93,20 +89,43 @@ struct Fitted {
     std::int64_t modifications = 0;
 };
 
-// `codes` is the whole text or a piece of it that ends behind a line feed.
-Fitted FitPiece(std::string_view codes, bool last, const FitOptions& options)
+// One piece's work. Each thread works in a slot of its own while the other works: the
+// slots start on cache lines of their own, so that the two never fight over one. The
+// buffers are kept from piece to piece, so that their memory is fresh only once.
+struct alignas(64) Slot {
+    std::string codes;  // a piece's codes, for a screen narrower than a character
+    Fitted result;
+};
+
+// Fits `piece`, the whole text or a part of it that ends behind a line feed or holds none.
+// `ascii`: the piece is plain ASCII whose lone CRs and LFs are still to become CR LF.
+void FitPiece(std::string_view piece, bool ascii, bool last, const FitOptions& options, Slot& slot)
 {
+    std::string& fitted = slot.result.text;
+    fitted.clear();
+    if (options.targetWidth >= WidestCharacter) {
+        fitted.reserve(piece.size() + piece.size() / 8 + 64);
+        const PlainFit fit{options.targetWidth, options.wordWrap, ascii, last};
+        slot.result.modifications = FitPlainText(piece, fit, fitted);
+        return;
+    }
+    // A screen narrower than a character: the pass that takes a character at a time.
+    std::string_view codes = piece;
+    if (ascii) {
+        AsciiToCodes(piece, slot.codes);
+        codes = slot.codes;
+    }
     PlainFitHost host(options.targetWidth, options.wordWrap);
     FitResult result = FitLines(codes, host);
-    Fitted fitted{std::move(result.text), result.Modifications};
+    fitted = std::move(result.text);
+    slot.result.modifications = result.Modifications;
     // The fitter closes the text it is given with a break unless the character in front of
     // its last one is a CR. Inside the whole text, behind a piece's line feed, there is none.
     const std::size_t n = codes.size();
-    if (!last && n >= 2 && codes[n - 2] != '\r' && fitted.text.ends_with("\r\n")) {
-        fitted.text.resize(fitted.text.size() - 2);
-        --fitted.modifications;
+    if (!last && n >= 2 && codes[n - 2] != '\r' && fitted.ends_with("\r\n")) {
+        fitted.resize(fitted.size() - 2);
+        --slot.result.modifications;
     }
-    return fitted;
 }
 
 class Output {
@@ -227,26 +246,28 @@ private:
 // stretch of characters of no width (NULs, say) and no spaces leaves the line as it found it
 // and is kept whole. The stretch holds no line end, so every LF in the result is a break.
 // Returns how many characters of the stretch were kept; 0 when it has to grow first.
-std::size_t FitStretch(std::string_view stretch, const FitOptions& options, Fitted& kept)
+std::size_t FitStretch(std::string_view stretch, const FitOptions& options, Slot& kept)
 {
-    Fitted fitted = FitPiece(stretch, false, options);
-    const std::size_t lf = fitted.text.rfind('\n');
+    FitPiece(stretch, false, false, options, kept);
+    std::string& fitted = kept.result.text;
+    const std::size_t lf = fitted.rfind('\n');
     if (lf == std::string::npos) {
         for (char c : stretch)
             if (c == ' ' || CharWidth(static_cast<std::uint8_t>(c)) != 0)
                 return 0;
-        kept = {std::string(stretch), 0};
+        fitted.assign(stretch);
+        kept.result.modifications = 0;
         return stretch.size();
     }
-    fitted.text.resize(lf + 1);
-    const auto breaks = std::count(fitted.text.begin(), fitted.text.end(), '\n');
-    kept = {std::move(fitted.text), breaks};
-    return kept.text.size() - 2 * static_cast<std::size_t>(breaks);
+    fitted.resize(lf + 1);
+    const auto breaks = std::count(fitted.begin(), fitted.end(), '\n');
+    kept.result.modifications = breaks;
+    return fitted.size() - 2 * static_cast<std::size_t>(breaks);
 }
 
 // The beginning of `line`, a line far longer than a piece, fitted as it would be within the
 // whole text. Returns how many characters were used; 0 when the line has to be fitted whole.
-std::size_t FitLongLine(std::string_view line, std::size_t size, const FitOptions& options, Fitted& kept)
+std::size_t FitLongLine(std::string_view line, std::size_t size, const FitOptions& options, Slot& kept)
 {
     // What is left of the line afterwards stays at least two characters long (see PieceEnd).
     for (std::size_t length = size; length + 2 <= line.size(); length *= 2) {
@@ -260,22 +281,24 @@ std::size_t FitLongLine(std::string_view line, std::size_t size, const FitOption
 }
 
 // Fits the pieces in order, two at a time when allowed: the pieces do not depend on each
-// other, and fitting is most of the work. A line much longer than a piece is fitted a
+// other, and fitting is most of the work. While the second thread fits a piece, this one
+// fits and writes out the one before it. A line much longer than a piece is fitted a
 // stretch at a time (see FitStretch), so that no piece grows far beyond its size.
-void FitPieces(std::string_view text, bool ascii, const FitOptions& options, Output& output)
+void FitPieces(std::string_view text, bool ascii, const FitOptions& options, Output& output,
+               SecondThread& second)
 {
     const std::size_t pieceSize = options.pieceSize == 0 ? 1 : options.pieceSize;
     LineFeeds lineFeeds(text);
-    std::string codes[2];  // one for each piece under way, kept to spare fresh allocations
-    const auto work = [&](std::string_view piece, bool last, std::string& buffer) {
-        if (!ascii)
-            return FitPiece(piece, last, options);
-        AsciiToCodes(piece, buffer);
-        return FitPiece(buffer, last, options);
-    };
+    Slot buffers[2];
+    // Leaving early, by a failure here, must not leave the second thread at work on them.
+    struct DrainOnExit {
+        SecondThread& second;
+        ~DrainOnExit() { second.Drain(); }
+    } drain{second};
     // The next piece from `start`, cut short in front of a long line so that the line
-    // starts a piece of its own; `stretched` is what a long line gave at `start`, if anything.
-    const auto next = [&](std::size_t start, Fitted& stretched, std::size_t& used) {
+    // starts a piece of its own; `used`: how much of a long line at `start` went into
+    // buffers[0], if any.
+    const auto next = [&](std::size_t start, std::size_t& used) {
         used = 0;
         std::size_t end = PieceEnd(text, start, pieceSize, lineFeeds);
         if (end - start <= 2 * pieceSize)
@@ -283,41 +306,42 @@ void FitPieces(std::string_view text, bool ascii, const FitOptions& options, Out
         const std::size_t lf = text.substr(start, pieceSize - 1).rfind('\n');
         if (lf != std::string_view::npos)
             return start + lf + 1;
-        used = FitLongLine(text.substr(start, end - start), pieceSize, options, stretched);
+        used = FitLongLine(text.substr(start, end - start), pieceSize, options, buffers[0]);
         return end;
     };
     for (std::size_t start = 0; start < text.size();) {
-        Fitted stretched;
         std::size_t used = 0;
-        const std::size_t end = next(start, stretched, used);
+        const std::size_t end = next(start, used);
         if (used != 0) {
-            if (!output.Add(stretched))
+            if (!output.Add(buffers[0].result))
                 return;
             start += used;
             continue;
         }
         const std::string_view first = text.substr(start, end - start);
         if (end == text.size()) {
-            output.Add(work(first, true, codes[0]));
+            FitPiece(first, ascii, true, options, buffers[0]);
+            output.Add(buffers[0].result);
             return;
         }
-        // The piece behind it is fitted at once on a second thread, when it is an ordinary one.
+        // The piece behind it is fitted at once on the second thread, when it is an ordinary one.
         const std::size_t secondEnd = options.parallel ? PieceEnd(text, end, pieceSize, lineFeeds) : end;
-        std::future<Fitted> second;
+        bool posted = false;
         if (options.parallel && secondEnd - end <= 2 * pieceSize) {
             const std::string_view piece = text.substr(end, secondEnd - end);
             const bool last = secondEnd == text.size();
-            second = OnSecondThread([&work, &codes, piece, last] { return work(piece, last, codes[1]); });
+            posted = second.Post([&, piece, last] { FitPiece(piece, ascii, last, options, buffers[1]); });
         }
-        const bool written = output.Add(work(first, false, codes[0]));
-        if (!second.valid()) {
+        FitPiece(first, ascii, false, options, buffers[0]);
+        const bool written = output.Add(buffers[0].result);
+        if (!posted) {
             if (!written)
                 return;
             start = end;
             continue;
         }
-        second.wait();  // the worker uses `codes`: let it finish first
-        if (!written || !output.Add(second.get()))
+        second.Wait();  // the second thread uses buffers[1]: let it finish first
+        if (!written || !output.Add(buffers[1].result))
             return;
         start = secondEnd;
     }
@@ -325,20 +349,23 @@ void FitPieces(std::string_view text, bool ascii, const FitOptions& options, Out
 
 }  // namespace
 
-FitReport RunFit(std::string_view input, const FitOptions& options, const ByteSink& sink)
+FitReport RunFit(std::string_view input, const FitOptions& options, const ByteSink& sink,
+                 InputFacts facts)
 {
     Output output(options, sink);
+    SecondThread second;
     if (options.from == fmt::InputFormat::Ti) {
         if (!output.MayHold(input.size()))
             return output.Report();
         output.Report().nulLine = fmt::FirstNulLine(input);
-        FitPieces(input, false, options, output);  // raw codes: the bytes are the text
-    } else if (IsPlainAscii(input, options)) {
+        FitPieces(input, false, options, output, second);  // raw codes: the bytes are the text
+    } else if (IsPlainAscii(input, options, facts, second)) {
         if (!output.MayHold(input.size()))  // its codes are at least as many as its bytes
             return output.Report();
-        output.Report().nulLine = fmt::FirstNulLine(input);  // its lines are the codes' lines
+        // Its lines are the codes' lines; printable text holds no NUL.
+        output.Report().nulLine = facts.printableAscii ? 0 : fmt::FirstNulLine(input);
         output.AsciiText();
-        FitPieces(input, true, options, output);
+        FitPieces(input, true, options, output, second);
     } else {
         fmt::LoadedText loaded = fmt::LoadText(input, options.from);
         if (!loaded.error.isEmpty()) {
@@ -349,7 +376,7 @@ FitReport RunFit(std::string_view input, const FitOptions& options, const ByteSi
             return output.Report();
         output.Report().unmapped = std::move(loaded.unmapped);
         output.Report().nulLine = fmt::FirstNulLine(loaded.codes);
-        FitPieces(loaded.codes, false, options, output);
+        FitPieces(loaded.codes, false, options, output, second);
     }
     return output.Finish();
 }

@@ -63,8 +63,14 @@ struct FitReport {
 // Receives the output bytes in order; false stops the run (the sink keeps its own reason).
 using ByteSink = std::function<bool(std::string_view)>;
 
+// What the caller already knows of the input, found out while reading it.
+struct InputFacts {
+    bool printableAscii = false;  // every byte is printable ASCII, CR or LF
+};
+
 // Decodes `input`, fits it for the calculator screen exactly as one run of the editor's
 // PROCESS would, and hands the result to `sink` in the chosen output format.
-FitReport RunFit(std::string_view input, const FitOptions& options, const ByteSink& sink);
+FitReport RunFit(std::string_view input, const FitOptions& options, const ByteSink& sink,
+                 InputFacts facts = {});
 
 }  // namespace gdx::cli

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/input_file.h"
 
+#include "cli/byte_shortcuts.h"
+
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,16 +14,17 @@ namespace gdx::cli {
 
 namespace {
 
-constexpr std::size_t kStreamStart = std::size_t{1} << 20;
+// A stream's length is known only at its end. Room that is reserved but never read into
+// costs no memory, so a stream starts with plenty; a smaller start is tried when the
+// system will not give that much.
+constexpr std::size_t kStreamStart = std::size_t{64} << 20;
+constexpr std::size_t kSmallStreamStart = std::size_t{1} << 20;
+// Read a stretch at a time, so that each is looked at while it is still in the cache.
+constexpr std::size_t kReadStretch = std::size_t{256} << 10;
 
 using Step = fmt::FileError::Step;
 
 }  // namespace
-
-void InputFile::FreeDeleter::operator()(char* p) const
-{
-    std::free(p);
-}
 
 fmt::FileError InputFile::Read(const QByteArray& path, const QString& shown)
 {
@@ -48,20 +51,16 @@ fmt::FileError InputFile::Read(const QByteArray& path, const QString& shown)
 // it is read, and a pipe's length is known only at its end.
 fmt::FileError InputFile::ReadDescriptor(int fd, std::size_t capacity, const QString& shown)
 {
-    buffer_.reset(static_cast<char*>(std::malloc(capacity)));
     length_ = 0;
+    printable_ = true;
+    if (!buffer_.Reserve(capacity) && (capacity <= kSmallStreamStart || !buffer_.Reserve(kSmallStreamStart)))
+        return fmt::FileError::Memory(shown);
     for (;;) {
-        if (!buffer_)
+        const std::size_t doubled = 2 * buffer_.Capacity();
+        if (length_ == buffer_.Capacity() && (doubled < length_ || !buffer_.Reserve(doubled)))
             return fmt::FileError::Memory(shown);
-        if (length_ == capacity) {
-            capacity *= 2;
-            char* grown = static_cast<char*>(std::realloc(buffer_.get(), capacity));
-            if (!grown)
-                return fmt::FileError::Memory(shown);
-            (void)buffer_.release();
-            buffer_.reset(grown);
-        }
-        const ssize_t got = ::read(fd, buffer_.get() + length_, capacity - length_);
+        char* const into = buffer_.Data() + length_;
+        const ssize_t got = ::read(fd, into, std::min(buffer_.Capacity() - length_, kReadStretch));
         if (got == 0)
             return {};
         if (got < 0 && errno == EINTR)
@@ -69,6 +68,7 @@ fmt::FileError InputFile::ReadDescriptor(int fd, std::size_t capacity, const QSt
         if (got < 0)
             return fmt::FileError::System(Step::Read, shown, errno);
         length_ += static_cast<std::size_t>(got);
+        printable_ = printable_ && PrintableOrLineEnds({into, static_cast<std::size_t>(got)});
     }
 }
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "cli/read_buffer.h"
 #include "formats/file_error.h"
 
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
-#include <memory>
 #include <string_view>
 
 namespace gdx::cli {
@@ -16,16 +16,16 @@ class InputFile {
 public:
     // `path` as the system spells it, or "-" for standard input; `shown` names it in messages.
     fmt::FileError Read(const QByteArray& path, const QString& shown);
-    std::string_view Bytes() const { return {buffer_ ? buffer_.get() : "", length_}; }
+    std::string_view Bytes() const { return {buffer_.Data() ? buffer_.Data() : "", length_}; }
+    // Every byte read is printable ASCII, CR or LF.
+    bool PrintableAscii() const { return printable_; }
 
 private:
-    struct FreeDeleter {
-        void operator()(char* p) const;
-    };
     fmt::FileError ReadDescriptor(int fd, std::size_t expected, const QString& shown);
 
-    std::unique_ptr<char, FreeDeleter> buffer_;
+    ReadBuffer buffer_;
     std::size_t length_ = 0;
+    bool printable_ = true;
 };
 
 }  // namespace gdx::cli

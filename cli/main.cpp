@@ -117,9 +117,10 @@ int Run(const gdx::cli::CommandLine& cl, ClosedStreams closed)
         return !writeError.Failed();
     };
 
-    const gdx::cli::FitReport report = gdx::cli::IsPicture(cl.options.to)
-                                           ? gdx::cli::RunPicture(input.Bytes(), cl.input, cl.options, sink)
-                                           : gdx::cli::RunFit(input.Bytes(), cl.options, sink);
+    const gdx::cli::FitReport report =
+        gdx::cli::IsPicture(cl.options.to)
+            ? gdx::cli::RunPicture(input.Bytes(), cl.input, cl.options, sink)
+            : gdx::cli::RunFit(input.Bytes(), cl.options, sink, {input.PrintableAscii()});
     if (!report.inputError.isEmpty()) {
         Complain(QStringLiteral("%1: %2").arg(inputName, report.inputError));
         return ExitFailure;  // the writer, left unfinished, removes its temporary file

@@ -45,9 +45,10 @@ gdx::FitResult FitWhole(std::string_view codes, std::int32_t width, bool wrap)
 void ExpectAsWhole(const std::string& input, const std::string& codes, const FitOptions& options)
 {
     const Outcome out = RunPipeline(input, options);
-    const gdx::FitResult whole = FitWhole(codes, 160, options.wordWrap);
-    SCOPED_TRACE(testing::Message() << "text " << testing::PrintToString(input) << " wrap "
-                                    << options.wordWrap << " piece " << options.pieceSize);
+    const gdx::FitResult whole = FitWhole(codes, options.targetWidth, options.wordWrap);
+    SCOPED_TRACE(testing::Message() << "text " << testing::PrintToString(input) << " width "
+                                    << options.targetWidth << " wrap " << options.wordWrap
+                                    << " piece " << options.pieceSize);
     ASSERT_TRUE(out.report.error.isEmpty());
     ASSERT_EQ(out.bytes, whole.text);
     ASSERT_EQ(out.report.modifications, whole.Modifications);
@@ -80,18 +81,21 @@ std::vector<std::string> TrickyTexts()
 
 TEST(Pipeline, PiecesFitExactlyAsTheWholeText)
 {
-    for (const std::string& text : TrickyTexts())
-        for (const bool wrap : {true, false})
-            for (const std::size_t pieceSize : {1u, 2u, 3u, 7u, 50u, 1000u})
-                for (const bool parallel : {false, true}) {
-                    FitOptions options;
-                    options.from = InputFormat::Ti;
-                    options.to = OutputFormat::Ti;
-                    options.wordWrap = wrap;
-                    options.pieceSize = pieceSize;
-                    options.parallel = parallel;
-                    ASSERT_NO_FATAL_FAILURE(ExpectAsWhole(text, text, options));
-                }
+    // 160 and 9 take the fitter's screen-line pass, 5 the character-by-character one.
+    for (const std::int32_t width : {160, 9, 5})
+        for (const std::string& text : TrickyTexts())
+            for (const bool wrap : {true, false})
+                for (const std::size_t pieceSize : {1u, 2u, 3u, 7u, 50u, 1000u})
+                    for (const bool parallel : {false, true}) {
+                        FitOptions options;
+                        options.from = InputFormat::Ti;
+                        options.to = OutputFormat::Ti;
+                        options.targetWidth = width;
+                        options.wordWrap = wrap;
+                        options.pieceSize = pieceSize;
+                        options.parallel = parallel;
+                        ASSERT_NO_FATAL_FAILURE(ExpectAsWhole(text, text, options));
+                    }
 }
 
 TEST(Pipeline, AsciiShortcutAgreesWithTheDecoder)
@@ -99,17 +103,21 @@ TEST(Pipeline, AsciiShortcutAgreesWithTheDecoder)
     for (const std::string& text : TrickyTexts()) {
         if (text.find_first_of("\x01\xAE"s) != std::string::npos)
             continue;  // not ASCII text
-        for (const InputFormat from : {InputFormat::Auto, InputFormat::Utf8}) {
-            FitOptions options;
-            options.from = from;
-            options.to = OutputFormat::Ti;
-            options.pieceSize = 5;
-            const gdx::fmt::LoadedText loaded = gdx::fmt::LoadText(text, from);
-            const gdx::FitResult whole = FitWhole(loaded.codes, 160, true);
-            const Outcome out = RunPipeline(text, options);
-            EXPECT_EQ(out.bytes, whole.text) << testing::PrintToString(text);
-            EXPECT_EQ(out.report.modifications, whole.Modifications);
-        }
+        for (const InputFormat from : {InputFormat::Auto, InputFormat::Utf8})
+            for (const std::int32_t width : {160, 5})
+                for (const std::size_t pieceSize : {1u, 5u, 64u}) {
+                    FitOptions options;
+                    options.from = from;
+                    options.to = OutputFormat::Ti;
+                    options.targetWidth = width;
+                    options.pieceSize = pieceSize;
+                    const gdx::fmt::LoadedText loaded = gdx::fmt::LoadText(text, from);
+                    const gdx::FitResult whole = FitWhole(loaded.codes, width, true);
+                    const Outcome out = RunPipeline(text, options);
+                    EXPECT_EQ(out.bytes, whole.text) << testing::PrintToString(text) << " width "
+                                                     << width << " piece " << pieceSize;
+                    EXPECT_EQ(out.report.modifications, whole.Modifications);
+                }
     }
 }
 

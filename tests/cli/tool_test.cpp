@@ -227,3 +227,29 @@ TEST(Tool, OutputMayReplaceItsOwnInput)
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(FileBytes(path), Bytes(std::string(40, 'a') + "\r\na\r\n"));
 }
+
+// The tool looks at each stretch of its input as it reads it; a character outside plain
+// ASCII anywhere, from a file or a pipe, still sends the whole text through the decoder.
+TEST(Tool, ACharacterOutsideAsciiLateInALongInputIsDecoded)
+{
+    QTemporaryDir dir;
+    const std::string lines = [] {
+        std::string text;
+        while (text.size() < 3 * 1024 * 1024)
+            text += "plain words on a line\n";
+        return text;
+    }();
+    for (const std::size_t at : {std::size_t{0}, std::size_t{300000}, lines.size()}) {
+        const std::string text = lines.substr(0, at) + "caf\xC3\xA9\n" + lines.substr(at);
+        const QString path = dir.filePath(QStringLiteral("late.txt"));
+        WriteFile(path, Bytes(text));
+        const ToolRun fromFile = RunTool({path});
+        const ToolRun fromPipe = RunTool({}, Bytes(text));
+        for (const ToolRun& run : {fromFile, fromPipe}) {
+            EXPECT_EQ(run.exitCode, 0) << at;
+            EXPECT_TRUE(run.out.contains("caf\xC3\xA9\r\n")) << at;
+            EXPECT_FALSE(run.out.contains("\xC3\x83")) << at;  // its bytes taken as two codes
+            EXPECT_TRUE(run.out.endsWith("plain words on a line\r\n") || at == lines.size()) << at;
+        }
+    }
+}
