@@ -118,7 +118,7 @@ private:
         std::int64_t room = fit_.targetWidth;
         std::size_t i = line;
         for (; i + 8 <= size_; i += 8) {
-            __builtin_prefetch(p_ + i + 1024);  // harmless past the end: a hint, never a load
+            __builtin_prefetch(p_ + std::min(i + 1024, size_));  // a hint, never a load
             const std::uint64_t word = Load8(p_ + i);
             const std::int64_t width = BlockWidth(word);
             if (width > room)
