@@ -113,14 +113,13 @@ bool LooksLikeLineArt(const QImage& image)
 {
     if (image.isNull())
         return false;
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    const double area = double(argb.width()) * argb.height();
+    // A few samples read one by one cost less than converting a whole photograph.
+    const double area = double(image.width()) * image.height();
     const int step = std::max(1, static_cast<int>(std::sqrt(area / kMaxSamples)));
     long samples = 0, nearEnds = 0;
-    for (int y = step / 2; y < argb.height(); y += step) {
-        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = step / 2; x < argb.width(); x += step) {
-            const int grey = GreyOnWhite(line[x]);
+    for (int y = step / 2; y < image.height(); y += step) {
+        for (int x = step / 2; x < image.width(); x += step) {
+            const int grey = GreyOnWhite(image.pixel(x, y));
             ++samples;
             nearEnds += grey <= kNearEnd || grey >= 255 - kNearEnd;
         }
