@@ -238,6 +238,8 @@ void PicturesWindow::UpdatePreview()
             note = loaded.error;
         }
     }
+    if (!rows_.empty() && !refsError_.isEmpty())
+        note += u'\n' + refsError_;  // a name the calculator cannot take is never listed
     preview->setPixmap(QPixmap::fromImage(previewImage_.isNull() ? DrawOnScreen({}, screen, PreviewScale())
                                                                  : previewImage_));
     previewNote->setText(note);
