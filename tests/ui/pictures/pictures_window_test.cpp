@@ -96,6 +96,14 @@ private slots:
         QCOMPARE(w->folderField->text(), QDir::toNativeSeparators(dir_.path()));
     }
 
+    void invalidNameIsNamedBesideTheList()
+    {
+        std::unique_ptr<PicturesWindow> w(Open("_PIC lamp\r\n_PIC lighthouse\r\n"));
+        QCOMPARE(w->pictureList->rowCount(), 1);
+        QVERIFY2(w->previewNote->text().contains(QStringLiteral("line 2: \"lighthouse\"")),
+                 qPrintable(w->previewNote->text()));
+    }
+
     void previewIsTheCalculatorScreenInBlocks_data()
     {
         QTest::addColumn<int>("model");
