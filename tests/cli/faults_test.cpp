@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -36,9 +37,14 @@ struct ToolRun {
 
 // Runs the tool with `prepare` called in the child just before it starts.
 ToolRun RunTool(const QStringList& arguments, const std::function<void()>& prepare = {},
-                const QByteArray& input = {}, const QString& program = QStringLiteral(GLIMMERDEX_FIT))
+                const QByteArray& input = {}, const QString& program = QStringLiteral(GLIMMERDEX_FIT),
+                const QStringList& environment = {})
 {
     QProcess process;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const QString& variable : environment)
+        variables.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    process.setProcessEnvironment(variables);
     if (prepare)
         process.setChildProcessModifier(prepare);
     process.start(program, arguments);
@@ -206,7 +212,7 @@ TEST(ToolFaults, NoSecondThread)
             ::_exit(77);
         const rlimit one{1, 1};
         ::setrlimit(RLIMIT_NPROC, &one);
-    });
+    }, {}, QStringLiteral(GLIMMERDEX_FIT), {QStringLiteral("ASAN_OPTIONS=detect_leaks=0")});  // the leak check needs a thread
     if (oneThread.exitCode == 77 || oneThread.exitCode == 126)
         GTEST_SKIP() << "cannot run the tool as an ordinary user here";
     EXPECT_FALSE(oneThread.crashed);
