@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   qt6-base-dev libgl-dev
-  libticonv-dev libtifiles-dev
+  libticonv-dev libtifiles-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang
   xvfb xauth x11-utils

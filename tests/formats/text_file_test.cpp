@@ -32,7 +32,7 @@ TEST(LoadText, ToldByContent) {
 TEST(LoadText, RefusesWhatIsNotTextNamingWhatItSeemsToBe) {
     struct Case { const char* name; std::string bytes; const char* kind; };
     const Case cases[] = {
-        {"zip container", Bytes("PK\x03\x04\x14\0\0\0", 8), "a ZIP archive"},
+        {"broken zip container", Bytes("PK\x03\x04\x14\0\0\0", 8), "damaged"},
         {"PDF", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n", "a PDF document"},
         {"PNG", Bytes("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "a PNG image"},
         {"JPEG", "\xFF\xD8\xFF\xE0", "a JPEG image"},

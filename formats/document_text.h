@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The text of a word processor's document as it is walked in reading order: paragraphs and
+// line breaks, list labels, and the footnotes, which go after the text.
+#include "formats/charset.h"
+#include "formats/rtf_text_sink.h"
+
+#include <QStringView>
+#include <string>
+
+namespace gdx::fmt::detail {
+
+class DocumentText {
+public:
+    explicit DocumentText(Unmapped& unmapped);
+
+    void Text(QStringView text);
+    void Char(char16_t c);
+    void Tab() { Char(u' '); }  // the calculator has no tab: a tab becomes one space
+    void LineBreak() { Out().LineBreak(); }
+    void ParagraphEnd() { Out().ParagraphEnd(); }
+    void SoftParagraphEnd() { Out().SoftParagraphEnd(); }
+    bool AtParagraphStart() const { return inNote_ ? notes_.AtParagraphStart() : body_.AtParagraphStart(); }
+
+    // Text from BeginNote to EndNote is a footnote: it goes after the body, each note a
+    // paragraph of its own starting with its mark.
+    void BeginNote(const QString& mark);
+    void EndNote();
+    bool InNote() const { return inNote_; }
+
+    // The body, then an empty line and the notes; call once.
+    std::string Finish();
+
+private:
+    RtfTextSink& Out() { return inNote_ ? notes_ : body_; }
+
+    Unmapped& unmapped_;
+    Unmapped notesUnmapped_;
+    RtfTextSink body_;
+    RtfTextSink notes_;
+    bool inNote_ = false;
+};
+
+}  // namespace gdx::fmt::detail

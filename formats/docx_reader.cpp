@@ -1,0 +1,375 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/docx_reader.h"
+
+#include "formats/charset_symbol_fonts.h"
+#include "formats/document_text.h"
+#include "formats/rtf_lists.h"
+
+#include <QSet>
+#include <unordered_map>
+#include <vector>
+
+namespace gdx::fmt {
+namespace {
+
+constexpr std::size_t kMaxSmallEntry = 4 << 20;
+constexpr char16_t kNoteMark = 0xFFFF;  // where a note shows its own mark; never in XML text
+
+bool IsWordNamespace(QStringView ns) {
+    return ns == u"http://schemas.openxmlformats.org/wordprocessingml/2006/main" ||
+           ns == u"http://purl.oclc.org/ooxml/wordprocessingml/main";
+}
+
+bool IsOff(QStringView value) { return value == u"0" || value == u"false" || value == u"off"; }
+
+QStringView WordAttribute(const QXmlStreamReader& xml, QStringView name) {
+    for (const QXmlStreamAttribute& a : xml.attributes())
+        if (a.name() == name && IsWordNamespace(a.namespaceUri())) return a.value();
+    return {};
+}
+
+int ListStyleOf(QStringView format) {
+    if (format == u"upperRoman") return 1;
+    if (format == u"lowerRoman") return 2;
+    if (format == u"upperLetter") return 3;
+    if (format == u"lowerLetter") return 4;
+    if (format == u"decimalZero") return 22;
+    if (format == u"bullet") return 23;
+    if (format == u"none") return 255;
+    return 0;
+}
+
+// "%1.%2." as list label text: a length unit, then characters with 0-8 for the levels' numbers.
+QString LevelText(QStringView pattern) {
+    QString units(1, QChar(0));
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == u'%' && i + 1 < pattern.size() && pattern[i + 1] >= u'1' && pattern[i + 1] <= u'9') {
+            units += QChar(static_cast<char16_t>(pattern[++i].unicode() - u'1'));
+        } else {
+            units += pattern[i];
+        }
+    }
+    units[0] = QChar(static_cast<char16_t>(units.size() - 1));
+    return units;
+}
+
+// Where walked text goes: the document's body, or a note kept for the end.
+class Output {
+public:
+    virtual ~Output() = default;
+    virtual void Char(char16_t c) = 0;
+    virtual void LineBreak() = 0;
+    virtual void ParagraphEnd() = 0;
+    virtual void SoftParagraphEnd() = 0;
+    virtual void NoteReference(bool endnote, const QString& id, bool customMark) = 0;
+    virtual void NoteMark() = 0;
+};
+
+struct NoteRef {
+    bool endnote;
+    QString id;
+    int number;  // 0 for a note with a mark of its own
+};
+
+class BodyOutput : public Output {
+public:
+    explicit BodyOutput(detail::DocumentText& text) : text_(text) {}
+    void Char(char16_t c) override { text_.Char(c); }
+    void LineBreak() override { text_.LineBreak(); }
+    void ParagraphEnd() override { text_.ParagraphEnd(); }
+    void SoftParagraphEnd() override { text_.SoftParagraphEnd(); }
+    void NoteReference(bool endnote, const QString& id, bool customMark) override {
+        int& count = endnote ? endnotes_ : footnotes_;
+        const int number = customMark ? 0 : ++count;
+        refs.push_back({endnote, id, number});
+        if (number > 0) text_.Text(QString::number(number));
+    }
+    void NoteMark() override {}
+    std::vector<NoteRef> refs;
+
+private:
+    detail::DocumentText& text_;
+    int footnotes_ = 0;
+    int endnotes_ = 0;
+};
+
+// A note's text with its paragraphs as '\n' and its own mark as kNoteMark.
+class NoteOutput : public Output {
+public:
+    void Char(char16_t c) override { text += QChar(c); }
+    void LineBreak() override { text += u'\n'; }
+    void ParagraphEnd() override { text += u'\n'; }
+    void SoftParagraphEnd() override { if (!text.isEmpty() && !text.endsWith(u'\n')) text += u'\n'; }
+    void NoteReference(bool, const QString&, bool) override {}
+    void NoteMark() override { text += QChar(kNoteMark); }
+    QString text;
+};
+
+// Walks a part of the document (the body, the footnotes, the endnotes) in reading order.
+class Walker {
+public:
+    Walker(detail::RtfLists& lists, QString& error) : lists_(lists), error_(error) {}
+
+    // The body of `part` into `out`; for the notes' parts, each note into `notes`.
+    bool Walk(const ZipContainer& zip, const char* part, Output* out,
+              std::unordered_map<QString, QString>* notes) {
+        ZipContainer::XmlStream stream(zip, part);
+        QXmlStreamReader& xml = stream.Xml();
+        NoteOutput note;
+        for (;;) {
+            const auto token = stream.Next();
+            if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument) break;
+            if (notes && token == QXmlStreamReader::StartElement && IsWordNamespace(xml.namespaceUri()) &&
+                (xml.name() == u"footnote" || xml.name() == u"endnote")) {
+                note = NoteOutput();
+                out_ = &note;
+                noteId_ = WordAttribute(xml, u"id").toString();
+                continue;
+            }
+            if (notes && token == QXmlStreamReader::EndElement && IsWordNamespace(xml.namespaceUri()) &&
+                (xml.name() == u"footnote" || xml.name() == u"endnote")) {
+                (*notes)[noteId_] = note.text;
+                out_ = nullptr;
+                continue;
+            }
+            if (!notes) out_ = out;
+            if (!out_) continue;
+            if (token == QXmlStreamReader::StartElement) Start(stream);
+            else if (token == QXmlStreamReader::EndElement) End(xml);
+            else if (token == QXmlStreamReader::Characters && inText_ && !runHidden_)
+                for (QChar c : xml.text()) out_->Char(c.unicode());
+        }
+        if (!stream.Error().isEmpty()) {
+            error_ = stream.Error();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    void Start(ZipContainer::XmlStream& stream) {
+        QXmlStreamReader& xml = stream.Xml();
+        const QStringView name = xml.name();
+        if (xml.namespaceUri() == u"http://schemas.openxmlformats.org/markup-compatibility/2006") {
+            if (name == u"Fallback") Skip(stream);  // the same content for older readers
+            return;
+        }
+        if (!IsWordNamespace(xml.namespaceUri())) return;
+        if (name == u"del" || name == u"moveFrom" || name == u"instrText" || name == u"delInstrText" ||
+            name == u"delText" || name == u"sectPr" || name == u"tblPr" || name == u"trPr" || name == u"tcPr")
+            return Skip(stream);
+        if (name == u"pPr") inParagraphProperties_ = true, listNumber_ = 0, listLevel_ = 0;
+        else if (name == u"numId" && inParagraphProperties_) listNumber_ = WordAttribute(xml, u"val").toInt();
+        else if (name == u"ilvl" && inParagraphProperties_) listLevel_ = WordAttribute(xml, u"val").toInt();
+        else if (inParagraphProperties_) return;  // tab stops and the paragraph mark's look
+        else if (name == u"r") runHidden_ = false, inRun_ = true;
+        else if (name == u"rPr") inRunProperties_ = inRun_;
+        else if (name == u"vanish" && inRunProperties_) runHidden_ = !IsOff(WordAttribute(xml, u"val"));
+        else if (inRunProperties_) return;
+        else if (runHidden_) return;
+        else if (name == u"t") inText_ = true;
+        else if (name == u"tab" || name == u"ptab") out_->Char(u' ');
+        else if (name == u"br") Break(WordAttribute(xml, u"type"));
+        else if (name == u"cr") out_->LineBreak();
+        else if (name == u"txbxContent") out_->SoftParagraphEnd();  // a text box's own lines
+        else if (name == u"noBreakHyphen") out_->Char(u'-');
+        else if (name == u"sym") Symbol(WordAttribute(xml, u"font"), WordAttribute(xml, u"char"));
+        else if (name == u"footnoteReference" || name == u"endnoteReference")
+            out_->NoteReference(name == u"endnoteReference", WordAttribute(xml, u"id").toString(),
+                                !WordAttribute(xml, u"customMarkFollows").isEmpty() &&
+                                    !IsOff(WordAttribute(xml, u"customMarkFollows")));
+        else if (name == u"footnoteRef" || name == u"endnoteRef") out_->NoteMark();
+    }
+
+    void End(QXmlStreamReader& xml) {
+        if (!IsWordNamespace(xml.namespaceUri())) return;
+        const QStringView name = xml.name();
+        if (name == u"pPr") {
+            inParagraphProperties_ = false;
+            Label();
+        } else if (name == u"p") {
+            out_->ParagraphEnd();
+        } else if (name == u"t") {
+            inText_ = false;
+        } else if (name == u"rPr") {
+            inRunProperties_ = false;
+        } else if (name == u"r") {
+            inRun_ = false;
+            runHidden_ = false;
+        }
+    }
+
+    // A page or column break inside a paragraph splits it, as the word processor shows it.
+    void Break(QStringView type) {
+        if (type == u"page" || type == u"column") out_->SoftParagraphEnd();
+        else out_->LineBreak();
+    }
+
+    void Symbol(QStringView font, QStringView code) {
+        bool ok = false;
+        const uint value = code.toUInt(&ok, 16);
+        if (!ok || value > 0xFFFF) return;
+        const QByteArray name = font.toLatin1();
+        const SymbolFont kind = SymbolFontNamed(name.constData(), static_cast<std::size_t>(name.size()), true);
+        out_->Char(SymbolFontChar(kind, static_cast<char16_t>(value)));
+    }
+
+    void Label() {
+        if (listNumber_ <= 0) return;
+        const QString label = lists_.NextLabel(listNumber_, listLevel_);
+        if (label.isEmpty()) return;
+        for (QChar c : label) out_->Char(c.unicode());
+        out_->Char(u' ');
+    }
+
+    static void Skip(ZipContainer::XmlStream& stream) {
+        for (int depth = 1; depth > 0;) {
+            const auto token = stream.Next();
+            if (token == QXmlStreamReader::Invalid) return;
+            if (token == QXmlStreamReader::StartElement) ++depth;
+            else if (token == QXmlStreamReader::EndElement) --depth;
+        }
+    }
+
+    detail::RtfLists& lists_;
+    QString& error_;
+    Output* out_ = nullptr;
+    QString noteId_;
+    bool inParagraphProperties_ = false;
+    int listNumber_ = 0;
+    int listLevel_ = 0;
+    bool inRun_ = false;
+    bool inRunProperties_ = false;
+    bool runHidden_ = false;
+    bool inText_ = false;
+};
+
+// The list definitions: each abstract list's levels, and which abstract list each list uses.
+bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfLists& lists, QString& error) {
+    const QByteArray name = part.toUtf8();
+    if (!zip.Has(name.constData())) return true;
+    ZipContainer::XmlStream stream(zip, name.constData());
+    QXmlStreamReader& xml = stream.Xml();
+    detail::RtfListLevel* level = nullptr;
+    int numId = 0;
+    bool inLevelRunProperties = false;
+    for (;;) {
+        const auto token = stream.Next();
+        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument) break;
+        if (!IsWordNamespace(xml.namespaceUri())) continue;
+        const QStringView tag = xml.name();
+        if (token == QXmlStreamReader::EndElement) {
+            if (tag == u"lvl") level = nullptr;
+            if (tag == u"rPr") inLevelRunProperties = false;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement) continue;
+        const QStringView value = WordAttribute(xml, u"val");
+        if (tag == u"abstractNum") {
+            detail::RtfList& list = lists.NewList();
+            list.id = WordAttribute(xml, u"abstractNumId").toInt() + 1;
+        } else if (tag == u"lvl") {
+            level = lists.NewLevel();
+        } else if (level && tag == u"start") {
+            level->start = value.toInt();
+        } else if (level && tag == u"numFmt") {
+            level->style = ListStyleOf(value);
+        } else if (level && tag == u"lvlText") {
+            level->text = LevelText(value);
+        } else if (level && tag == u"rPr") {
+            inLevelRunProperties = true;
+        } else if (level && inLevelRunProperties && tag == u"rFonts") {
+            const QByteArray font = WordAttribute(xml, u"ascii").toLatin1();
+            level->font = SymbolFontNamed(font.constData(), static_cast<std::size_t>(font.size()), false);
+        } else if (tag == u"num") {
+            numId = WordAttribute(xml, u"numId").toInt();
+        } else if (tag == u"abstractNumId" && numId > 0) {
+            lists.Override(numId, value.toInt() + 1);
+        }
+    }
+    error = stream.Error();
+    return error.isEmpty();
+}
+
+// The parts a document's relationships name, by the last word of their type.
+std::unordered_map<QString, QString> Relationships(const ZipContainer& zip, const QString& relsPart,
+                                                   const QString& base) {
+    std::unordered_map<QString, QString> targets;
+    std::string bytes;
+    QString error;
+    if (!zip.Has(relsPart.toUtf8().constData()) ||
+        !zip.ReadSmall(relsPart.toUtf8().constData(), kMaxSmallEntry, bytes, error))
+        return targets;
+    QXmlStreamReader xml(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship") continue;
+        const QString type = xml.attributes().value(QStringLiteral("Type")).toString();
+        QString target = xml.attributes().value(QStringLiteral("Target")).toString();
+        if (xml.attributes().value(QStringLiteral("TargetMode")) == u"External") continue;
+        target = target.startsWith(u'/') ? target.mid(1) : base + target;
+        targets.emplace(type.section(u'/', -1), target);
+    }
+    return targets;
+}
+
+QString MainPart(const ZipContainer& zip) {
+    const auto rels = Relationships(zip, QStringLiteral("_rels/.rels"), QString());
+    const auto found = rels.find(QStringLiteral("officeDocument"));
+    return found == rels.end() ? QStringLiteral("word/document.xml") : found->second;
+}
+
+void AppendNotes(detail::DocumentText& text, const std::vector<NoteRef>& refs,
+                 const std::unordered_map<QString, QString>& footnotes,
+                 const std::unordered_map<QString, QString>& endnotes) {
+    for (const NoteRef& ref : refs) {
+        const auto& notes = ref.endnote ? endnotes : footnotes;
+        const auto found = notes.find(ref.id);
+        if (found == notes.end()) continue;
+        QString note = found->second;
+        const QString mark = ref.number > 0 ? QString::number(ref.number) : QString();
+        if (note.contains(QChar(kNoteMark))) note.replace(QChar(kNoteMark), mark);
+        else if (!mark.isEmpty()) note.prepend(mark + u' ');
+        while (note.endsWith(u'\n')) note.chop(1);
+        text.BeginNote(QString());
+        for (QChar c : note) {
+            if (c == u'\n') text.ParagraphEnd();
+            else text.Char(c.unicode());
+        }
+        text.EndNote();
+    }
+}
+
+}  // namespace
+
+bool IsDocx(const ZipContainer& zip) {
+    return zip.Has("[Content_Types].xml") && zip.Has(MainPart(zip).toUtf8().constData()) &&
+           MainPart(zip).endsWith(QStringLiteral(".xml")) && !zip.Has("xl/workbook.xml") && !zip.Has("ppt/presentation.xml");
+}
+
+LoadedText ReadDocx(const ZipContainer& zip) {
+    LoadedText out;
+    const QString main = MainPart(zip);
+    const QString base = main.left(main.lastIndexOf(u'/') + 1);
+    const auto rels = Relationships(zip, base + QStringLiteral("_rels/") + main.mid(base.size()) + QStringLiteral(".rels"), base);
+    const auto part = [&](const char* type) {
+        const auto found = rels.find(QString::fromLatin1(type));
+        return found == rels.end() ? QString() : found->second;
+    };
+    detail::RtfLists lists;
+    if (!ReadNumbering(zip, part("numbering"), lists, out.error)) return out;
+    Walker walker(lists, out.error);
+    std::unordered_map<QString, QString> footnotes, endnotes;
+    for (const auto& [type, notes] : {std::pair{"footnotes", &footnotes}, std::pair{"endnotes", &endnotes}}) {
+        const QByteArray name = part(type).toUtf8();
+        if (!name.isEmpty() && zip.Has(name.constData()) && !walker.Walk(zip, name.constData(), nullptr, notes))
+            return out;
+    }
+    detail::DocumentText text(out.unmapped);
+    BodyOutput body(text);
+    if (!Walker(lists, out.error).Walk(zip, main.toUtf8().constData(), &body, nullptr)) return out;
+    AppendNotes(text, body.refs, footnotes, endnotes);
+    out.codes = text.Finish();
+    return out;
+}
+
+}  // namespace gdx::fmt

@@ -1,0 +1,376 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/odt_reader.h"
+
+#include "formats/document_text.h"
+#include "formats/rtf_lists.h"
+
+#include <QCoreApplication>
+#include <QSet>
+#include <unordered_map>
+#include <vector>
+
+namespace gdx::fmt {
+namespace {
+
+constexpr std::size_t kMaxSmallEntry = 1 << 20;
+const QString kText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+const QString kOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+const QString kStyle = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+const QString kFo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+const QString kTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+const QString kSvg = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0");
+const QString kDraw = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
+
+// A level of a list style: its label is a bullet, or numbers of some levels between a prefix
+// and a suffix.
+struct ListLevelStyle {
+    bool bullet = false;
+    QString bulletChar;
+    QString prefix, suffix;
+    int style = 0;          // the list number style, as in RtfLists
+    int displayLevels = 1;
+    int start = 1;
+};
+
+using ListStyle = std::array<ListLevelStyle, detail::RtfLists::kLevels>;
+
+int NumberStyle(QStringView format) {
+    if (format.isEmpty()) return 255;
+    if (format == u"I") return 1;
+    if (format == u"i") return 2;
+    if (format == u"A") return 3;
+    if (format == u"a") return 4;
+    return 0;
+}
+
+// Elements whose content is not the document's shown text.
+bool Skipped(const QXmlStreamReader& xml) {
+    static const QSet<QString> text = {
+        QStringLiteral("tracked-changes"), QStringLiteral("table-of-content-source"),
+        QStringLiteral("alphabetical-index-source"), QStringLiteral("illustration-index-source"),
+        QStringLiteral("table-index-source"), QStringLiteral("object-index-source"),
+        QStringLiteral("user-index-source"), QStringLiteral("bibliography-source"),
+        QStringLiteral("sequence-decls"), QStringLiteral("variable-decls"),
+        QStringLiteral("user-field-decls"), QStringLiteral("dde-connection-decls"),
+        QStringLiteral("hidden-text"), QStringLiteral("hidden-paragraph"), QStringLiteral("ruby-text"),
+        QStringLiteral("note-citation")};
+    const QStringView ns = xml.namespaceUri();
+    const QStringView name = xml.name();
+    if (ns == kText) return text.contains(name.toString());
+    if (ns == kOffice) return name == u"annotation" || name == u"forms" || name == u"annotation-end";
+    if (ns == kSvg) return name == u"title" || name == u"desc";
+    return false;
+}
+
+class OdtReader {
+public:
+    OdtReader(const ZipContainer& zip, LoadedText& out) : zip_(zip), out_(out), text_(out.unmapped) {}
+
+    void Run() {
+        if (ReadPart("styles.xml", false) && ReadPart("content.xml", true)) out_.codes = text_.Finish();
+    }
+
+private:
+    bool ReadPart(const char* name, bool body) {
+        if (!body && !zip_.Has(name)) return true;
+        ZipContainer::XmlStream stream(zip_, name);
+        for (;;) {
+            const auto token = stream.Next();
+            if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument) break;
+            QXmlStreamReader& xml = stream.Xml();
+            if (token == QXmlStreamReader::StartElement) Start(xml, stream, body);
+            else if (token == QXmlStreamReader::EndElement) End(xml);
+            else if (token == QXmlStreamReader::Characters && inParagraph_ > 0 && !InHiddenSpan()) Characters(xml.text());
+        }
+        if (!stream.Error().isEmpty()) {
+            out_.error = stream.Error();
+            return false;
+        }
+        return true;
+    }
+
+    bool InHiddenSpan() const { return hiddenSpans_ > 0; }
+
+    void Start(QXmlStreamReader& xml, ZipContainer::XmlStream& stream, bool body) {
+        const QStringView ns = xml.namespaceUri();
+        const QStringView name = xml.name();
+        const QXmlStreamAttributes attributes = xml.attributes();
+        if (Skipped(xml)) return SkipElement(stream);
+        if (ns == kStyle && name == u"style") return StyleStart(attributes);
+        if (ns == kStyle && name == u"text-properties") return TextProperties(attributes);
+        if (ns == kText && name == u"list-style") {
+            listStyleName_ = attributes.value(kStyle, QStringLiteral("name")).toString();
+            listStyles_[listStyleName_] = ListStyle{};
+            return;
+        }
+        if (ns == kText && (name == u"list-level-style-number" || name == u"list-level-style-bullet"))
+            return ListLevelStyleStart(name == u"list-level-style-bullet", attributes);
+        if (!body) return;
+        if (ns == kText && name == u"section" && attributes.value(kText, QStringLiteral("display")) == u"none")
+            return SkipElement(stream);
+        if (ns == kText && name == u"list") return ListStart(attributes);
+        if (ns == kText && (name == u"list-item" || name == u"list-header")) return ListItemStart(name == u"list-item", attributes);
+        if (ns == kText && (name == u"p" || name == u"h")) return ParagraphStart();
+        if (inParagraph_ == 0) return;
+        if (ns == kText && name == u"span") return SpanStart(attributes);
+        if (ns == kText && name == u"s") return Spaces(attributes.value(kText, QStringLiteral("c")));
+        if (ns == kText && name == u"tab") return text_.Tab();
+        if (ns == kText && name == u"line-break") return text_.LineBreak();
+        if (ns == kText && name == u"note") return NoteStart(stream);
+        if (ns == kDraw && name == u"text-box") return text_.SoftParagraphEnd();  // its own lines
+        if (ns == kText && name == u"number") labelled_ = true;  // the label as written
+    }
+
+    void End(QXmlStreamReader& xml) {
+        const QStringView ns = xml.namespaceUri();
+        const QStringView name = xml.name();
+        if (ns == kText && (name == u"p" || name == u"h")) return ParagraphEnd();
+        if (ns == kText && name == u"span") return SpanEnd();
+        if (ns == kText && name == u"list") return ListEnd();
+        if (ns == kText && name == u"note-body") return text_.EndNote();
+        if (ns == kText && name == u"list-style") listStyleName_.clear();
+    }
+
+    void SkipElement(ZipContainer::XmlStream& stream) {
+        for (int depth = 1; depth > 0;) {
+            const auto token = stream.Next();
+            if (token == QXmlStreamReader::Invalid) return;
+            if (token == QXmlStreamReader::StartElement) ++depth;
+            else if (token == QXmlStreamReader::EndElement) --depth;
+        }
+    }
+
+    // Spans in a text style whose text is not displayed.
+    void StyleStart(const QXmlStreamAttributes& attributes) { styleName_ = attributes.value(kStyle, QStringLiteral("name")).toString(); }
+    void TextProperties(const QXmlStreamAttributes& attributes) {
+        if (attributes.value(kText, QStringLiteral("display")) == u"none" && !styleName_.isEmpty()) hiddenStyles_.insert(styleName_);
+    }
+    void SpanStart(const QXmlStreamAttributes& attributes) {
+        const bool hidden = hiddenStyles_.contains(attributes.value(kText, QStringLiteral("style-name")).toString());
+        spans_.push_back(hidden);
+        if (hidden) ++hiddenSpans_;
+    }
+    void SpanEnd() {
+        if (spans_.empty()) return;
+        if (spans_.back()) --hiddenSpans_;
+        spans_.pop_back();
+    }
+
+    void ListLevelStyleStart(bool bullet, const QXmlStreamAttributes& a) {
+        const auto style = listStyles_.find(listStyleName_);
+        const int level = a.value(kText, QStringLiteral("level")).toInt() - 1;
+        if (style == listStyles_.end() || level < 0 || level >= detail::RtfLists::kLevels) return;
+        ListLevelStyle& l = style->second[static_cast<std::size_t>(level)];
+        l.bullet = bullet;
+        l.bulletChar = a.value(kText, QStringLiteral("bullet-char")).toString();
+        l.prefix = a.value(kStyle, QStringLiteral("num-prefix")).toString();
+        l.suffix = a.value(kStyle, QStringLiteral("num-suffix")).toString();
+        l.style = NumberStyle(a.value(kStyle, QStringLiteral("num-format")));
+        l.displayLevels = std::max(1, a.value(kText, QStringLiteral("display-levels")).toInt());
+        if (a.hasAttribute(kText, QStringLiteral("start-value"))) l.start = a.value(kText, QStringLiteral("start-value")).toInt();
+    }
+
+    // A list nested in a list item counts one level deeper; a list that is not nested starts
+    // its numbers afresh unless it says it continues the one before.
+    void ListStart(const QXmlStreamAttributes& a) {
+        List list;
+        list.style = a.value(kText, QStringLiteral("style-name")).toString();
+        if (!lists_.empty() && list.style.isEmpty()) list.style = lists_.back().style;
+        list.level = static_cast<int>(lists_.size());
+        if (lists_.empty()) {
+            const bool continues = a.value(kText, QStringLiteral("continue-numbering")) == u"true" || a.hasAttribute(kText, QStringLiteral("continue-list"));
+            if (!continues) counters_[list.style].fill(0);
+        }
+        lists_.push_back(list);
+    }
+
+    void ListEnd() {
+        if (!lists_.empty()) lists_.pop_back();
+    }
+
+    void ListItemStart(bool item, const QXmlStreamAttributes& a) {
+        if (lists_.empty()) return;
+        pendingLabel_ = item;
+        if (item && a.hasAttribute(kText, QStringLiteral("start-value"))) {
+            const int level = std::min(lists_.back().level, detail::RtfLists::kLevels - 1);
+            counters_[lists_.back().style][static_cast<std::size_t>(level)] = a.value(kText, QStringLiteral("start-value")).toInt() - 1;
+        }
+    }
+
+    QString NextLabel() {
+        const List& list = lists_.back();
+        const auto found = listStyles_.find(list.style);
+        if (found == listStyles_.end()) return {};
+        const int level = std::min(list.level, detail::RtfLists::kLevels - 1);
+        const ListStyle& style = found->second;
+        auto& counters = counters_[list.style];
+        const ListLevelStyle& l = style[static_cast<std::size_t>(level)];
+        counters[static_cast<std::size_t>(level)] = counters[static_cast<std::size_t>(level)] == 0 ? l.start : counters[static_cast<std::size_t>(level)] + 1;
+        std::fill(counters.begin() + level + 1, counters.end(), 0);
+        if (l.bullet) return l.bulletChar;
+        if (l.style == 255) return l.prefix + l.suffix;
+        QString numbers;
+        for (int shown = std::max(0, level - l.displayLevels + 1); shown <= level; ++shown) {
+            const ListLevelStyle& at = style[static_cast<std::size_t>(shown)];
+            const int value = counters[static_cast<std::size_t>(shown)] == 0 ? at.start : counters[static_cast<std::size_t>(shown)];
+            if (!numbers.isEmpty()) numbers += u'.';
+            numbers += detail::ListNumber(value, at.style);
+        }
+        return l.prefix + numbers + l.suffix;
+    }
+
+    void ParagraphStart() {
+        ++inParagraph_;
+        atParagraphStart_ = true;
+        labelled_ = false;
+    }
+
+    void ParagraphEnd() {
+        if (inParagraph_ == 0) return;
+        --inParagraph_;
+        LabelIfDue();
+        text_.ParagraphEnd();
+    }
+
+    // The item's label goes in front of its first paragraph.
+    void LabelIfDue() {
+        if (!pendingLabel_ || lists_.empty()) return;
+        pendingLabel_ = false;
+        if (labelled_) return;
+        const QString label = NextLabel();
+        if (label.isEmpty()) return;
+        text_.Text(label);
+        text_.Char(u' ');
+    }
+
+    // Runs of white space in the XML are one space, and none at the start of a paragraph.
+    void Characters(QStringView chars) {
+        LabelIfDue();
+        for (QChar c : chars) {
+            const bool space = c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+            if (space) {
+                if (!atParagraphStart_ && !lastWasSpace_) text_.Char(u' ');
+                lastWasSpace_ = true;
+                continue;
+            }
+            text_.Char(c.unicode());
+            lastWasSpace_ = false;
+            atParagraphStart_ = false;
+        }
+    }
+
+    void Spaces(QStringView count) {
+        LabelIfDue();
+        const int n = count.isEmpty() ? 1 : std::clamp(count.toInt(), 1, 1000);
+        for (int i = 0; i < n; ++i) text_.Char(u' ');
+        atParagraphStart_ = false;
+        lastWasSpace_ = true;
+    }
+
+    // The note's citation is its mark, kept in the text; its body goes to the end.
+    void NoteStart(ZipContainer::XmlStream& stream) {
+        LabelIfDue();
+        QString mark;
+        QXmlStreamReader& xml = stream.Xml();
+        for (int depth = 1; depth > 0;) {
+            const auto token = stream.Next();
+            if (token == QXmlStreamReader::Invalid) return;
+            if (token == QXmlStreamReader::EndElement) --depth;
+            if (token != QXmlStreamReader::StartElement) continue;
+            ++depth;
+            if (xml.namespaceUri() == kText && xml.name() == u"note-citation") {
+                // Automatic marks are counted as the word processor shows them; a mark the
+                // author chose is its label.
+                const QString label = xml.attributes().value(kText, QStringLiteral("label")).toString();
+                xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                mark = label.isEmpty() ? QString::number(++notes_) : label;
+                --depth;
+                text_.Text(mark);
+                atParagraphStart_ = lastWasSpace_ = false;
+            } else if (xml.namespaceUri() == kText && xml.name() == u"note-body") {
+                NoteBody(stream, mark);
+                --depth;
+            }
+        }
+    }
+
+    void NoteBody(ZipContainer::XmlStream& stream, const QString& mark) {
+        const int savedParagraphs = inParagraph_;
+        inParagraph_ = 0;
+        text_.BeginNote(mark);
+        const bool savedStart = atParagraphStart_, savedSpace = lastWasSpace_;
+        QXmlStreamReader& xml = stream.Xml();
+        for (int depth = 1; depth > 0;) {
+            const auto token = stream.Next();
+            if (token == QXmlStreamReader::Invalid) break;
+            if (token == QXmlStreamReader::StartElement) {
+                ++depth;
+                if (Skipped(xml)) {
+                    SkipElement(stream);
+                    --depth;
+                } else {
+                    Start(xml, stream, true);
+                }
+            } else if (token == QXmlStreamReader::EndElement) {
+                --depth;
+                if (depth > 0) End(xml);
+            } else if (token == QXmlStreamReader::Characters && inParagraph_ > 0 && !InHiddenSpan()) {
+                Characters(xml.text());
+            }
+        }
+        text_.EndNote();
+        inParagraph_ = savedParagraphs;
+        atParagraphStart_ = savedStart;
+        lastWasSpace_ = savedSpace;
+    }
+
+    struct List {
+        QString style;
+        int level = 0;
+    };
+
+    const ZipContainer& zip_;
+    LoadedText& out_;
+    detail::DocumentText text_;
+    QString styleName_;
+    QSet<QString> hiddenStyles_;
+    std::vector<bool> spans_;
+    int hiddenSpans_ = 0;
+    QString listStyleName_;
+    std::unordered_map<QString, ListStyle> listStyles_;
+    std::unordered_map<QString, std::array<int, detail::RtfLists::kLevels>> counters_;
+    std::vector<List> lists_;
+    int notes_ = 0;
+    bool pendingLabel_ = false;
+    bool labelled_ = false;
+    int inParagraph_ = 0;
+    bool atParagraphStart_ = true;
+    bool lastWasSpace_ = false;
+};
+
+}  // namespace
+
+bool IsOdt(const ZipContainer& zip) {
+    std::string mimetype;
+    QString error;
+    return zip.Has("mimetype") && zip.ReadSmall("mimetype", 256, mimetype, error) &&
+           mimetype.starts_with("application/vnd.oasis.opendocument.text");
+}
+
+LoadedText ReadOdt(const ZipContainer& zip) {
+    LoadedText out;
+    // An encrypted document keeps its parts as they are, unreadable without the password;
+    // the manifest says so.
+    std::string manifest;
+    if (zip.ReadSmall("META-INF/manifest.xml", kMaxSmallEntry, manifest, out.error) &&
+        manifest.find("encryption-data") != std::string::npos) {
+        out.error = QCoreApplication::translate("ZipContainer", "The document is protected by a password and cannot be read.");
+        return out;
+    }
+    out.error.clear();
+    OdtReader(zip, out).Run();
+    if (!out.error.isEmpty()) out.codes.clear();
+    return out;
+}
+
+}  // namespace gdx::fmt
