@@ -68,7 +68,7 @@ Form2::Dialogs Form2::StandardDialogs()
         return name.trimmed();
     };
     d.warn = [](QWidget* parent, const QString& text) {
-        QMessageBox::warning(parent, QString::fromLatin1(ApplicationTitle), text);
+        QMessageBox::warning(parent, MessageCaption(), text);
     };
     return d;
 }
@@ -110,9 +110,11 @@ void Form2::CreateControls()
     olderNote = layout.Label(client, "olderNote", tr("older than the book"), 6360, 0, 2055, 255);
     olderNote->setToolTip(tr("The text, the calculator or Word Wrap changed in the main window "
                              "after this PROCESS; press PROCESS again for the book as it is now"));
+    splitNote = layout.Label(client, "splitNote", QString(), 6360, 0, 2055, 255);
     QFont older = olderNote->font();
     older.setBold(true);
     olderNote->setFont(older);
+    splitNote->setFont(older);
     sizeWarning = layout.Label(client, "sizeWarning", tr("Exceeds one variable"),
                                6360, 0, 2055, 255);
     sizeWarning->setToolTip(tr("One calculator text variable holds at most %1 bytes; Export "
@@ -148,6 +150,7 @@ void Form2::CreateControls()
     Label2->clear();
     Label4->clear();
     olderNote->hide();
+    splitNote->hide();
 }
 
 void Form2::CreateMenu()
@@ -192,7 +195,7 @@ void Form2::FitStatisticLabels()
         {Label3, {modifications.topLeft(), QSize(width(Label3, modifications), modifications.height())}},
     };
     int noteLeft = row.back().second.right() + 1 + kNoteGap;
-    for (QLabel* note : {laidOutFor, olderNote, sizeWarning}) {
+    for (QLabel* note : {laidOutFor, splitNote, olderNote, sizeWarning}) {
         if (note->isHidden())
             continue;
         const int noteWidth = note->sizeHint().width();
@@ -226,6 +229,7 @@ void Form2::ShowRunning(LaidOutFor settings)
     older_ = false;
     SetResultPartsVisible(false);
     olderNote->hide();
+    splitNote->hide();
     sizeWarning->hide();
     emit RunningChanged(true);
     // The bar still holds the last run's value; starting from nothing keeps every new
@@ -307,6 +311,21 @@ void Form2::ShowResult(std::string codes, double fontSize)
     SetResultPartsVisible(true);
     olderNote->setVisible(older_);
     sizeWarning->setVisible(VariableBytes(codes_) > fmt::kMaxTextVarSize);
+    FitStatisticLabels();
+}
+
+void Form2::ShowSplitCommands(const std::vector<SplitCommand>& split)
+{
+    splitNote->setVisible(!split.empty());
+    if (split.empty())
+        return;
+    splitNote->setText(split.size() == 1 ? tr("1 command line split")
+                                         : tr("%1 command lines split").arg(split.size()));
+    QStringList lines{tr("These command lines are wider than the screen; the reader shows them "
+                         "cut and the rest as text:")};
+    for (const SplitCommand& command : split)
+        lines << tr("line %1: %2").arg(command.lineNumber).arg(fmt::CodesToDisplay(command.line));
+    splitNote->setToolTip(lines.join(u'\n'));
     FitStatisticLabels();
 }
 

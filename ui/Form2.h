@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "core/split_commands.h"
 #include "ui/pictures_window.h"
 
 #include <QMainWindow>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -57,6 +59,9 @@ public:
     void SetStatistics(qint64 fileSize, qint64 modifications);
     void HideAfterCancel(std::string partialCodes);
     void ShowResult(std::string codes, double fontSize);
+    // The command lines the run broke, which the reader shows cut: named beside the
+    // statistics, each with its line number in the tooltip.
+    void ShowSplitCommands(const std::vector<SplitCommand>& split);
 
     bool Running() const { return running_; }
     bool Closed() const { return closed_; }
@@ -78,6 +83,7 @@ public:
     QLabel* Label4;
     QLabel* laidOutFor;
     QLabel* olderNote;
+    QLabel* splitNote;
     QLabel* sizeWarning;
     QPlainTextEdit* text2;
     QProgressBar* ProgressBar1;

@@ -13,4 +13,10 @@ extern QString ProgramTitle;       // set when the main window loads
 // The application title: message box captions and the About box caption use it.
 inline constexpr const char* ApplicationTitle = "GlimmerdexEditor";
 
+// The caption of every message box the program shows.
+inline QString MessageCaption()
+{
+    return QString::fromLatin1(ApplicationTitle);
+}
+
 }  // namespace gdx::ui

@@ -13,6 +13,8 @@
 #include <QTextDocumentFragment>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace gdx::ui {
 
 CalcTextEdit::CalcTextEdit(QWidget* parent) : QTextEdit(parent)
@@ -20,6 +22,11 @@ CalcTextEdit::CalcTextEdit(QWidget* parent) : QTextEdit(parent)
     setAcceptRichText(false);
     // The focus order ends at the editor; Tab leaves it like every other control.
     setTabChangesFocus(true);
+    // Marks of replaced characters last until the text changes again.
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        if (!extraSelections().isEmpty())
+            setExtraSelections({});
+    });
 }
 
 // toRawText keeps the paragraph separators and every character as stored; toPlainText
@@ -59,6 +66,7 @@ void CalcTextEdit::ReplaceSelection(std::string_view codes)
 QString CalcTextEdit::MapIncoming(const QString& text)
 {
     const fmt::Incoming incoming = fmt::UnicodeToCodes(text);
+    replacedCount_ += incoming.unmapped.count;
     if (!incoming.unmapped.empty())
         emit CharactersReplaced(incoming.unmapped.chars, qsizetype(incoming.unmapped.count));
     return fmt::CodesToDisplay(incoming.codes);
@@ -67,9 +75,57 @@ QString CalcTextEdit::MapIncoming(const QString& text)
 void CalcTextEdit::InsertIncoming(const QString& text)
 {
     QTextCursor cursor = textCursor();
-    cursor.insertText(MapIncoming(text));
+    const int start = cursor.selectionStart();
+    const std::size_t replacedBefore = replacedCount_;
+    const QString shown = MapIncoming(text);
+    cursor.insertText(shown);
     setTextCursor(cursor);
     ensureCursorVisible();
+    // Marked once the whole edit has been told: a drop or a paste is one edit block whose
+    // change signals come at its end.
+    if (replacedCount_ != replacedBefore)
+        QMetaObject::invokeMethod(
+            this, [this, start, shown, replaced = ReplacedQuestionMarks(text)] {
+                MarkReplaced(start, shown, replaced);
+            }, Qt::QueuedConnection);
+}
+
+// Which of the "?" that `text` maps to stand for characters the set lacks: a "?" typed as
+// such stays a "?", so the pieces between the typed ones tell them apart.
+std::vector<bool> CalcTextEdit::ReplacedQuestionMarks(const QString& text)
+{
+    std::vector<bool> replaced;
+    const QStringList pieces = text.split(QLatin1Char('?'));
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const std::string codes = fmt::UnicodeToCodes(pieces[i]).codes;
+        replaced.insert(replaced.end(), std::size_t(std::count(codes.begin(), codes.end(), '?')), true);
+        if (i + 1 < pieces.size())
+            replaced.push_back(false);
+    }
+    return replaced;
+}
+
+// Marks the replaced "?" of text just shown from `start` on, until the text next changes.
+void CalcTextEdit::MarkReplaced(int start, const QString& shown, const std::vector<bool>& replaced)
+{
+    QList<ExtraSelection> marks;
+    std::size_t mark = 0;
+    for (qsizetype i = 0; i < shown.size() && mark < replaced.size(); ++i) {
+        if (shown[i] != u'?')
+            continue;
+        // Should the text have changed in between, only what is still a "?" is marked.
+        if (replaced[mark++] && document()->characterAt(start + int(i)) == u'?') {
+            ExtraSelection selection;
+            selection.cursor = QTextCursor(document());
+            selection.cursor.setPosition(start + int(i));
+            selection.cursor.setPosition(start + int(i) + 1, QTextCursor::KeepAnchor);
+            selection.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+            selection.format.setUnderlineColor(Qt::red);
+            selection.format.setToolTip(tr("Not in the calculator's set: became \"?\""));
+            marks << selection;
+        }
+    }
+    setExtraSelections(marks);
 }
 
 static bool IsTypedText(const QKeyEvent* event)

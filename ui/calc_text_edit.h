@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gdx::ui {
 
@@ -51,6 +52,10 @@ protected:
 
 private:
     QString MapIncoming(const QString& text);
+    static std::vector<bool> ReplacedQuestionMarks(const QString& text);
+    void MarkReplaced(int start, const QString& shown, const std::vector<bool>& replaced);
+
+    std::size_t replacedCount_ = 0;  // characters that became "?" so far
 };
 
 }  // namespace gdx::ui

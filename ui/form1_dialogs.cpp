@@ -25,7 +25,7 @@ static QString AskFileName(QWidget* parent, FileDialogMode mode, const QString& 
 static UnsavedChoice AskUnsaved(QWidget* parent)
 {
     const auto answer = QMessageBox::warning(
-        parent, QString::fromLatin1(ApplicationTitle),
+        parent, MessageCaption(),
         Tr("The text has been changed.\nDo you want to save your changes?"),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     switch (answer) {
@@ -37,7 +37,7 @@ static UnsavedChoice AskUnsaved(QWidget* parent)
 
 static void ShowError(QWidget* parent, const QString& message)
 {
-    QMessageBox::warning(parent, QString::fromLatin1(ApplicationTitle), message);
+    QMessageBox::warning(parent, MessageCaption(), message);
 }
 
 Form1Dialogs StandardDialogs()

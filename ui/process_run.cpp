@@ -2,6 +2,7 @@
 #include "ui/process_run.h"
 
 #include "core/line_fitter.h"
+#include "core/split_commands.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
 #include "ui/app_state.h"
@@ -65,6 +66,7 @@ void ProcessRun(Form1& form1)
         return;
     }
     window->ShowResult(std::move(result.text), owner->EditorFontSize());
+    window->ShowSplitCommands(SplitCommandLines(text, window->Codes()));
 }
 
 }  // namespace gdx::ui

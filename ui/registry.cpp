@@ -10,7 +10,6 @@ namespace gdx::ui {
 
 namespace {
 
-const QString kMsinfoKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
 const QString kPathValue = QStringLiteral("PATH");
 constexpr RegistryKey kMsinfoHandle = 1;
 

@@ -18,6 +18,9 @@ inline constexpr std::uint32_t RegistryTypeNumber32 = 4;  // a 32-bit number, li
 
 using RegistryKey = std::uint32_t;
 
+// The key that names the system information program.
+inline const QString kMsinfoKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
+
 // What a successful query reports: the data's type and its length in bytes.
 struct RegistryValueInfo {
     std::uint32_t type = 0;

@@ -12,7 +12,6 @@ namespace gdx::ui {
 
 namespace {
 
-const QString kMsinfoKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
 const QString kToolsLocationKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location");
 const QString kMsinfoProgramName = QStringLiteral("MSINFO32.EXE");
 
@@ -102,7 +101,7 @@ SysInfoPlatform LocalSysInfoPlatform(QWidget* messageParent)
         return !program.isEmpty() && QProcess::startDetached(program, {});
     };
     platform.showMessage = [messageParent](const QString& text) {
-        QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(ApplicationTitle), text,
+        QMessageBox box(QMessageBox::NoIcon, MessageCaption(), text,
                         QMessageBox::Ok, messageParent);
         box.exec();
     };

@@ -35,6 +35,7 @@ private slots:
     void droppedFileOpens_data();
     void droppedFileOpens();
     void droppedTextIsTyped();
+    void replacedCharactersMarkedUntilTheTextChanges();
     void enterInFieldPressesItsInsert_data();
     void enterInFieldPressesItsInsert();
 };
@@ -87,6 +88,26 @@ void DropAndKeysTest::droppedTextIsTyped()
     QCOMPARE(w.fake->unsavedAsked, 0);
     QCOMPARE(w.form->EditorCodes().size(), std::size_t(4));
     QVERIFY(w.form->EditorCodes().find("xy") != std::string::npos);
+}
+
+// A "?" that stands for a character the calculator lacks is marked; one typed as such is not.
+void DropAndKeysTest::replacedCharactersMarkedUntilTheTextChanges()
+{
+    Window w;
+    w.form->show();
+    w.Text1()->setFocus();
+    QMimeData data;
+    data.setText(QStringLiteral("a?b\u4E2Dc\u4E2D"));
+    Drop(w.Text1(), data);
+    QCOMPARE(QByteArray::fromStdString(w.form->EditorCodes()), QByteArray("a?b?c?"));
+    QList<int> marked;
+    for (const QTextEdit::ExtraSelection& mark : w.Text1()->extraSelections()) {
+        QCOMPARE(mark.cursor.selectedText(), QStringLiteral("?"));
+        marked << mark.cursor.selectionStart();
+    }
+    QCOMPARE(marked, (QList<int>{3, 5}));
+    QTest::keyClicks(w.Text1(), "x");
+    QVERIFY(w.Text1()->extraSelections().isEmpty());
 }
 
 void DropAndKeysTest::enterInFieldPressesItsInsert_data()

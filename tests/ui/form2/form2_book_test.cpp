@@ -234,6 +234,33 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), w);
     }
 
+    // Command lines the run broke are named beside the statistics, with their line numbers.
+    void splitCommandLinesAreNamed_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("TI-89 splits the title") << "Option1" << "1 command line split";
+        QTest::newRow("TI-92+ has room") << "Option2" << "";
+    }
+    void splitCommandLinesAreNamed()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, note);
+        Choose(option.toLatin1().constData());
+        const std::string title = "_TIL The Lighthouse Keeper and the Long Winter Night";
+        Form2* w = Processed("_CHA\r\n" + title + "\r\nBody text.");
+        QCOMPARE(w->splitNote->isVisible(), !note.isEmpty());
+        if (!note.isEmpty()) {
+            QCOMPARE(w->splitNote->text(), note);
+            QVERIFY2(w->splitNote->toolTip().contains(QStringLiteral("line 2: ") +
+                                                      QString::fromStdString(title)),
+                     qPrintable(w->splitNote->toolTip()));
+        }
+        Processed("_CHA\r\n_TIL Short\r\n");  // the next run says afresh
+        QVERIFY(!w->splitNote->isVisible());
+        Choose("Option1");
+    }
+
     // Ctrl+C on a selection gives what the Copy item gives: the codes' own characters with
     // CR LF, not the stand-ins on the screen and not LF.
     void keyboardCopyIsTheCalculatorText_data()
