@@ -6,6 +6,13 @@
 #include <gtest/gtest.h>
 
 namespace gdx {
+
+// How a failing case prints its entries.
+void PrintTo(const SplitCommand& s, std::ostream* out)
+{
+    *out << s.lineNumber << ": " << s.line;
+}
+
 namespace {
 
 const std::string kLong(45, 'a');  // 180 px: wider than the TI-89's screen, not the TI-92+'s
@@ -17,11 +24,6 @@ struct Case {
     bool wrap;
     std::vector<SplitCommand> expected;
 };
-
-void PrintTo(const SplitCommand& s, std::ostream* out)
-{
-    *out << s.lineNumber << ": " << s.line;
-}
 
 class SplitCommandsTest : public testing::TestWithParam<Case> {};
 
