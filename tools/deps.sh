@@ -9,7 +9,7 @@ packages=(
   libticonv-dev libtifiles-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils openbox xdotool
   libx11-dev
   fonts-dejavu-core fonts-noto-core
   desktop-file-utils appstream dpkg-dev file help2man man-db
