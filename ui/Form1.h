@@ -37,6 +37,9 @@ public:
     // them in sight.
     QRect ProcessControlsOnScreen() const;
 
+    // Opens `path` as Open Text does (a file named on the command line), errors shown alike.
+    void OpenFile(const QString& path) { OpenDropped(path); }
+
     // Replaces the file dialogs and message boxes the window asks the user with.
     void SetDialogs(Form1Dialogs dialogs);
 

@@ -53,6 +53,9 @@ private slots:
     void oneFileNameServesBothDialogs();
     void unreadableFiles_data();
     void unreadableFiles();
+    void filesThatAreNotTextAreRefused_data();
+    void filesThatAreNotTextAreRefused();
+    void fileNamedAtStartOpens();
     void unwritableFiles_data();
     void unwritableFiles();
     void fullDiskKeepsTheOldFileAndTheMark_data();
@@ -159,6 +162,42 @@ void FilesTest::unreadableFiles()
     QVERIFY2(w.fake->errors[0].contains(QDir::toNativeSeparators(path)), qPrintable(w.fake->errors[0]));
     QCOMPARE(w.form->EditorCodes(), std::string("!kept"));
     QVERIFY(w.Text1()->document()->isModified());
+}
+
+void FilesTest::filesThatAreNotTextAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("image") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "a PNG image";
+    QTest::newRow("PDF") << QByteArray("%PDF-1.7\n") << "a PDF document";
+    QTest::newRow("program") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10) << "a program";
+    QTest::newRow("zip archive") << QByteArray("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 22)
+                                 << "a ZIP archive";
+    QTest::newRow("NUL bytes") << QByteArray("ab\0\0\0\0cd", 8) << "binary data";
+}
+
+void FilesTest::filesThatAreNotTextAreRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, kind);
+    const QString path = dir_.filePath(QStringLiteral("not-text"));
+    WriteAll(path, bytes);
+    Window w;
+    w.Text1()->SetCodes("kept");
+    w.form->OpenFile(path);
+    QCOMPARE(w.fake->errors.size(), 1);
+    QVERIFY2(w.fake->errors[0].contains(kind), qPrintable(w.fake->errors[0]));
+    QCOMPARE(w.form->EditorCodes(), std::string("kept"));
+}
+
+void FilesTest::fileNamedAtStartOpens()
+{
+    const QString path = dir_.filePath(QStringLiteral("start.rtf"));
+    WriteAll(path, QByteArray("\xef\xbb\xbf{\\rtf1 hello\\par}"));
+    Window w;
+    w.form->OpenFile(path);
+    QVERIFY(w.fake->errors.isEmpty());
+    QCOMPARE(w.form->EditorCodes(), std::string("hello\r\n"));
 }
 
 void FilesTest::unwritableFiles_data()
