@@ -54,8 +54,13 @@ Form2::Dialogs Form2::StandardDialogs()
 {
     Dialogs d;
     d.saveFileName = [](QWidget* parent, const QString& caption, const QString& fileName,
-                        const QString& filter) {
-        return QFileDialog::getSaveFileName(parent, caption, fileName, filter);
+                        const QString& filter, const QString& defaultSuffix) {
+        QFileDialog dialog(parent, caption, fileName, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(defaultSuffix);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
     };
     d.varName = [](QWidget* parent, const QString& offered) -> std::optional<QString> {
         bool ok = false;
@@ -378,7 +383,7 @@ void Form2::copy_Click()
 void Form2::save_Click()
 {
     const QString path =
-        dialogs_.saveFileName(this, tr("Save Processed Text"), lastSaveName_, QStringLiteral("*.txt"));
+        dialogs_.saveFileName(this, tr("Save Processed Text"), lastSaveName_, QStringLiteral("*.txt"), QString());
     if (path.isEmpty())
         return;
     lastSaveName_ = path;
@@ -404,7 +409,7 @@ void Form2::exportCalc_Click()
                                                                   : tr("TI-92+ group (*.9xg)"))
                                  : (model == fmt::CalcModel::TI89 ? tr("TI-89 text (*.89t)")
                                                                   : tr("TI-92+ text (*.9xt)"));
-    QString path = dialogs_.saveFileName(this, tr("Export for Calculator"), lastExportName_, filter);
+    QString path = dialogs_.saveFileName(this, tr("Export for Calculator"), lastExportName_, filter, suffix);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

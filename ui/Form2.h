@@ -38,9 +38,11 @@ class Form2 : public QMainWindow {
 public:
     // The questions the window asks; tests put answers of their own in their place.
     struct Dialogs {
-        // A path to save to, or an empty string when the user dismissed the dialog.
+        // A path to save to, or an empty string when the user dismissed the dialog. A
+        // non-empty `defaultSuffix` is added by the dialog itself to a name typed without one,
+        // so that its overwrite question is asked about the file that will really be written.
         std::function<QString(QWidget* parent, const QString& caption, const QString& fileName,
-                              const QString& filter)> saveFileName;
+                              const QString& filter, const QString& defaultSuffix)> saveFileName;
         // The calculator variable's name, or nothing when the user dismissed the question.
         std::function<std::optional<QString>(QWidget* parent, const QString& offered)> varName;
         std::function<void(QWidget* parent, const QString& text)> warn;

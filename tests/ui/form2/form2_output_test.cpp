@@ -103,6 +103,7 @@ private slots:
         w->save->trigger();
         QCOMPARE(dialogs_.warnings, QStringList());
         QCOMPARE(dialogs_.fileDialogFilters, QStringList{QStringLiteral("*.txt")});
+        QCOMPARE(dialogs_.fileDialogSuffixes, QStringList{QString()});  // saved as typed
         const QByteArray bytes = ReadAll(path);
         QVERIFY(bytes.startsWith("{\\rtf"));
         const fmt::LoadedText loaded = fmt::LoadText(bytes.toStdString());
@@ -164,6 +165,8 @@ private slots:
         QCOMPARE(dialogs_.warnings, QStringList());
         QCOMPARE(dialogs_.offeredNames, QStringList{QStringLiteral("mybook")});
         QVERIFY(dialogs_.fileDialogFilters.value(0).contains(QStringLiteral("*.") + suffix));
+        // The dialog adds the suffix itself, so that it asks before replacing "My Book.89t".
+        QCOMPARE(dialogs_.fileDialogSuffixes, QStringList{suffix});
 
         const QString path = dir_.filePath(QStringLiteral("My Book.") + suffix);
         QVERIFY(QFileInfo::exists(path));

@@ -118,8 +118,10 @@ std::vector<std::string> Lines(const std::string& codes)
 Form2::Dialogs FakeDialogs::Make()
 {
     Form2::Dialogs d;
-    d.saveFileName = [this](QWidget*, const QString&, const QString&, const QString& filter) {
+    d.saveFileName = [this](QWidget*, const QString&, const QString&, const QString& filter,
+                            const QString& defaultSuffix) {
         fileDialogFilters << filter;
+        fileDialogSuffixes << defaultSuffix;
         return savePaths.isEmpty() ? QString() : savePaths.takeFirst();
     };
     d.varName = [this](QWidget*, const QString& offered) -> std::optional<QString> {

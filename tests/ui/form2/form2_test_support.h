@@ -53,6 +53,7 @@ struct FakeDialogs {
     QStringList savePaths;                        // answers to the file dialogs, in turn
     std::vector<std::optional<QString>> names;    // answers to the variable name question
     QStringList fileDialogFilters;
+    QStringList fileDialogSuffixes;               // the suffix each dialog was told to add
     QStringList offeredNames;
     QStringList warnings;
 
