@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Writes SIZE bytes of generated ASCII prose to standard output, the same for the same seed:
+"""Writes SIZE bytes of generated ASCII prose to standard output, the same for the same starting number:
 common English words, sentences of 5 to 20 words, paragraphs of 2 to 8 sentences separated
-by blank lines, LF line ends. Usage: make_prose.py SIZE [SEED] > prose.txt
+by blank lines, LF line ends. Usage: make_prose.py SIZE [START] > prose.txt
 (SIZE may end in K or M)."""
 import random
 import sys
