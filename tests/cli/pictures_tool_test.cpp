@@ -16,27 +16,16 @@
 
 using gdx::cli::test::Entries;
 using gdx::cli::test::FileBytes;
+using gdx::cli::test::RunTool;
+using gdx::cli::test::ToolRun;
 using gdx::cli::test::WriteFile;
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out, err;
-};
-
+// The tool run in `folder`, where it looks for pictures when the text comes on standard input.
 ToolRun RunIn(const QString& folder, const QStringList& arguments, const QByteArray& input = {})
 {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(GLIMMERDEX_FIT), arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return RunTool(arguments, input, folder);
 }
 
 // White with a black square in the top left quarter.

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Files for the tests that run the built tool: written, read back, and what a folder holds.
+// For the tests that run the built tool: files written and read back, what a folder holds,
+// and the tool run with given arguments and input.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +31,29 @@ inline QStringList Entries(const QString& dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                                QDir::Name);
+}
+
+struct ToolRun {
+    int exitCode = -1;
+    QByteArray out, err;
+};
+
+// Runs the built tool in `folder` (the test's own when empty) with `input` on its standard
+// input; a tool that does not start, hangs or dies by a signal gives exit code -1.
+inline ToolRun RunTool(const QStringList& arguments, const QByteArray& input = {},
+                       const QString& folder = {})
+{
+    QProcess process;
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(GLIMMERDEX_FIT), arguments);
+    if (!process.waitForStarted())
+        return {};
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
 }  // namespace gdx::cli::test

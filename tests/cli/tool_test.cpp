@@ -16,27 +16,11 @@
 
 using namespace std::string_literals;
 using gdx::cli::test::FileBytes;
+using gdx::cli::test::RunTool;
+using gdx::cli::test::ToolRun;
 using gdx::cli::test::WriteFile;
 
 namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out, err;
-};
-
-ToolRun RunTool(const QStringList& arguments, const QByteArray& input = {})
-{
-    QProcess process;
-    process.start(QStringLiteral(GLIMMERDEX_FIT), arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
 
 QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 
