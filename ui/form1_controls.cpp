@@ -2,9 +2,12 @@
 // Builds the main window's controls at the places and sizes of its design.
 #include "ui/Form1.h"
 
+#include "core/palette_codes.h"
+#include "formats/charset.h"
 #include "ui/calc_font.h"
 #include "ui/calc_text_edit.h"
 #include "ui/twips_layout.h"
+#include "ui/unicode_names.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -54,6 +57,7 @@ void Form1::CreateControls()
     CreateInsertFrames(layout, client);
     Text1 = layout.Make<CalcTextEdit>(client, "Text1", 0, 840, 8415, 2535);
     Text1->setToolTip(tr("Enter Text Here"));
+    Text1->setAccessibleName(tr("Text"));
     Text1->setFont(CalcFont(9));
     CreateFontSizeAndTarget(layout, client);
     CreatePalette(layout, client);
@@ -71,6 +75,8 @@ void Form1::CreateInsertFrames(TwipsLayout& layout, QWidget* client)
     Frame4 = layout.Frame(client, "Frame4", tr("Page Break"), 0, 120, 1215, 615);
     Command4 = layout.Button(Frame4, "Command4", tr("Insert"), 240, 240, 735, 255);
     Command4->setToolTip(tr("Command needs to be on a new line"));
+    // The three buttons all read "Insert": a screen reader needs to tell them apart.
+    Command4->setAccessibleName(tr("Insert page break"));
 
     Frame2 = layout.Frame(client, "Frame2", tr("Insert New Chapter"), 1320, 120, 3975, 615);
     Label7 = layout.Label(Frame2, "Label7", tr("Title"), 120, 240, 495, 255);
@@ -78,6 +84,8 @@ void Form1::CreateInsertFrames(TwipsLayout& layout, QWidget* client)
     Text6->setMaxLength(std::numeric_limits<int>::max());
     Command2 = layout.Button(Frame2, "Command2", tr("Insert"), 3120, 240, 735, 255);
     Command2->setToolTip(tr("Commands need to be on a new line"));
+    Command2->setAccessibleName(tr("Insert chapter"));
+    Label7->setBuddy(Text6);
 
     Frame3 = layout.Frame(client, "Frame3", tr("Insert Picture"), 5400, 120, 3015, 615);
     Label8 = layout.Label(Frame3, "Label8", tr("Name"), 120, 240, 495, 255);
@@ -85,6 +93,8 @@ void Form1::CreateInsertFrames(TwipsLayout& layout, QWidget* client)
     Text7->setMaxLength(8);
     Command3 = layout.Button(Frame3, "Command3", tr("Insert"), 2040, 240, 855, 255);
     Command3->setToolTip(tr("Command needs to be on a new line"));
+    Command3->setAccessibleName(tr("Insert picture"));
+    Label8->setBuddy(Text7);
 }
 
 void Form1::CreateFontSizeAndTarget(TwipsLayout& layout, QWidget* client)
@@ -126,6 +136,10 @@ void Form1::CreatePalette(TwipsLayout& layout, QWidget* client)
         button->setFont(font);
         // The design's buttons are 17 pixels square: the glyph needs all of it.
         button->setStyleSheet(QStringLiteral("padding: 0px;"));
+        // A bare glyph means nothing to a speech engine; its Unicode name does.
+        const QString name = CharacterName(fmt::CodeToUnicode(SpecialCharCodes[std::size_t(i)]));
+        button->setAccessibleName(name);
+        button->setToolTip(name);
         Command5[std::size_t(i)] = button;
     }
 }

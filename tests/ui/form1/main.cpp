@@ -8,6 +8,7 @@ int RunEditingTests(int argc, char** argv);
 int RunFilesTests(int argc, char** argv);
 int RunCalcFontTests(int argc, char** argv);
 int RunDropAndKeysTests(int argc, char** argv);
+int RunAccessibilityTests(int argc, char** argv);
 }  // namespace gdx::ui::test
 
 int main(int argc, char* argv[])
@@ -15,7 +16,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     using namespace gdx::ui::test;
     int failed = 0;
-    for (auto run : {RunWindowTests, RunEditingTests, RunFilesTests, RunCalcFontTests, RunDropAndKeysTests})
+    for (auto run : {RunWindowTests, RunEditingTests, RunFilesTests, RunCalcFontTests,
+                     RunDropAndKeysTests, RunAccessibilityTests})
         failed += run(argc, argv) != 0;
     return failed == 0 ? 0 : 1;
 }

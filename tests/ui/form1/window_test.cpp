@@ -190,7 +190,7 @@ void WindowTest::paletteButtons()
             QCOMPARE(button->geometry(), QRect(8 + column * 24, 16 + row * 24, 17, 17));
             QCOMPARE(button->text(), fmt::CodesToDisplay(std::string(1, char(SpecialCharCodes[std::size_t(i)]))));
             QCOMPARE(button->font().pointSizeF(), 9.75);
-            QVERIFY(button->toolTip().isEmpty());
+            QCOMPARE(button->toolTip(), button->accessibleName());
         }
     }
 }
