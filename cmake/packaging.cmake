@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Desktop integration, the glimmerdex-fit man page and the Debian package.
+# Desktop integration, man pages, licence and changelog, and the Debian package.
 # The binaries install themselves from app/ and cli/; this file adds what a desktop needs
 # to list and start the editor, and builds the .deb with `cpack` (tools/check-package.sh).
 
@@ -46,6 +46,33 @@ else()
   message(WARNING "help2man not found: glimmerdex-fit gets no man page")
 endif()
 
+# The editor's man page is written by hand: it has no --help to make one from.
+set(_editor_man ${PROJECT_BINARY_DIR}/packaging/glimmerdex-editor.1.gz)
+add_custom_command(
+  OUTPUT ${_editor_man}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
+  COMMAND ${CMAKE_COMMAND} -E copy ${_pkg}/glimmerdex-editor.1 ${PROJECT_BINARY_DIR}/packaging/
+  COMMAND gzip -9nf ${PROJECT_BINARY_DIR}/packaging/glimmerdex-editor.1
+  DEPENDS ${_pkg}/glimmerdex-editor.1
+  VERBATIM)
+# A native package's changelog is NEWS, in the Debian changelog format.
+set(_changelog ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+add_custom_command(
+  OUTPUT ${_changelog}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/NEWS ${PROJECT_BINARY_DIR}/packaging/changelog
+  COMMAND gzip -9nf ${PROJECT_BINARY_DIR}/packaging/changelog
+  DEPENDS ${PROJECT_SOURCE_DIR}/NEWS
+  VERBATIM)
+add_custom_target(glimmerdex-docs ALL DEPENDS ${_editor_man} ${_changelog})
+install(FILES ${_editor_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+set(_doc ${CMAKE_INSTALL_DATADIR}/doc/glimmerdex)
+install(FILES ${_pkg}/glimmerdex-fit.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME glimmerdex-fit)
+install(FILES ${_changelog} ${_pkg}/copyright DESTINATION ${_doc})
+install(FILES ${_pkg}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME glimmerdex)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME glimmerdex)
 set(CPACK_PACKAGE_VENDOR Quorvane)
@@ -55,13 +82,18 @@ set(GLIMMERDEX_PACKAGE_MAINTAINER "Quorvane <quorvane@example.org>" CACHE STRING
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${GLIMMERDEX_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
+# The first line is the synopsis; the rest says what the synopsis does not.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "editor that lays out Glimmerdex books for TI-89 and TI-92+ calculators")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"editor that lays out Glimmerdex books for TI-89 and TI-92+ calculators
-Glimmerdex Information Sizer is an editor for books read with the Glimmerdex
-reader on TI-89 and TI-92+ graphing calculators. It inserts the reader's
-chapter, picture and page-break commands and its special characters, breaks
-the text into lines that fit the calculator screen using the calculator's own
-character widths, and exports calculator files for the link software.
+"The Glimmerdex reader shows books on TI-89 and TI-92+ graphing calculators.
+This editor writes them in the calculator's own character set, with buttons
+for the reader's chapter, picture and page-break commands and a palette of
+64 special characters. PROCESS breaks the text into screen lines of 160 or
+240 pixels, measured in the calculator's own character widths; the result
+is copied to the clipboard, saved as RTF or exported as a TI-89 or TI-92 Plus
+text variable for the link software.
+
 glimmerdex-fit does the same layout from the command line.")
 # dpkg-shlibdeps names the libraries the binaries link to (Qt 6, libticonv, libtifiles,
 # the C++ runtime); what is loaded by name at run time has to be listed by hand.
@@ -69,6 +101,20 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 list(JOIN GLIMMERDEX_FONT_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
+
+# strip keeps the compiler's version notes in .comment; Debian's packages drop them. Runs
+# after the binaries' own install rules, and only when the install strips (as cpack does).
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(bin glimmerdex-editor glimmerdex-fit)
+      set(path \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${bin}\")
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \"\${path}\"
+                      RESULT_VARIABLE status)
+      if(NOT status EQUAL 0)
+        message(FATAL_ERROR \"cannot remove .comment from \${path}\")
+      endif()
+    endforeach()
+  endif()")
 
 # The screenshots in docs/images are taken by a helper that must never be installed.
 add_subdirectory(${PROJECT_SOURCE_DIR}/tools/screenshots ${PROJECT_BINARY_DIR}/tools/screenshots
@@ -79,5 +125,6 @@ if(BUILD_TESTING)
            COMMAND bash ${PROJECT_SOURCE_DIR}/tools/check-package.sh
                    ${PROJECT_BINARY_DIR} ${PROJECT_VERSION} ${GLIMMERDEX_FONT_PACKAGES})
   # cpack stages a whole install tree: keep it away from parallel tests' CPU.
-  set_tests_properties(package PROPERTIES LABELS package TIMEOUT 300 RUN_SERIAL TRUE)
+  set_tests_properties(package PROPERTIES LABELS package TIMEOUT 300 RUN_SERIAL TRUE
+                                         SKIP_RETURN_CODE 77)
 endif()

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a finished build tree and checks that it is a complete
-# desktop program: the files it ships, its control fields, and that what it ships is valid
-# (desktop entry, metainfo, icons, man page) and runs outside the build tree.
+# desktop program: the files it ships, its control fields, that what it ships is valid
+# (desktop entry, metainfo, icons, man pages, licence, changelog) and runs outside the build
+# tree, and that Debian's own package checker, lintian, finds no error and no warning.
 # Usage: check-package.sh BUILD_DIR VERSION FONT_PACKAGE...   (CTest passes them)
+# Without one of the checkers it skips (status 77), except in CI (CI=true), where it fails.
 set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd)
 version=${2:?package version}
@@ -11,6 +13,21 @@ shift 2
 font_packages=("$@")
 [ ${#font_packages[@]} -gt 0 ] || { echo "usage: check-package.sh BUILD_DIR VERSION FONT_PACKAGE..." >&2; exit 2; }
 app_id=io.github.quorvane.GlimmerdexEditor
+
+missing=()
+for tool in cpack dpkg-deb lintian appstreamcli desktop-file-validate man lexgrog col readelf file; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+bash_completion=/usr/share/bash-completion/bash_completion
+[ -f "$bash_completion" ] || missing+=(bash-completion)
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "${CI:-}" = true ]; then
+    echo "FAIL: missing ${missing[*]} (bash tools/deps.sh installs them)" >&2
+    exit 1
+  fi
+  echo "SKIP: missing ${missing[*]} (bash tools/deps.sh installs them)"
+  exit 77
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -33,8 +50,13 @@ echo "built $(basename "$deb") ($(stat -c %s "$deb") bytes)"
 expected="./usr/bin/glimmerdex-editor
 ./usr/bin/glimmerdex-fit
 ./usr/share/applications/$app_id.desktop
+./usr/share/bash-completion/completions/glimmerdex-fit
+./usr/share/doc/glimmerdex/changelog.gz
+./usr/share/doc/glimmerdex/copyright
 ./usr/share/icons/hicolor/32x32/apps/$app_id.png
 ./usr/share/icons/hicolor/scalable/apps/$app_id.svg
+./usr/share/lintian/overrides/glimmerdex
+./usr/share/man/man1/glimmerdex-editor.1.gz
 ./usr/share/man/man1/glimmerdex-fit.1.gz
 ./usr/share/metainfo/$app_id.metainfo.xml"
 actual=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
@@ -49,7 +71,14 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', expected $version"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is '$(field Architecture)'"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
-[ -n "$(field Description)" ] || fail "no Description"
+description=$(field Description)
+synopsis=$(head -1 <<<"$description")
+long=$(tail -n +2 <<<"$description" | sed 's/^ //')
+[ -n "$synopsis" ] && [ -n "$long" ] || fail "Description needs a synopsis and a long description"
+# The long description adds to the synopsis; it does not say it again.
+if grep -qiF -- "$synopsis" <<<"$long"; then
+  fail "the long description repeats the synopsis '$synopsis'"
+fi
 depends=$(field Depends)
 echo "Depends: $depends"
 # Package names, without version constraints and alternatives.
@@ -77,10 +106,26 @@ exec_bin=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ -f "$share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "desktop entry names icon '$icon', which is not in hicolor"
 
-appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log" >&2; fail "appstreamcli rejects the metainfo"; }
+appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log" >&2; fail "appstreamcli rejects the metainfo"; }
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "metainfo does not name the licence"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" || fail "metainfo does not launch $app_id.desktop"
 newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -1 | cut -d'"' -f2)
 [ "$newest" = "$version" ] || fail "metainfo's newest release is '$newest'; add a <release> for $version"
+sed -n "/<release version=\"$version\"/,/<\/release>/p" "$metainfo" | grep -q '<description>' \
+  || fail "metainfo's release $version has no description"
+
+# --- licence and changelog
+copyright="$share/doc/glimmerdex/copyright"
+if [ -f "$copyright" ]; then
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" \
+    || fail "copyright is not in the machine-readable format"
+  grep -qx 'License: GPL-3.0-or-later' "$copyright" || fail "copyright does not name GPL-3.0-or-later"
+fi
+changelog="$share/doc/glimmerdex/changelog.gz"
+if [ -f "$changelog" ]; then
+  zcat "$changelog" | head -1 | grep -qF "glimmerdex ($version)" \
+    || fail "changelog.gz does not begin with the entry for $version"
+fi
 
 file -b "$share/icons/hicolor/32x32/apps/$app_id.png" | grep -q 'PNG image data, 32 x 32' \
   || fail "the 32x32 icon is not a 32 x 32 PNG"
@@ -95,15 +140,70 @@ for bin in "$root"/usr/bin/*; do
 done
 help=$("$fit" --help) || fail "the packaged glimmerdex-fit --help fails"
 
-# --- man page: renders without warnings and documents every option --help lists
-man_page="$share/man/man1/glimmerdex-fit.1.gz"
-if [ -f "$man_page" ]; then
+# --- bash completion: the packaged script completes options and values of the packaged tool
+completion="$share/bash-completion/completions/glimmerdex-fit"
+if [ -f "$completion" ]; then
+  # Prints what completing the words "$@" (the last one being typed) offers, sorted.
+  complete_words() {
+    PATH="$root/usr/bin:$PATH" bash -c '
+      source "$1" && source "$2" || exit 1
+      shift 2
+      COMP_WORDS=(glimmerdex-fit "$@"); COMP_CWORD=$#
+      COMP_LINE="${COMP_WORDS[*]}"; COMP_POINT=${#COMP_LINE}
+      _glimmerdex_fit glimmerdex-fit "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+      printf "%s\n" "${COMPREPLY[@]}" | sort' _ "$bash_completion" "$completion" "$@"
+  }
+  offered=$(complete_words --to '' | tr '\n' ' ')
+  for format in utf8 ti rtf 89t 9xt; do
+    grep -qw -- "$format" <<<"$offered" || fail "completing --to does not offer $format: $offered"
+  done
+  offered=$(complete_words --to 9x | tr '\n' ' ')
+  grep -qw 9xt <<<"$offered" && ! grep -qvE '^9x' < <(complete_words --to 9x) \
+    || fail "completing --to 9x offers: $offered"
+  [ "$(complete_words --target ti | tr '\n' ' ')" = "ti89 ti92p " ] \
+    || fail "completing --target ti offers: $(complete_words --target ti | tr '\n' ' ')"
+  complete_words --s | grep -qx -- '--stats' || fail "completing --s does not offer --stats"
+fi
+
+# --- man pages: each renders without warnings, has a NAME line whatis can index, its exit
+# status and its see-also references with sections
+for man_page in "$share"/man/man1/*.1.gz; do
+  page_name=$(basename "$man_page" .1.gz)
   warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$man_page" 2>&1 >/dev/null)
-  [ -z "$warnings" ] || fail "man page warnings: $warnings"
-  page=$(zcat "$man_page" | sed 's/\\-/-/g')
+  [ -z "$warnings" ] || fail "$page_name man page warnings: $warnings"
+  lexgrog "$man_page" >/dev/null 2>&1 || fail "lexgrog cannot read the NAME section of $page_name.1"
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$man_page" 2>/dev/null | col -b)
+  grep -qx 'EXIT STATUS' <<<"$text" || fail "$page_name man page has no EXIT STATUS"
+  see_also=$(sed -n '/^SEE ALSO$/,/^[^ ]/{/^ /p}' <<<"$text")  # its indented body only
+  grep -qE '[a-z-]+\([0-9]\)' <<<"$see_also" || fail "$page_name man page's SEE ALSO names no page with its section"
+  if grep -oE '\b(glimmerdex-[a-z]+|tilp)\b[^(]' <<<"$see_also" | grep -q .; then
+    fail "$page_name man page's SEE ALSO names a page without its section"
+  fi
+done
+# glimmerdex-fit's page documents every option --help lists.
+fit_page="$share/man/man1/glimmerdex-fit.1.gz"
+if [ -f "$fit_page" ]; then
+  page=$(zcat "$fit_page" | sed 's/\\-/-/g')
   for option in $(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
     grep -qF -- "$option" <<<"$page" || fail "man page does not mention $option"
   done
+fi
+
+# --- what Debian's package checker says. Errors and warnings fail; of the informational
+# tags, those about hardening flags and compiler notes left in the binaries fail too.
+root_option=()
+[ "$(id -u)" -ne 0 ] || root_option=(--allow-root)
+status=0
+lintian "${root_option[@]}" --fail-on error,warning --display-info --pedantic \
+  --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || status=$?
+cat "$work/lintian.log"
+case $status in
+  0) ;;
+  1) fail "lintian reports errors or warnings" ;;
+  *) fail "lintian could not check the package (status $status)" ;;
+esac
+if grep -E '^I: .*(hardening-no-|binary-has-unneeded-section)' "$work/lintian.log" >/dev/null; then
+  fail "lintian finds binaries built without the hardening flags or not fully stripped"
 fi
 
 if [ "$failures" -ne 0 ]; then
