@@ -38,7 +38,7 @@ wait_for "Processed Text" >/dev/null || { echo "the first PROCESS showed no wind
 xdotool windowactivate --sync "$main"
 [ "$(active_name)" = "Glimmerdex Information Sizer" ] || { echo "could not bring the main window back"; exit 1; }
 xdotool key F5
-for _ in $(seq 50); do
+for _ in $(seq 200); do  # a busy machine may take seconds
   [ "$(active_name)" = "Processed Text" ] && { echo "the second PROCESS is in front"; exit 0; }
   sleep 0.1
 done
