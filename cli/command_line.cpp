@@ -5,6 +5,7 @@
 #include "formats/calc_file.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <limits>
 
@@ -207,6 +208,22 @@ QString ReadValues(const QCommandLineParser& parser, const Options& o, CommandLi
 
 }  // namespace
 
+bool IsBinaryOutput(OutputFormat to)
+{
+    return to != OutputFormat::Utf8 && to != OutputFormat::Ti && to != OutputFormat::Rtf;
+}
+
+QString VersionText(const QString& version)
+{
+    return QStringLiteral(
+               "glimmerdex-fit (Glimmerdex Information Sizer) %1\n"
+               "Copyright (C) 2026 Quorvane\n"
+               "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+               "This is free software: you are free to change and redistribute it.\n"
+               "There is NO WARRANTY, to the extent permitted by law.\n")
+        .arg(version);
+}
+
 CommandLine ParseCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
@@ -214,8 +231,12 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         QStringLiteral("Lays out a text for the Glimmerdex reader on TI-89 and TI-92 Plus "
                        "calculators: inserts a line break wherever a screen line would grow wider "
                        "than the calculator's screen."));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    // Qt's own help option would also offer --help-all, for Qt options this tool does not have.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays help on commandline options."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Displays version information."));
+    parser.addOptions({help, version});
     const Options o;
     parser.addOptions({o.target, o.noWrap, o.from, o.to, o.output, o.name, o.folder, o.pictures,
                        o.pictureSize, o.dither, o.stats});
@@ -228,10 +249,14 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         cl.usageError = parser.errorText();
         return cl;
     }
-    if (parser.isSet(help))
-        parser.showHelp(0);
-    if (parser.isSet(version))
-        parser.showVersion();
+    if (parser.isSet(help)) {
+        cl.infoText = parser.helpText();
+        return cl;
+    }
+    if (parser.isSet(version)) {
+        cl.infoText = VersionText(QCoreApplication::applicationVersion());
+        return cl;
+    }
     cl.usageError = ReadValues(parser, o, cl);
     return cl;
 }

@@ -14,10 +14,16 @@ struct CommandLine {
     QString output;  // "-" for standard output
     bool stats = false;
     QString usageError;  // set when the arguments cannot be used
+    QString infoText;    // --help or --version: the text to print instead of a run
 };
 
-// Reads the arguments (argv decoded by DecodeArguments); --help and --version print their text
-// and end the process.
+// Output that means nothing on a terminal (calculator files), refused there as gzip does.
+bool IsBinaryOutput(OutputFormat to);
+
+// What --version prints, in the GNU tools' form: name and version, copyright, licence.
+QString VersionText(const QString& version);
+
+// Reads the arguments (argv decoded by DecodeArguments); --help and --version give their text.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
 }  // namespace gdx::cli

@@ -84,9 +84,37 @@ ClosedStreams ReserveStandardStreams()
     return closed;
 }
 
+// --help and --version: their text on standard output, every write checked.
+int PrintInfo(const QString& text, ClosedStreams closed)
+{
+    using gdx::fmt::FileError;
+    const QString name = QStringLiteral("standard output");
+    const QByteArray bytes = text.toLocal8Bit();
+    gdx::fmt::FileWriter output;
+    FileError error = closed.out ? FileError::System(FileError::Step::Write, name, EBADF)
+                                 : output.OpenDescriptor(STDOUT_FILENO, name);
+    if (!error.Failed())
+        error = output.Write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (!error.Failed())
+        error = output.Commit();
+    if (error.Failed()) {
+        Complain(error.Message());
+        return ExitFailure;
+    }
+    return ExitOk;
+}
+
 int Run(const gdx::cli::CommandLine& cl, ClosedStreams closed)
 {
     using gdx::fmt::FileError;
+    // As gzip does: a calculator file on a terminal is noise at best and a confused terminal
+    // at worst, and certainly not what was meant.
+    if (cl.output == u"-" && gdx::cli::IsBinaryOutput(cl.options.to) && !closed.out &&
+        ::isatty(STDOUT_FILENO)) {
+        Complain(QStringLiteral("calculator files are not written to a terminal; "
+                                "use -o FILE or redirect standard output"));
+        return ExitFailure;
+    }
     gdx::cli::InputFile input;
     const QString inputName = Describe(cl.input, "standard input");
     if (cl.input == u"-" && closed.in) {
@@ -161,6 +189,8 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "Try 'glimmerdex-fit --help' for more information.\n");
             return ExitUsage;
         }
+        if (!cl.infoText.isEmpty())
+            return PrintInfo(cl.infoText, closed);
         return Run(cl, closed);
     } catch (const std::bad_alloc&) {
         Complain(QStringLiteral("out of memory"));

@@ -13,6 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace std::string_literals;
 using gdx::cli::test::FileBytes;
@@ -197,9 +204,125 @@ TEST(Tool, HelpAndVersion)
     for (const char* option : {"--target", "--no-wrap", "--from", "--to", "--output", "--name",
                                "--folder", "--stats", "--version"})
         EXPECT_TRUE(help.out.contains(option)) << option;
-    const ToolRun version = RunTool({"--version"});
-    EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, QByteArray("glimmerdex-fit " GLIMMERDEX_VERSION "\n"));
+    // Offered only where it is handled: this tool has no Qt options to add to the help.
+    EXPECT_FALSE(help.out.contains("--help-all"));
+    for (const char* option : {"--version", "-v"}) {
+        const ToolRun version = RunTool({option});
+        EXPECT_EQ(version.exitCode, 0) << option;
+        EXPECT_EQ(version.out,
+                  QByteArray("glimmerdex-fit (Glimmerdex Information Sizer) " GLIMMERDEX_VERSION "\n"
+                             "Copyright (C) 2026 Quorvane\n"
+                             "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                             "This is free software: you are free to change and redistribute it.\n"
+                             "There is NO WARRANTY, to the extent permitted by law.\n"))
+            << option;
+        EXPECT_TRUE(version.err.isEmpty()) << option;
+    }
+}
+
+// An option the tool does not offer is a usage error, never a run that reads the input.
+TEST(Tool, HelpAllIsNotARun)
+{
+    const ToolRun run = RunTool({"--help-all"}, "hi\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.constData();
+    EXPECT_TRUE(run.err.contains("help-all")) << run.err.constData();
+}
+
+TEST(Tool, HelpAndVersionSayWhyTheyCouldNotBeWritten)
+{
+    for (const char* option : {"--help", "--version"}) {
+        QProcess process;
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(GLIMMERDEX_FIT), {QString::fromLatin1(option)});
+        ASSERT_TRUE(process.waitForFinished(60000)) << option;
+        EXPECT_EQ(process.exitCode(), 1) << option;
+        EXPECT_EQ(process.readAllStandardError(),
+                  "glimmerdex-fit: cannot write standard output: No space left on device\n")
+            << option;
+    }
+}
+
+namespace {
+
+struct TerminalRun {
+    int exitCode = -1;
+    QByteArray terminal;  // what standard output and standard error showed, line ends as LF
+};
+
+// Runs the tool with standard output and standard error on a new pseudo-terminal and
+// standard input from `inputPath`.
+TerminalRun RunOnTerminal(const QStringList& arguments, const QByteArray& inputPath)
+{
+    std::vector<QByteArray> words = {QByteArray(GLIMMERDEX_FIT)};
+    for (const QString& argument : arguments)
+        words.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0)
+        return {};
+    if (pid == 0) {  // only async-signal-safe calls between fork and exec
+        const int in = ::open(inputPath.constData(), O_RDONLY);
+        if (in < 0 || ::dup2(in, STDIN_FILENO) < 0)
+            ::_exit(126);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    TerminalRun run;
+    char buffer[4096];
+    for (;;) {  // EIO once the tool has ended and its output has been read
+        const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+        if (got > 0)
+            run.terminal.append(buffer, got);
+        else if (got < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
+    ::close(terminal);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    run.terminal.replace("\r\n", "\n");
+    return run;
+}
+
+}  // namespace
+
+TEST(Tool, CalculatorFilesAreNotWrittenToATerminal)
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("in.txt"));
+    WriteFile(input, "short text\n");
+    const QByteArray refusal = "glimmerdex-fit: calculator files are not written to a terminal; "
+                               "use -o FILE or redirect standard output\n";
+    const QString file = dir.filePath(QStringLiteral("out.89t"));
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QByteArray terminal;
+    } cases[] = {
+        {{"--to", "89t"}, 1, refusal},
+        {{"--to", "9xt", "--name", "story"}, 1, refusal},
+        {{"--to", "89t", "-o", "-"}, 1, refusal},
+        {{"--to", "utf8"}, 0, "short text\r\n"},  // the tool's own CR LF line end
+        {{"--to", "rtf"}, 0, QByteArray()},  // text: written (checked below)
+        {{"--to", "89t", "-o", file}, 0, QByteArray()},
+    };
+    for (const Case& c : cases) {
+        const TerminalRun run = RunOnTerminal(c.arguments, QFile::encodeName(input));
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(' ').toStdString();
+        if (c.arguments.contains(QStringLiteral("rtf")))
+            EXPECT_TRUE(run.terminal.startsWith("{\\rtf")) << run.terminal.constData();
+        else
+            EXPECT_EQ(run.terminal, c.terminal) << c.arguments.join(' ').toStdString();
+    }
+    EXPECT_TRUE(FileBytes(file).startsWith("**TI89**"));
 }
 
 TEST(Tool, OutputMayReplaceItsOwnInput)
