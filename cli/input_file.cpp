@@ -21,6 +21,7 @@ constexpr std::size_t kStreamStart = std::size_t{64} << 20;
 constexpr std::size_t kSmallStreamStart = std::size_t{1} << 20;
 // Read a stretch at a time, so that each is looked at while it is still in the cache.
 constexpr std::size_t kReadStretch = std::size_t{256} << 10;
+constexpr std::size_t kPipeSize = std::size_t{1} << 20;
 
 using Step = fmt::FileError::Step;
 
@@ -39,6 +40,10 @@ fmt::FileError InputFile::Read(const QByteArray& path, const QString& shown)
             ::close(fd);
         return fmt::FileError::System(Step::Read, shown, err);
     }
+    // A pipe's writer is woken each time the pipe's 64 KB are full; a larger pipe lets both
+    // sides work in longer stretches. Asking is all: a pipe that stays small still works.
+    if (S_ISFIFO(st.st_mode))
+        ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(kPipeSize));
     // A regular file's size is known: one byte more lets the end show without growing.
     const std::size_t expected = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : kStreamStart;
     fmt::FileError error = ReadDescriptor(fd, expected, shown);
