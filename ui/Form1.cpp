@@ -6,6 +6,7 @@
 #include "ui/app_state.h"
 #include "ui/calc_text_edit.h"
 #include "ui/file_io.h"
+#include "ui/find_replace_window.h"
 #include "ui/font_size.h"
 #include "ui/frmAbout.h"
 #include "ui/process_run.h"
@@ -90,6 +91,8 @@ void Form1::ConnectHandlers()
     connect(save, &QAction::triggered, this, &Form1::save_Click);
     connect(quit, &QAction::triggered, this, &QWidget::close);
     connect(about, &QAction::triggered, this, &Form1::about_Click);
+    connect(findText, &QAction::triggered, this, [this] { ShowFindWindow(false); });
+    connect(replaceText, &QAction::triggered, this, [this] { ShowFindWindow(true); });
     connect(Text1, &CalcTextEdit::CharactersReplaced, this, &Form1::ReportReplaced);
     // Queued: the question about unsaved changes must not hold up the drop itself.
     connect(Text1, &CalcTextEdit::FileDropped, this, &Form1::OpenDropped, Qt::QueuedConnection);
@@ -258,6 +261,17 @@ bool Form1::MaybeSave()
 void Form1::about_Click()
 {
     ShowAbout(*this);
+}
+
+// One window for the life of the main window, shown again with what it held.
+void Form1::ShowFindWindow(bool replace)
+{
+    if (!findWindow_) {
+        findWindow_ = new FindReplaceWindow(Text1, this);
+        // The same keys switch between finding and replacing while the window is in front.
+        findWindow_->addActions({findText, replaceText});
+    }
+    findWindow_->Open(replace);
 }
 
 void Form1::closeEvent(QCloseEvent* event)

@@ -18,6 +18,7 @@ class QRadioButton;
 namespace gdx::ui {
 
 class CalcTextEdit;
+class FindReplaceWindow;
 class TwipsLayout;
 
 // The main window. Controls keep the names the users' documentation gives them.
@@ -62,6 +63,7 @@ private:
     void CreateFontSizeAndTarget(TwipsLayout& layout, QWidget* client);
     void CreatePalette(TwipsLayout& layout, QWidget* client);
     void CreateMenus();
+    void CreateFindActions();
     void SetFocusOrder();
     void ConnectHandlers();
     void PlaceOnScreen();
@@ -82,6 +84,7 @@ private:
     void OpenText();
     void save_Click();
     void about_Click();
+    void ShowFindWindow(bool replace);
 
     void InsertCommandAtCaret(Command command, const QString& argument);
     void ChangeFontSize(int steps);
@@ -122,6 +125,11 @@ private:
     QMenu* settings = nullptr;
     QAction* wrap = nullptr;
     QAction* about = nullptr;
+
+    // Find and Replace: shortcuts of the window and entries of the editor's context menu.
+    QAction* findText = nullptr;
+    QAction* replaceText = nullptr;
+    FindReplaceWindow* findWindow_ = nullptr;  // made on first use, then kept
 };
 
 }  // namespace gdx::ui

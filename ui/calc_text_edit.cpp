@@ -3,9 +3,11 @@
 
 #include "formats/charset.h"
 
-#include <QInputMethodEvent>
+#include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -126,6 +128,23 @@ void CalcTextEdit::MarkReplaced(int start, const QString& shown, const std::vect
         }
     }
     setExtraSelections(marks);
+}
+
+QMenu* CalcTextEdit::ContextMenu(const QPoint& pos)
+{
+    QMenu* menu = createStandardContextMenu(pos);
+    if (!contextActions_.isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(contextActions_);
+    }
+    return menu;
+}
+
+void CalcTextEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = ContextMenu(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 static bool IsTypedText(const QKeyEvent* event)

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <QList>
 #include <QTextEdit>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class QAction;
+class QMenu;
 
 namespace gdx::ui {
 
@@ -36,6 +40,11 @@ public:
     // Maps incoming Unicode to the set and replaces the selection with it.
     void InsertIncoming(const QString& text);
 
+    // Actions of the window's own that the context menu offers after the editing ones.
+    void SetContextActions(QList<QAction*> actions) { contextActions_ = std::move(actions); }
+    // The context menu for a click at `pos` (viewport coordinates); the caller owns it.
+    QMenu* ContextMenu(const QPoint& pos);
+
 signals:
     // Characters that had no equivalent in the set and became "?".
     void CharactersReplaced(const QString& chars, qsizetype count);
@@ -43,6 +52,7 @@ signals:
     void FileDropped(const QString& path);
 
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -56,6 +66,7 @@ private:
     void MarkReplaced(int start, const QString& shown, const std::vector<bool>& replaced);
 
     std::size_t replacedCount_ = 0;  // characters that became "?" so far
+    QList<QAction*> contextActions_;
 };
 
 }  // namespace gdx::ui

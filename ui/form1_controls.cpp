@@ -9,6 +9,7 @@
 #include "ui/twips_layout.h"
 #include "ui/unicode_names.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -63,6 +64,7 @@ void Form1::CreateControls()
     CreatePalette(layout, client);
     layout.Fit();
     CreateMenus();
+    CreateFindActions();
     statusBar()->setFont(layout.Font());
     statusBar()->setSizeGripEnabled(false);
     // Not resizable: the window keeps the size its contents ask for.
@@ -167,6 +169,19 @@ void Form1::CreateMenus()
 
     about = menuBar()->addAction(tr("&About"));
     about->setObjectName(QStringLiteral("about"));
+}
+
+// Not in the menu bar: Ctrl+F and Ctrl+H anywhere in the window, and the editor's context menu.
+void Form1::CreateFindActions()
+{
+    findText = new QAction(tr("&Find..."), this);
+    findText->setObjectName(QStringLiteral("findText"));
+    findText->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    replaceText = new QAction(tr("R&eplace..."), this);
+    replaceText->setObjectName(QStringLiteral("replaceText"));
+    replaceText->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    addActions({findText, replaceText});
+    Text1->SetContextActions({findText, replaceText});
 }
 
 void Form1::SetFocusOrder()

@@ -115,7 +115,11 @@ std::pair<double, double> OwnCaptionGrowth(const QWidget& control)
             return {Growth(needed.width(), contents.width(), label->width()),
                     Growth(needed.height(), contents.height(), label->height())};
         }
-        return {Growth(metrics.horizontalAdvance(label->text()), contents.width(), label->width()),
+        // A label that leads to a field shows its '&' as the underline of the next letter.
+        const int advance = label->buddy()
+                                ? metrics.size(Qt::TextShowMnemonic, label->text()).width()
+                                : metrics.horizontalAdvance(label->text());
+        return {Growth(advance, contents.width(), label->width()),
                 Growth(InkHeight(metrics, label->text()), contents.height(), label->height())};
     }
     return {1.0, 1.0};

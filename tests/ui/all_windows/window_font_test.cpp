@@ -5,6 +5,7 @@
 #include "ui/Form2.h"
 #include "ui/app_state.h"
 #include "ui/calc_font.h"
+#include "ui/find_replace_window.h"
 #include "ui/frmAbout.h"
 #include "ui/process_run.h"
 #include "ui/twips_layout.h"
@@ -61,7 +62,8 @@ QString TooNarrow(const QWidget& control)
 // has a font of its own by design.
 bool HasOwnFont(const QWidget& control, const QWidget& window)
 {
-    static const QStringList own = {"Text1", "text2", "Command5", "Command6", "Command7", "lblTitle"};
+    static const QStringList own = {"Text1", "text2", "Command5", "Command6", "Command7", "lblTitle",
+                                    "specialCharacter"};
     for (const QWidget* w = &control; w && w != &window; w = w->parentWidget())
         if (own.contains(w->objectName()))
             return true;
@@ -156,9 +158,16 @@ void WindowFontTest::captionsFitUnderDesktopFonts()
     auto* about = form1->findChild<frmAbout*>();
     QVERIFY(about);
     problems << Problems(*about);
+
+    form1->activateWindow();
+    QTest::keyClick(form1->findChild<QWidget*>(QStringLiteral("Text1")), Qt::Key_H, Qt::ControlModifier);
+    auto* find = form1->findChild<FindReplaceWindow*>();
+    QVERIFY(find && find->isVisible());
+    find->status->setText(QStringLiteral("166668 replacements"));
+    problems << Problems(*find);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     qInfo() << "main window" << form1->size() << "processed text" << form2->size() << "about"
-            << about->size();
+            << about->size() << "find and replace" << find->size();
 }
 
 // Large type is honoured: the captions grow with it and the windows with them.

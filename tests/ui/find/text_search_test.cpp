@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/text_search.h"
+
+#include "formats/charset.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace gdx::ui {
+namespace {
+
+// A few calculator codes by name, so that the cases read as text.
+const std::string kPi = "\x8c";          // 140, small pi
+const std::string kCapitalSigma = "\x8e";  // 142
+const std::string kSmallSigma = "\x8f";    // 143
+const std::string kBarredX = "\x9a";       // 154, x with a bar
+const std::string kSquared = "\xb2";       // 178, superscript two
+const std::string kMicro = "\xb5";         // 181
+const std::string kCapitalAGrave = "\xc0"; // 192
+const std::string kSmallAGrave = "\xe0";   // 224
+const std::string kSmallYDiaeresis = "\xff";
+
+// Every match Next finds going forward from the start, until it comes round again.
+std::vector<std::size_t> Starts(const std::string& text, const std::string& pattern, SearchOptions options)
+{
+    const TextSearch search(pattern, options);
+    std::vector<std::size_t> starts;
+    std::size_t from = 0;
+    while (auto match = search.Next(text, from)) {
+        if (match->wrapped)
+            break;
+        starts.push_back(match->start);
+        from = match->End();
+    }
+    return starts;
+}
+
+struct MatchCase {
+    const char* name;
+    std::string text;
+    std::string pattern;
+    SearchOptions options;
+    std::vector<std::size_t> starts;
+};
+
+void PrintTo(const MatchCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class Matches : public testing::TestWithParam<MatchCase> {};
+
+TEST_P(Matches, AreFoundWhereTheRulesSay)
+{
+    const MatchCase& c = GetParam();
+    EXPECT_EQ(Starts(c.text, c.pattern, c.options), c.starts);
+    EXPECT_EQ(TextSearch(c.pattern, c.options).ReplaceAll(c.text, "#").count, c.starts.size());
+}
+
+const SearchOptions kAnyCase{false, false};
+const SearchOptions kCase{true, false};
+const SearchOptions kWords{false, true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Matches,
+    testing::Values(
+        MatchCase{"AnyCaseByDefault", "Apple apple APPLE", "apple", kAnyCase, {0, 6, 12}},
+        MatchCase{"MatchCase", "Apple apple APPLE", "apple", kCase, {6}},
+        MatchCase{"UpperPatternAnyCase", "Apple apple", "APPLE", kAnyCase, {0, 6}},
+        MatchCase{"GreekCapitalAndSmall", kCapitalSigma + " " + kSmallSigma, kSmallSigma, kAnyCase, {0, 2}},
+        MatchCase{"GreekMatchCase", kCapitalSigma + " " + kSmallSigma, kSmallSigma, kCase, {2}},
+        MatchCase{"AccentedCapitals", kCapitalAGrave + "la " + kSmallAGrave + "LA", kSmallAGrave + "la", kAnyCase, {0, 4}},
+        // The set has neither a capital micro sign nor a capital y with diaeresis: these match
+        // only themselves, not the letters Unicode folds them with.
+        MatchCase{"MicroSignAlone", kMicro + "m M", kMicro, kAnyCase, {0}},
+        MatchCase{"YDiaeresisAlone", kSmallYDiaeresis + "yY", kSmallYDiaeresis, kAnyCase, {0}},
+        // A barred x is one character of its own: an x search does not find it.
+        MatchCase{"BarredXIsNotX", "x" + kBarredX + " x", "x", kAnyCase, {0, 3}},
+        MatchCase{"BarredXFound", "x" + kBarredX + " x", kBarredX, kAnyCase, {1}},
+        MatchCase{"WholeWords", "cat concat cat_s cat2 cat. Cat", "cat", kWords, {0, 22, 27}},
+        MatchCase{"WordsOfGreekLetters", kPi + "r " + kPi, kPi, kWords, {3}},
+        MatchCase{"SuperscriptEndsAWord", "x" + kSquared + " xy", "x", kWords, {0}},
+        MatchCase{"PunctuationEdgeNeedsNoBoundary", "this, and that,and", ", and", kWords, {4}},
+        MatchCase{"AccentedLettersAreWordLetters", "caf" + std::string("\xe9") + " cafe", "caf", kWords, {}},
+        MatchCase{"NoOverlapWhenStepping", "aaaa", "aa", kAnyCase, {0, 2}},
+        MatchCase{"SelfOverlappingPattern", "abababcab", "ababc", kAnyCase, {2}},
+        MatchCase{"LineBreakPair", "one\r\ntwo\r\n", "\r\n", kAnyCase, {3, 8}},
+        // A lone LF or CR is a character of its own; the halves of a line break are not.
+        MatchCase{"LoneLineFeedOnly", "a\r\nb\nc", "\n", kAnyCase, {4}},
+        MatchCase{"LoneReturnOnly", "a\r\nb\rc", "\r", kAnyCase, {4}},
+        MatchCase{"AcrossLines", "end\r\nStart", "d\r\ns", kAnyCase, {2}},
+        MatchCase{"EmptyPatternFindsNothing", "abc", "", kAnyCase, {}},
+        MatchCase{"LongerThanText", "ab", "abc", kAnyCase, {}}),
+    [](const testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.name); });
+
+TEST(TextSearch, NextWrapsPastTheEnd)
+{
+    const std::string text = "one two one two";
+    const TextSearch search("two", kAnyCase);
+    auto match = search.Next(text, 0);
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->start, 4u);
+    EXPECT_FALSE(match->wrapped);
+    match = search.Next(text, 5);
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->start, 12u);
+    match = search.Next(text, 15);
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->start, 4u);
+    EXPECT_TRUE(match->wrapped);
+    EXPECT_FALSE(TextSearch("three", kAnyCase).Next(text, 0));
+}
+
+TEST(TextSearch, PreviousWrapsPastTheStart)
+{
+    const std::string text = "one two one two";
+    const TextSearch search("two", kAnyCase);
+    auto match = search.Previous(text, 12);  // the selection is the second "two"
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->start, 4u);
+    EXPECT_FALSE(match->wrapped);
+    match = search.Previous(text, 7);  // a match ending at the caret counts
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->start, 4u);
+    match = search.Previous(text, 4);
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->start, 12u);
+    EXPECT_TRUE(match->wrapped);
+    // A whole-word match ending at the caret still looks at what follows the caret.
+    EXPECT_EQ(TextSearch("ca", kWords).Previous("ca cat", 5)->start, 0u);
+}
+
+TEST(TextSearch, IsMatchAtFollowsTheSameRules)
+{
+    EXPECT_TRUE(TextSearch("cat", kAnyCase).IsMatchAt("a CAT", 2, 3));
+    EXPECT_FALSE(TextSearch("cat", kCase).IsMatchAt("a CAT", 2, 3));
+    EXPECT_FALSE(TextSearch("cat", kWords).IsMatchAt("concat", 3, 3));
+    EXPECT_FALSE(TextSearch("cat", kAnyCase).IsMatchAt("a cat", 2, 2));
+    EXPECT_FALSE(TextSearch("cat", kAnyCase).IsMatchAt("a ca", 2, 3));
+    EXPECT_FALSE(TextSearch("", kAnyCase).IsMatchAt("a", 0, 0));
+}
+
+TEST(TextSearch, ReplaceAllGivesTheChangedStretch)
+{
+    const ReplacedText replaced = TextSearch("cat", kAnyCase).ReplaceAll("A cat, a CAT and a dog", "bird");
+    EXPECT_EQ(replaced.count, 2u);
+    EXPECT_EQ(replaced.from, 2u);
+    EXPECT_EQ(replaced.to, 12u);
+    EXPECT_EQ(replaced.codes, "bird, a bird");
+
+    // A replacement that holds the pattern is not searched again.
+    const ReplacedText grown = TextSearch("a", kAnyCase).ReplaceAll("aaa", "aa");
+    EXPECT_EQ(grown.count, 3u);
+    EXPECT_EQ(grown.codes, "aaaaaa");
+
+    const ReplacedText none = TextSearch("x", kAnyCase).ReplaceAll("abc", "y");
+    EXPECT_EQ(none.count, 0u);
+    EXPECT_TRUE(none.codes.empty());
+}
+
+// The plain definition, one position at a time, for comparison.
+std::vector<std::size_t> ReferenceStarts(const std::string& text, const std::string& pattern, SearchOptions options)
+{
+    std::vector<std::size_t> starts;
+    const auto same = [&](char a, char b) {
+        return options.matchCase ? a == b : FoldCase(std::uint8_t(a)) == FoldCase(std::uint8_t(b));
+    };
+    const auto word = [&](std::size_t i) { return i < text.size() && IsWordCode(std::uint8_t(text[i])); };
+    for (std::size_t s = 0; s + pattern.size() <= text.size();) {
+        bool ok = !pattern.empty();
+        for (std::size_t i = 0; ok && i < pattern.size(); ++i)
+            ok = same(text[s + i], pattern[i]);
+        const std::size_t e = s + pattern.size();
+        if (ok && options.wholeWords)
+            ok = !(word(s) && s > 0 && word(s - 1)) && !(word(e - 1) && word(e));
+        if (ok && ((s > 0 && text.substr(s - 1, 2) == "\r\n") || text.substr(e - 1, 2) == "\r\n"))
+            ok = false;
+        if (ok) {
+            starts.push_back(s);
+            s = e;
+        } else {
+            ++s;
+        }
+    }
+    return starts;
+}
+
+// Random short texts over an alphabet of case pairs, word and non-word codes and line
+// breaks, where overlaps and boundaries come up often.
+TEST(TextSearch, AgreesWithThePlainDefinition)
+{
+    const std::string alphabet = "aAb_ .\r\n" + kCapitalSigma + kSmallSigma + kSquared;
+    std::mt19937 random(12345);
+    const auto draw = [&](std::size_t length) {
+        std::string s;
+        for (std::size_t i = 0; i < length; ++i)
+            s += alphabet[random() % alphabet.size()];
+        return s;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const std::string text = draw(random() % 40);
+        const std::string pattern = draw(1 + random() % 4);
+        for (const SearchOptions options : {kAnyCase, kCase, kWords, SearchOptions{true, true}}) {
+            ASSERT_EQ(Starts(text, pattern, options), ReferenceStarts(text, pattern, options))
+                << "round " << round;
+        }
+    }
+}
+
+// The editor shows a CR LF pair as one line break and some codes as two UTF-16 units.
+TEST(DisplayPositions, FollowTheEditorsDisplay)
+{
+    const std::string codes = std::string("a\r\nb") + "\x95" + kBarredX + "\r" + kPi + "\r\n\n" + "\x97" + "z";
+    int expected = -1;
+    for (std::size_t offset = 0; offset <= codes.size(); ++offset) {
+        if (offset > 0 && codes.substr(offset - 1, 2) == "\r\n")
+            continue;  // inside a line break
+        expected = int(fmt::CodesToDisplay(codes.substr(0, offset)).size());
+        EXPECT_EQ(DisplayPosition(codes, offset), expected) << "offset " << offset;
+        EXPECT_EQ(CodeOffset(codes, expected), offset) << "position " << expected;
+    }
+    EXPECT_EQ(expected, int(fmt::CodesToDisplay(codes).size()));
+}
+
+}  // namespace
+}  // namespace gdx::ui
