@@ -22,10 +22,17 @@ struct Options {
                               QStringLiteral("Break in front of the overflowing character instead "
                                              "of in front of the overflowing word.")};
     QCommandLineOption from{QStringLiteral("from"),
-                            QStringLiteral("Input format: auto (the default: RTF when the input "
-                                           "starts with {\\rtf, else UTF-8 when valid, else raw "
-                                           "calculator codes), rtf, utf8 or ti (raw calculator codes)."),
-                            QStringLiteral("auto|rtf|utf8|ti"), QStringLiteral("auto")};
+                            QStringLiteral("Input format: auto (the default: told by the content: "
+                                           "RTF, an .odt or .docx document, a calculator file, "
+                                           "else UTF-8 when valid, else raw calculator codes), rtf, "
+                                           "utf8, ti (raw calculator codes) or calc (a text variable "
+                                           "of a TI-89 or TI-92 Plus file: .89t, .9xt, .89g, .9xg)."),
+                            QStringLiteral("auto|rtf|utf8|ti|calc"), QStringLiteral("auto")};
+    QCommandLineOption inputVar{QStringLiteral("input-var"),
+                                QStringLiteral("For a calculator file as input: the text variable to "
+                                               "read, as NAME or FOLDER\\NAME (default: the first "
+                                               "text variable in the file)."),
+                                QStringLiteral("NAME")};
     QCommandLineOption to{QStringLiteral("to"),
                           QStringLiteral("Output format: utf8 (the default), ti (raw calculator "
                                          "codes), rtf, 89t (TI-89 text variable), 9xt (TI-92 Plus "
@@ -88,7 +95,8 @@ bool ParseFrom(const QString& value, fmt::InputFormat& from)
 {
     static const std::pair<const char16_t*, fmt::InputFormat> names[] = {
         {u"auto", fmt::InputFormat::Auto}, {u"rtf", fmt::InputFormat::Rtf},
-        {u"utf8", fmt::InputFormat::Utf8}, {u"ti", fmt::InputFormat::Ti}};
+        {u"utf8", fmt::InputFormat::Utf8}, {u"ti", fmt::InputFormat::Ti},
+        {u"calc", fmt::InputFormat::Calc}};
     for (const auto& [name, format] : names)
         if (value == name) {
             from = format;
@@ -168,7 +176,14 @@ QString ReadValues(const QCommandLineParser& parser, const Options& o, CommandLi
         return QStringLiteral("--target must be ti89, ti92p or a positive whole number of pixels, "
                               "not \"%1\"").arg(parser.value(o.target));
     if (!ParseFrom(parser.value(o.from), cl.options.from))
-        return QStringLiteral("--from must be auto, rtf, utf8 or ti, not \"%1\"").arg(parser.value(o.from));
+        return QStringLiteral("--from must be auto, rtf, utf8, ti or calc, not \"%1\"").arg(parser.value(o.from));
+    if (parser.isSet(o.inputVar)) {
+        cl.options.inputVar = parser.value(o.inputVar);
+        if (cl.options.from != fmt::InputFormat::Auto && cl.options.from != fmt::InputFormat::Calc)
+            return QStringLiteral("--input-var applies only to a calculator file as input (--from auto or calc)");
+        if (cl.options.inputVar.isEmpty())
+            return QStringLiteral("--input-var needs the name of a text variable");
+    }
     if (!ParseTo(parser.value(o.to), cl.options.to))
         return QStringLiteral("--to must be utf8, ti, rtf, 89t, 9xt, 89g, 9xg, 89i or 9xi, not \"%1\"")
             .arg(parser.value(o.to));
@@ -238,7 +253,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                                      QStringLiteral("Displays version information."));
     parser.addOptions({help, version});
     const Options o;
-    parser.addOptions({o.target, o.noWrap, o.from, o.to, o.output, o.name, o.folder, o.pictures,
+    parser.addOptions({o.target, o.noWrap, o.from, o.inputVar, o.to, o.output, o.name, o.folder, o.pictures,
                        o.pictureSize, o.dither, o.stats});
     parser.addPositionalArgument(QStringLiteral("INPUT"),
                                  QStringLiteral("The text to fit; standard input when absent or -."),

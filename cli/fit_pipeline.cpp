@@ -8,6 +8,7 @@
 #include "core/line_fitter.h"
 #include "core/plain_fitter.h"
 #include "formats/book_split.h"
+#include "formats/calc_text_read.h"
 #include "formats/plain_text.h"
 #include "formats/rtf_writer.h"
 
@@ -354,12 +355,21 @@ FitReport RunFit(std::string_view input, const FitOptions& options, const ByteSi
 {
     Output output(options, sink);
     SecondThread second;
+    const bool calcFile = fmt::IsCalcFile(input);
+    if (!options.inputVar.isEmpty() && !calcFile) {
+        output.Report().inputError = QStringLiteral("--input-var applies only to a calculator file, "
+                                                    "and this is not one");
+        return output.Report();
+    }
+    // A calculator file may hold nothing but ASCII bytes; it is read as one all the same.
+    const bool readAsCalcFile = options.from == fmt::InputFormat::Calc ||
+                                (options.from == fmt::InputFormat::Auto && calcFile);
     if (options.from == fmt::InputFormat::Ti) {
         if (!output.MayHold(input.size()))
             return output.Report();
         output.Report().nulLine = fmt::FirstNulLine(input);
         FitPieces(input, false, options, output, second);  // raw codes: the bytes are the text
-    } else if (IsPlainAscii(input, options, facts, second)) {
+    } else if (!readAsCalcFile && IsPlainAscii(input, options, facts, second)) {
         if (!output.MayHold(input.size()))  // its codes are at least as many as its bytes
             return output.Report();
         // Its lines are the codes' lines; printable text holds no NUL.
@@ -367,7 +377,7 @@ FitReport RunFit(std::string_view input, const FitOptions& options, const ByteSi
         output.AsciiText();
         FitPieces(input, true, options, output, second);
     } else {
-        fmt::LoadedText loaded = fmt::LoadText(input, options.from);
+        fmt::LoadedText loaded = fmt::LoadText(input, options.from, options.inputVar);
         if (!loaded.error.isEmpty()) {
             output.Report().inputError = loaded.error;
             return output.Report();

@@ -27,6 +27,7 @@ struct FitOptions {
     std::int32_t targetWidth = 160;
     bool wordWrap = true;
     fmt::InputFormat from = fmt::InputFormat::Auto;
+    QString inputVar;  // the text variable read from a calculator file; empty: the first
     OutputFormat to = OutputFormat::Utf8;
     QString varName = QStringLiteral("text");  // calculator files only
     QString folder = QStringLiteral("main");   // calculator files only

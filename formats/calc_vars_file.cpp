@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "formats/charset.h"
 #include "formats/ti_libraries.h"
 
 namespace gdx::fmt {
@@ -90,6 +91,57 @@ bool FromLibraryModel(::CalcModel model, CalcModel& out)
     }
 }
 
+constexpr qint64 kSignatureSize = 8;
+
+// The files a TI link program writes start with a signature naming the calculator. Those of
+// the TI-89 family and the TI-92 Plus are read here; of the others only the kind is named.
+struct Signature {
+    std::string_view start;
+    const char* suffix;  // the group suffix libtifiles knows the family by; null: not read here
+    const char* what;
+};
+
+const Signature kSignatures[] = {
+    {"**TI89**", "89g", nullptr},
+    {"**TI92P*", "9xg", nullptr},
+    {"**V200**", "v2g", nullptr},
+    {"**TI92**", nullptr, "a file for the TI-92, not for the TI-89 or TI-92 Plus"},
+    {"**TI73**", nullptr, "a file for the TI-73, not for the TI-89 or TI-92 Plus"},
+    {"**TI82**", nullptr, "a file for the TI-82, not for the TI-89 or TI-92 Plus"},
+    {"**TI83**", nullptr, "a file for the TI-83, not for the TI-89 or TI-92 Plus"},
+    {"**TI83F*", nullptr, "a file for the TI-83 Plus or TI-84 Plus, not for the TI-89 or TI-92 Plus"},
+    {"**TI85**", nullptr, "a file for the TI-85, not for the TI-89 or TI-92 Plus"},
+    {"**TI86**", nullptr, "a file for the TI-86, not for the TI-89 or TI-92 Plus"},
+    {"**TIFL**", nullptr, "a calculator application or operating system, not a file of variables"},
+};
+
+const Signature* SignatureAt(std::string_view bytes)
+{
+    for (const Signature& s : kSignatures)
+        if (bytes.starts_with(s.start))
+            return &s;
+    return nullptr;
+}
+
+CalcVarsRead Fault(CalcFileFault fault, const QString& error)
+{
+    CalcVarsRead r;
+    r.fault = fault;
+    r.error = error;
+    return r;
+}
+
+QString TooLargeDetail(std::size_t size)
+{
+    return QStringLiteral("%1 bytes, more than any calculator file holds").arg(size);
+}
+
+// Names and folders are in the calculator's character set.
+QString CalcName(const char* name)
+{
+    return CodesToUnicode(std::string_view(name, ::strnlen(name, VARNAME_MAX)));
+}
+
 }  // namespace
 
 QString PicFileSuffix(CalcModel model)
@@ -119,44 +171,64 @@ CalcVarsBytes BuildCalcVarsFile(CalcModel model, const std::vector<CalcVar>& var
     return out;
 }
 
-CalcVarsRead ReadCalcVarsFile(const QString& path)
+bool HasCalcFileSignature(std::string_view bytes)
 {
-    InitTiLibraries();
+    return SignatureAt(bytes) != nullptr;
+}
+
+CalcVarsRead ReadCalcVars(std::string_view bytes)
+{
     CalcVarsRead r;
-    ContentPtr content(tifiles_content_create_regular(CALC_NONE));
-    if (!content) {
-        r.error = QStringLiteral("out of memory while reading a calculator file");
-        return r;
-    }
-    const int status = tifiles_file_read_regular(QFile::encodeName(path).constData(), content.get());
-    if (status != 0) {
-        // The TI-68k reader frees the content itself when it fails; only a file of another
-        // family leaves it, and that leaves a few bytes behind rather than freeing twice.
-        content.release();
-        char* message = nullptr;
-        tifiles_error_get(status, &message);
-        r.error = message ? QString::fromLocal8Bit(message).simplified()
-                          : QStringLiteral("not a calculator file libtifiles can read");
-        // The library allocates the message with GLib.
-        std::free(message);
-        return r;
-    }
-    if (!FromLibraryModel(content->model, r.model)) {
-        r.error = QStringLiteral("a file for the %1, not for the TI-89 or TI-92 Plus")
-                      .arg(QString::fromLatin1(tifiles_model_to_string(content->model)));
-        return r;
-    }
+    const Signature* signature = SignatureAt(bytes);
+    if (!signature)
+        return Fault(CalcFileFault::NotCalcFile, QStringLiteral("not a calculator file"));
+    if (!signature->suffix)
+        return Fault(CalcFileFault::OtherCalculator, QString::fromLatin1(signature->what));
+    if (bytes.size() >= kMaxCalcFileSize)
+        return Fault(CalcFileFault::TooLarge, TooLargeDetail(bytes.size()));
+    FileContent* read = nullptr;
+    int status = 0;
+    const QString failure = LibraryReadRegular(bytes, signature->suffix, read, status);
+    // The library's own words ("it's probably not a TI formatted file") say less than these.
+    if (!read)
+        return status != 0 ? Fault(CalcFileFault::Damaged, QStringLiteral("it is cut short or garbled"))
+                           : Fault(CalcFileFault::CannotRead, failure);
+    const ContentPtr content(read);
+    if (!FromLibraryModel(content->model, r.model))
+        return Fault(CalcFileFault::OtherCalculator,
+                     QStringLiteral("a file for the %1, not for the TI-89 or TI-92 Plus")
+                         .arg(QString::fromLatin1(tifiles_model_to_string(content->model))));
+    // The library only warns when a variable's checksum does not match; it adds up both kinds.
+    if (content->checksum != content->stored_checksum)
+        return Fault(CalcFileFault::Damaged, QStringLiteral("a checksum does not match"));
     for (unsigned i = 0; i < content->num_entries; ++i) {
         const VarEntry* entry = content->entries[i];
         if (!entry)
-            break;
+            return Fault(CalcFileFault::Damaged, QStringLiteral("a variable is missing"));
         CalcVar var;
-        var.name = QString::fromLatin1(entry->name);
+        var.name = CalcName(entry->name);
+        var.folder = CalcName(entry->folder);
         var.type = entry->type;
         var.data.assign(reinterpret_cast<const char*>(entry->data), entry->size);
         r.vars.push_back(std::move(var));
     }
     return r;
+}
+
+CalcVarsRead ReadCalcVarsFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fault(CalcFileFault::CannotRead, file.errorString());
+    // A file too large for a calculator file is not read whole: its start tells what it is.
+    const QByteArray bytes = file.size() >= qint64(kMaxCalcFileSize) ? file.read(kSignatureSize) : file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Fault(CalcFileFault::CannotRead, file.errorString());
+    if (bytes.size() < file.size())
+        return HasCalcFileSignature(std::string_view(bytes.constData(), std::size_t(bytes.size())))
+                   ? Fault(CalcFileFault::TooLarge, TooLargeDetail(std::size_t(file.size())))
+                   : Fault(CalcFileFault::NotCalcFile, QStringLiteral("not a calculator file"));
+    return ReadCalcVars(std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 }  // namespace gdx::fmt

@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gdx::fmt {
@@ -16,6 +18,7 @@ struct CalcVar {
     QString name;
     std::uint8_t type = 0;
     std::string data;
+    QString folder = QString();  // filled in when a file is read; writing takes one for all
 };
 
 // "89i" or "9xi": a file holding one picture.
@@ -33,14 +36,36 @@ struct CalcVarsBytes {
 CalcVarsBytes BuildCalcVarsFile(CalcModel model, const std::vector<CalcVar>& vars,
                                 const QString& folder = QStringLiteral("main"));
 
+// Why a calculator file could not be read, for callers that word it their own way.
+enum class CalcFileFault {
+    None,
+    NotCalcFile,      // the bytes do not start as a calculator file does
+    OtherCalculator,  // a file for another calculator, or not a file of variables
+    Damaged,          // cut short, a wrong length or a checksum that does not match
+    TooLarge,         // larger than any file of variables can be
+    CannotRead,       // the file itself cannot be read (no such file, no permission)
+};
+
 struct CalcVarsRead {
     CalcModel model = CalcModel::TI89;
     std::vector<CalcVar> vars;
-    QString error;  // empty on success
+    CalcFileFault fault = CalcFileFault::None;
+    QString error;  // empty on success; otherwise what went wrong, in a few words
 };
 
-// Reads a single-variable or group file of the TI-89 family or the TI-92 Plus through
-// libtifiles. The TI-89 Titanium counts as a TI-89, the Voyage 200 as a TI-92 Plus.
+// The largest file of variables libtifiles reads (twice the largest calculator's memory).
+inline constexpr std::size_t kMaxCalcFileSize = std::size_t{8} << 20;
+
+// Whether the bytes start with the signature of a TI calculator file ("**TI89**", ...), of
+// any model and kind.
+bool HasCalcFileSignature(std::string_view bytes);
+
+// Reads the bytes of a single-variable or group file of the TI-89 family or the TI-92 Plus
+// through libtifiles, told by their content whatever the file is called. The TI-89 Titanium
+// counts as a TI-89, the Voyage 200 as a TI-92 Plus.
+CalcVarsRead ReadCalcVars(std::string_view bytes);
+
+// The same, for a file on disk.
 CalcVarsRead ReadCalcVarsFile(const QString& path);
 
 }  // namespace gdx::fmt

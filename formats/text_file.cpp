@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/text_file.h"
 
+#include "formats/calc_text_read.h"
 #include "formats/docx_reader.h"
 #include "formats/file_signature.h"
 #include "formats/odt_reader.h"
@@ -62,6 +63,11 @@ LoadedText FromZip(std::string_view bytes) {
 
 bool IsZip(std::string_view bytes) { return bytes.starts_with("PK\x03\x04"); }
 
+LoadedText FromCalcFile(std::string_view bytes, const QString& calcVar) {
+    ChosenCalcText chosen = ChooseCalcText(bytes, calcVar);
+    return {std::move(chosen.codes), {}, chosen.error.Message()};
+}
+
 }  // namespace
 
 bool IsRtf(std::string_view bytes) {
@@ -75,16 +81,17 @@ QString NotTextMessage(const QString& kind) {
 }
 
 LoadedText OpenText(std::string_view bytes) {
-    if (!IsRtf(bytes) && !IsUtf16(bytes) && BinaryKind(bytes).isEmpty())
+    if (!IsRtf(bytes) && !IsUtf16(bytes) && !IsCalcFile(bytes) && BinaryKind(bytes).isEmpty())
         if (const QString kind = NulBinaryKind(bytes); !kind.isEmpty()) return {{}, {}, NotTextMessage(kind)};
     return LoadText(bytes);
 }
 
-LoadedText LoadText(std::string_view bytes, InputFormat format) {
+LoadedText LoadText(std::string_view bytes, InputFormat format, const QString& calcVar) {
     if (format == InputFormat::Auto) {
         if (IsRtf(bytes)) return FromRtf(bytes);
         if (IsUtf16(bytes)) return FromUtf16(bytes);
         if (IsZip(bytes)) return FromZip(bytes);
+        if (IsCalcFile(bytes)) return FromCalcFile(bytes, calcVar);
         if (const QString kind = BinaryKind(bytes); !kind.isEmpty())
             return {{}, {}, NotTextMessage(kind)};
     }
@@ -92,6 +99,8 @@ LoadedText LoadText(std::string_view bytes, InputFormat format) {
     switch (format) {
     case InputFormat::Rtf:
         return FromRtf(bytes);
+    case InputFormat::Calc:
+        return FromCalcFile(bytes, calcVar);
     case InputFormat::Ti:
         loaded.codes.assign(bytes);
         break;

@@ -7,7 +7,7 @@
 
 namespace gdx::fmt {
 
-enum class InputFormat { Auto, Rtf, Utf8, Ti };
+enum class InputFormat { Auto, Rtf, Utf8, Ti, Calc };
 
 struct LoadedText {
     std::string codes;
@@ -19,9 +19,12 @@ struct LoadedText {
 bool IsRtf(std::string_view bytes);
 
 // The text of a file's bytes. Auto tells the kind by the content: RTF, UTF-16 with its byte
-// order mark, plain text (UTF-8 or raw calculator codes); a file that is none of these (an
-// image, a program, an archive...) is refused with a message naming what it seems to be.
-LoadedText LoadText(std::string_view bytes, InputFormat format = InputFormat::Auto);
+// order mark, a word processor's document, a calculator file, plain text (UTF-8 or raw
+// calculator codes); a file that is none of these (an image, a program, an archive...) is
+// refused with a message naming what it seems to be. Of a calculator file the text variable
+// `calcVar` is read ("name" or "folder\name"), the first one when it is empty.
+LoadedText LoadText(std::string_view bytes, InputFormat format = InputFormat::Auto,
+                    const QString& calcVar = {});
 
 // What the editor's Open reads: what LoadText reads by content, but a file with runs of NUL
 // bytes early on is refused as binary data too (the batch tool takes such bytes as codes).

@@ -3,7 +3,9 @@
 
 #include "formats/file_error.h"
 
+#include <QDir>
 #include <QLoggingCategory>
+#include <QTemporaryFile>
 
 #include <glib.h>
 
@@ -95,6 +97,36 @@ QString LibraryFileBytes(FileContent* content, QByteArray& bytes)
             return InMemoryFailure(n < 0 ? errno : EIO);
         got += static_cast<std::size_t>(n);
     }
+    return {};
+}
+
+QString LibraryReadRegular(std::string_view bytes, const char* suffix, FileContent*& content, int& status)
+{
+    InitTiLibraries();
+    content = nullptr;
+    status = 0;
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/glimmerdex-XXXXXX.") + QLatin1String(suffix));
+    if (!file.open())
+        return QStringLiteral("cannot make a temporary file in %1: %2")
+            .arg(QDir::toNativeSeparators(QDir::tempPath()), file.errorString());
+    const auto size = static_cast<qint64>(bytes.size());
+    if (file.write(bytes.data(), size) != size || !file.flush())
+        return QStringLiteral("cannot write a temporary file in %1: %2")
+            .arg(QDir::toNativeSeparators(QDir::tempPath()), file.errorString());
+    FileContent* read = tifiles_content_create_regular(CALC_NONE);
+    if (!read)
+        return FileError::Memory(file.fileName()).Reason();
+    status = tifiles_file_read_regular(QFile::encodeName(file.fileName()).constData(), read);
+    if (status != 0) {
+        // The TI-68k reader has freed `read` itself.
+        char* message = nullptr;
+        tifiles_error_get(status, &message);
+        const QString reason = message ? QString::fromLocal8Bit(message).simplified()
+                                       : QStringLiteral("libtifiles cannot read it");
+        g_free(message);
+        return reason;
+    }
+    content = read;
     return {};
 }
 

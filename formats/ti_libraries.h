@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <string_view>
 
 namespace gdx::fmt {
 
@@ -22,5 +23,14 @@ void InitTiLibraries();
 // temporary folder can cut it short unnoticed, and the bytes count only when they are exactly
 // as many as the file must hold. Returns an empty string, or what went wrong.
 QString LibraryFileBytes(FileContent* content, QByteArray& bytes);
+
+// Reads a file of regular variables from its bytes as libtifiles reads it. The library reads
+// only named files and tells their family by the name's suffix, so the bytes go through a
+// temporary file whose name ends in `suffix` ("89g"). On success returns an empty string and
+// `content` holds what the library read, for tifiles_content_delete_regular; otherwise
+// `content` is null, `status` is the library's error code (0 when the library was not
+// reached) and the result says what went wrong. Only TI-68k files may be given: the library
+// frees the content itself when it fails on those.
+QString LibraryReadRegular(std::string_view bytes, const char* suffix, FileContent*& content, int& status);
 
 }  // namespace gdx::fmt

@@ -212,7 +212,12 @@ void Form1::OpenDropped(const QString& path)
 // Opens the file the dialog names; a file that cannot be read leaves the text as it is.
 void Form1::OpenText()
 {
-    const OpenedText opened = ReadTextFile(dlgOpenFile.FileName);
+    const TextChooser choose = [this](const QStringList& labels) -> std::optional<std::size_t> {
+        return dialogs_.chooseText ? dialogs_.chooseText(this, labels) : std::optional<std::size_t>(0);
+    };
+    const OpenedText opened = ReadTextFile(dlgOpenFile.FileName, choose);
+    if (opened.cancelled)
+        return;
     if (!opened.error.isEmpty()) {
         dialogs_.showError(this, opened.error);
         return;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/file_io.h"
 
+#include "formats/calc_text_read.h"
 #include "formats/file_writer.h"
 #include "formats/rtf_writer.h"
 #include "formats/text_file.h"
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 
 #include <new>
 
@@ -21,7 +23,38 @@ static QString Describe(const char* what, const QString& path, const QString& re
 
 namespace {
 
-OpenedText ReadWithoutGuard(const QString& path)
+QStringList TextLabels(const std::vector<fmt::CalcText>& texts)
+{
+    QStringList labels;
+    for (const fmt::CalcText& text : texts)
+        labels << QCoreApplication::translate("Form1", "%1 (%2 bytes)")
+                      .arg(text.FullName(), QLocale().toString(qulonglong(text.codes.size())));
+    return labels;
+}
+
+// A calculator file gives one of its text variables; the user picks it when there are several.
+OpenedText ReadCalcFile(const QString& path, std::string_view bytes, const TextChooser& choose)
+{
+    OpenedText result;
+    fmt::CalcTextRead read = fmt::ReadCalcText(bytes);
+    if (read.error.Failed()) {
+        result.error = Describe("Cannot read \"%1\":\n%2", path, read.error.Message());
+        return result;
+    }
+    std::size_t index = 0;
+    if (read.texts.size() > 1 && choose) {
+        const std::optional<std::size_t> chosen = choose(TextLabels(read.texts));
+        if (!chosen || *chosen >= read.texts.size()) {
+            result.cancelled = true;
+            return result;
+        }
+        index = *chosen;
+    }
+    result.codes = std::move(read.texts[index].codes);
+    return result;
+}
+
+OpenedText ReadWithoutGuard(const QString& path, const TextChooser& choose)
 {
     OpenedText result;
     QFile file(path);
@@ -34,8 +67,10 @@ OpenedText ReadWithoutGuard(const QString& path)
         result.error = Describe("Cannot read \"%1\":\n%2", path, file.errorString());
         return result;
     }
-    fmt::LoadedText loaded =
-        fmt::OpenText(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
+    if (fmt::IsCalcFile(view))
+        return ReadCalcFile(path, view, choose);
+    fmt::LoadedText loaded = fmt::OpenText(view);
     if (!loaded.error.isEmpty()) {
         result.error = Describe("Cannot read \"%1\":\n%2", path, loaded.error);
         return result;
@@ -47,10 +82,10 @@ OpenedText ReadWithoutGuard(const QString& path)
 
 }  // namespace
 
-OpenedText ReadTextFile(const QString& path)
+OpenedText ReadTextFile(const QString& path, const TextChooser& choose)
 {
     try {
-        return ReadWithoutGuard(path);
+        return ReadWithoutGuard(path, choose);
     } catch (const std::bad_alloc&) {
         OpenedText result;
         result.error = Describe("Cannot read \"%1\":\n%2", path, fmt::FileError::Memory(path).Reason());

@@ -3,6 +3,10 @@
 #include "formats/charset.h"
 
 #include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,10 +16,17 @@ struct OpenedText {
     std::string codes;
     fmt::Unmapped unmapped;
     QString error;  // empty on success; otherwise says which file and why, and `codes` is void
+    bool cancelled = false;  // the user chose none of the file's texts: nothing was read
 };
 
-// Reads a text file: RTF when it starts with "{\rtf", otherwise plain text.
-OpenedText ReadTextFile(const QString& path);
+// Asks which of a calculator file's text variables to open, given one label for each
+// ("main\book1 (1,234 bytes)"); the index chosen, or nothing when the user cancels.
+using TextChooser = std::function<std::optional<std::size_t>(const QStringList& labels)>;
+
+// Reads a text file, its kind told by the content: RTF, a word processor's document, a
+// calculator file, plain text. Of a calculator file with several text variables `choose`
+// picks one (the first without it).
+OpenedText ReadTextFile(const QString& path, const TextChooser& choose = {});
 
 // Writes the codes as an RTF document. The file is replaced only once it is complete, so a
 // failure leaves any existing file as it was. Returns an empty string on success, otherwise

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace gdx::ui {
@@ -40,9 +41,21 @@ static void ShowError(QWidget* parent, const QString& message)
     QMessageBox::warning(parent, MessageCaption(), message);
 }
 
+static std::optional<std::size_t> ChooseText(QWidget* parent, const QStringList& labels)
+{
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(
+        parent, MessageCaption(), Tr("This calculator file holds several texts. Open which one?"),
+        labels, 0, false, &ok);
+    const qsizetype index = labels.indexOf(chosen);
+    if (!ok || index < 0)
+        return std::nullopt;
+    return std::size_t(index);
+}
+
 Form1Dialogs StandardDialogs()
 {
-    return {AskFileName, AskUnsaved, ShowError};
+    return {AskFileName, AskUnsaved, ShowError, ChooseText};
 }
 
 bool CommonFileDialog::Show(QWidget* parent, FileDialogMode mode)

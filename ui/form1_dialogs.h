@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <QString>
+#include <QStringList>
+#include <cstddef>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -18,6 +21,8 @@ struct Form1Dialogs {
     // Whether to save the changed text before it is thrown away.
     std::function<UnsavedChoice(QWidget* parent)> askUnsaved;
     std::function<void(QWidget* parent, const QString& message)> showError;
+    // Which of a calculator file's texts to open, given a label for each; nothing: Cancel.
+    std::function<std::optional<std::size_t>(QWidget* parent, const QStringList& labels)> chooseText;
 };
 
 // The real dialogs: Qt's file dialogs and message boxes.

@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct FakeDialogs {
     QStringList offered;
     QStringList errors;
     int unsavedAsked = 0;
+    QList<std::optional<std::size_t>> textAnswers;  // an empty queue answers Cancel
+    QList<QStringList> textChoices;                 // the labels of each question
 
     Form1Dialogs Make()
     {
@@ -36,6 +39,10 @@ struct FakeDialogs {
             return unsavedAnswers.isEmpty() ? UnsavedChoice::Cancel : unsavedAnswers.takeFirst();
         };
         dialogs.showError = [this](QWidget*, const QString& message) { errors.append(message); };
+        dialogs.chooseText = [this](QWidget*, const QStringList& labels) {
+            textChoices.append(labels);
+            return textAnswers.isEmpty() ? std::optional<std::size_t>() : textAnswers.takeFirst();
+        };
         return dialogs;
     }
 };

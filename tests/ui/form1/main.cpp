@@ -9,6 +9,7 @@ int RunFilesTests(int argc, char** argv);
 int RunCalcFontTests(int argc, char** argv);
 int RunDropAndKeysTests(int argc, char** argv);
 int RunAccessibilityTests(int argc, char** argv);
+int RunCalcFileOpenTests(int argc, char** argv);
 }  // namespace gdx::ui::test
 
 int main(int argc, char* argv[])
@@ -17,7 +18,7 @@ int main(int argc, char* argv[])
     using namespace gdx::ui::test;
     int failed = 0;
     for (auto run : {RunWindowTests, RunEditingTests, RunFilesTests, RunCalcFontTests,
-                     RunDropAndKeysTests, RunAccessibilityTests})
+                     RunDropAndKeysTests, RunAccessibilityTests, RunCalcFileOpenTests})
         failed += run(argc, argv) != 0;
     return failed == 0 ? 0 : 1;
 }

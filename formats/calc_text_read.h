@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+#include "formats/calc_file.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gdx::fmt {
+
+// One text variable of a calculator file, read back as the editor's text.
+struct CalcText {
+    QString folder;
+    QString name;
+    std::string codes;  // calculator codes, lines ending in CR LF
+    // "main\book", as the link software shows a variable.
+    QString FullName() const { return folder + u'\\' + name; }
+};
+
+// Why a calculator file gives no text, in one set of words for the windows and the batch tool.
+struct CalcTextError {
+    enum class Kind {
+        None,
+        NotCalcFile,      // not a calculator file at all
+        OtherCalculator,  // for another calculator, or an application rather than variables
+        Damaged,          // cut short, a wrong length or checksum, a text variable out of shape
+        TooLarge,         // larger than any calculator file
+        NoTextVar,        // a file of variables, none of them a text
+        NoSuchVar,        // the text variable asked for by name is not there
+        CannotRead,       // the bytes could not be handed to libtifiles
+    };
+    Kind kind = Kind::None;
+    QString detail;  // what is damaged, what the file holds instead, the name asked for...
+
+    bool Failed() const { return kind != Kind::None; }
+    // One sentence for the user: "the calculator file is damaged: a checksum does not match".
+    QString Message() const;
+};
+
+struct CalcTextRead {
+    CalcModel model = CalcModel::TI89;
+    std::vector<CalcText> texts;  // in the file's order; never empty on success
+    CalcTextError error;
+};
+
+// Whether the bytes start as a TI calculator file does, of any calculator: such a file is
+// read here, or refused with a message naming what it is, never taken as text.
+bool IsCalcFile(std::string_view bytes);
+
+// The text variables of a TI-89 or TI-92 Plus file, single or group (.89t, .9xt, .89g,
+// .9xg, told by the content): each one's lines as CR LF with the line-start bytes removed.
+// A file whose variables are all of other kinds is refused, naming what it holds.
+CalcTextRead ReadCalcText(std::string_view bytes);
+
+// The text variable called `wanted`: "name" or "folder\name" ("folder/name" too).
+std::optional<std::size_t> FindCalcText(const std::vector<CalcText>& texts, const QString& wanted);
+
+// The error for a name FindCalcText did not find, naming the variables there are.
+CalcTextError NoSuchText(const std::vector<CalcText>& texts, const QString& wanted);
+
+// The text of a calculator file as the batch tool takes it: the variable `wanted`, or the
+// first one when `wanted` is empty.
+struct ChosenCalcText {
+    std::string codes;
+    CalcTextError error;
+};
+ChosenCalcText ChooseCalcText(std::string_view bytes, const QString& wanted);
+
+}  // namespace gdx::fmt
