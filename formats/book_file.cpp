@@ -20,16 +20,6 @@ QString MissingPicture(const PictureRef& ref, const QString& folder)
              PictureFileSuffixes().join(QStringLiteral(", .")));
 }
 
-std::string WithSizeField(const std::string& body)
-{
-    std::string data;
-    data.reserve(body.size() + 2);
-    data += static_cast<char>((body.size() >> 8) & 0xFF);
-    data += static_cast<char>(body.size() & 0xFF);
-    data += body;
-    return data;
-}
-
 }  // namespace
 
 BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString& folder,
@@ -66,7 +56,7 @@ BookFile BuildBookFile(std::string_view codes, CalcModel model, const QString& b
     vars.reserve(split.parts.size() + pictures.size());
     for (std::size_t i = 0; i < split.parts.size(); ++i)
         vars.push_back({out.textVars[static_cast<qsizetype>(i)], kTextVarType,
-                        WithSizeField(TextVarBody(split.parts[i]))});
+                        TextVarData(split.parts[i])});
     for (const BookPicture& picture : pictures) {
         if (out.textVars.contains(picture.name)) {
             out.error = QStringLiteral("the picture %1 has the name of the text variable; "

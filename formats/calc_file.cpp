@@ -114,6 +114,17 @@ std::string TextVarBody(std::string_view codes)
     return body;
 }
 
+std::string TextVarData(std::string_view codes)
+{
+    const std::string body = TextVarBody(codes);
+    std::string data;
+    data.reserve(body.size() + 2);
+    data += static_cast<char>((body.size() >> 8) & 0xFF);
+    data += static_cast<char>(body.size() & 0xFF);
+    data += body;
+    return data;
+}
+
 CalcFileBytes BuildCalcFile(std::string_view codes, CalcModel model, const QString& varName,
                             const QString& folder)
 {

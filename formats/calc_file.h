@@ -27,6 +27,9 @@ inline constexpr std::size_t kMaxTextVarSize = 0xFFFF;
 // 0x0D, the last ending 0x00) and the 0xE0 tag.
 std::string TextVarBody(std::string_view codes);
 
+// The TEXT variable's data as libtifiles holds it: the 2-byte big-endian length, then the body.
+std::string TextVarData(std::string_view codes);
+
 struct CalcFileBytes {
     QByteArray bytes;
     QString error;  // empty on success

@@ -133,9 +133,9 @@ TEST(CalcTextRead, AGroupGivesEveryTextVariableInOrder)
 
 TEST(CalcTextRead, TheBatchToolAndTheEditorTakeTheChosenVariable)
 {
-    const QByteArray group = VarsFile({{QStringLiteral("intro"), kText, WithLength(gdx::fmt::TextVarBody("one"))},
+    const QByteArray group = VarsFile({{QStringLiteral("intro"), kText, gdx::fmt::TextVarData("one")},
                                        {QStringLiteral("lamp"), kPic, gdx::fmt::PicVarData(Square())},
-                                       {QStringLiteral("rest"), kText, WithLength(gdx::fmt::TextVarBody("two"))}});
+                                       {QStringLiteral("rest"), kText, gdx::fmt::TextVarData("two")}});
     struct Case {
         const char* wanted;
         const char* codes;  // null: refused
@@ -220,8 +220,8 @@ TEST(CalcTextRead, EveryTruncationIsRefused)
 {
     for (Model model : kModels) {
         const QByteArray group =
-            VarsFile({{QStringLiteral("one"), kText, WithLength(gdx::fmt::TextVarBody("first\r\n"))},
-                      {QStringLiteral("two"), kText, WithLength(gdx::fmt::TextVarBody("second"))}},
+            VarsFile({{QStringLiteral("one"), kText, gdx::fmt::TextVarData("first\r\n")},
+                      {QStringLiteral("two"), kText, gdx::fmt::TextVarData("second")}},
                      model);
         for (qsizetype size = 0; size < group.size(); ++size) {
             const gdx::fmt::CalcTextRead read = ReadCalcText(View(group.left(size)));

@@ -35,12 +35,6 @@ QByteArray Group(const std::vector<gdx::fmt::CalcVar>& vars)
     return file.bytes;
 }
 
-std::string TextData(const std::string& codes)
-{
-    const std::string body = gdx::fmt::TextVarBody(codes);
-    return std::string{char(body.size() >> 8), char(body.size() & 0xFF)} + body;
-}
-
 gdx::fmt::MonoPicture Dot()
 {
     gdx::fmt::MonoPicture p = gdx::fmt::MonoPicture::Blank(8, 8);
@@ -85,9 +79,9 @@ TEST(CalcInputTool, InputVarChoosesTheTextAndNameTheOutput)
 {
     QTemporaryDir dir;
     const QString group = dir.filePath(QStringLiteral("parts.89g"));
-    WriteFile(group, Group({{QStringLiteral("intro"), kText, TextData("first\r\n")},
+    WriteFile(group, Group({{QStringLiteral("intro"), kText, gdx::fmt::TextVarData("first\r\n")},
                             {QStringLiteral("lamp"), kPic, gdx::fmt::PicVarData(Dot())},
-                            {QStringLiteral("rest"), kText, TextData("second\r\n")}}));
+                            {QStringLiteral("rest"), kText, gdx::fmt::TextVarData("second\r\n")}}));
     struct Case {
         QStringList arguments;
         const char* out;

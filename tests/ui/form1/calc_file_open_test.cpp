@@ -34,12 +34,6 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-std::string TextData(const std::string& codes)
-{
-    const std::string body = fmt::TextVarBody(codes);
-    return std::string{char(body.size() >> 8), char(body.size() & 0xFF)} + body;
-}
-
 std::string Picture()
 {
     fmt::MonoPicture p = fmt::MonoPicture::Blank(8, 8);
@@ -51,9 +45,9 @@ std::string Picture()
 QByteArray Group()
 {
     return fmt::BuildCalcVarsFile(fmt::CalcModel::TI92Plus,
-                                  {{QStringLiteral("book1"), kText, TextData("_CHA\r\n_TIL One\r\n\xB5\r\n")},
+                                  {{QStringLiteral("book1"), kText, fmt::TextVarData("_CHA\r\n_TIL One\r\n\xB5\r\n")},
                                    {QStringLiteral("lamp"), kPic, Picture()},
-                                   {QStringLiteral("book2"), kText, TextData("_CHA\r\n_TIL Two\r\n")}},
+                                   {QStringLiteral("book2"), kText, fmt::TextVarData("_CHA\r\n_TIL Two\r\n")}},
                                   QStringLiteral("books"))
         .bytes;
 }
