@@ -41,14 +41,19 @@ static void ShowError(QWidget* parent, const QString& message)
     QMessageBox::warning(parent, MessageCaption(), message);
 }
 
+// A list rather than a drop-down, so that every part of a book is in sight at once.
 static std::optional<std::size_t> ChooseText(QWidget* parent, const QStringList& labels)
 {
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(
-        parent, MessageCaption(), Tr("This calculator file holds several texts. Open which one?"),
-        labels, 0, false, &ok);
-    const qsizetype index = labels.indexOf(chosen);
-    if (!ok || index < 0)
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(MessageCaption());
+    dialog.setLabelText(Tr("This calculator file holds several texts. Open which one?"));
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    dialog.setComboBoxItems(labels);
+    dialog.setTextValue(labels.value(0));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const qsizetype index = labels.indexOf(dialog.textValue());
+    if (index < 0)
         return std::nullopt;
     return std::size_t(index);
 }
