@@ -172,8 +172,10 @@ QWidget* FindReplaceWindow::CreatePalette()
 void FindReplaceWindow::InsertSpecial(std::size_t index)
 {
     specialCharacters->menu()->close();
-    lastField_->insert(fmt::CodesToDisplay(PaletteInsertion(index)));
-    lastField_->setFocus(Qt::OtherFocusReason);
+    // The replace field may have been hidden since it was last used.
+    QLineEdit* field = lastField_->isVisibleTo(this) ? lastField_ : findField;
+    field->insert(fmt::CodesToDisplay(PaletteInsertion(index)));
+    field->setFocus(Qt::OtherFocusReason);
 }
 
 bool FindReplaceWindow::eventFilter(QObject* watched, QEvent* event)

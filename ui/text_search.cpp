@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace gdx::ui {
 
@@ -200,34 +201,37 @@ ReplacedText TextSearch::ReplaceAll(std::string_view text, std::string_view repl
     return result;
 }
 
-int DisplayPosition(std::string_view codes, std::size_t offset)
+namespace {
+
+// Walks the codes beside their editor positions until `reached(offset, position)`; returns
+// where it stopped. A line break pair is passed as one.
+template <typename Reached>
+std::pair<std::size_t, int> WalkDisplay(std::string_view codes, Reached&& reached)
 {
     const auto& units = Classes().shownUnits;
+    std::size_t offset = 0;
     int position = 0;
-    for (std::size_t i = 0; i < offset && i < codes.size(); ++i) {
-        if (IsLineBreakPair(codes, i)) {
-            ++i;
-            ++position;
-            continue;
+    while (offset < codes.size() && !reached(offset, position)) {
+        if (IsLineBreakPair(codes, offset)) {
+            offset += 2;
+            position += 1;
+        } else {
+            position += units[At(codes, offset++)];
         }
-        position += units[At(codes, i)];
     }
-    return position;
+    return {offset, position};
+}
+
+}  // namespace
+
+int DisplayPosition(std::string_view codes, std::size_t offset)
+{
+    return WalkDisplay(codes, [offset](std::size_t at, int) { return at >= offset; }).second;
 }
 
 std::size_t CodeOffset(std::string_view codes, int position)
 {
-    const auto& units = Classes().shownUnits;
-    std::size_t i = 0;
-    for (int shown = 0; i < codes.size() && shown < position; ++i) {
-        if (IsLineBreakPair(codes, i)) {
-            ++i;
-            ++shown;
-            continue;
-        }
-        shown += units[At(codes, i)];
-    }
-    return i;
+    return WalkDisplay(codes, [position](std::size_t, int at) { return at >= position; }).first;
 }
 
 }  // namespace gdx::ui
