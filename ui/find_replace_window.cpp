@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+#include <vector>
+
 namespace gdx::ui {
 
 namespace {
@@ -336,8 +338,9 @@ void FindReplaceWindow::Replace()
     Find(true);
 }
 
-// One edit of the stretch from the first match to the end of the last, built in one pass:
-// one undo step, and no search from the start again after each replacement.
+// Every match replaced inside one edit block: one undo step. The edits go from the last match
+// to the first, so that each leaves the places of those still to come as they were; the
+// editor takes such small edits far faster than one edit of the whole stretch.
 std::size_t FindReplaceWindow::ReplaceAll()
 {
     const std::optional<TextSearch> search = Search();
@@ -345,20 +348,28 @@ std::size_t FindReplaceWindow::ReplaceAll()
     if (!search || !replacement)
         return 0;
     const std::string codes = editor_->Codes();
-    const ReplacedText replaced = search->ReplaceAll(codes, *replacement);
-    if (replaced.count > 0) {
+    const std::vector<TextMatch> matches = search->AllMatches(codes);
+    std::vector<std::size_t> edges;
+    edges.reserve(2 * matches.size());
+    for (const TextMatch& match : matches)
+        edges.insert(edges.end(), {match.start, match.End()});
+    const std::vector<int> places = DisplayPositions(codes, edges);
+    if (!matches.empty()) {
+        const QString shown = fmt::CodesToDisplay(*replacement);
         QTextCursor cursor(editor_->document());
         cursor.beginEditBlock();
-        cursor.setPosition(DisplayPosition(codes, replaced.from));
-        cursor.setPosition(DisplayPosition(codes, replaced.to), QTextCursor::KeepAnchor);
-        cursor.insertText(fmt::CodesToDisplay(replaced.codes));
+        for (std::size_t i = matches.size(); i-- > 0;) {
+            cursor.setPosition(places[2 * i]);
+            cursor.setPosition(places[2 * i + 1], QTextCursor::KeepAnchor);
+            cursor.insertText(shown);
+        }
         cursor.endEditBlock();
         editor_->setTextCursor(cursor);
         editor_->ensureCursorVisible();
     }
-    status->setText(replaced.count == 1 ? tr("1 replacement")
-                                        : tr("%1 replacements").arg(replaced.count));
-    return replaced.count;
+    status->setText(matches.size() == 1 ? tr("1 replacement")
+                                        : tr("%1 replacements").arg(matches.size()));
+    return matches.size();
 }
 
 }  // namespace gdx::ui

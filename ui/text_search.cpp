@@ -182,23 +182,15 @@ bool TextSearch::IsMatchAt(std::string_view text, std::size_t start, std::size_t
     return Bounded(text, start);
 }
 
-// The new text is built in one pass: copying between the matches, never editing in place.
-ReplacedText TextSearch::ReplaceAll(std::string_view text, std::string_view replacement) const
+std::vector<TextMatch> TextSearch::AllMatches(std::string_view text) const
 {
-    ReplacedText result;
-    std::size_t copied = 0;
+    std::vector<TextMatch> matches;
     Scan(text, 0, text.size(), [&](std::size_t start) {
-        if (start < copied)
-            return true;  // overlaps the match just replaced
-        if (result.count++ == 0)
-            result.from = copied = start;
-        result.codes.append(text.substr(copied, start - copied));
-        result.codes.append(replacement);
-        copied = start + pattern_.size();
+        if (matches.empty() || start >= matches.back().End())
+            matches.push_back({start, pattern_.size(), false});
         return true;
     });
-    result.to = result.count == 0 ? 0 : copied;
-    return result;
+    return matches;
 }
 
 namespace {
@@ -227,6 +219,19 @@ std::pair<std::size_t, int> WalkDisplay(std::string_view codes, Reached&& reache
 int DisplayPosition(std::string_view codes, std::size_t offset)
 {
     return WalkDisplay(codes, [offset](std::size_t at, int) { return at >= offset; }).second;
+}
+
+std::vector<int> DisplayPositions(std::string_view codes, const std::vector<std::size_t>& offsets)
+{
+    std::vector<int> positions;
+    positions.reserve(offsets.size());
+    const int end = WalkDisplay(codes, [&](std::size_t at, int position) {
+        while (positions.size() < offsets.size() && offsets[positions.size()] <= at)
+            positions.push_back(position);
+        return positions.size() == offsets.size();
+    }).second;
+    positions.resize(offsets.size(), end);  // offsets at the end of the text
+    return positions;
 }
 
 std::size_t CodeOffset(std::string_view codes, int position)

@@ -24,14 +24,6 @@ struct TextMatch {
     std::size_t End() const { return start + length; }
 };
 
-struct ReplacedText {
-    std::size_t count = 0;
-    // The part of the text that changed: [from, to) of the old text became `codes`.
-    std::size_t from = 0;
-    std::size_t to = 0;
-    std::string codes;
-};
-
 // The lower-case partner of a code, where the calculator has one; otherwise the code.
 std::uint8_t FoldCase(std::uint8_t code);
 // Whether a code is part of a word: a letter or a decimal digit of the set, or an underscore.
@@ -50,8 +42,8 @@ public:
     std::optional<TextMatch> Previous(std::string_view text, std::size_t before) const;
     // Whether [start, start + length) of the text is a match.
     bool IsMatchAt(std::string_view text, std::size_t start, std::size_t length) const;
-    // Every match, from the start, none overlapping an earlier one, replaced at once.
-    ReplacedText ReplaceAll(std::string_view text, std::string_view replacement) const;
+    // Every match from the start, none overlapping an earlier one: what Replace All replaces.
+    std::vector<TextMatch> AllMatches(std::string_view text) const;
 
 private:
     // Calls `found(start)` for every match starting in [from, to) (overlapping ones too), in
@@ -68,6 +60,8 @@ private:
 // Where code offset `offset` stands in the editor, whose display shows a CR LF pair as one
 // line break and every other code as its one or two UTF-16 units.
 int DisplayPosition(std::string_view codes, std::size_t offset);
+// The same for many offsets in ascending order, in one pass.
+std::vector<int> DisplayPositions(std::string_view codes, const std::vector<std::size_t>& offsets);
 // The code offset in front of editor position `position` (the inverse of DisplayPosition).
 std::size_t CodeOffset(std::string_view codes, int position);
 

@@ -269,10 +269,19 @@ void FindWindowTest::replaceAllIsOneUndoStep()
     window->findField->setText(QStringLiteral("\r\n"));  // a pasted line break
     QCOMPARE(window->ReplaceAll(), std::size_t(2));
     QCOMPARE(w_->Text1()->Codes(), std::string("A dog.Two cats, CATend"));
+    // A replacement that holds what is searched for is not searched again.
+    window->matchCase->setChecked(false);
+    window->findField->setText(QStringLiteral("a"));
+    window->replaceField->setText(QStringLiteral("aa"));
+    QCOMPARE(window->ReplaceAll(), std::size_t(1));
+    QCOMPARE(w_->Text1()->Codes(), std::string("aa dog.Two cats, CATend"));
+    window->wholeWords->setChecked(false);
+    QCOMPARE(window->ReplaceAll(), std::size_t(4));
+    QCOMPARE(w_->Text1()->Codes(), std::string("aaaa dog.Two caats, CaaTend"));
     window->findField->setText(QStringLiteral("zebra"));
     QCOMPARE(window->ReplaceAll(), std::size_t(0));
     QCOMPARE(window->status->text(), QStringLiteral("0 replacements"));
-    QCOMPARE(w_->Text1()->Codes(), std::string("A dog.Two cats, CATend"));
+    QCOMPARE(w_->Text1()->Codes(), std::string("aaaa dog.Two caats, CaaTend"));
 }
 
 // Palette characters found from every way into the field: typed, pasted, the window's own

@@ -58,7 +58,10 @@ TEST_P(Matches, AreFoundWhereTheRulesSay)
 {
     const MatchCase& c = GetParam();
     EXPECT_EQ(Starts(c.text, c.pattern, c.options), c.starts);
-    EXPECT_EQ(TextSearch(c.pattern, c.options).ReplaceAll(c.text, "#").count, c.starts.size());
+    std::vector<std::size_t> all;
+    for (const TextMatch& match : TextSearch(c.pattern, c.options).AllMatches(c.text))
+        all.push_back(match.start);
+    EXPECT_EQ(all, c.starts);
 }
 
 const SearchOptions kAnyCase{false, false};
@@ -144,24 +147,6 @@ TEST(TextSearch, IsMatchAtFollowsTheSameRules)
     EXPECT_FALSE(TextSearch("", kAnyCase).IsMatchAt("a", 0, 0));
 }
 
-TEST(TextSearch, ReplaceAllGivesTheChangedStretch)
-{
-    const ReplacedText replaced = TextSearch("cat", kAnyCase).ReplaceAll("A cat, a CAT and a dog", "bird");
-    EXPECT_EQ(replaced.count, 2u);
-    EXPECT_EQ(replaced.from, 2u);
-    EXPECT_EQ(replaced.to, 12u);
-    EXPECT_EQ(replaced.codes, "bird, a bird");
-
-    // A replacement that holds the pattern is not searched again.
-    const ReplacedText grown = TextSearch("a", kAnyCase).ReplaceAll("aaa", "aa");
-    EXPECT_EQ(grown.count, 3u);
-    EXPECT_EQ(grown.codes, "aaaaaa");
-
-    const ReplacedText none = TextSearch("x", kAnyCase).ReplaceAll("abc", "y");
-    EXPECT_EQ(none.count, 0u);
-    EXPECT_TRUE(none.codes.empty());
-}
-
 // The plain definition, one position at a time, for comparison.
 std::vector<std::size_t> ReferenceStarts(const std::string& text, const std::string& pattern, SearchOptions options)
 {
@@ -216,14 +201,19 @@ TEST(DisplayPositions, FollowTheEditorsDisplay)
 {
     const std::string codes = std::string("a\r\nb") + "\x95" + kBarredX + "\r" + kPi + "\r\n\n" + "\x97" + "z";
     int expected = -1;
+    std::vector<std::size_t> offsets;
+    std::vector<int> positions;
     for (std::size_t offset = 0; offset <= codes.size(); ++offset) {
         if (offset > 0 && codes.substr(offset - 1, 2) == "\r\n")
             continue;  // inside a line break
         expected = int(fmt::CodesToDisplay(codes.substr(0, offset)).size());
         EXPECT_EQ(DisplayPosition(codes, offset), expected) << "offset " << offset;
         EXPECT_EQ(CodeOffset(codes, expected), offset) << "position " << expected;
+        offsets.push_back(offset);
+        positions.push_back(expected);
     }
     EXPECT_EQ(expected, int(fmt::CodesToDisplay(codes).size()));
+    EXPECT_EQ(DisplayPositions(codes, offsets), positions);
 }
 
 }  // namespace
