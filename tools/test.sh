@@ -27,11 +27,12 @@ sanitized() {
 
 sanitized build-asan "-fsanitize=address,undefined -fno-sanitize-recover=all"
 cmake --build build-asan -j"$jobs" --target core_tests formats_tests calc_tests cli_tests glimmerdex-fit \
-  form1_tests form2_tests
+  form1_tests form2_tests find_window_tests text_search_tests
 # libdbus keeps a few blocks for the life of the process on purpose.
 export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 QT_QPA_PLATFORM=offscreen
-for t in core/core_tests formats/formats_tests calc/calc_tests cli/cli_tests ui/form1/form1_tests ui/form2/form2_tests; do
+for t in core/core_tests formats/formats_tests calc/calc_tests cli/cli_tests ui/form1/form1_tests ui/form2/form2_tests \
+  ui/find/find_window_tests ui/find/text_search_tests; do
   echo "== $t under ASan and UBSan"
   "build-asan/tests/$t" > "build-asan/$(basename "$t").log" 2>&1 || { cat "build-asan/$(basename "$t").log"; exit 1; }
 done
