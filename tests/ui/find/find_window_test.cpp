@@ -7,6 +7,8 @@
 #include "formats/charset.h"
 #include "ui/find_replace_window.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QToolButton>
 #include <QtTest>
 
@@ -52,6 +55,7 @@ private slots:
     void calculatorCharactersAreFound();
     void charactersTheCalculatorLacksCannotMatch();
     void longTextReplaceAll();
+    void everyControlHasASpokenName();
 
 private:
     FindReplaceWindow* Open(bool replace);
@@ -380,6 +384,29 @@ void FindWindowTest::longTextReplaceAll()
     qInfo("2 MB, %zu replacements: Replace All %lld ms, Find Next %lld ms, Undo %lld ms; "
           "putting the text in the editor %lld ms",
           2 * lines, replaceMs, findMs, undoMs, setMs);
+}
+
+// What a screen reader says for each control a user can reach: the fields by what they hold,
+// the special characters by their names, each of those once.
+void FindWindowTest::everyControlHasASpokenName()
+{
+    FindReplaceWindow* window = Open(true);
+    QStringList unnamed;
+    QSet<QString> characters;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (!qobject_cast<QLineEdit*>(control) && !qobject_cast<QAbstractButton*>(control))
+            continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        const QString name = accessible ? accessible->text(QAccessible::Name) : QString();
+        if (name.trimmed().isEmpty())
+            unnamed << control->objectName();
+        if (control->objectName() == u"specialCharacter")
+            characters.insert(name);
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u' ')));
+    QCOMPARE(characters.size(), qsizetype(SpecialCharCodes.size()));
+    QCOMPARE(QAccessible::queryAccessibleInterface(window->findField)->text(QAccessible::Name),
+             QStringLiteral("Text to find"));
 }
 
 }  // namespace
