@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <random>
 #include <string>
@@ -133,6 +134,8 @@ TEST(TextSearch, PreviousWrapsPastTheStart)
     ASSERT_TRUE(match);
     EXPECT_EQ(match->start, 12u);
     EXPECT_TRUE(match->wrapped);
+    // Back from a match, the one before it ends where it starts, never overlapping it.
+    EXPECT_EQ(TextSearch("aa", kAnyCase).Previous("aaaa", 2)->start, 0u);
     // A whole-word match ending at the caret still looks at what follows the caret.
     EXPECT_EQ(TextSearch("ca", kWords).Previous("ca cat", 5)->start, 0u);
 }
@@ -147,16 +150,18 @@ TEST(TextSearch, IsMatchAtFollowsTheSameRules)
     EXPECT_FALSE(TextSearch("", kAnyCase).IsMatchAt("a", 0, 0));
 }
 
-// The plain definition, one position at a time, for comparison.
-std::vector<std::size_t> ReferenceStarts(const std::string& text, const std::string& pattern, SearchOptions options)
+// The plain definition, one position at a time, for comparison: every start of a match,
+// overlapping ones too.
+std::vector<std::size_t> ReferenceOccurrences(const std::string& text, const std::string& pattern,
+                                              SearchOptions options)
 {
     std::vector<std::size_t> starts;
     const auto same = [&](char a, char b) {
         return options.matchCase ? a == b : FoldCase(std::uint8_t(a)) == FoldCase(std::uint8_t(b));
     };
     const auto word = [&](std::size_t i) { return i < text.size() && IsWordCode(std::uint8_t(text[i])); };
-    for (std::size_t s = 0; s + pattern.size() <= text.size();) {
-        bool ok = !pattern.empty();
+    for (std::size_t s = 0; !pattern.empty() && s + pattern.size() <= text.size(); ++s) {
+        bool ok = true;
         for (std::size_t i = 0; ok && i < pattern.size(); ++i)
             ok = same(text[s + i], pattern[i]);
         const std::size_t e = s + pattern.size();
@@ -164,18 +169,24 @@ std::vector<std::size_t> ReferenceStarts(const std::string& text, const std::str
             ok = !(word(s) && s > 0 && word(s - 1)) && !(word(e - 1) && word(e));
         if (ok && ((s > 0 && text.substr(s - 1, 2) == "\r\n") || text.substr(e - 1, 2) == "\r\n"))
             ok = false;
-        if (ok) {
+        if (ok)
             starts.push_back(s);
-            s = e;
-        } else {
-            ++s;
-        }
     }
     return starts;
 }
 
+// Matches taken from the start, each after the end of the one before.
+std::vector<std::size_t> Stepped(const std::vector<std::size_t>& occurrences, std::size_t length)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t s : occurrences)
+        if (starts.empty() || s >= starts.back() + length)
+            starts.push_back(s);
+    return starts;
+}
+
 // Random short texts over an alphabet of case pairs, word and non-word codes and line
-// breaks, where overlaps and boundaries come up often.
+// breaks, where overlaps and boundaries come up often; Next and Previous from every place.
 TEST(TextSearch, AgreesWithThePlainDefinition)
 {
     const std::string alphabet = "aAb_ .\r\n" + kCapitalSigma + kSmallSigma + kSquared;
@@ -186,12 +197,28 @@ TEST(TextSearch, AgreesWithThePlainDefinition)
             s += alphabet[random() % alphabet.size()];
         return s;
     };
-    for (int round = 0; round < 3000; ++round) {
-        const std::string text = draw(random() % 40);
+    for (int round = 0; round < 2000; ++round) {
+        const std::string text = draw(random() % 30);
         const std::string pattern = draw(1 + random() % 4);
         for (const SearchOptions options : {kAnyCase, kCase, kWords, SearchOptions{true, true}}) {
-            ASSERT_EQ(Starts(text, pattern, options), ReferenceStarts(text, pattern, options))
-                << "round " << round;
+            const TextSearch search(pattern, options);
+            const std::vector<std::size_t> all = ReferenceOccurrences(text, pattern, options);
+            ASSERT_EQ(Starts(text, pattern, options), Stepped(all, pattern.size())) << "round " << round;
+            for (std::size_t at = 0; at <= text.size(); ++at) {
+                const auto next = search.Next(text, at);
+                const auto previous = search.Previous(text, at);
+                ASSERT_EQ(next.has_value(), !all.empty());
+                ASSERT_EQ(previous.has_value(), !all.empty());
+                if (all.empty())
+                    continue;
+                const auto after = std::find_if(all.begin(), all.end(), [&](std::size_t s) { return s >= at; });
+                ASSERT_EQ(next->start, after == all.end() ? all.front() : *after) << "round " << round;
+                ASSERT_EQ(next->wrapped, after == all.end());
+                const auto before = std::find_if(all.rbegin(), all.rend(),
+                                                 [&](std::size_t s) { return s + pattern.size() <= at; });
+                ASSERT_EQ(previous->start, before == all.rend() ? all.back() : *before) << "round " << round;
+                ASSERT_EQ(previous->wrapped, before == all.rend());
+            }
         }
     }
 }
