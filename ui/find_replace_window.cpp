@@ -296,7 +296,7 @@ bool FindReplaceWindow::Find(bool forward)
     const std::optional<TextSearch> search = Search();
     if (!search)
         return false;
-    const std::string codes = editor_->Codes();
+    const std::string codes = EditorCodes();
     const QTextCursor cursor = editor_->textCursor();
     const std::optional<TextMatch> match =
         forward ? search->Next(codes, CodeOffset(codes, cursor.selectionEnd()))
@@ -314,6 +314,22 @@ bool FindReplaceWindow::Find(bool forward)
     return true;
 }
 
+// The editor's codes, its display first made to agree with them: a lone CR and a lone LF
+// that have come to stand side by side (the character between them deleted) are shown apart
+// but read as a line break, and places worked out on the codes would miss by one after them.
+// Showing them as the line break they are changes no code of the text.
+std::string FindReplaceWindow::EditorCodes()
+{
+    std::string codes = editor_->Codes();
+    QTextDocument* document = editor_->document();
+    if (DisplayPosition(codes, codes.size()) != document->characterCount() - 1) {
+        QTextCursor cursor(document);
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(fmt::CodesToDisplay(codes));
+    }
+    return codes;
+}
+
 void FindReplaceWindow::SelectInEditor(const std::string& codes, const TextMatch& match)
 {
     QTextCursor cursor = editor_->textCursor();
@@ -329,7 +345,7 @@ void FindReplaceWindow::Replace()
     const std::optional<std::string> replacement = Replacement();
     if (!search || !replacement)
         return;
-    const std::string codes = editor_->Codes();
+    const std::string codes = EditorCodes();
     const QTextCursor cursor = editor_->textCursor();
     const std::size_t start = CodeOffset(codes, cursor.selectionStart());
     const std::size_t end = CodeOffset(codes, cursor.selectionEnd());
@@ -347,7 +363,7 @@ std::size_t FindReplaceWindow::ReplaceAll()
     const std::optional<std::string> replacement = Replacement();
     if (!search || !replacement)
         return 0;
-    const std::string codes = editor_->Codes();
+    const std::string codes = EditorCodes();
     const std::vector<TextMatch> matches = search->AllMatches(codes);
     std::vector<std::size_t> edges;
     edges.reserve(2 * matches.size());

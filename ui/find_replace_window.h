@@ -58,6 +58,7 @@ private:
     void PlaceBesideOwner();
     void UpdateButtons();
     bool Find(bool forward);
+    std::string EditorCodes();
     std::optional<TextSearch> Search();
     std::optional<std::string> Replacement();
     void SelectInEditor(const std::string& codes, const TextMatch& match);

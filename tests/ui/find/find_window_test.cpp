@@ -55,6 +55,7 @@ private slots:
     void calculatorCharactersAreFound();
     void charactersTheCalculatorLacksCannotMatch();
     void longTextReplaceAll();
+    void loneReturnAndLineFeedMeeting();
     void everyControlHasASpokenName();
 
 private:
@@ -384,6 +385,22 @@ void FindWindowTest::longTextReplaceAll()
     qInfo("2 MB, %zu replacements: Replace All %lld ms, Find Next %lld ms, Undo %lld ms; "
           "putting the text in the editor %lld ms",
           2 * lines, replaceMs, findMs, undoMs, setMs);
+}
+
+// A lone CR and a lone LF, shown as pictures of their own, read as a line break once the
+// character between them is gone: places found after them still hit the right text.
+void FindWindowTest::loneReturnAndLineFeedMeeting()
+{
+    w_->SetText("a\rX\nb b", 2, 1);  // "X" selected
+    w_->Text1()->textCursor().removeSelectedText();
+    QCOMPARE(w_->Text1()->Codes(), std::string("a\r\nb b"));
+    FindReplaceWindow* window = Open(true);
+    window->findField->setText(QStringLiteral("b"));
+    QVERIFY(window->FindNext());
+    QCOMPARE(SelectedCodes(*w_->Text1()), std::string("b"));
+    window->replaceField->setText(QStringLiteral("cd"));
+    QCOMPARE(window->ReplaceAll(), std::size_t(2));
+    QCOMPARE(w_->Text1()->Codes(), std::string("a\r\ncd cd"));
 }
 
 // What a screen reader says for each control a user can reach: the fields by what they hold,
