@@ -106,8 +106,9 @@ include(CPack)
 # after the binaries' own install rules, and only when the install strips (as cpack does).
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    foreach(bin glimmerdex-editor glimmerdex-fit)
-      set(path \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${bin}\")
+    foreach(bin ${CMAKE_INSTALL_BINDIR}/glimmerdex-editor ${CMAKE_INSTALL_BINDIR}/glimmerdex-fit
+                ${GLIMMERDEX_MODULE_DIR}/glimmerdex-fit-extras.so)
+      set(path \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${bin}\")
       execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \"\${path}\"
                       RESULT_VARIABLE status)
       if(NOT status EQUAL 0)

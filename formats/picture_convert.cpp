@@ -68,47 +68,6 @@ int DarkIndex(const QImage& mono)
 
 }  // namespace
 
-bool ParseDither(const QString& text, Dither& out)
-{
-    for (Dither d : {Dither::Auto, Dither::Threshold, Dither::Diffuse})
-        if (text == DitherName(d)) {
-            out = d;
-            return true;
-        }
-    return false;
-}
-
-QString DitherName(Dither dither)
-{
-    switch (dither) {
-    case Dither::Threshold:
-        return QStringLiteral("threshold");
-    case Dither::Diffuse:
-        return QStringLiteral("diffuse");
-    case Dither::Auto:
-        break;
-    }
-    return QStringLiteral("auto");
-}
-
-QSize ScreenSize(CalcModel model)
-{
-    return model == CalcModel::TI89 ? QSize(160, 100) : QSize(240, 128);
-}
-
-QSize FitSize(QSize image, QSize box)
-{
-    if (image.isEmpty() || box.isEmpty())
-        return {};
-    if (image.width() <= box.width() && image.height() <= box.height())
-        return image;
-    const double scale = std::min(double(box.width()) / image.width(), double(box.height()) / image.height());
-    const auto side = [scale](int length, int limit) {
-        return std::clamp(static_cast<int>(std::lround(length * scale)), 1, limit);
-    };
-    return {side(image.width(), box.width()), side(image.height(), box.height())};
-}
-
 bool LooksLikeLineArt(const QImage& image)
 {
     if (image.isNull())

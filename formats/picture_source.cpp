@@ -1,50 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/picture_source.h"
 
-#include "formats/calc_vars_file.h"
-
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace gdx::fmt {
 
 namespace {
 
 constexpr std::string_view kPicCommand = "_PIC ";
-
-PictureResult FromReader(QImageReader& reader, const PictureSettings& settings)
-{
-    reader.setAutoTransform(true);  // photographs stand as the camera saw them
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        PictureResult r;
-        r.error = reader.errorString();
-        return r;
-    }
-    return ImageToPicture(image, settings.box, settings.dither);
-}
-
-PictureResult LoadCalcPicture(const QString& path)
-{
-    PictureResult r;
-    const CalcVarsRead file = ReadCalcVarsFile(path);
-    if (!file.error.isEmpty()) {
-        r.error = file.error;
-        return r;
-    }
-    for (const CalcVar& var : file.vars) {
-        if (var.type != kPicVarType)
-            continue;
-        PicParse parsed = ParsePicVarData(var.data);
-        r.picture = std::move(parsed.picture);
-        r.error = parsed.error;
-        return r;
-    }
-    r.error = QStringLiteral("the file holds no picture variable");
-    return r;
-}
 
 }  // namespace
 
@@ -105,22 +69,6 @@ bool IsCalcPictureFile(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     return suffix == u"89i" || suffix == u"9xi";
-}
-
-PictureResult LoadPicture(const QString& path, const PictureSettings& settings)
-{
-    if (IsCalcPictureFile(path))
-        return LoadCalcPicture(path);
-    QImageReader reader(path);
-    return FromReader(reader, settings);
-}
-
-PictureResult PictureFromImageData(std::string_view bytes, const PictureSettings& settings)
-{
-    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    QImageReader reader(&buffer);
-    return FromReader(reader, settings);
 }
 
 }  // namespace gdx::fmt

@@ -2,11 +2,10 @@
 #include "formats/text_file.h"
 
 #include "formats/calc_text_read.h"
-#include "formats/docx_reader.h"
 #include "formats/file_signature.h"
-#include "formats/odt_reader.h"
 #include "formats/plain_text.h"
 #include "formats/rtf_reader.h"
+#include "formats/zip_document.h"
 
 #include <QCoreApplication>
 
@@ -35,30 +34,6 @@ LoadedText FromUtf16(std::string_view bytes) {
     }
     Incoming incoming = UnicodeToCodes(text);
     return {std::move(incoming.codes), std::move(incoming.unmapped), {}};
-}
-
-// What a ZIP container that is not a text document holds, as far as its parts tell.
-QString ZipKind(const ZipContainer& zip) {
-    std::string mimetype;
-    QString error;
-    if (zip.Has("mimetype") && zip.ReadSmall("mimetype", 256, mimetype, error)) {
-        if (mimetype.starts_with("application/vnd.oasis.opendocument."))
-            return QCoreApplication::translate("FileKind", "an OpenDocument file that is not a text");
-        if (mimetype == "application/epub+zip") return QCoreApplication::translate("FileKind", "an EPUB book");
-    }
-    if (zip.Has("xl/workbook.xml")) return QCoreApplication::translate("FileKind", "an Excel workbook");
-    if (zip.Has("ppt/presentation.xml")) return QCoreApplication::translate("FileKind", "a PowerPoint presentation");
-    return QCoreApplication::translate("FileKind", "a ZIP archive");
-}
-
-// Word processors' documents are ZIP containers of XML parts.
-LoadedText FromZip(std::string_view bytes) {
-    QString error;
-    const std::unique_ptr<ZipContainer> zip = ZipContainer::Open(bytes, error);
-    if (!zip) return {{}, {}, error};
-    if (IsOdt(*zip)) return ReadOdt(*zip);
-    if (IsDocx(*zip)) return ReadDocx(*zip);
-    return {{}, {}, NotTextMessage(ZipKind(*zip))};
 }
 
 bool IsZip(std::string_view bytes) { return bytes.starts_with("PK\x03\x04"); }
@@ -90,7 +65,7 @@ LoadedText LoadText(std::string_view bytes, InputFormat format, const QString& c
     if (format == InputFormat::Auto) {
         if (IsRtf(bytes)) return FromRtf(bytes);
         if (IsUtf16(bytes)) return FromUtf16(bytes);
-        if (IsZip(bytes)) return FromZip(bytes);
+        if (IsZip(bytes)) return ReadZipDocument(bytes);
         if (IsCalcFile(bytes)) return FromCalcFile(bytes, calcVar);
         if (const QString kind = BinaryKind(bytes); !kind.isEmpty())
             return {{}, {}, NotTextMessage(kind)};

@@ -47,8 +47,10 @@ echo "built $(basename "$deb") ($(stat -c %s "$deb") bytes)"
 
 # --- contents: exactly these files, so that nothing from the build (tests, static
 # libraries, headers) leaks in and nothing a desktop needs is missing.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 expected="./usr/bin/glimmerdex-editor
 ./usr/bin/glimmerdex-fit
+./usr/lib/$multiarch/glimmerdex/glimmerdex-fit-extras.so
 ./usr/share/applications/$app_id.desktop
 ./usr/share/bash-completion/completions/glimmerdex-fit
 ./usr/share/doc/glimmerdex/changelog.gz
@@ -139,6 +141,9 @@ for bin in "$root"/usr/bin/*; do
   fi
 done
 help=$("$fit" --help) || fail "the packaged glimmerdex-fit --help fails"
+# Documents and pictures come from the tool's module, found from the tool's own place.
+docx="$(dirname "$0")/../tests/formats/fixtures/documents/libreoffice-7.4.docx"
+"$fit" "$docx" | grep -q "The Lighthouse" || fail "the packaged glimmerdex-fit cannot read a .docx through its module"
 
 # --- bash completion: the packaged script completes options and values of the packaged tool
 completion="$share/bash-completion/completions/glimmerdex-fit"

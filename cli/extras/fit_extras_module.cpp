@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The module's one entry: the readers that need libzip and Qt's image classes.
+#include "cli/fit_extras.h"
+
+#include "formats/zip_document.h"
+
+extern "C" const gdx::cli::FitExtras* glimmerdex_fit_extras()
+{
+    static const gdx::cli::FitExtras extras{
+        gdx::cli::kFitExtrasVersion,
+        &gdx::fmt::ReadZipDocument,
+        &gdx::fmt::LoadPicture,
+        &gdx::fmt::PictureFromImageData,
+    };
+    return &extras;
+}

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+#include "formats/picture_source.h"
+#include "formats/text_file.h"
+
+#include <QString>
+#include <string_view>
+
+namespace gdx::cli {
+
+// What glimmerdex-fit keeps in a module of its own, loaded only when an input or output
+// needs it: OpenDocument and Word documents (libzip) and pictures (Qt's image readers).
+// Those libraries and what they pull in take longer to load than most runs take to fit a
+// short text.
+struct FitExtras {
+    int version;
+    fmt::LoadedText (*readZipDocument)(std::string_view bytes);
+    fmt::PictureResult (*loadPicture)(const QString& path, const fmt::PictureSettings& settings);
+    fmt::PictureResult (*pictureFromImageData)(std::string_view bytes, const fmt::PictureSettings& settings);
+};
+
+// Raised whenever FitExtras changes, so that a program never calls into a module built
+// from other sources.
+constexpr int kFitExtrasVersion = 1;
+constexpr const char* kFitExtrasEntry = "glimmerdex_fit_extras";
+constexpr const char* kFitExtrasFile = "glimmerdex-fit-extras.so";
+
+}  // namespace gdx::cli
+
+extern "C" const gdx::cli::FitExtras* glimmerdex_fit_extras();

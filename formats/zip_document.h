@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+#include "formats/text_file.h"
+
+#include <string_view>
+
+namespace gdx::fmt {
+
+// A ZIP container's text: an OpenDocument Text or Office Open XML document read as its
+// words, anything else refused with a message naming what it seems to be.
+LoadedText ReadZipDocument(std::string_view bytes);
+
+}  // namespace gdx::fmt

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// glimmerdex-fit loads libzip and Qt's GUI library, through its module, only for documents
+// and pictures: a plain text run starts without them.
+#include "test_files.h"
+
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+namespace gdx::cli::test {
+namespace {
+
+const QString kDocx = QStringLiteral(GLIMMERDEX_DOCUMENTS "/libreoffice-7.4.docx");
+
+// The tool run on `input` with the dynamic loader saying which libraries it opens.
+ToolRun RunTracingLibraries(const QString& tool, const QStringList& arguments, const QByteArray& input = {})
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    process.setProcessEnvironment(env);
+    process.start(tool, arguments);
+    if (!process.waitForStarted())
+        return {};
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+TEST(ToolModule, LoadsTheDocumentAndPictureLibrariesOnlyWhenAskedFor)
+{
+    const ToolRun plain = RunTracingLibraries(QStringLiteral(GLIMMERDEX_FIT), {}, "The keeper climbed.\n");
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    EXPECT_EQ(plain.out, "The keeper climbed.\r\n");
+    for (const char* library : {"libQt6Gui.so", "libzip.so", "glimmerdex-fit-extras.so"})
+        EXPECT_FALSE(plain.err.contains(library)) << library << " loaded for a plain text";
+
+    const ToolRun document = RunTracingLibraries(QStringLiteral(GLIMMERDEX_FIT), {kDocx});
+    ASSERT_EQ(document.exitCode, 0) << document.err.toStdString();
+    EXPECT_TRUE(document.out.startsWith("The Lighthouse\r\n")) << document.out.left(200).toStdString();
+    for (const char* library : {"libQt6Gui.so", "libzip.so", "glimmerdex-fit-extras.so"})
+        EXPECT_TRUE(document.err.contains(library)) << library << " not loaded for a document";
+}
+
+TEST(ToolModule, WithoutItsModuleTheToolSaysSoForDocumentsAndStillFitsText)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString tool = dir.filePath(QStringLiteral("glimmerdex-fit"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(GLIMMERDEX_FIT), tool));
+
+    const ToolRun document = RunTracingLibraries(tool, {kDocx});
+    EXPECT_EQ(document.exitCode, 1);
+    EXPECT_TRUE(document.out.isEmpty());
+    EXPECT_TRUE(document.err.contains("libreoffice-7.4.docx: documents and pictures cannot be read: " +
+                                      QFile::encodeName(dir.filePath(QStringLiteral("glimmerdex-fit-extras.so"))) +
+                                      " is missing"))
+        << document.err.right(400).toStdString();
+
+    const ToolRun plain = RunTracingLibraries(tool, {}, "still fitted\n");
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_EQ(plain.out, "still fitted\r\n");
+}
+
+}  // namespace
+}  // namespace gdx::cli::test
