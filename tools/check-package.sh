@@ -15,7 +15,7 @@ font_packages=("$@")
 app_id=io.github.quorvane.GlimmerdexEditor
 
 missing=()
-for tool in cpack dpkg-deb lintian appstreamcli desktop-file-validate man lexgrog col readelf file; do
+for tool in cpack dpkg-deb lintian appstreamcli desktop-file-validate xmllint man lexgrog col readelf file; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 bash_completion=/usr/share/bash-completion/bash_completion
@@ -111,6 +111,21 @@ icon=$(sed -n 's/^Icon=//p' "$desktop")
 appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log" >&2; fail "appstreamcli rejects the metainfo"; }
 grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "metainfo does not name the licence"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" || fail "metainfo does not launch $app_id.desktop"
+# "Open With" offers the editor for the types the desktop entry names, software centres for
+# those the metainfo names: both lists name the same types, and among them every kind of
+# document the editor opens.
+desktop_types=$(sed -n 's/^MimeType=//p' "$desktop" | tr ';' '\n' | sed '/^$/d' | sort -u)
+metainfo_types=$(xmllint --xpath '//component/provides/mediatype/text()' "$metainfo" 2>/dev/null \
+  | sed 's/^[[:space:]]*//; s/[[:space:]]*$//; /^$/d' | sort -u)
+if [ "$desktop_types" != "$metainfo_types" ]; then
+  fail "the desktop entry's MimeType list and the metainfo's mediatypes differ (< desktop, > metainfo):"
+  diff <(echo "$desktop_types") <(echo "$metainfo_types") | grep '^[<>]' >&2 || true
+fi
+for type in text/rtf text/plain application/vnd.oasis.opendocument.text \
+    application/vnd.openxmlformats-officedocument.wordprocessingml.document; do
+  grep -qx "$type" <<<"$desktop_types" || fail "the desktop entry's MimeType list lacks $type"
+done
+
 newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -1 | cut -d'"' -f2)
 [ "$newest" = "$version" ] || fail "metainfo's newest release is '$newest'; add a <release> for $version"
 sed -n "/<release version=\"$version\"/,/<\/release>/p" "$metainfo" | grep -q '<description>' \

@@ -12,7 +12,7 @@ packages=(
   xvfb xauth x11-utils openbox xdotool
   libx11-dev
   fonts-dejavu-core fonts-noto-core
-  desktop-file-utils appstream dpkg-dev file help2man man-db lintian binutils bsdextrautils bash-completion
+  desktop-file-utils appstream libxml2-utils dpkg-dev file help2man man-db lintian binutils bsdextrautils bash-completion
 )
 
 missing=()
