@@ -25,6 +25,7 @@ constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 constexpr qsizetype MaxNamedCharacters = 32;  // keeps the warning to one readable line
+constexpr qsizetype MaxNamedStandIns = 8;      // "x became y" takes more room
 
 // Messages go out byte for byte as the names came in (see arg_bytes.h).
 void Complain(const QString& message)
@@ -39,13 +40,14 @@ QString Describe(const QString& path, const char* standardName)
 
 void WarnUnmapped(const gdx::fmt::Unmapped& unmapped)
 {
-    if (unmapped.empty())
-        return;
-    QString named = unmapped.chars.left(MaxNamedCharacters);
-    if (unmapped.chars.size() > MaxNamedCharacters)
-        named += QStringLiteral(" and %1 more").arg(unmapped.chars.size() - MaxNamedCharacters);
-    std::fprintf(stderr, "glimmerdex-fit: warning: %zu character(s) with no calculator equivalent became \"?\": %s\n",
-                 unmapped.count, gdx::cli::EncodeArgument(named).constData());
+    if (!unmapped.empty())
+        std::fprintf(stderr, "glimmerdex-fit: warning: %zu character(s) with no calculator equivalent became \"?\": %s\n",
+                     unmapped.count,
+                     gdx::cli::EncodeArgument(gdx::fmt::NameReplaced(unmapped, MaxNamedCharacters)).constData());
+    if (unmapped.standInCount > 0)
+        std::fprintf(stderr, "glimmerdex-fit: warning: %zu character(s) with no calculator equivalent took a stand-in: %s\n",
+                     unmapped.standInCount,
+                     gdx::cli::EncodeArgument(gdx::fmt::NameStandIns(unmapped, MaxNamedStandIns)).constData());
 }
 
 void PrintStats(const gdx::cli::CommandLine& cl, const gdx::cli::FitReport& report)

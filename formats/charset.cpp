@@ -3,6 +3,9 @@
 
 #include "formats/charset_table.h"
 
+#include <QStringList>
+#include <algorithm>
+
 namespace gdx::fmt {
 namespace {
 
@@ -40,13 +43,17 @@ int SupplementaryCode(char32_t ch) {
 // The Unicode forms of a code sequence, or its display form with CR LF pairs as '\n' and
 // stand-ins. Two passes, sizing the string exactly and then filling it, are several times
 // faster on long texts than appending unit by unit.
-QString FormsOf(std::string_view codes, bool display) {
-    const auto& forms = CodeForms();
-    std::array<detail::CodeForm, 256> shown = forms;
+std::array<detail::CodeForm, 256> ShownForms(bool display) {
+    std::array<detail::CodeForm, 256> shown = CodeForms();
     if (display) {
         for (int code = 0; code < 256; ++code)
             if (char16_t standIn = detail::StandIn(static_cast<std::uint8_t>(code))) shown[code] = {{standIn, 0}, 1};
     }
+    return shown;
+}
+
+QString FormsOf(std::string_view codes, bool display) {
+    const std::array<detail::CodeForm, 256> shown = ShownForms(display);
     const auto isPair = [&](std::size_t i) {
         return display && codes[i] == '\r' && i + 1 < codes.size() && codes[i + 1] == '\n';
     };
@@ -84,13 +91,30 @@ QString CodesToDisplay(std::string_view codes) {
     return FormsOf(codes, true);
 }
 
+std::vector<qsizetype> DisplayPositions(std::string_view codes, const std::vector<std::size_t>& offsets) {
+    const std::array<detail::CodeForm, 256> shown = ShownForms(true);
+    std::vector<qsizetype> positions;
+    positions.reserve(offsets.size());
+    std::size_t i = 0;
+    qsizetype position = 0;
+    for (std::size_t offset : offsets) {
+        for (offset = std::min(offset, codes.size()); i < offset; ++i) {
+            const bool pair = codes[i] == '\r' && i + 1 < codes.size() && codes[i + 1] == '\n';
+            position += pair ? (++i, 1) : shown[static_cast<std::uint8_t>(codes[i])].size;
+        }
+        positions.push_back(position);
+    }
+    return positions;
+}
+
 UnmappedTally::UnmappedTally(Unmapped& out) : out_(out) {
     for (uint ch : out.chars.toUcs4()) seen_.insert(ch);
     for (uint ch : out.standIns.toUcs4()) seenStandIns_.insert(ch);
 }
 
-void UnmappedTally::Add(char32_t ch) {
+void UnmappedTally::Add(char32_t ch, std::size_t at) {
     ++out_.count;
+    out_.at.push_back(at);
     Note(seen_, out_.chars, ch);
 }
 
@@ -99,7 +123,8 @@ void UnmappedTally::AddStandIn(char16_t ch) {
     Note(seenStandIns_, out_.standIns, ch);
 }
 
-void UnmappedTally::Add(const Unmapped& more) {
+void UnmappedTally::Add(const Unmapped& more, std::size_t shift) {
+    for (std::size_t at : more.at) out_.at.push_back(at + shift);
     for (uint ch : more.chars.toUcs4()) Note(seen_, out_.chars, ch);
     for (uint ch : more.standIns.toUcs4()) Note(seenStandIns_, out_.standIns, ch);
     out_.count += more.count;
@@ -110,6 +135,32 @@ void UnmappedTally::Note(QSet<char32_t>& seen, QString& chars, char32_t ch) {
     if (seen.contains(ch)) return;
     seen.insert(ch);
     chars.append(QString::fromUcs4(&ch, 1));
+}
+
+namespace {
+
+QString AndMore(QString named, qsizetype more) {
+    if (more > 0) named += QStringLiteral(" and %1 more").arg(more);
+    return named;
+}
+
+}  // namespace
+
+// Counted by characters, not UTF-16 units, so that a pair is never cut in half.
+QString NameReplaced(const Unmapped& unmapped, qsizetype max) {
+    const QList<uint> chars = unmapped.chars.toUcs4();
+    const qsizetype named = std::min(max, chars.size());
+    return AndMore(QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), named),
+                   chars.size() - named);
+}
+
+QString NameStandIns(const Unmapped& unmapped, qsizetype max) {
+    QStringList named;
+    for (QChar c : unmapped.standIns) {
+        if (named.size() == max) break;
+        named << QStringLiteral("%1 became %2").arg(c, CodesToUnicode(detail::StandInCodes(c.unicode())));
+    }
+    return AndMore(named.join(QStringLiteral(", ")), unmapped.standIns.size() - named.size());
 }
 
 Incoming UnicodeToCodes(QStringView text) {
@@ -135,10 +186,10 @@ void AppendUnicodeAsCodes(QStringView input, std::string& codes, UnmappedTally& 
             const char32_t ch = QChar::surrogateToUcs4(c, text[i + 1].unicode());
             ++i;
             const int code = SupplementaryCode(ch);
-            if (code < 0) unmapped.Add(ch);
+            if (code < 0) unmapped.Add(ch, codes.size());
             codes += code < 0 ? '?' : static_cast<char>(code);
         } else if (QChar::isSurrogate(c)) {
-            unmapped.Add(QChar::ReplacementCharacter);  // a lone half cannot be shown
+            unmapped.Add(QChar::ReplacementCharacter, codes.size());  // a lone half cannot be shown
             codes += '?';
         } else if (const std::int16_t code = table[c]; code >= 0) {
             codes += static_cast<char>(code);
@@ -146,7 +197,7 @@ void AppendUnicodeAsCodes(QStringView input, std::string& codes, UnmappedTally& 
             unmapped.AddStandIn(c);
             codes += detail::StandInCodes(c);
         } else if (code == detail::kNoCode) {
-            unmapped.Add(c);
+            unmapped.Add(c, codes.size());
             codes += '?';
         }
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gdx::fmt {
 
@@ -16,6 +17,7 @@ struct Unmapped {
     std::size_t count = 0;  // how many were replaced in all
     QString standIns;       // each distinct character that took a stand-in, once
     std::size_t standInCount = 0;
+    std::vector<std::size_t> at;  // where each "?" put for one stands in the codes, in order
     bool empty() const { return count == 0; }
 };
 
@@ -23,9 +25,11 @@ struct Unmapped {
 class UnmappedTally {
 public:
     explicit UnmappedTally(Unmapped& out);
-    void Add(char32_t ch);
+    // A character that became the "?" at offset `at` of the codes.
+    void Add(char32_t ch, std::size_t at);
     void AddStandIn(char16_t ch);
-    void Add(const Unmapped& more);
+    // The report of codes that were appended at offset `shift` of these.
+    void Add(const Unmapped& more, std::size_t shift);
 
 private:
     static void Note(QSet<char32_t>& seen, QString& chars, char32_t ch);
@@ -33,6 +37,14 @@ private:
     QSet<char32_t> seen_;
     QSet<char32_t> seenStandIns_;
 };
+
+// The replaced characters for a message, at most `max` of them with the rest counted:
+// "☃中" or "☃中 and 12 more".
+QString NameReplaced(const Unmapped& unmapped, qsizetype max);
+
+// What took a stand-in, for a message, at most `max` with the rest counted:
+// "œ became oe, € became EUR and 12 more".
+QString NameStandIns(const Unmapped& unmapped, qsizetype max);
 
 struct Incoming {
     std::string codes;      // calculator codes, lines ending in CR LF
@@ -50,6 +62,10 @@ QString CodesToUnicode(std::string_view codes);
 // The editor's display form: a CR LF pair becomes '\n'; invisible control codes (a lone CR,
 // a lone LF, and the other codes whose Unicode form cannot be seen) become visible stand-ins.
 QString CodesToDisplay(std::string_view codes);
+
+// The editor's positions (in CodesToDisplay's form) of code offsets given in ascending order,
+// worked out in one pass over the codes up to the last of them.
+std::vector<qsizetype> DisplayPositions(std::string_view codes, const std::vector<std::size_t>& offsets);
 
 // Any incoming Unicode text (typed, pasted, dropped, a UTF-8 file, or the editor's own
 // display text): composed to NFC, every character of the set to its code, the display

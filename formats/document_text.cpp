@@ -31,8 +31,8 @@ std::string DocumentText::Finish() {
     if (notes.empty()) return codes;
     if (!codes.empty() && !codes.ends_with("\r\n")) codes += "\r\n";
     if (!codes.empty()) codes += "\r\n";
+    UnmappedTally(unmapped_).Add(notesUnmapped_, codes.size());
     codes += notes;
-    UnmappedTally(unmapped_).Add(notesUnmapped_);
     return codes;
 }
 

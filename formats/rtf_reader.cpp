@@ -498,8 +498,8 @@ private:
         std::string& codes = out_.codes;
         if (!codes.empty() && !codes.ends_with("\r\n")) codes += "\r\n";
         if (!codes.empty()) codes += "\r\n";
+        UnmappedTally(out_.unmapped).Add(notesUnmapped_, codes.size());
         codes += notes;
-        UnmappedTally(out_.unmapped).Add(notesUnmapped_);
     }
 
     void UnicodeEscape(int parameter) {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes through the OpenDocument and Office Open XML readers (a ZIP container of XML
-// parts): a text or a message, never a crash; a refusal gives no text.
+// parts): a text or a message, never a crash; a refusal gives no text;
+// every "?" reported is one of the text.
 #include "formats/text_file.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/replaced_marks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,5 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size >= 4 && bytes.compare(4, 4, "PK\x03\x04") == 0) bytes.erase(0, 4);
     const gdx::fmt::LoadedText read = gdx::fmt::LoadText(bytes);
     FUZZ_CHECK(read.error.isEmpty() || read.codes.empty());
+    FUZZ_CHECK(!read.error.isEmpty() || ReplacedAtQuestionMarks(read.codes, read.unmapped));
     return 0;
 }

@@ -4,6 +4,7 @@
 // text holds the editor's own pictures of a lone CR or LF, which stand for exactly those codes).
 #include "formats/plain_text.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/replaced_marks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,5 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(LineEndsAreCrLf(text.codes));  // no U+240A or U+240D
     }
     FUZZ_CHECK(text.unmapped.count >= static_cast<std::size_t>(text.unmapped.chars.size()) / 2);
+    FUZZ_CHECK(ReplacedAtQuestionMarks(text.codes, text.unmapped));
     return 0;
 }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The RTF reader takes any bytes; and every text the writer makes reads back exactly.
+// The RTF reader takes any bytes and says where it put each "?" of its own; and every text
+// the writer makes reads back exactly.
 #include "formats/rtf_reader.h"
 #include "formats/rtf_writer.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/replaced_marks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    (void)gdx::fmt::ReadRtf(bytes);
+    const gdx::fmt::RtfText read = gdx::fmt::ReadRtf(bytes);
+    FUZZ_CHECK(!read.error.isEmpty() || ReplacedAtQuestionMarks(read.codes, read.unmapped));
 
     const gdx::fmt::RtfText back = gdx::fmt::ReadRtf(gdx::fmt::WriteRtf(bytes));
     FUZZ_CHECK(back.error.isEmpty());

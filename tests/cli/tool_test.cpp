@@ -142,6 +142,26 @@ TEST(Tool, WarnsOnceAboutCharactersWithoutEquivalent)
     EXPECT_TRUE(run.err.contains("\xE2\x98\x83\xE4\xB8\xAD\n")) << run.err.toStdString();
 }
 
+// A character with a readable stand-in is named with what it became, on a line of its own;
+// a long list is cut short.
+TEST(Tool, WarnsWhatTookAStandIn)
+{
+    const ToolRun run = RunTool({}, "\xC5\x93uvre \xE2\x82\xAC" "5 \xC2\xBD \xE4\xB8\xAD \xC5\x93\n");  // œuvre €5 ½ 中 œ
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QByteArray("oeuvre EUR5 1/2 ? oe\r\n"));
+    EXPECT_EQ(run.err, QByteArray("glimmerdex-fit: warning: 1 character(s) with no calculator equivalent became \"?\": "
+                                  "\xE4\xB8\xAD\n"
+                                  "glimmerdex-fit: warning: 4 character(s) with no calculator equivalent took a stand-in: "
+                                  "\xC5\x93 became oe, \xE2\x82\xAC became EUR, \xC2\xBD became 1/2\n"));
+
+    // Ten different ones: eight are named.
+    const ToolRun many = RunTool({}, "\xC5\x93\xC5\x92\xE2\x82\xAC\xC2\xBD\xC2\xBC\xC2\xBE\xE2\x84\xA2"
+                                     "\xEF\xAC\x81\xEF\xAC\x82\xC4\xB3\n");  // œŒ€½¼¾™ﬁﬂĳ
+    EXPECT_EQ(many.exitCode, 0);
+    EXPECT_EQ(many.err.count('\n'), 1);
+    EXPECT_TRUE(many.err.endsWith(" became fi and 2 more\n")) << many.err.toStdString();
+}
+
 TEST(Tool, FailuresSayWhatWentWrongAndLeaveNoFile)
 {
     QTemporaryDir dir;

@@ -179,3 +179,51 @@ TEST(CharsetIncoming, LookAlikesAndReadableStandIns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The "?" a conversion put for characters the set lacks are told by their place, so that
+// the editor can mark them; a "?" that was one already is not among them.
+TEST(CharsetIncoming, SaysWhereEachReplacedCharacterStands) {
+    struct Case { const char* name; QString text; std::string codes; std::vector<std::size_t> at; };
+    const Case cases[] = {
+        {"none", QStringLiteral("plain?"), "plain?", {}},
+        {"typed ? left alone", QString::fromUtf8("?\u4E2D?\u2603"), "????", {1, 3}},
+        {"after line ends and stand-ins", QString::fromUtf8("\r\n\u0153\n\u4E2D\r\u20AC\u4E2D"),
+         "\r\noe\r\n?\r\nEUR?", {6, 12}},
+        {"outside the 16-bit range, and a lone half", Ucs4(0x1F600) + QChar(0xD800) + u'x', "??x", {0, 1}},
+    };
+    for (const Case& c : cases) {
+        const Incoming in = UnicodeToCodes(c.text);
+        EXPECT_EQ(in.codes, c.codes) << c.name;
+        EXPECT_EQ(in.unmapped.at, c.at) << c.name;
+    }
+}
+
+TEST(CharsetDisplay, PositionsOfCodeOffsetsInTheDisplayForm) {
+    // CR LF shows as one character, code 149 as a surrogate pair, code 154 as x with its
+    // mark, a lone CR as its picture.
+    const std::string codes = "a\r\nb" + Code(149) + "?" + Code(154) + "?\r?";
+    const QString shown = CodesToDisplay(codes);
+    const std::vector<std::size_t> offsets = {0, 3, 4, 5, 6, 7, 8, 9};
+    const std::vector<qsizetype> positions = DisplayPositions(codes, offsets);
+    EXPECT_EQ(positions, (std::vector<qsizetype>{0, 2, 3, 5, 6, 8, 9, 10}));
+    for (std::size_t i = 0; i < offsets.size(); ++i)
+        EXPECT_EQ(shown[positions[i]] == u'?', codes[offsets[i]] == '?') << offsets[i];
+    EXPECT_TRUE(DisplayPositions(codes, {}).empty());
+}
+
+TEST(CharsetMessages, NameWhatWasReplacedUpToALimit) {
+    const Incoming few = UnicodeToCodes(QString::fromUtf8("\u0153 \u20AC \u00BD \u2103 \u4E2D\u2603\u4E2D"));
+    EXPECT_EQ(NameReplaced(few.unmapped, 5), QString::fromUtf8("\u4E2D\u2603"));
+    EXPECT_EQ(NameStandIns(few.unmapped, 5),
+              QString::fromUtf8("\u0153 became oe, \u20AC became EUR, \u00BD became 1/2, \u2103 became \u00B0C"));
+    EXPECT_EQ(NameStandIns(few.unmapped, 2), QString::fromUtf8("\u0153 became oe, \u20AC became EUR and 2 more"));
+    EXPECT_EQ(NameStandIns(UnicodeToCodes(QStringLiteral("plain")).unmapped, 2), QString());
+
+    // Characters outside the 16-bit range are counted whole, never cut in half.
+    const Incoming many = UnicodeToCodes(Ucs4(0x1F600) + Ucs4(0x1F601) + Ucs4(0x1F602) + QChar(0x4E2D));
+    EXPECT_EQ(NameReplaced(many.unmapped, 2), Ucs4(0x1F600) + Ucs4(0x1F601) + QStringLiteral(" and 2 more"));
+}
+
+}  // namespace

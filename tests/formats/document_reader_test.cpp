@@ -2,6 +2,7 @@
 // OpenDocument and Office Open XML documents written by real word processors give
 // LibreOffice's own words for them.
 #include "formats/text_file.h"
+#include "tests/support/zip_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,50 @@ TEST(DocumentReaders, RefuseDamagedEncryptedAndOtherContainers) {
         const LoadedText read = LoadText(Fixture(QString::fromLatin1(name)));
         EXPECT_TRUE(read.codes.empty()) << name;
         EXPECT_TRUE(read.error.contains(QString::fromLatin1(reason))) << name << ": " << read.error.toStdString();
+    }
+}
+
+// The smallest documents with a footnote, in each format, around the same body and note.
+std::string Odt(const std::string& body, const std::string& note) {
+    return gdx::test::ZipBytes({
+        {"mimetype", "application/vnd.oasis.opendocument.text"},
+        {"content.xml",
+         "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:text><text:p>" + body +
+             "<text:note text:note-class=\"footnote\"><text:note-citation>1</text:note-citation><text:note-body>"
+             "<text:p>" + note + "</text:p></text:note-body></text:note></text:p></office:text></office:body>"
+             "</office:document-content>"},
+    });
+}
+
+std::string Docx(const std::string& body, const std::string& note) {
+    const std::string w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+    return gdx::test::ZipBytes({
+        {"[Content_Types].xml", "<Types/>"},
+        {"word/_rels/document.xml.rels",
+         "<Relationships><Relationship Id=\"rId1\" Target=\"footnotes.xml\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footnotes\"/></Relationships>"},
+        {"word/document.xml", "<w:document " + w + "><w:body><w:p><w:r><w:t>" + body +
+                                  "</w:t></w:r><w:r><w:footnoteReference w:id=\"2\"/></w:r></w:p></w:body></w:document>"},
+        {"word/footnotes.xml", "<w:footnotes " + w + "><w:footnote w:id=\"2\"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t>" +
+                                   note + "</w:t></w:r></w:p></w:footnote></w:footnotes>"},
+    });
+}
+
+// Each reader says where the "?" it put for a character the set lacks stand, the footnotes'
+// ones too although the notes are gathered apart and go after the text; a "?" that was in
+// the document is not among them.
+TEST(DocumentReaders, SayWhereTheirReplacedCharactersStand) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"RTF", "{\\rtf1 Who? \\u20013?a\\u9731?{\\chftn}{\\footnote{\\chftn} n\\u20013? b?}\\par}"},
+        {"OpenDocument", Odt("Who? \u4E2Da\u2603", " n\u4E2D b?")},
+        {"Office Open XML", Docx("Who? \u4E2Da\u2603", " n\u4E2D b?")},
+    };
+    for (const auto& [name, bytes] : cases) {
+        const LoadedText read = LoadText(bytes);
+        ASSERT_TRUE(read.error.isEmpty()) << name << ": " << read.error.toStdString();
+        EXPECT_EQ(read.codes, "Who? ?a?1\r\n\r\n1 n? b?\r\n") << name;
+        EXPECT_EQ(read.unmapped.at, (std::vector<std::size_t>{5, 7, 16})) << name;
     }
 }
 
