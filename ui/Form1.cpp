@@ -156,10 +156,14 @@ void Form1::Command4_Click()
 void Form1::InsertCommandAtCaret(Command command, const QString& argument)
 {
     const fmt::Incoming typed = fmt::UnicodeToCodes(argument);
-    if (!typed.unmapped.empty())
-        ReportReplaced(typed.unmapped.chars, qsizetype(typed.unmapped.count));
+    ReportReplaced(typed.unmapped);
     const CalcTextEdit::CodesAtCaret text = Text1->CodesAndSelStart();
-    Text1->ReplaceSelection(InsertCommand(text.codes, text.selStart, command, typed.codes));
+    std::size_t argumentAt = 0;
+    const std::string inserted = InsertCommand(text.codes, text.selStart, command, typed.codes, &argumentAt);
+    std::vector<std::size_t> replacedAt = typed.unmapped.at;
+    for (std::size_t& at : replacedAt)
+        at += argumentAt;
+    Text1->ReplaceSelection(inserted, replacedAt);
     FocusEditor();
 }
 
@@ -222,9 +226,9 @@ void Form1::OpenText()
         dialogs_.showError(this, opened.error);
         return;
     }
-    Text1->SetCodes(opened.codes);
-    if (!opened.unmapped.empty())
-        ReportReplaced(opened.unmapped.chars, qsizetype(opened.unmapped.count));
+    Text1->SetCodes(opened.codes, opened.unmapped.at);
+    if (!opened.unmapped.empty() || opened.unmapped.standInCount > 0)
+        ReportReplaced(opened.unmapped);
     else
         statusBar()->showMessage(
             tr("Opened %1").arg(QDir::toNativeSeparators(dlgOpenFile.FileName)), 5000);
@@ -303,13 +307,24 @@ void Form1::CloseOtherWindows()
             widget->close();
 }
 
-void Form1::ReportReplaced(const QString& chars, qsizetype count)
+// Names what the set lacked: the characters that became "?", and what took a stand-in.
+void Form1::ReportReplaced(const fmt::Unmapped& unmapped)
 {
-    const QString message =
-        count == 1 ? tr("1 character is not in the calculator's set and became \"?\": %1")
-                   : tr("%1 characters are not in the calculator's set and became \"?\": %2")
-                         .arg(count);
-    statusBar()->showMessage(message.arg(chars));
+    constexpr qsizetype NamedCharacters = 32;
+    constexpr qsizetype NamedStandIns = 6;
+    QStringList parts;
+    if (unmapped.count == 1)
+        parts << tr("1 character is not in the calculator's set and became \"?\": %1")
+                     .arg(fmt::NameReplaced(unmapped, NamedCharacters));
+    else if (unmapped.count > 1)
+        parts << tr("%1 characters are not in the calculator's set and became \"?\": %2")
+                     .arg(unmapped.count)
+                     .arg(fmt::NameReplaced(unmapped, NamedCharacters));
+    if (unmapped.standInCount > 0)
+        parts << (parts.isEmpty() ? tr("Not in the calculator's set: %1") : QStringLiteral("%1"))
+                     .arg(fmt::NameStandIns(unmapped, NamedStandIns));
+    if (!parts.isEmpty())
+        statusBar()->showMessage(parts.join(QStringLiteral("; ")));
 }
 
 }  // namespace gdx::ui

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "core/command_insertion.h"
+#include "formats/charset.h"
 #include "ui/form1_dialogs.h"
 
 #include <QMainWindow>
@@ -91,7 +92,7 @@ private:
     bool MaybeSave();
     bool SaveText();
     void CloseOtherWindows();
-    void ReportReplaced(const QString& chars, qsizetype count);
+    void ReportReplaced(const fmt::Unmapped& unmapped);
 
     Form1Dialogs dialogs_;
     bool changingFontSize_ = false;

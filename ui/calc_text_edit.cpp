@@ -5,9 +5,14 @@
 
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPaintEvent>
+#include <QToolTip>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -26,8 +31,10 @@ CalcTextEdit::CalcTextEdit(QWidget* parent) : QTextEdit(parent)
     setTabChangesFocus(true);
     // Marks of replaced characters last until the text changes again.
     connect(document(), &QTextDocument::contentsChange, this, [this] {
-        if (!extraSelections().isEmpty())
-            setExtraSelections({});
+        if (replacedMarks_.empty())
+            return;
+        replacedMarks_.clear();
+        viewport()->update();
     });
 }
 
@@ -38,10 +45,11 @@ std::string CalcTextEdit::Codes() const
     return fmt::UnicodeToCodes(document()->toRawText()).codes;
 }
 
-void CalcTextEdit::SetCodes(std::string_view codes)
+void CalcTextEdit::SetCodes(std::string_view codes, const std::vector<std::size_t>& replacedAt)
 {
     setPlainText(fmt::CodesToDisplay(codes));
     document()->setModified(false);
+    MarkReplaced(0, codes, replacedAt);
 }
 
 // The caret always sits on a character boundary (never inside a surrogate pair, a letter
@@ -57,77 +65,103 @@ CalcTextEdit::CodesAtCaret CalcTextEdit::CodesAndSelStart() const
     return result;
 }
 
-void CalcTextEdit::ReplaceSelection(std::string_view codes)
+void CalcTextEdit::ReplaceSelection(std::string_view codes, const std::vector<std::size_t>& replacedAt)
 {
     QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
     cursor.insertText(fmt::CodesToDisplay(codes));
     setTextCursor(cursor);
     ensureCursorVisible();
+    MarkReplaced(start, codes, replacedAt);
 }
 
-QString CalcTextEdit::MapIncoming(const QString& text)
+fmt::Incoming CalcTextEdit::MapIncoming(const QString& text)
 {
-    const fmt::Incoming incoming = fmt::UnicodeToCodes(text);
-    replacedCount_ += incoming.unmapped.count;
-    if (!incoming.unmapped.empty())
-        emit CharactersReplaced(incoming.unmapped.chars, qsizetype(incoming.unmapped.count));
-    return fmt::CodesToDisplay(incoming.codes);
+    fmt::Incoming incoming = fmt::UnicodeToCodes(text);
+    if (!incoming.unmapped.empty() || incoming.unmapped.standInCount > 0)
+        emit CharactersReplaced(incoming.unmapped);
+    return incoming;
 }
 
 void CalcTextEdit::InsertIncoming(const QString& text)
 {
     QTextCursor cursor = textCursor();
     const int start = cursor.selectionStart();
-    const std::size_t replacedBefore = replacedCount_;
-    const QString shown = MapIncoming(text);
-    cursor.insertText(shown);
+    const fmt::Incoming incoming = MapIncoming(text);
+    cursor.insertText(fmt::CodesToDisplay(incoming.codes));
     setTextCursor(cursor);
     ensureCursorVisible();
     // Marked once the whole edit has been told: a drop or a paste is one edit block whose
     // change signals come at its end.
-    if (replacedCount_ != replacedBefore)
+    if (!incoming.unmapped.at.empty())
         QMetaObject::invokeMethod(
-            this, [this, start, shown, replaced = ReplacedQuestionMarks(text)] {
-                MarkReplaced(start, shown, replaced);
-            }, Qt::QueuedConnection);
+            this, [this, start, incoming] { MarkReplaced(start, incoming.codes, incoming.unmapped.at); },
+            Qt::QueuedConnection);
 }
 
-// Which of the "?" that `text` maps to stand for characters the set lacks: a "?" typed as
-// such stays a "?", so the pieces between the typed ones tell them apart.
-std::vector<bool> CalcTextEdit::ReplacedQuestionMarks(const QString& text)
+// Marks the "?" at the offsets `replacedAt` of `codes`, shown from position `start` on,
+// until the text next changes. The marks are drawn over the text rather than kept as extra
+// selections: those have the whole text laid out at once up to the last of them, which
+// holds up the opening of a long book for seconds; drawing only the visible ones does not.
+void CalcTextEdit::MarkReplaced(int start, std::string_view codes, const std::vector<std::size_t>& replacedAt)
 {
-    std::vector<bool> replaced;
-    const QStringList pieces = text.split(QLatin1Char('?'));
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const std::string codes = fmt::UnicodeToCodes(pieces[i]).codes;
-        replaced.insert(replaced.end(), std::size_t(std::count(codes.begin(), codes.end(), '?')), true);
-        if (i + 1 < pieces.size())
-            replaced.push_back(false);
-    }
-    return replaced;
-}
-
-// Marks the replaced "?" of text just shown from `start` on, until the text next changes.
-void CalcTextEdit::MarkReplaced(int start, const QString& shown, const std::vector<bool>& replaced)
-{
-    QList<ExtraSelection> marks;
-    std::size_t mark = 0;
-    for (qsizetype i = 0; i < shown.size() && mark < replaced.size(); ++i) {
-        if (shown[i] != u'?')
-            continue;
+    replacedMarks_.clear();
+    replacedMarks_.reserve(replacedAt.size());
+    for (qsizetype shown : fmt::DisplayPositions(codes, replacedAt)) {
+        const int at = start + int(shown);
         // Should the text have changed in between, only what is still a "?" is marked.
-        if (replaced[mark++] && document()->characterAt(start + int(i)) == u'?') {
-            ExtraSelection selection;
-            selection.cursor = QTextCursor(document());
-            selection.cursor.setPosition(start + int(i));
-            selection.cursor.setPosition(start + int(i) + 1, QTextCursor::KeepAnchor);
-            selection.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-            selection.format.setUnderlineColor(Qt::red);
-            selection.format.setToolTip(tr("Not in the calculator's set: became \"?\""));
-            marks << selection;
+        if (document()->characterAt(at) == u'?')
+            replacedMarks_.push_back(at);
+    }
+    viewport()->update();
+}
+
+bool CalcTextEdit::IsMarked(int position) const
+{
+    return std::binary_search(replacedMarks_.begin(), replacedMarks_.end(), position);
+}
+
+// A red wavy line under each marked "?" in the part being painted.
+void CalcTextEdit::paintEvent(QPaintEvent* event)
+{
+    QTextEdit::paintEvent(event);
+    if (replacedMarks_.empty())
+        return;
+    const QRect area = event->rect();
+    const int first = cursorForPosition(QPoint(0, area.top())).position();
+    const int last = cursorForPosition(QPoint(viewport()->width(), area.bottom())).position();
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::red, 1));
+    const int step = std::max(2, fontMetrics().height() / 8);
+    for (auto mark = std::lower_bound(replacedMarks_.begin(), replacedMarks_.end(), first);
+         mark != replacedMarks_.end() && *mark <= last; ++mark) {
+        QTextCursor cursor(document());
+        cursor.setPosition(*mark);
+        const QRect before = cursorRect(cursor);
+        cursor.setPosition(*mark + 1);
+        const QRect after = cursorRect(cursor);
+        const int right = after.top() == before.top() ? after.left() : before.left() + fontMetrics().horizontalAdvance(u'?');
+        QPainterPath wave(QPointF(before.left(), before.bottom()));
+        for (int x = before.left() + step, up = 1; x <= right; x += step, up = !up)
+            wave.lineTo(x, before.bottom() - (up ? step : 0));
+        painter.drawPath(wave);
+    }
+}
+
+bool CalcTextEdit::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && !replacedMarks_.empty()) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QTextCursor cursor = cursorForPosition(help->pos());
+        // The caret position nearest the pointer lies on either side of the character under it.
+        const int position = cursor.position();
+        if (IsMarked(position) || IsMarked(position - 1)) {
+            QToolTip::showText(help->globalPos(), tr("Not in the calculator's set: became \"?\""), viewport());
+            return true;
         }
     }
-    setExtraSelections(marks);
+    return QTextEdit::viewportEvent(event);
 }
 
 QMenu* CalcTextEdit::ContextMenu(const QPoint& pos)
@@ -184,7 +218,7 @@ void CalcTextEdit::inputMethodEvent(QInputMethodEvent* event)
         return;
     }
     QInputMethodEvent mapped(event->preeditString(), event->attributes());
-    mapped.setCommitString(MapIncoming(event->commitString()), event->replacementStart(),
+    mapped.setCommitString(fmt::CodesToDisplay(MapIncoming(event->commitString()).codes), event->replacementStart(),
                            event->replacementLength());
     QTextEdit::inputMethodEvent(&mapped);
 }

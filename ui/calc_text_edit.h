@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "formats/charset.h"
+
 #include <QList>
 #include <QTextEdit>
 #include <cstddef>
@@ -23,8 +25,10 @@ public:
 
     // The whole text as calculator codes, lines ending in CR LF.
     std::string Codes() const;
-    // Replaces the whole text; the undo history and the modified mark are cleared.
-    void SetCodes(std::string_view codes);
+    // Replaces the whole text; the undo history and the modified mark are cleared. The "?"
+    // at the offsets `replacedAt` of the codes stand for characters the set lacks and are
+    // marked until the text next changes.
+    void SetCodes(std::string_view codes, const std::vector<std::size_t>& replacedAt = {});
 
     // The whole text and the caret offset in it (the start of the selection, with CR LF
     // counting two), worked out in one pass.
@@ -34,8 +38,9 @@ public:
     };
     CodesAtCaret CodesAndSelStart() const;
 
-    // Replaces the selection (nothing when none) with the codes, caret behind them.
-    void ReplaceSelection(std::string_view codes);
+    // Replaces the selection (nothing when none) with the codes, caret behind them; the "?"
+    // at the offsets `replacedAt` of the codes are marked as SetCodes marks them.
+    void ReplaceSelection(std::string_view codes, const std::vector<std::size_t>& replacedAt = {});
 
     // Maps incoming Unicode to the set and replaces the selection with it.
     void InsertIncoming(const QString& text);
@@ -45,9 +50,12 @@ public:
     // The context menu for a click at `pos` (viewport coordinates); the caller owns it.
     QMenu* ContextMenu(const QPoint& pos);
 
+    // The positions of the "?" marked as standing for characters the set lacks, in order.
+    const std::vector<int>& ReplacedMarks() const { return replacedMarks_; }
+
 signals:
-    // Characters that had no equivalent in the set and became "?".
-    void CharactersReplaced(const QString& chars, qsizetype count);
+    // Characters that had no equivalent in the set and became "?" or took a stand-in.
+    void CharactersReplaced(const gdx::fmt::Unmapped& unmapped);
     // A file from the file manager was dropped here: it is to be opened, not typed in.
     void FileDropped(const QString& path);
 
@@ -59,14 +67,16 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
     void dropEvent(QDropEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
+    void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
-    QString MapIncoming(const QString& text);
-    static std::vector<bool> ReplacedQuestionMarks(const QString& text);
-    void MarkReplaced(int start, const QString& shown, const std::vector<bool>& replaced);
+    fmt::Incoming MapIncoming(const QString& text);
+    void MarkReplaced(int start, std::string_view codes, const std::vector<std::size_t>& replacedAt);
+    bool IsMarked(int position) const;
 
-    std::size_t replacedCount_ = 0;  // characters that became "?" so far
     QList<QAction*> contextActions_;
+    std::vector<int> replacedMarks_;
 };
 
 }  // namespace gdx::ui

@@ -6,6 +6,7 @@
 #include "formats/charset.h"
 #include "ui/calc_font.h"
 #include "ui/calc_text_edit.h"
+#include "ui/field_marks.h"
 #include "ui/twips_layout.h"
 #include "ui/unicode_names.h"
 
@@ -88,6 +89,7 @@ void Form1::CreateInsertFrames(TwipsLayout& layout, QWidget* client)
     Command2->setToolTip(tr("Commands need to be on a new line"));
     Command2->setAccessibleName(tr("Insert chapter"));
     Label7->setBuddy(Text6);
+    FlagCharactersOutsideTheSet(Text6);
 
     Frame3 = layout.Frame(client, "Frame3", tr("Insert Picture"), 5400, 120, 3015, 615);
     Label8 = layout.Label(Frame3, "Label8", tr("Name"), 120, 240, 495, 255);
@@ -97,6 +99,7 @@ void Form1::CreateInsertFrames(TwipsLayout& layout, QWidget* client)
     Command3->setToolTip(tr("Command needs to be on a new line"));
     Command3->setAccessibleName(tr("Insert picture"));
     Label8->setBuddy(Text7);
+    FlagCharactersOutsideTheSet(Text7);
 }
 
 void Form1::CreateFontSizeAndTarget(TwipsLayout& layout, QWidget* client)

@@ -101,13 +101,13 @@ void DropAndKeysTest::replacedCharactersMarkedUntilTheTextChanges()
     Drop(w.Text1(), data);
     QCOMPARE(QByteArray::fromStdString(w.form->EditorCodes()), QByteArray("a?b?c?"));
     QList<int> marked;
-    for (const QTextEdit::ExtraSelection& mark : w.Text1()->extraSelections()) {
-        QCOMPARE(mark.cursor.selectedText(), QStringLiteral("?"));
-        marked << mark.cursor.selectionStart();
+    for (int mark : w.Text1()->ReplacedMarks()) {
+        QCOMPARE(w.Text1()->document()->characterAt(mark), QChar(u'?'));
+        marked << mark;
     }
     QCOMPARE(marked, (QList<int>{3, 5}));
     QTest::keyClicks(w.Text1(), "x");
-    QVERIFY(w.Text1()->extraSelections().isEmpty());
+    QVERIFY(w.Text1()->ReplacedMarks().empty());
 }
 
 void DropAndKeysTest::enterInFieldPressesItsInsert_data()

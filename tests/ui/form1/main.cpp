@@ -10,6 +10,7 @@ int RunCalcFontTests(int argc, char** argv);
 int RunDropAndKeysTests(int argc, char** argv);
 int RunAccessibilityTests(int argc, char** argv);
 int RunCalcFileOpenTests(int argc, char** argv);
+int RunReplacedMarksTests(int argc, char** argv);
 }  // namespace gdx::ui::test
 
 int main(int argc, char* argv[])
@@ -18,7 +19,8 @@ int main(int argc, char* argv[])
     using namespace gdx::ui::test;
     int failed = 0;
     for (auto run : {RunWindowTests, RunEditingTests, RunFilesTests, RunCalcFontTests,
-                     RunDropAndKeysTests, RunAccessibilityTests, RunCalcFileOpenTests})
+                     RunDropAndKeysTests, RunAccessibilityTests, RunCalcFileOpenTests,
+                     RunReplacedMarksTests})
         failed += run(argc, argv) != 0;
     return failed == 0 ? 0 : 1;
 }
