@@ -9,7 +9,7 @@ packages=(
   libticonv-dev libtifiles-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang
-  xvfb xauth x11-utils openbox xdotool
+  xvfb xauth x11-utils openbox xdotool xclip
   libx11-dev
   fonts-dejavu-core fonts-noto-core
   desktop-file-utils appstream libxml2-utils dpkg-dev file help2man man-db lintian binutils bsdextrautils bash-completion
