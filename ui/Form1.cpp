@@ -135,7 +135,8 @@ void Form1::Option2_Toggled(bool checked)
 
 void Form1::Command1_Click()
 {
-    ProcessRun(*this);
+    if (const QString error = ProcessRun(*this); !error.isEmpty())
+        dialogs_.showError(this, error);
 }
 
 void Form1::Command2_Click()

@@ -301,6 +301,17 @@ void Form2::HideAfterCancel(std::string partialCodes)
     codes_ = std::move(partialCodes);
 }
 
+void Form2::HideAfterFailure()
+{
+    running_ = false;
+    emit RunningChanged(false);
+    hide();
+    // A text2 half filled would pass for a result, should anything show it again.
+    SetResultPartsVisible(false);
+    text2->clear();
+    std::string().swap(codes_);
+}
+
 void Form2::ShowResult(std::string codes, double fontSize)
 {
     running_ = false;

@@ -60,6 +60,8 @@ public:
     void ShowProgress(int maximum, int value);
     void SetStatistics(qint64 fileSize, qint64 modifications);
     void HideAfterCancel(std::string partialCodes);
+    // The run stopped short of a result (out of memory): nothing of it is kept or shown.
+    void HideAfterFailure();
     void ShowResult(std::string codes, double fontSize);
     // The command lines the run broke, which the reader shows cut: named beside the
     // statistics, each with its line number in the tooltip.

@@ -3,13 +3,17 @@
 
 #include "core/line_fitter.h"
 #include "core/split_commands.h"
+#include "formats/file_error.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
 #include "ui/app_state.h"
 #include "ui/qt_fit_host.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QScopeGuard>
+
+#include <new>
 
 namespace gdx::ui {
 
@@ -27,27 +31,8 @@ Form2& LoadedForm2(Form1& form1)
     return *form2;
 }
 
-}  // namespace
-
-Form2* CurrentForm2()
+void FitIntoWindow(Form1& form1)
 {
-    return form2 && !form2->Closed() ? form2.data() : nullptr;
-}
-
-bool ProcessRunning()
-{
-    return running;
-}
-
-void ProcessRun(Form1& form1)
-{
-    // The run lets events through, PROCESS among them; a second run would work on the
-    // first one's window from under it.
-    if (running)
-        return;
-    running = true;
-    const auto done = qScopeGuard([] { running = false; });
-
     QPointer<Form1> owner(&form1);
     QPointer<Form2> window(&LoadedForm2(form1));
     window->ShowRunning({TargetWidth, form1.WordWrapChecked()});
@@ -67,6 +52,43 @@ void ProcessRun(Form1& form1)
     }
     window->ShowResult(std::move(result.text), owner->EditorFontSize());
     window->ShowSplitCommands(SplitCommandLines(text, window->Codes()));
+}
+
+}  // namespace
+
+Form2* CurrentForm2()
+{
+    return form2 && !form2->Closed() ? form2.data() : nullptr;
+}
+
+bool ProcessRunning()
+{
+    return running;
+}
+
+QString ProcessRun(Form1& form1)
+{
+    // The run lets events through, PROCESS among them; a second run would work on the
+    // first one's window from under it.
+    if (running)
+        return {};
+    running = true;
+    const auto done = qScopeGuard([] { running = false; });
+
+    QPointer<Form1> owner(&form1);
+    try {
+        FitIntoWindow(form1);
+        return {};
+    } catch (const std::bad_alloc&) {
+        // The editor's text was only read; what the run made so far is thrown away, which
+        // also gives its memory back.
+        if (form2)
+            form2->HideAfterFailure();
+        if (owner)
+            owner->FocusEditor();
+        return QCoreApplication::translate("Form1", "Cannot process the text:\n%1")
+            .arg(fmt::FileError::Memory({}).Reason());
+    }
 }
 
 }  // namespace gdx::ui

@@ -4,6 +4,7 @@
 int RunForm2RunTests(int argc, char** argv);
 int RunForm2OutputTests(int argc, char** argv);
 int RunQtFitHostTests(int argc, char** argv);
+int RunProcessMemoryTests(int argc, char** argv);
 namespace gdx::ui::test {
 int RunForm2BookTests(int argc, char** argv);
 }
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     failures += RunForm2RunTests(argc, argv);
     failures += RunForm2OutputTests(argc, argv);
     failures += RunQtFitHostTests(argc, argv);
+    failures += RunProcessMemoryTests(argc, argv);
     failures += gdx::ui::test::RunForm2BookTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
