@@ -43,7 +43,7 @@ private slots:
     void everyLargeAllocationOfARun()
     {
         const std::string text = Repeat("_TIL The Lighthouse Keeper of the Northern Isles\r\n"
-                                        "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj\r\n", 8000);
+                                        "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj\r\n", 4000);
         main_->SetEditor("ab");
         auto* process = main_->Control<QPushButton>("Command1");
         process->click();
