@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds everything and runs the whole test suite; then the GUI-free, editor and batch-tool
+# Builds everything and runs the whole test suite; then the GUI-free, window and batch-tool
 # tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and the batch tool's
 # two-thread pipeline under ThreadSanitizer.
 set -euo pipefail
@@ -27,12 +27,12 @@ sanitized() {
 
 sanitized build-asan "-fsanitize=address,undefined -fno-sanitize-recover=all"
 cmake --build build-asan -j"$jobs" --target core_tests formats_tests calc_tests cli_tests glimmerdex-fit \
-  form1_tests form2_tests find_window_tests text_search_tests
+  form1_tests form2_tests find_window_tests text_search_tests about_tests pictures_window_tests
 # libdbus keeps a few blocks for the life of the process on purpose.
 export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 QT_QPA_PLATFORM=offscreen
 for t in core/core_tests formats/formats_tests calc/calc_tests cli/cli_tests ui/form1/form1_tests ui/form2/form2_tests \
-  ui/find/find_window_tests ui/find/text_search_tests; do
+  ui/find/find_window_tests ui/find/text_search_tests ui/about/about_tests ui/pictures/pictures_window_tests; do
   echo "== $t under ASan and UBSan"
   "build-asan/tests/$t" > "build-asan/$(basename "$t").log" 2>&1 || { cat "build-asan/$(basename "$t").log"; exit 1; }
 done
