@@ -4,6 +4,7 @@
 #include "cli/book_output.h"
 #include "cli/byte_shortcuts.h"
 #include "cli/second_thread.h"
+#include "cli/split_command_lines.h"
 #include "core/char_width.h"
 #include "core/line_fitter.h"
 #include "core/plain_fitter.h"
@@ -13,6 +14,7 @@
 #include "formats/rtf_writer.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,9 @@ namespace gdx::cli {
 namespace {
 
 unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
+
+// Enough broken command lines to name for a look at the book; the rest are counted.
+constexpr std::size_t kNamedSplitCommands = 20;
 
 bool StartsWithRtf(std::string_view bytes) { return bytes.starts_with("{\\rtf"); }
 
@@ -88,6 +93,7 @@ std::size_t PieceEnd(std::string_view text, std::size_t start, std::size_t size,
 struct Fitted {
     std::string text;
     std::int64_t modifications = 0;
+    std::vector<std::size_t> splitCommands;  // where the command lines it breaks start in the text
 };
 
 // One piece's work. Each thread works in a slot of its own while the other works: the
@@ -95,19 +101,22 @@ struct Fitted {
 // buffers are kept from piece to piece, so that their memory is fresh only once.
 struct alignas(64) Slot {
     std::string codes;  // a piece's codes, for a screen narrower than a character
+    std::vector<std::size_t> underscoreLines;  // lines starting with '_' that the piece breaks
     Fitted result;
 };
 
 // Fits `piece`, the whole text or a part of it that ends behind a line feed or holds none.
 // `ascii`: the piece is plain ASCII whose lone CRs and LFs are still to become CR LF.
-void FitPiece(std::string_view piece, bool ascii, bool last, const FitOptions& options, Slot& slot)
+// `underscoreLines`: see FitPlainText; left alone on a screen narrower than a character.
+void FitPiece(std::string_view piece, bool ascii, bool last, const FitOptions& options, Slot& slot,
+              std::vector<std::size_t>* underscoreLines = nullptr)
 {
     std::string& fitted = slot.result.text;
     fitted.clear();
     if (options.targetWidth >= WidestCharacter) {
         fitted.reserve(piece.size() + piece.size() / 8 + 64);
         const PlainFit fit{options.targetWidth, options.wordWrap, ascii, last};
-        slot.result.modifications = FitPlainText(piece, fit, fitted);
+        slot.result.modifications = FitPlainText(piece, fit, fitted, underscoreLines);
         return;
     }
     // A screen narrower than a character: the pass that takes a character at a time.
@@ -144,9 +153,19 @@ public:
             allPlain_ = allPlain_ && (!same[c] || plain[c]);
     }
 
+    // The text that is fitted, in which the pieces look for the command lines they break.
+    const SplitCommandFinder& FitsText(std::string_view text, bool ascii)
+    {
+        finder_.emplace(text, ascii, options_.targetWidth, options_.wordWrap);
+        splitCommands_.emplace(*finder_, kNamedSplitCommands);
+        return *finder_;
+    }
+
     bool Add(const Fitted& fitted)
     {
         report_.modifications += fitted.modifications;
+        for (const std::size_t start : fitted.splitCommands)
+            splitCommands_->Add(start);
         fittedLength_ += static_cast<std::int64_t>(fitted.text.size());
         switch (options_.to) {
         case OutputFormat::Ti:
@@ -164,6 +183,10 @@ public:
     FitReport Finish()
     {
         report_.fileSize = fittedLength_ + 5;  // what the calculator file adds around the text
+        if (splitCommands_) {
+            report_.splitCommands = splitCommands_->Named();
+            report_.splitCommandCount = splitCommands_->Count();
+        }
         if (!report_.error.isEmpty())
             return report_;
         if (options_.to == OutputFormat::Rtf) {
@@ -239,6 +262,8 @@ private:
     bool allPlain_ = false;
     std::string buffer_;
     std::string whole_;
+    std::optional<SplitCommandFinder> finder_;
+    std::optional<SplitCommandList> splitCommands_;
 };
 
 // A stretch of a line that runs on beyond it is fitted alone, and the part that the rest of
@@ -290,7 +315,26 @@ void FitPieces(std::string_view text, bool ascii, const FitOptions& options, Out
 {
     const std::size_t pieceSize = options.pieceSize == 0 ? 1 : options.pieceSize;
     LineFeeds lineFeeds(text);
+    const SplitCommandFinder& commands = output.FitsText(text, ascii);
     Slot buffers[2];
+    // A piece's layout, and the command lines starting in it that the layout breaks. In plain
+    // ASCII, whose every CR and LF ends a line as it does for the fitter, the fitter notes
+    // them as it goes; otherwise they are looked for.
+    const bool fitterNotes = ascii && options.targetWidth >= WidestCharacter;
+    const auto fit = [&](std::size_t from, std::size_t to, bool last, Slot& slot) {
+        std::vector<std::size_t>& split = slot.result.splitCommands;
+        split.clear();
+        if (!fitterNotes) {
+            FitPiece(text.substr(from, to - from), ascii, last, options, slot);
+            commands.Find(from, to, split);
+            return;
+        }
+        slot.underscoreLines.clear();
+        FitPiece(text.substr(from, to - from), ascii, last, options, slot, &slot.underscoreLines);
+        for (const std::size_t start : slot.underscoreLines)
+            if (IsCommandLine(text.substr(from + start, 4)))
+                split.push_back(from + start);
+    };
     // Leaving early, by a failure here, must not leave the second thread at work on them.
     struct DrainOnExit {
         SecondThread& second;
@@ -308,6 +352,8 @@ void FitPieces(std::string_view text, bool ascii, const FitOptions& options, Out
         if (lf != std::string_view::npos)
             return start + lf + 1;
         used = FitLongLine(text.substr(start, end - start), pieceSize, options, buffers[0]);
+        buffers[0].result.splitCommands.clear();
+        commands.Find(start, start + used, buffers[0].result.splitCommands);
         return end;
     };
     for (std::size_t start = 0; start < text.size();) {
@@ -319,9 +365,8 @@ void FitPieces(std::string_view text, bool ascii, const FitOptions& options, Out
             start += used;
             continue;
         }
-        const std::string_view first = text.substr(start, end - start);
         if (end == text.size()) {
-            FitPiece(first, ascii, true, options, buffers[0]);
+            fit(start, end, true, buffers[0]);
             output.Add(buffers[0].result);
             return;
         }
@@ -329,11 +374,10 @@ void FitPieces(std::string_view text, bool ascii, const FitOptions& options, Out
         const std::size_t secondEnd = options.parallel ? PieceEnd(text, end, pieceSize, lineFeeds) : end;
         bool posted = false;
         if (options.parallel && secondEnd - end <= 2 * pieceSize) {
-            const std::string_view piece = text.substr(end, secondEnd - end);
             const bool last = secondEnd == text.size();
-            posted = second.Post([&, piece, last] { FitPiece(piece, ascii, last, options, buffers[1]); });
+            posted = second.Post([&, end, secondEnd, last] { fit(end, secondEnd, last, buffers[1]); });
         }
-        FitPiece(first, ascii, false, options, buffers[0]);
+        fit(start, end, false, buffers[0]);
         const bool written = output.Add(buffers[0].result);
         if (!posted) {
             if (!written)

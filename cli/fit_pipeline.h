@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "core/split_commands.h"
 #include "formats/calc_file.h"
 #include "formats/charset.h"
 #include "formats/picture_convert.h"
@@ -59,6 +60,10 @@ struct FitReport {
     QStringList textVars;            // group files: the text's variables
     std::vector<PictureStat> pictures;
     QStringList notes;               // where a chapter too large for one variable was cut
+    // Command lines wider than the screen, which the reader shows cut: the first few with
+    // their line numbers, and how many there are in all.
+    std::vector<SplitCommand> splitCommands;
+    std::size_t splitCommandCount = 0;
 };
 
 // Receives the output bytes in order; false stops the run (the sink keeps its own reason).

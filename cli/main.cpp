@@ -50,6 +50,19 @@ void WarnUnmapped(const gdx::fmt::Unmapped& unmapped)
                      gdx::cli::EncodeArgument(gdx::fmt::NameStandIns(unmapped, MaxNamedStandIns)).constData());
 }
 
+// The reader shows a command line wider than the screen cut, and the rest of it as text.
+void WarnSplitCommands(const QString& inputName, const gdx::cli::FitReport& report)
+{
+    for (const gdx::SplitCommand& command : report.splitCommands)
+        std::fprintf(stderr, "glimmerdex-fit: warning: %s: line %zu is a command line wider than the screen, "
+                             "which the reader shows cut: %s\n",
+                     gdx::cli::EncodeArgument(inputName).constData(), command.lineNumber,
+                     gdx::cli::EncodeArgument(gdx::fmt::CodesToUnicode(command.line)).constData());
+    if (const std::size_t more = report.splitCommandCount - report.splitCommands.size())
+        std::fprintf(stderr, "glimmerdex-fit: warning: %s: %zu more command line(s) wider than the screen\n",
+                     gdx::cli::EncodeArgument(inputName).constData(), more);
+}
+
 void PrintStats(const gdx::cli::CommandLine& cl, const gdx::cli::FitReport& report)
 {
     if (!gdx::cli::IsPicture(cl.options.to))
@@ -166,6 +179,7 @@ int Run(const gdx::cli::CommandLine& cl, ClosedStreams closed)
     if (report.nulLine != 0)
         std::fprintf(stderr, "glimmerdex-fit: warning: line %zu holds a NUL character, which ends the text "
                              "on the calculator\n", report.nulLine);
+    WarnSplitCommands(inputName, report);
     for (const QString& note : report.notes)
         Complain(QStringLiteral("note: ") + note);
     if (cl.stats)

@@ -65,9 +65,9 @@ bool ZeroWide(const unsigned char* p, std::size_t from, std::size_t end)
 
 class Pass {
 public:
-    Pass(std::string_view text, const PlainFit& fit, std::string& out)
+    Pass(std::string_view text, const PlainFit& fit, std::string& out, std::vector<std::size_t>* noted)
         : p_(reinterpret_cast<const unsigned char*>(text.data())), size_(text.size()), fit_(fit),
-          out_(out)
+          out_(out), noted_(noted)
     {
     }
 
@@ -108,6 +108,8 @@ private:
         Copy(at);
         AddBreak();
         ++breaks_;
+        if (noted_ && p_[textLine_] == '_' && (noted_->empty() || noted_->back() != textLine_))
+            noted_->push_back(textLine_);
         return at;
     }
 
@@ -138,6 +140,7 @@ private:
     std::size_t LineEnd(std::size_t end)
     {
         const bool pair = p_[end] == '\r' && end + 1 < size_ && p_[end + 1] == '\n';
+        textLine_ = pair ? end + 2 : end + 1;
         if (pair)
             return end + 2;
         if (fit_.loneLineEndsToCrLf && (p_[end] == '\r' || end == 0 || p_[end - 1] != '\r')) {
@@ -190,6 +193,8 @@ private:
     std::size_t size_;
     const PlainFit& fit_;
     std::string& out_;
+    std::vector<std::size_t>* noted_;
+    std::size_t textLine_ = 0;  // where the line of the text being fitted starts
     std::size_t copied_ = 0;   // the text in front of this index is in the output
     std::size_t written_ = 0;  // the output so far; out_ may hold more, still to be written
     std::int64_t breaks_ = 0;
@@ -197,9 +202,10 @@ private:
 
 }  // namespace
 
-std::int64_t FitPlainText(std::string_view text, const PlainFit& fit, std::string& out)
+std::int64_t FitPlainText(std::string_view text, const PlainFit& fit, std::string& out,
+                          std::vector<std::size_t>* brokenUnderscoreLines)
 {
-    return Pass(text, fit, out).Run();
+    return Pass(text, fit, out, brokenUnderscoreLines).Run();
 }
 
 }  // namespace gdx

@@ -5,8 +5,6 @@
 
 namespace gdx {
 
-namespace {
-
 bool IsCommandLine(std::string_view line)
 {
     static constexpr std::array<std::string_view, 4> kCommands = {"_CHA", "_TIL", "_PIC", "_BRK"};
@@ -15,8 +13,6 @@ bool IsCommandLine(std::string_view line)
             return true;
     return false;
 }
-
-}  // namespace
 
 std::vector<SplitCommand> SplitCommandLines(std::string_view text, std::string_view fitted)
 {

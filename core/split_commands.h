@@ -16,6 +16,9 @@ struct SplitCommand {
     bool operator==(const SplitCommand&) const = default;
 };
 
+// Whether a line (without its line end) is one of the reader's command lines.
+bool IsCommandLine(std::string_view line);
+
 // The command lines of `text` that `fitted` (the same text after FitLines) breaks. Lines end
 // at CR LF. The fitter only ever inserts CR LF pairs, never in front of a CR or an LF of the
 // text, so one pass over both texts side by side tells each inserted break from the text's

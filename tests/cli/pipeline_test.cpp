@@ -2,11 +2,13 @@
 #include "cli/fit_pipeline.h"
 
 #include "core/line_fitter.h"
+#include "core/split_commands.h"
 #include "formats/charset.h"
 #include "formats/text_file.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -222,4 +224,58 @@ TEST(Pipeline, LongLinesFitInStretchesExactlyAsWhole)
                     options.pieceSize = pieceSize;
                     ASSERT_NO_FATAL_FAILURE(ExpectAsWhole(text, gdx::fmt::LoadText(text, from).codes, options));
                 }
+}
+
+// The tool names the command lines the layout breaks as the processed-text window does, in
+// pieces on two threads, whichever way the text reaches the fitter.
+TEST(Pipeline, NamesTheCommandLinesItBreaksAsTheWindowDoes)
+{
+    std::mt19937 random(20261217);
+    const std::vector<std::string> lines = {
+        "_CHA", "_BRK", "_PIC lamp", "_TIL The Lighthouse", "_TIL The Lighthouse Keeper of the Northern Isles",
+        "_PIC " + std::string(60, 'm'), "_TILE of a word", "x_TIL not a command", "_TI", "_TIL " + std::string(50, '\0'),
+        "The keeper climbed the stairs of the lighthouse every evening.", "", " _TIL indented",
+        "_TIL " + std::string(200, 'a'), "_CHA\x01\x01\x01\x01 " + std::string(40, 'W'),
+        // "_TIL " is 16 pixels wide, an a 4: as wide as the TI-89's and the TI-92+'s screen, and wider.
+        "_TIL " + std::string(36, 'a'), "_TIL " + std::string(37, 'a'), "_TIL " + std::string(56, 'a'),
+        "_PIC " + std::string(57, 'a')};
+    const std::string lineEnds[] = {"\n", "\r\n", "\r"};
+    std::vector<std::string> texts = {
+        "_TIL " + std::string(3000, 'b') + "\n_TIL short\n_PIC " + std::string(45, 'c'),  // one line many pieces long
+        "_TIL " + std::string(3000, '\0') + "\n",                                         // ... and of no width
+    };
+    std::string many;
+    for (int n = 0; n < 25; ++n)
+        many += "_TIL Chapter " + std::to_string(n) + " of the very long book about the keeper\n";
+    texts.push_back(many);
+    for (int n = 0; n < 24; ++n) {
+        std::string text;
+        for (int k = 0, count = int(random() % 30); k < count; ++k)
+            text += lines[random() % lines.size()] + lineEnds[random() % (n % 2 ? 3 : 1)];
+        texts.push_back(text);
+        // A character outside ASCII sends the text through the decoder.
+        texts.push_back(text + "_TIL Caf\xC3\xA9 au lait\n");
+    }
+    for (const std::string& text : texts)
+        for (const InputFormat from : {InputFormat::Auto, InputFormat::Ti})
+            for (const std::int32_t width : {160, 240, 5})
+                for (const bool wrap : {true, false})
+                    for (const std::size_t pieceSize : {1u, 16u, 1000u}) {
+                        FitOptions options;
+                        options.from = from;
+                        options.to = OutputFormat::Ti;
+                        options.targetWidth = width;
+                        options.wordWrap = wrap;
+                        options.pieceSize = pieceSize;
+                        const std::string codes = gdx::fmt::LoadText(text, from).codes;
+                        const std::vector<gdx::SplitCommand> expected =
+                            gdx::SplitCommandLines(codes, FitWhole(codes, width, wrap).text);
+                        const FitReport report = RunPipeline(text, options).report;
+                        SCOPED_TRACE(testing::Message() << testing::PrintToString(text) << " width " << width
+                                                        << " wrap " << wrap << " piece " << pieceSize);
+                        ASSERT_EQ(report.splitCommandCount, expected.size());
+                        const std::size_t named = std::min<std::size_t>(expected.size(), 20);
+                        ASSERT_EQ(report.splitCommands,
+                                  std::vector<gdx::SplitCommand>(expected.begin(), expected.begin() + named));
+                    }
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built glimmerdex-fit as a user would: arguments, standard input and output, files.
 #include "core/line_fitter.h"
+#include "formats/charset.h"
+#include "formats/text_file.h"
 #include "tests/cli/test_files.h"
 
 #include <QByteArray>
@@ -378,5 +380,55 @@ TEST(Tool, ACharacterOutsideAsciiLateInALongInputIsDecoded)
             EXPECT_FALSE(run.out.contains("\xC3\x83")) << at;  // its bytes taken as two codes
             EXPECT_TRUE(run.out.endsWith("plain words on a line\r\n") || at == lines.size()) << at;
         }
+    }
+}
+
+// A title or picture name wider than the screen is laid out like any line, so the reader
+// shows it cut: the tool says which, on standard error, and lays the text out all the same.
+TEST(Tool, WarnsAboutCommandLinesWiderThanTheScreen)
+{
+    QTemporaryDir dir;
+    const QString book = dir.filePath("book.txt");
+    const std::string title = "_TIL The Lighthouse Keeper of the Northern Isles";  // TI-89: too wide
+    const std::string picture = "_PIC " + std::string(42, 'm');                     // both: too wide
+    const std::string text = "_CHA\r\n" + title + "\r\nThe keeper climbed.\r\n\r\n" + picture + "\r\n_TIL Short\r\n";
+    WriteFile(book, Bytes(text));
+    std::string many;
+    for (int n = 1; n <= 23; ++n)
+        many += "_TIL Chapter " + std::to_string(n) + " of the very long book about the keeper\n";
+    const QByteArray wider = " is a command line wider than the screen, which the reader shows cut: ";
+    const QByteArray inBook = "glimmerdex-fit: warning: " + QFile::encodeName(book) + ": line ";
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        std::string input;
+        QByteArray err;
+    } cases[] = {
+        {"TI-89", {book}, "", inBook + "2" + wider + Bytes(title) + "\n" + inBook + "5" + wider + Bytes(picture) + "\n"},
+        {"TI-92+", {"--target", "ti92p", book}, "", inBook + "5" + wider + Bytes(picture) + "\n"},
+        {"standard input, outside ASCII", {}, "caf\xC3\xA9\n_TIL Caf\xC3\xA9 au lait, the keeper's own recipe for long nights\n",
+         "glimmerdex-fit: warning: standard input: line 2" + wider + "_TIL Caf\xC3\xA9 au lait, the keeper's own recipe for long nights\n"},
+        {"fitting titles", {"--target", "1000", book}, "", ""},
+        {"many", {}, many, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun run = RunTool(c.arguments, Bytes(c.input));
+        EXPECT_EQ(run.exitCode, 0);
+        // The layout itself is the same as without the warning.
+        const std::string codes = c.input.empty() ? text : gdx::fmt::LoadText(c.input).codes;
+        const std::int32_t width = c.arguments.contains("1000") ? 1000 : c.arguments.contains("ti92p") ? 240 : 160;
+        gdx::PlainFitHost host(width, true);
+        EXPECT_EQ(run.out, gdx::fmt::CodesToUnicode(gdx::FitLines(codes, host).text).toUtf8());
+        if (c.input != many) {
+            EXPECT_EQ(run.err, c.err);
+            continue;
+        }
+        // Twenty are named, the rest counted.
+        const QList<QByteArray> warnings = run.err.trimmed().split('\n');
+        ASSERT_EQ(warnings.size(), 21);
+        EXPECT_EQ(warnings[19], "glimmerdex-fit: warning: standard input: line 20" + wider +
+                                    "_TIL Chapter 20 of the very long book about the keeper");
+        EXPECT_EQ(warnings[20], "glimmerdex-fit: warning: standard input: 3 more command line(s) wider than the screen");
     }
 }
