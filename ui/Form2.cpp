@@ -111,21 +111,23 @@ void Form2::CreateControls()
     for (QLabel* number : {Label2, Label4})
         number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Notes beside the statistics; they take their places in a row after "Modifications".
-    laidOutFor = layout.Label(client, "laidOutFor", LaidOutForText({160, true}), 6360, 0, 2055, 255);
-    olderNote = layout.Label(client, "olderNote", tr("older than the book"), 6360, 0, 2055, 255);
-    olderNote->setToolTip(tr("The text, the calculator or Word Wrap changed in the main window "
-                             "after this PROCESS; press PROCESS again for the book as it is now"));
+    laidOutFor = layout.Label(client, "laidOutFor", QString(), 6360, 0, 2055, 255);
     splitNote = layout.Label(client, "splitNote", QString(), 6360, 0, 2055, 255);
+    olderNote = layout.Label(client, "olderNote", QString(), 6360, 0, 2055, 255);
+    sizeWarning = layout.Label(client, "sizeWarning", QString(), 6360, 0, 2055, 255);
+    notes_ = {Note{laidOutFor, {}, {}, {}}, Note{splitNote, {}, {}, {}}, Note{olderNote, {}, {}, {}},
+              Note{sizeWarning, {}, {}, {}}};
     QFont older = olderNote->font();
     older.setBold(true);
     olderNote->setFont(older);
     splitNote->setFont(older);
-    sizeWarning = layout.Label(client, "sizeWarning", tr("Exceeds one variable"),
-                               6360, 0, 2055, 255);
-    sizeWarning->setToolTip(tr("One calculator text variable holds at most %1 bytes; Export "
-                               "writes the text as several text variables in one group file "
-                               "(.89g / .9xg)")
-                                .arg(QLocale().toString(qulonglong{fmt::kMaxTextVarSize})));
+    SetNote(kOlderNote, tr("older than the book"), tr("older"),
+            tr("The text, the calculator or Word Wrap changed in the main window after this "
+               "PROCESS; press PROCESS again for the book as it is now"));
+    SetNote(kSizeNote, tr("Exceeds one variable"), tr("> 1 variable"),
+            tr("One calculator text variable holds at most %1 bytes; Export writes the text as "
+               "several text variables in one group file (.89g / .9xg)")
+                .arg(QLocale().toString(qulonglong{fmt::kMaxTextVarSize})));
 
     text2 = layout.Make<ProcessedTextView>(client, "text2", 0, 360, 8415, 2655);
     // The shown text is what Copy, Save and Export give out, so it is not edited here.
@@ -144,13 +146,14 @@ void Form2::CreateControls()
     // Laid out for statistics as a run writes them; until then the numbers are blank.
     Label2->setText(QLocale().toString(0) + tr(" bytes"));
     Label4->setText(QLocale().toString(0));
-    // The notes as they usually show together; the rare size warning takes what is left.
-    laidOutFor->setText(LaidOutForText({240, false}));  // the longest it says
+    // The notes as they usually show together; the rarer ones make do with what is left.
+    ShowLaidOutFor({240, false});  // the longest it says
     sizeWarning->hide();
+    // The window grows, where the font needs it, until the usual notes show in full.
     layout.Fit([this] {
         rowPlaces_ = {Label1->geometry(), Label2->geometry(), Label4->geometry(),
                       Label3->geometry()};
-        FitStatisticLabels();
+        PlaceStatisticsRow(0, false);
     });
     Label2->clear();
     Label4->clear();
@@ -173,16 +176,56 @@ void Form2::CreateMenu()
     pictures->setObjectName(QStringLiteral("pictures"));
 }
 
+void Form2::SetNote(NoteIndex index, const QString& full, const QString& brief, const QString& tip)
+{
+    notes_[index] = {notes_[index].label, full, brief, tip};
+    notes_[index].label->setText(full);
+    notes_[index].label->setToolTip(tip);
+}
+
 // The places above were drawn for a narrower font than any Qt offers. A text that does not fit
 // its place grows into the free space beside it instead of being cut off or drawn over its
 // neighbour: numbers leftwards, with "File Size" kept in front of the number; "Modifications"
 // rightwards, the notes after it in a row. Should the row still not end before the window's
-// edge, all of it moves left into the free space in front of "File Size". Worked out from the
-// design places every time, so the numbers can change any number of times.
+// edge, all of it moves left into the free space in front of "File Size", then the notes say
+// it in brief one after another, then the statistics close up; what is still too long for
+// the rest of the row ends in "...". Worked out from the design places every time, so the
+// numbers and notes can change any number of times.
 void Form2::FitStatisticLabels()
 {
-    const auto width = [](QLabel* label, const QRect& place) {
-        return std::max(place.width(), label->sizeHint().width());
+    for (int brief = 0; brief <= kNotes; ++brief)
+        if (PlaceStatisticsRow(brief, false))
+            return;
+    if (PlaceStatisticsRow(kNotes, true))
+        return;
+    const int clientWidth = centralWidget()->width();
+    for (const Note& note : notes_) {
+        QLabel* label = note.label;
+        if (label->isHidden())
+            continue;
+        const int room = std::max(0, clientWidth - label->x());
+        label->setText(label->fontMetrics().elidedText(note.brief, Qt::ElideRight, room));
+        label->resize(std::min(label->width(), room), label->height());
+    }
+}
+
+// Lays the row out with the first `briefNotes` notes (in the order they give up words) in
+// brief and, with `closeUp`, the statistics side by side; true when it ends inside the window.
+bool Form2::PlaceStatisticsRow(int briefNotes, bool closeUp)
+{
+    // The notes that lose least by it give up their words first.
+    static constexpr std::array<NoteIndex, kNotes> kBriefFirst = {kLaidOutNote, kSizeNote, kSplitNote,
+                                                                  kOlderNote};
+    for (int i = 0; i < kNotes; ++i) {
+        const bool brief = std::find(kBriefFirst.begin(), kBriefFirst.begin() + briefNotes, NoteIndex(i)) !=
+                           kBriefFirst.begin() + briefNotes;
+        const Note& note = notes_[std::size_t(i)];
+        note.label->setText(brief ? note.brief : note.full);
+        const QString fullTip = note.tip.isEmpty() ? note.full : note.full + u'\n' + note.tip;
+        note.label->setToolTip(brief ? fullTip : note.tip);
+    }
+    const auto width = [closeUp](QLabel* label, const QRect& place) {
+        return closeUp ? label->sizeHint().width() : std::max(place.width(), label->sizeHint().width());
     };
     const QRect number = rowPlaces_[1];
     const int numberLeft = number.right() + 1 - width(Label2, number);
@@ -190,21 +233,24 @@ void Form2::FitStatisticLabels()
     const int captionWidth = width(Label1, rowPlaces_[0]);
     const int captionLeft = std::min(rowPlaces_[0].x(), numberTextLeft - 4 - captionWidth);
     const QRect count = rowPlaces_[2];
-    const int countLeft = std::max(number.right() + 1, count.right() + 1 - width(Label4, count));
+    const int countLeft = closeUp ? number.right() + 1 + kNoteGap
+                                  : std::max(number.right() + 1, count.right() + 1 - width(Label4, count));
+    const int countRight = closeUp ? countLeft + width(Label4, count) : count.right() + 1;
     const QRect modifications = rowPlaces_[3];
+    const int modificationsLeft = closeUp ? countRight + 4 : modifications.x();
 
     std::vector<std::pair<QLabel*, QRect>> row = {
         {Label1, {captionLeft, number.y(), captionWidth, number.height()}},
         {Label2, {numberLeft, number.y(), number.right() + 1 - numberLeft, number.height()}},
-        {Label4, {countLeft, count.y(), count.right() + 1 - countLeft, count.height()}},
-        {Label3, {modifications.topLeft(), QSize(width(Label3, modifications), modifications.height())}},
+        {Label4, {countLeft, count.y(), countRight - countLeft, count.height()}},
+        {Label3, {modificationsLeft, modifications.y(), width(Label3, modifications), modifications.height()}},
     };
     int noteLeft = row.back().second.right() + 1 + kNoteGap;
-    for (QLabel* note : {laidOutFor, splitNote, olderNote, sizeWarning}) {
-        if (note->isHidden())
+    for (const Note& note : notes_) {
+        if (note.label->isHidden())
             continue;
-        const int noteWidth = note->sizeHint().width();
-        row.push_back({note, {noteLeft, number.y(), noteWidth, number.height()}});
+        const int noteWidth = note.label->sizeHint().width();
+        row.push_back({note.label, {noteLeft, number.y(), noteWidth, number.height()}});
         noteLeft += noteWidth + kNoteGap;
     }
     const int clientWidth = centralWidget()->width();
@@ -216,6 +262,7 @@ void Form2::FitStatisticLabels()
     if (QLabel* last = row.back().first; last != Label3)
         last->resize(std::max(last->width(), clientWidth - last->x()), last->height());
     Label1->lower();  // the number stays readable where the two boxes still overlap
+    return rowEnd - shift <= clientWidth;
 }
 
 void Form2::SetResultPartsVisible(bool visible)
@@ -316,7 +363,7 @@ void Form2::ShowResult(std::string codes, double fontSize)
 {
     running_ = false;
     emit RunningChanged(false);
-    laidOutFor->setText(LaidOutForText(laidOutFor_));
+    ShowLaidOutFor(laidOutFor_);
     codes_ = std::move(codes);
     text2->setPlainText(fmt::CodesToDisplay(codes_));
     if (fontSize > 0)
@@ -335,13 +382,13 @@ void Form2::ShowSplitCommands(const std::vector<SplitCommand>& split)
     splitNote->setVisible(!split.empty());
     if (split.empty())
         return;
-    splitNote->setText(split.size() == 1 ? tr("1 command line split")
-                                         : tr("%1 command lines split").arg(split.size()));
     QStringList lines{tr("These command lines are wider than the screen; the reader shows them "
                          "cut and the rest as text:")};
     for (const SplitCommand& command : split)
         lines << tr("line %1: %2").arg(command.lineNumber).arg(fmt::CodesToDisplay(command.line));
-    splitNote->setToolTip(lines.join(u'\n'));
+    SetNote(kSplitNote,
+            split.size() == 1 ? tr("1 command line split") : tr("%1 command lines split").arg(split.size()),
+            tr("%1 split").arg(split.size()), lines.join(u'\n'));
     FitStatisticLabels();
 }
 
@@ -354,6 +401,13 @@ void Form2::BookChanged()
         olderNote->show();
         FitStatisticLabels();
     }
+}
+
+void Form2::ShowLaidOutFor(LaidOutFor settings)
+{
+    const QString calculator = settings.targetWidth == 240 ? QStringLiteral("TI-92+") : QStringLiteral("TI-89");
+    SetNote(kLaidOutNote, LaidOutForText(settings),
+            settings.wordWrap ? calculator : tr("%1, no wrap").arg(calculator));
 }
 
 QString Form2::LaidOutForText(LaidOutFor settings)

@@ -105,7 +105,17 @@ private:
     void CreateControls();
     void CreateMenu();
     void SetResultPartsVisible(bool visible);
+    // A note beside the statistics: what it says, what it says where the row is short of
+    // room, and what its tooltip adds.
+    enum NoteIndex { kLaidOutNote, kSplitNote, kOlderNote, kSizeNote, kNotes };
+    struct Note {
+        QLabel* label = nullptr;
+        QString full, brief, tip;
+    };
+    void ShowLaidOutFor(LaidOutFor settings);
+    void SetNote(NoteIndex index, const QString& full, const QString& brief, const QString& tip = {});
     void FitStatisticLabels();
+    bool PlaceStatisticsRow(int briefNotes, bool closeUp);
     void BookChanged();
     fmt::CalcModel LaidOutModel() const;
     void Command1_Click();
@@ -126,6 +136,7 @@ private:
     LaidOutFor laidOutFor_;      // what the shown text was laid out for
     bool older_ = false;         // the main window changed since the run started
     std::array<QRect, 4> rowPlaces_;  // Label1, Label2, Label4, Label3 as designed
+    std::array<Note, kNotes> notes_;  // in row order
     static constexpr int kNoteGap = 8;
     bool placed_ = false;
     bool running_ = false;

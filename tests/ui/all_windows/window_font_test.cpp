@@ -5,6 +5,7 @@
 #include "ui/Form2.h"
 #include "ui/app_state.h"
 #include "ui/calc_font.h"
+#include "ui/calc_text_edit.h"
 #include "ui/find_replace_window.h"
 #include "ui/frmAbout.h"
 #include "ui/process_run.h"
@@ -22,6 +23,8 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace gdx::ui::test {
 namespace {
@@ -96,6 +99,59 @@ QStringList Problems(const QWidget& window)
     return problems;
 }
 
+// The statistics and the notes beside them share one row above the text: each drawn whole,
+// inside the window, in order and none over another; a note said in brief for want of room
+// keeps its whole text in its tooltip.
+QStringList RowProblems(const Form2& form2, const std::vector<std::pair<QLabel*, QString>>& notes)
+{
+    QStringList problems;
+    const int clientWidth = form2.centralWidget()->width();
+    int lastRight = -1;
+    QList<QLabel*> row = {form2.Label1, form2.Label2, form2.Label4, form2.Label3};
+    for (const auto& [label, full] : notes)
+        row << label;
+    for (QLabel* label : row) {
+        if (!label->isVisibleTo(&form2))
+            continue;
+        const QRect box = label->geometry();
+        const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+        const int textLeft = label->alignment() & Qt::AlignRight ? box.right() + 1 - textWidth : box.left();
+        if (textLeft <= lastRight || textLeft + textWidth > clientWidth || textWidth > box.width())
+            problems << QStringLiteral("%1 \"%2\" at %3..%4 px: the row before ends at %5, the window at %6")
+                            .arg(label->objectName(), label->text())
+                            .arg(textLeft).arg(textLeft + textWidth).arg(lastRight).arg(clientWidth);
+        lastRight = textLeft + textWidth - 1;
+    }
+    for (const auto& [label, full] : notes)
+        if (label->isVisibleTo(&form2) && label->text() != full && !label->toolTip().startsWith(full))
+            problems << QStringLiteral("%1 says \"%2\" with no \"%3\" in its tooltip")
+                            .arg(label->objectName(), label->text(), full);
+    return problems;
+}
+
+// Every note at once: laid out for the TI-92+ without wrap, command lines split, too large for
+// one variable, and the text changed since.
+void ShowEveryNote(Form1& form1, Form2*& form2, std::vector<std::pair<QLabel*, QString>>& notes)
+{
+    const std::string title =
+        "_TIL The Lighthouse Keeper of the Northern Isles and the long winter nights of the storm\r\n";
+    std::string text;
+    int titles = 0;
+    for (; text.size() < 70000; ++titles)
+        text += title + "The keeper climbed the stairs.\r\n";
+    form1.findChild<QRadioButton*>(QStringLiteral("Option2"))->setChecked(true);
+    form1.findChild<QAction*>(QStringLiteral("wrap"))->setChecked(false);
+    auto* editor = form1.findChild<CalcTextEdit*>(QStringLiteral("Text1"));
+    editor->SetCodes(text);
+    ProcessRun(form1);
+    QTest::keyClicks(editor, "x");
+    form2 = CurrentForm2();
+    notes = {{form2->laidOutFor, Form2::LaidOutForText({240, false})},
+             {form2->splitNote, QStringLiteral("%1 command lines split").arg(titles)},
+             {form2->olderNote, QStringLiteral("older than the book")},
+             {form2->sizeWarning, QStringLiteral("Exceeds one variable")}};
+}
+
 class WindowFontTest : public QObject {
     Q_OBJECT
 private slots:
@@ -153,6 +209,19 @@ void WindowFontTest::captionsFitUnderDesktopFonts()
     QTest::keyClicks(form1->findChild<QWidget*>(QStringLiteral("Text1")), "x");
     QVERIFY(form2->olderNote->isVisible());
     problems << Problems(*form2);
+    // The usual notes have room for every word.
+    const std::vector<std::pair<QLabel*, QString>> usual = {
+        {form2->laidOutFor, Form2::LaidOutForText({160, true})}, {form2->olderNote, "older than the book"}};
+    problems << RowProblems(*form2, usual);
+    for (const auto& [label, full] : usual)
+        if (label->text() != full)
+            problems << QStringLiteral("%1 says \"%2\" in brief").arg(label->objectName(), label->text());
+
+    std::vector<std::pair<QLabel*, QString>> notes;
+    ShowEveryNote(*form1, form2, notes);
+    for (const auto& [label, full] : notes)
+        QVERIFY2(label->isVisible(), qPrintable(label->objectName()));
+    problems << Problems(*form2) << RowProblems(*form2, notes);
 
     form1->findChild<QAction*>(QStringLiteral("about"))->trigger();
     auto* about = form1->findChild<frmAbout*>();
