@@ -29,9 +29,10 @@ private slots:
     {
         main_ = std::make_unique<MainWindow>();
         errors_.clear();
-        main_->form().SetDialogs({[](QWidget*, FileDialogMode, const QString&) { return QString(); },
-                                  [](QWidget*) { return UnsavedChoice::Cancel; },
-                                  [this](QWidget*, const QString& message) { errors_ << message; }});
+        // PROCESS asks nothing; it may only tell of an error.
+        Form1Dialogs dialogs;
+        dialogs.showError = [this](QWidget*, const QString& message) { errors_ << message; };
+        main_->form().SetDialogs(std::move(dialogs));
     }
     void cleanup()
     {
