@@ -25,6 +25,7 @@
 
 using gdx::cli::test::Entries;
 using gdx::cli::test::FileBytes;
+using gdx::cli::test::Prose;
 using gdx::cli::test::WriteFile;
 
 namespace {
@@ -56,17 +57,6 @@ ToolRun RunTool(const QStringList& arguments, const std::function<void()>& prepa
         return {};
     return {process.exitCode(), process.exitStatus() != QProcess::NormalExit,
             process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
-// Lines of prose, `bytes` long.
-QByteArray Prose(qsizetype bytes)
-{
-    QByteArray text;
-    text.reserve(bytes + 64);
-    while (text.size() < bytes)
-        text += "The keeper climbed the stairs of the lighthouse every evening.\n";
-    text.truncate(bytes);
-    return text;
 }
 
 void LimitFileSize()

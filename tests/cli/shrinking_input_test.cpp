@@ -21,6 +21,7 @@
 
 using gdx::cli::test::Entries;
 using gdx::cli::test::FileBytes;
+using gdx::cli::test::Prose;
 using gdx::cli::test::WriteFile;
 
 namespace {
@@ -89,16 +90,6 @@ Shrunk ShrinkWhileRead(qint64 pid, const QString& path, qint64 size)
     EXPECT_EQ(::truncate(QFile::encodeName(path).constData(), size), 0);
     ::kill(static_cast<pid_t>(pid), SIGCONT);
     return shrunk;
-}
-
-QByteArray Prose(qsizetype bytes)
-{
-    QByteArray text;
-    text.reserve(bytes + 64);
-    while (text.size() < bytes)
-        text += "The keeper climbed the stairs of the lighthouse every evening.\n";
-    text.truncate(bytes);
-    return text;
 }
 
 }  // namespace

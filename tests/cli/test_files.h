@@ -33,6 +33,17 @@ inline QStringList Entries(const QString& dir)
                                QDir::Name);
 }
 
+// Lines of prose, `bytes` long.
+inline QByteArray Prose(qsizetype bytes)
+{
+    QByteArray text;
+    text.reserve(bytes + 64);
+    while (text.size() < bytes)
+        text += "The keeper climbed the stairs of the lighthouse every evening.\n";
+    text.truncate(bytes);
+    return text;
+}
+
 struct ToolRun {
     int exitCode = -1;
     QByteArray out, err;
