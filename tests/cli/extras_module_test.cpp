@@ -3,8 +3,6 @@
 // and pictures: a plain text run starts without them.
 #include "test_files.h"
 
-#include <QFileInfo>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 namespace gdx::cli::test {
@@ -12,21 +10,10 @@ namespace {
 
 const QString kDocx = QStringLiteral(GLIMMERDEX_DOCUMENTS "/libreoffice-7.4.docx");
 
-// The tool run on `input` with the dynamic loader saying which libraries it opens.
+// The tool run with the dynamic loader saying which libraries it opens.
 ToolRun RunTracingLibraries(const QString& tool, const QStringList& arguments, const QByteArray& input = {})
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
-    process.setProcessEnvironment(env);
-    process.start(tool, arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return RunTool(arguments, input, {}, {tool, {QStringLiteral("LD_DEBUG=files")}});
 }
 
 TEST(ToolModule, LoadsTheDocumentAndPictureLibrariesOnlyWhenAskedFor)

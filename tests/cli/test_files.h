@@ -49,15 +49,24 @@ struct ToolRun {
     QByteArray out, err;
 };
 
+// What RunTool may change about the run: another copy of the tool, variables added to the
+// environment.
+struct ToolSetting {
+    QString program = QStringLiteral(GLIMMERDEX_FIT);
+    QStringList environment;  // NAME=VALUE
+};
+
 // Runs the built tool in `folder` (the test's own when empty) with `input` on its standard
 // input; a tool that does not start, hangs or dies by a signal gives exit code -1.
 inline ToolRun RunTool(const QStringList& arguments, const QByteArray& input = {},
-                       const QString& folder = {})
+                       const QString& folder = {}, const ToolSetting& setting = {})
 {
     QProcess process;
     if (!folder.isEmpty())
         process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(GLIMMERDEX_FIT), arguments);
+    if (!setting.environment.isEmpty())
+        process.setEnvironment(QProcess::systemEnvironment() + setting.environment);
+    process.start(setting.program, arguments);
     if (!process.waitForStarted())
         return {};
     process.write(input);

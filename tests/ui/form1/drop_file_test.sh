@@ -16,14 +16,7 @@ if [ -z "${INSIDE_XVFB:-}" ]; then
 fi
 
 work=$(mktemp -d)
-ready=$work/openbox-ready
-# The editor starts only once openbox manages the screen (see front_window_test.sh).
-openbox --startup "touch $ready" >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 200); do
-  [ -e "$ready" ] && break
-  sleep 0.1
-done
+source "$(dirname "$0")/../start_openbox.sh"
 QT_QPA_PLATFORM=xcb "$editor" >/dev/null 2>&1 &
 pid=$!
 trap 'kill "$pid" "$wm" 2>/dev/null; rm -rf "$work"' EXIT

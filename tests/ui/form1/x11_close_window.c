@@ -5,31 +5,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "x11_find_window.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
-
-static Window FindByCaption(Display* display, Window window, const char* caption)
-{
-    char* name = NULL;
-    if (XFetchName(display, window, &name) && name) {
-        const int same = strcmp(name, caption) == 0;
-        XFree(name);
-        if (same)
-            return window;
-    }
-    Window root, parent, *children = NULL;
-    unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !found; ++i)
-            found = FindByCaption(display, children[i], caption);
-        if (children)
-            XFree(children);
-    }
-    return found;
-}
 
 static void AskToClose(Display* display, Window window)
 {

@@ -12,6 +12,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "x11_find_window.h"
+
 enum { kXdndVersion = 5, kWaitSeconds = 20 };
 
 typedef struct {
@@ -21,27 +23,6 @@ typedef struct {
     const char* uri;
     Atom aware, selection, enter, position, status, drop, finished, actionCopy, uriList;
 } Drag;
-
-static Window FindByCaption(Display* display, Window window, const char* caption)
-{
-    char* name = NULL;
-    if (XFetchName(display, window, &name) && name) {
-        const int same = strcmp(name, caption) == 0;
-        XFree(name);
-        if (same)
-            return window;
-    }
-    Window root, parent, *children = NULL;
-    unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !found; ++i)
-            found = FindByCaption(display, children[i], caption);
-        if (children)
-            XFree(children);
-    }
-    return found;
-}
 
 /* The server's time now: the selection and the drop must carry a real timestamp, which an
  * empty append to a property of our own brings back in its PropertyNotify. */

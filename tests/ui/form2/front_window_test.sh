@@ -13,16 +13,7 @@ if [ -z "${INSIDE_XVFB:-}" ]; then
   INSIDE_XVFB=1 exec xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$@"
 fi
 
-# The editor starts only once openbox manages the screen: a window mapped while the window
-# manager is still starting up can be left unmapped.
-ready=$(mktemp -u)
-openbox --startup "touch $ready" >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 200); do
-  [ -e "$ready" ] && break
-  sleep 0.1
-done
-rm -f "$ready"
+source "$(dirname "$0")/../start_openbox.sh"
 QT_QPA_PLATFORM=xcb "$editor" >/dev/null 2>&1 &
 pid=$!
 trap 'kill "$pid" "$wm" 2>/dev/null' EXIT
