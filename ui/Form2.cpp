@@ -253,16 +253,19 @@ bool Form2::PlaceStatisticsRow(int briefNotes, bool closeUp)
         row.push_back({note.label, {noteLeft, number.y(), noteWidth, number.height()}});
         noteLeft += noteWidth + kNoteGap;
     }
+    // The row keeps a gap before the window's edge: the last glyph of a text may reach a
+    // pixel or two past its advance, and the window's frame covers the outermost pixel.
     const int clientWidth = centralWidget()->width();
+    const int rowLimit = clientWidth - kNoteGap;
     const int rowEnd = row.back().second.right() + 1;
-    const int shift = std::clamp(rowEnd - clientWidth, 0, std::max(0, captionLeft));
+    const int shift = std::clamp(rowEnd - rowLimit, 0, std::max(0, captionLeft));
     for (auto& [label, place] : row)
         label->setGeometry(place.translated(-shift, 0));
     // The last note takes the rest of the row.
     if (QLabel* last = row.back().first; last != Label3)
         last->resize(std::max(last->width(), clientWidth - last->x()), last->height());
     Label1->lower();  // the number stays readable where the two boxes still overlap
-    return rowEnd - shift <= clientWidth;
+    return rowEnd - shift <= rowLimit;
 }
 
 void Form2::SetResultPartsVisible(bool visible)
