@@ -92,21 +92,29 @@ bool PrintableOrLineEnds(std::string_view bytes)
     std::size_t i = 0;
 #if defined(__SSE2__)
     // One more than a printable byte is 0x21 to 0x7F: the only values of a signed byte that
-    // are 0x21 or more. Blocks that hold anything else are looked at byte by byte.
+    // are 0x21 or more. Of the rest, only CR and LF are let through.
     const __m128i one = _mm_set1_epi8(1), least = _mm_set1_epi8(0x21);
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
     for (; i + 16 <= bytes.size(); i += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
         const __m128i outside = _mm_cmpgt_epi8(least, _mm_add_epi8(block, one));
-        if (_mm_movemask_epi8(outside) != 0)
-            for (std::size_t k = i; k < i + 16; ++k)
-                if (!accepted(bytes[k]))
-                    return false;
+        const __m128i lineEnd = _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf));
+        if (_mm_movemask_epi8(_mm_andnot_si128(lineEnd, outside)) != 0)
+            return false;
     }
 #endif
     for (; i < bytes.size(); ++i)
         if (!accepted(bytes[i]))
             return false;
     return true;
+}
+
+std::size_t CountLineEnds(std::string_view bytes)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        count += bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
+    return count;
 }
 
 void AsciiToCodes(std::string_view bytes, std::string& codes)

@@ -45,6 +45,9 @@ private:
 // it is still in the cache from being read.
 bool PrintableOrLineEnds(std::string_view bytes);
 
+// The line ends of plain text, where CR LF, a lone CR and a lone LF each end a line.
+std::size_t CountLineEnds(std::string_view bytes);
+
 // The codes of plain ASCII text: CR LF, a lone CR and a lone LF each become CR LF.
 void AsciiToCodes(std::string_view bytes, std::string& codes);
 

@@ -10,8 +10,10 @@
 #include "core/plain_fitter.h"
 #include "formats/book_split.h"
 #include "formats/calc_text_read.h"
+#include "formats/file_signature.h"
 #include "formats/plain_text.h"
 #include "formats/rtf_writer.h"
+#include "formats/text_file.h"
 
 #include <algorithm>
 #include <optional>
@@ -93,6 +95,10 @@ std::size_t PieceEnd(std::string_view text, std::size_t start, std::size_t size,
 struct Fitted {
     std::string text;
     std::int64_t modifications = 0;
+    // Of the text that was fitted: its line ends (each CR LF, lone CR and lone LF once) and
+    // its codes, so that a part's successor knows where it starts.
+    std::size_t lineEnds = 0;
+    std::size_t codes = 0;
     std::vector<std::size_t> splitCommands;  // where the command lines it breaks start in the text
 };
 
@@ -116,7 +122,10 @@ void FitPiece(std::string_view piece, bool ascii, bool last, const FitOptions& o
     if (options.targetWidth >= WidestCharacter) {
         fitted.reserve(piece.size() + piece.size() / 8 + 64);
         const PlainFit fit{options.targetWidth, options.wordWrap, ascii, last};
-        slot.result.modifications = FitPlainText(piece, fit, fitted, underscoreLines);
+        const PlainFitCount count = FitPlainText(piece, fit, fitted, underscoreLines);
+        slot.result.modifications = count.breaks;
+        slot.result.lineEnds = count.lineEnds;
+        slot.result.codes = fitted.size() - 2 * static_cast<std::size_t>(count.breaks);
         return;
     }
     // A screen narrower than a character: the pass that takes a character at a time.
@@ -125,6 +134,8 @@ void FitPiece(std::string_view piece, bool ascii, bool last, const FitOptions& o
         AsciiToCodes(piece, slot.codes);
         codes = slot.codes;
     }
+    slot.result.lineEnds = CountLineEnds(piece);
+    slot.result.codes = codes.size();
     PlainFitHost host(options.targetWidth, options.wordWrap);
     FitResult result = FitLines(codes, host);
     fitted = std::move(result.text);
@@ -153,17 +164,30 @@ public:
             allPlain_ = allPlain_ && (!same[c] || plain[c]);
     }
 
-    // The text that is fitted, in which the pieces look for the command lines they break.
-    const SplitCommandFinder& FitsText(std::string_view text, bool ascii)
+    // A text of codes that may be anything: each goes out in its UTF-8.
+    void CodesText() { allPlain_ = false; }
+
+    // The text, or the part of it whose first line is `firstLine`, that is fitted next, in
+    // which the pieces look for the command lines they break.
+    const SplitCommandFinder& FitsText(std::string_view text, bool ascii, std::size_t firstLine)
     {
         finder_.emplace(text, ascii, options_.targetWidth, options_.wordWrap);
-        splitCommands_.emplace(*finder_, kNamedSplitCommands);
+        if (!splitCommands_)
+            splitCommands_.emplace(kNamedSplitCommands);
+        splitCommands_->StartPart(*finder_, firstLine);
         return *finder_;
     }
+
+    bool Failed() const { return !report_.error.isEmpty(); }
+    // Of the text written out so far: its line ends and its codes.
+    std::size_t LineEnds() const { return lineEnds_; }
+    std::size_t Codes() const { return codes_; }
 
     bool Add(const Fitted& fitted)
     {
         report_.modifications += fitted.modifications;
+        lineEnds_ += fitted.lineEnds;
+        codes_ += fitted.codes;
         for (const std::size_t start : fitted.splitCommands)
             splitCommands_->Add(start);
         fittedLength_ += static_cast<std::int64_t>(fitted.text.size());
@@ -259,6 +283,8 @@ private:
     const ByteSink& sink_;
     FitReport report_;
     std::int64_t fittedLength_ = 0;
+    std::size_t lineEnds_ = 0;
+    std::size_t codes_ = 0;
     bool allPlain_ = false;
     std::string buffer_;
     std::string whole_;
@@ -283,12 +309,14 @@ std::size_t FitStretch(std::string_view stretch, const FitOptions& options, Slot
                 return 0;
         fitted.assign(stretch);
         kept.result.modifications = 0;
+        kept.result.codes = stretch.size();
         return stretch.size();
     }
     fitted.resize(lf + 1);
     const auto breaks = std::count(fitted.begin(), fitted.end(), '\n');
     kept.result.modifications = breaks;
-    return fitted.size() - 2 * static_cast<std::size_t>(breaks);
+    kept.result.codes = fitted.size() - 2 * static_cast<std::size_t>(breaks);
+    return kept.result.codes;
 }
 
 // The beginning of `line`, a line far longer than a piece, fitted as it would be within the
@@ -306,17 +334,26 @@ std::size_t FitLongLine(std::string_view line, std::size_t size, const FitOption
     return 0;
 }
 
+// The text, or a part of it that ends behind a line end.
+struct TextPart {
+    std::string_view text;
+    bool ascii = false;          // plain ASCII whose lone CRs and LFs are still to become CR LF
+    bool ends = true;            // the text ends with it
+    std::size_t firstLine = 1;   // the number of its first line in the whole text
+};
+
 // Fits the pieces in order, two at a time when allowed: the pieces do not depend on each
 // other, and fitting is most of the work. While the second thread fits a piece, this one
 // fits and writes out the one before it. A line much longer than a piece is fitted a
 // stretch at a time (see FitStretch), so that no piece grows far beyond its size.
-void FitPieces(std::string_view text, bool ascii, const FitOptions& options, Output& output,
-               SecondThread& second)
+void FitPieces(const TextPart& part, const FitOptions& options, Output& output, SecondThread& second,
+               Slot (&buffers)[2])
 {
+    const std::string_view text = part.text;
+    const bool ascii = part.ascii;
     const std::size_t pieceSize = options.pieceSize == 0 ? 1 : options.pieceSize;
     LineFeeds lineFeeds(text);
-    const SplitCommandFinder& commands = output.FitsText(text, ascii);
-    Slot buffers[2];
+    const SplitCommandFinder& commands = output.FitsText(text, ascii, part.firstLine);
     // A piece's layout, and the command lines starting in it that the layout breaks. In plain
     // ASCII, whose every CR and LF ends a line as it does for the fitter, the fitter notes
     // them as it goes; otherwise they are looked for.
@@ -366,7 +403,7 @@ void FitPieces(std::string_view text, bool ascii, const FitOptions& options, Out
             continue;
         }
         if (end == text.size()) {
-            fit(start, end, true, buffers[0]);
+            fit(start, end, part.ends, buffers[0]);
             output.Add(buffers[0].result);
             return;
         }
@@ -374,7 +411,7 @@ void FitPieces(std::string_view text, bool ascii, const FitOptions& options, Out
         const std::size_t secondEnd = options.parallel ? PieceEnd(text, end, pieceSize, lineFeeds) : end;
         bool posted = false;
         if (options.parallel && secondEnd - end <= 2 * pieceSize) {
-            const bool last = secondEnd == text.size();
+            const bool last = secondEnd == text.size() && part.ends;
             posted = second.Post([&, end, secondEnd, last] { fit(end, secondEnd, last, buffers[1]); });
         }
         fit(start, end, false, buffers[0]);
@@ -394,45 +431,188 @@ void FitPieces(std::string_view text, bool ascii, const FitOptions& options, Out
 
 }  // namespace
 
-FitReport RunFit(std::string_view input, const FitOptions& options, const ByteSink& sink,
-                 InputFacts facts)
-{
-    Output output(options, sink);
-    SecondThread second;
-    const bool calcFile = fmt::IsCalcFile(input);
-    if (!options.inputVar.isEmpty() && !calcFile) {
-        output.Report().inputError = QStringLiteral("--input-var applies only to a calculator file, "
-                                                    "and this is not one");
-        return output.Report();
-    }
-    // A calculator file may hold nothing but ASCII bytes; it is read as one all the same.
-    const bool readAsCalcFile = options.from == fmt::InputFormat::Calc ||
-                                (options.from == fmt::InputFormat::Auto && calcFile);
-    if (options.from == fmt::InputFormat::Ti) {
-        if (!output.MayHold(input.size()))
-            return output.Report();
-        output.Report().nulLine = fmt::FirstNulLine(input);
-        FitPieces(input, false, options, output, second);  // raw codes: the bytes are the text
-    } else if (!readAsCalcFile && IsPlainAscii(input, options, facts, second)) {
-        if (!output.MayHold(input.size()))  // its codes are at least as many as its bytes
-            return output.Report();
-        // Its lines are the codes' lines; printable text holds no NUL.
-        output.Report().nulLine = facts.printableAscii ? 0 : fmt::FirstNulLine(input);
-        output.AsciiText();
-        FitPieces(input, true, options, output, second);
-    } else {
-        fmt::LoadedText loaded = fmt::LoadText(input, options.from, options.inputVar);
-        if (!loaded.error.isEmpty()) {
-            output.Report().inputError = loaded.error;
-            return output.Report();
+struct FitRun::PartWork::Data {
+    Slot slot;
+    std::size_t nulLine = 0;  // the part's first line with a NUL, or 0
+};
+
+class FitRun::State {
+public:
+    State(const FitOptions& options, const ByteSink& sink) : options_(options), output_(options, sink) {}
+
+    // Any thread, each with a work of its own.
+    bool TakesPart(std::string_view part, bool printable) const { return printable || plain_.Holds(part); }
+
+    void FitPart(std::string_view part, bool printable, PartWork::Data& work) const
+    {
+        Fitted& result = work.slot.result;
+        result.splitCommands.clear();
+        work.slot.underscoreLines.clear();
+        if (options_.targetWidth >= WidestCharacter) {
+            FitPiece(part, true, false, options_, work.slot, &work.slot.underscoreLines);
+            for (const std::size_t start : work.slot.underscoreLines)
+                if (IsCommandLine(part.substr(start, 4)))
+                    result.splitCommands.push_back(start);
+        } else {
+            FitPiece(part, true, false, options_, work.slot);
+            SplitCommandFinder(part, true, options_.targetWidth, options_.wordWrap)
+                .Find(0, part.size(), result.splitCommands);
         }
-        if (!output.MayHold(loaded.codes.size()))
-            return output.Report();
-        output.Report().unmapped = std::move(loaded.unmapped);
-        output.Report().nulLine = fmt::FirstNulLine(loaded.codes);
-        FitPieces(loaded.codes, false, options, output, second);
+        work.nulLine = printable ? 0 : fmt::FirstNulLine(part);
     }
-    return output.Finish();
+
+    // One part at a time, in order.
+    bool WritePart(std::string_view part, const PartWork::Data& work)
+    {
+        if (parts_++ == 0)
+            output_.AsciiText();
+        NoteNul(work.nulLine);
+        output_.FitsText(part, true, output_.LineEnds() + 1);
+        return output_.Add(work.slot.result);
+    }
+
+    bool Failed() const { return output_.Failed(); }
+
+    FitReport Finish(std::string_view rest, InputFacts facts)
+    {
+        if (parts_ == 0)
+            return FinishWhole(rest, facts);
+        if (!Failed())
+            FinishRest(rest, facts);
+        return output_.Finish();
+    }
+
+private:
+    // Plain ASCII: its codes and the line ends the fitter adds may be their own UTF-8.
+    void StartAscii(std::string_view text, bool printable)
+    {
+        if (parts_ == 0)
+            output_.AsciiText();
+        NoteNul(printable ? 0 : fmt::FirstNulLine(text));
+    }
+
+    // `line`: the first line with a NUL in the part that follows the text written out, or 0.
+    void NoteNul(std::size_t line)
+    {
+        if (line != 0 && output_.Report().nulLine == 0)
+            output_.Report().nulLine = output_.LineEnds() + line;
+    }
+
+    FitReport FinishWhole(std::string_view input, InputFacts facts)
+    {
+        FitReport& report = output_.Report();
+        const bool calcFile = fmt::IsCalcFile(input);
+        if (!options_.inputVar.isEmpty() && !calcFile) {
+            report.inputError = QStringLiteral("--input-var applies only to a calculator file, "
+                                               "and this is not one");
+            return report;
+        }
+        // A calculator file may hold nothing but ASCII bytes; it is read as one all the same.
+        const bool readAsCalcFile = options_.from == fmt::InputFormat::Calc ||
+                                    (options_.from == fmt::InputFormat::Auto && calcFile);
+        if (options_.from == fmt::InputFormat::Ti) {
+            if (!output_.MayHold(input.size()))
+                return report;
+            NoteNul(fmt::FirstNulLine(input));
+            FitPieces({input, false}, options_, output_, second_, slots_);  // raw codes: the bytes are the text
+        } else if (!readAsCalcFile && IsPlainAscii(input, options_, facts, second_)) {
+            if (!output_.MayHold(input.size()))  // its codes are at least as many as its bytes
+                return report;
+            StartAscii(input, facts.printableAscii);  // printable text holds no NUL
+            FitPieces({input, true}, options_, output_, second_, slots_);
+        } else {
+            fmt::LoadedText loaded = fmt::LoadText(input, options_.from, options_.inputVar);
+            if (!loaded.error.isEmpty()) {
+                report.inputError = loaded.error;
+                return report;
+            }
+            if (!output_.MayHold(loaded.codes.size()))
+                return report;
+            report.unmapped = std::move(loaded.unmapped);
+            NoteNul(fmt::FirstNulLine(loaded.codes));
+            FitPieces({loaded.codes, false}, options_, output_, second_, slots_);
+        }
+        return output_.Finish();
+    }
+
+    // The rest behind the parts: plain ASCII as they were, or decoded alone.
+    void FinishRest(std::string_view rest, InputFacts facts)
+    {
+        if (facts.printableAscii || plain_.Holds(rest)) {
+            StartAscii(rest, facts.printableAscii);
+            FitPieces({rest, true, true, output_.LineEnds() + 1}, options_, output_, second_, slots_);
+            return;
+        }
+        fmt::LoadedText loaded = fmt::LoadPlainTextPart(rest, options_.from, output_.LineEnds() + 1);
+        if (!loaded.error.isEmpty()) {
+            output_.Report().inputError = loaded.error;
+            return;
+        }
+        fmt::UnmappedTally(output_.Report().unmapped).Add(loaded.unmapped, output_.Codes());
+        NoteNul(fmt::FirstNulLine(loaded.codes));
+        // The fitter closes a text with a break unless the character in front of its last
+        // one is a CR. In front of a rest of one code stands the LF of the parts' last line
+        // end, so the whole text gets that break where the rest alone would not.
+        output_.CodesText();
+        if (loaded.codes.size() == 1)
+            FitOneCodeAfterLineEnd(loaded.codes);
+        else
+            FitPieces({loaded.codes, false, true, output_.LineEnds() + 1}, options_, output_, second_, slots_);
+    }
+
+    void FitOneCodeAfterLineEnd(const std::string& code)
+    {
+        Slot slot;
+        FitPiece("\r\n" + code, false, true, options_, slot);
+        slot.result.text.erase(0, 2);
+        output_.Add(slot.result);
+    }
+
+    const FitOptions& options_;
+    Output output_;
+    SecondThread second_;
+    // Kept from part to part, so that their memory is fresh only once.
+    Slot slots_[2];
+    const PlainAscii plain_;
+    std::size_t parts_ = 0;
+};
+
+FitRun::FitRun(const FitOptions& options, const ByteSink& sink)
+    : state_(std::make_unique<State>(options, sink))
+{
+}
+
+FitRun::~FitRun() = default;
+
+bool FitRun::TakesParts(std::string_view start, const FitOptions& options)
+{
+    const bool anyLength = options.to == OutputFormat::Utf8 || options.to == OutputFormat::Ti ||
+                           options.to == OutputFormat::Rtf;
+    const bool plain = options.from == fmt::InputFormat::Utf8 ||
+                       (options.from == fmt::InputFormat::Auto && !StartsWithRtf(start) &&
+                        !fmt::IsCalcFile(start) && fmt::BinaryKind(start).isEmpty());
+    return anyLength && plain && options.inputVar.isEmpty();
+}
+
+FitRun::PartWork::PartWork() : data(std::make_unique<Data>()) {}
+FitRun::PartWork::~PartWork() = default;
+
+bool FitRun::TakesPart(std::string_view part, bool printable) const { return state_->TakesPart(part, printable); }
+
+void FitRun::FitPart(std::string_view part, bool printable, PartWork& work) const
+{
+    state_->FitPart(part, printable, *work.data);
+}
+
+bool FitRun::WritePart(std::string_view part, const PartWork& work) { return state_->WritePart(part, *work.data); }
+
+bool FitRun::Failed() const { return state_->Failed(); }
+
+FitReport FitRun::Finish(std::string_view rest, InputFacts facts) { return state_->Finish(rest, facts); }
+
+FitReport RunFit(std::string_view input, const FitOptions& options, const ByteSink& sink, InputFacts facts)
+{
+    return FitRun(options, sink).Finish(input, facts);
 }
 
 }  // namespace gdx::cli

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,9 @@ struct FitOptions {
     // memory stays near the size of the input and two pieces can be fitted at once.
     std::size_t pieceSize = std::size_t{1} << 20;
     bool parallel = true;
+    // A long plain ASCII input is read and fitted a part of about this size at a time (see
+    // FitRun), so that its memory is used again and again rather than fresh for all of it.
+    std::size_t partSize = std::size_t{1} << 20;
 };
 
 // A picture that went into the output, for --stats.
@@ -72,6 +76,50 @@ using ByteSink = std::function<bool(std::string_view)>;
 // What the caller already knows of the input, found out while reading it.
 struct InputFacts {
     bool printableAscii = false;  // every byte is printable ASCII, CR or LF
+};
+
+// One run of the fitter over a text that may come in parts: a long input of plain ASCII is
+// fitted a part at a time while the rest is still being read. The fitter starts every line
+// afresh, so a text cut behind its line ends fits part by part exactly as it fits whole;
+// and ASCII decodes alike in UTF-8 and as calculator codes, so when a later part is not
+// plain ASCII, the rest decodes alone as the whole text decodes there.
+class FitRun {
+public:
+    FitRun(const FitOptions& options, const ByteSink& sink);
+    ~FitRun();
+    FitRun(const FitRun&) = delete;
+    FitRun& operator=(const FitRun&) = delete;
+
+    // Whether a text that begins with `start` and goes on beyond it may come in parts: plain
+    // text whose start no other kind of file shares, for an output that takes any length.
+    static bool TakesParts(std::string_view start, const FitOptions& options);
+    // A part's layout while it waits for its turn to be written out.
+    struct PartWork {
+        PartWork();
+        ~PartWork();
+        struct Data;
+        std::unique_ptr<Data> data;
+    };
+    // Whether `part`, a part of the text, may be fitted alone: plain ASCII. Otherwise the
+    // text goes on whole from there in Finish. `printable`: every byte of it is known to
+    // be printable ASCII, CR or LF.
+    bool TakesPart(std::string_view part, bool printable) const;
+    // Fits `part` into `work`: a part it takes, which ends behind a line feed, with at least
+    // two bytes of the text behind it. Two threads may fit two parts at once, each into a
+    // work of its own.
+    void FitPart(std::string_view part, bool printable, PartWork& work) const;
+    // Writes out the part that was fitted into `work`; the parts come in text order, one at
+    // a time. False when the output failed.
+    bool WritePart(std::string_view part, const PartWork& work);
+    // The output could not be written: there is no use reading on.
+    bool Failed() const;
+    // Fits the rest of the text, the whole text when no part came before, and tells how the
+    // run went.
+    FitReport Finish(std::string_view rest, InputFacts facts = {});
+
+private:
+    class State;
+    std::unique_ptr<State> state_;
 };
 
 // Decodes `input`, fits it for the calculator screen exactly as one run of the editor's

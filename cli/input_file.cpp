@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,8 +17,8 @@ namespace gdx::cli {
 namespace {
 
 // A stream's length is known only at its end. Room that is reserved but never read into
-// costs no memory, so a stream starts with plenty; a smaller start is tried when the
-// system will not give that much.
+// costs no memory, so a stream read to its end starts with plenty; a smaller start is
+// tried when the system will not give that much.
 constexpr std::size_t kStreamStart = std::size_t{64} << 20;
 constexpr std::size_t kSmallStreamStart = std::size_t{1} << 20;
 // Read a stretch at a time, so that each is looked at while it is still in the cache.
@@ -27,53 +29,124 @@ using Step = fmt::FileError::Step;
 
 }  // namespace
 
-fmt::FileError InputFile::Read(const QByteArray& path, const QString& shown)
+InputFile::~InputFile()
 {
+    if (ownFd_)
+        ::close(fd_);
+}
+
+fmt::FileError InputFile::Open(const QByteArray& path, const QString& shown)
+{
+    shown_ = shown;
     const bool standardInput = path == "-";
     const int fd = standardInput ? STDIN_FILENO : ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return fmt::FileError::System(Step::Read, shown, errno);
+    fd_ = fd;
+    ownFd_ = !standardInput;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        if (!standardInput)
-            ::close(fd);
-        return fmt::FileError::System(Step::Read, shown, err);
-    }
+    if (::fstat(fd, &st) != 0)
+        return fmt::FileError::System(Step::Read, shown, errno);
     // A pipe's writer is woken each time the pipe's 64 KB are full; a larger pipe lets both
     // sides work in longer stretches. Asking is all: a pipe that stays small still works.
     if (S_ISFIFO(st.st_mode))
         ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(kPipeSize));
-    // A regular file's size is known: one byte more lets the end show without growing.
-    const std::size_t expected = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : kStreamStart;
-    fmt::FileError error = ReadDescriptor(fd, expected, shown);
-    if (!standardInput)
-        ::close(fd);
-    return error;
+    regular_ = S_ISREG(st.st_mode);
+    fileSize_ = regular_ ? static_cast<std::size_t>(st.st_size) : 0;
+    return {};
 }
 
-// Reads to the end, the buffer doubling whenever it fills: the file may grow or shrink while
-// it is read, and a pipe's length is known only at its end.
-fmt::FileError InputFile::ReadDescriptor(int fd, std::size_t capacity, const QString& shown)
+fmt::FileError InputFile::Read(const QByteArray& path, const QString& shown)
 {
-    length_ = 0;
-    printable_ = true;
-    if (!buffer_.Reserve(capacity) && (capacity <= kSmallStreamStart || !buffer_.Reserve(kSmallStreamStart)))
-        return fmt::FileError::Memory(shown);
-    for (;;) {
+    if (fmt::FileError error = Open(path, shown); error.Failed())
+        return error;
+    return ReadAll();
+}
+
+fmt::FileError InputFile::ReadTo(std::size_t size)
+{
+    if (!buffer_.Reserve(size))
+        return fmt::FileError::Memory(shown_);
+    return Fill(size, false);
+}
+
+fmt::FileError InputFile::ReadAll()
+{
+    // What is left of a regular file, and one byte more to see its end without growing.
+    const std::size_t left = fileSize_ > readSoFar_ ? fileSize_ - readSoFar_ : 0;
+    const std::size_t capacity = regular_ ? length_ + left + 1 : std::max(length_, kStreamStart);
+    if (!buffer_.Reserve(capacity) &&
+        (capacity <= kSmallStreamStart || !buffer_.Reserve(std::max(length_ + 1, kSmallStreamStart))))
+        return fmt::FileError::Memory(shown_);
+    return Fill(buffer_.Capacity(), true);
+}
+
+void InputFile::Drop(std::size_t count)
+{
+    count = std::min(count, length_);
+    std::memmove(buffer_.Data(), buffer_.Data() + count, length_ - count);
+    length_ -= count;
+}
+
+// Reads until `size` bytes are held or the input ends; to its end, the buffer doubling
+// whenever it fills, with `toTheEnd`: the file may grow or shrink while it is read, and a
+// pipe's length is known only at its end.
+fmt::FileError InputFile::Fill(std::size_t size, bool toTheEnd)
+{
+    while (!ended_ && (toTheEnd || length_ < size)) {
         const std::size_t doubled = 2 * buffer_.Capacity();
         if (length_ == buffer_.Capacity() && (doubled < length_ || !buffer_.Reserve(doubled)))
-            return fmt::FileError::Memory(shown);
+            return fmt::FileError::Memory(shown_);
         char* const into = buffer_.Data() + length_;
-        const ssize_t got = ::read(fd, into, std::min(buffer_.Capacity() - length_, kReadStretch));
-        if (got == 0)
-            return {};
-        if (got < 0 && errno == EINTR)
+        const std::size_t room = buffer_.Capacity() - length_;
+        std::size_t got = 0;
+        if (fmt::FileError error = ReadOnce(into, toTheEnd ? room : std::min(room, size - length_), got); error.Failed())
+            return error;
+        length_ += got;
+        printable_ = printable_ && PrintableOrLineEnds({into, got});
+    }
+    return {};
+}
+
+fmt::FileError InputFile::ReadInto(std::string& buffer, std::size_t& length, std::size_t size, bool& printable)
+{
+    if (buffer.size() < size)
+        buffer.resize(size);
+    printable = true;
+    while (!ended_ && length < size) {
+        std::size_t got = 0;
+        if (fmt::FileError error = ReadOnce(buffer.data() + length, size - length, got); error.Failed())
+            return error;
+        printable = printable && PrintableOrLineEnds({buffer.data() + length, got});
+        length += got;
+    }
+    printable_ = printable_ && printable;
+    return {};
+}
+
+void InputFile::Hold(std::string_view bytes)
+{
+    length_ = 0;
+    if (bytes.empty())
+        return;
+    if (!buffer_.Reserve(bytes.size()))
+        throw std::bad_alloc();
+    std::memcpy(buffer_.Data(), bytes.data(), bytes.size());
+    length_ = bytes.size();
+}
+
+fmt::FileError InputFile::ReadOnce(char* into, std::size_t room, std::size_t& got)
+{
+    for (;;) {
+        const ssize_t read = ::read(fd_, into, std::min(room, kReadStretch));
+        if (read < 0 && errno == EINTR)
             continue;
-        if (got < 0)
-            return fmt::FileError::System(Step::Read, shown, errno);
-        length_ += static_cast<std::size_t>(got);
-        printable_ = printable_ && PrintableOrLineEnds({into, static_cast<std::size_t>(got)});
+        if (read < 0)
+            return fmt::FileError::System(Step::Read, shown_, errno);
+        got = static_cast<std::size_t>(read);
+        ended_ = got == 0;
+        readSoFar_ += got;
+        return {};
     }
 }
 

@@ -5,6 +5,7 @@
 #include "cli/command_line.h"
 #include "cli/fit_pipeline.h"
 #include "cli/input_file.h"
+#include "cli/read_and_fit.h"
 #include "formats/file_writer.h"
 
 #include <QCoreApplication>
@@ -140,8 +141,14 @@ int Run(const gdx::cli::CommandLine& cl, ClosedStreams closed)
         Complain(FileError::System(FileError::Step::Write, QStringLiteral("standard output"), EBADF).Message());
         return ExitFailure;
     }
-    if (const FileError error = input.Read(gdx::cli::EncodeArgument(cl.input), inputName); error.Failed()) {
-        Complain(error.Message());
+    // What is read first is read before the output is opened, so that an input that cannot
+    // be read is said first and leaves the output alone. A picture is read whole.
+    const bool picture = gdx::cli::IsPicture(cl.options.to);
+    FileError readError = input.Open(gdx::cli::EncodeArgument(cl.input), inputName);
+    if (!readError.Failed())
+        readError = picture ? input.ReadAll() : input.ReadTo(cl.options.partSize);
+    if (readError.Failed()) {
+        Complain(readError.Message());
         return ExitFailure;
     }
 
@@ -161,9 +168,12 @@ int Run(const gdx::cli::CommandLine& cl, ClosedStreams closed)
     };
 
     const gdx::cli::FitReport report =
-        gdx::cli::IsPicture(cl.options.to)
-            ? gdx::cli::RunPicture(input.Bytes(), cl.input, cl.options, sink)
-            : gdx::cli::RunFit(input.Bytes(), cl.options, sink, {input.PrintableAscii()});
+        picture ? gdx::cli::RunPicture(input.Bytes(), cl.input, cl.options, sink)
+                : gdx::cli::ReadAndFit(input, cl.options, sink, readError);
+    if (readError.Failed()) {
+        Complain(readError.Message());
+        return ExitFailure;  // the writer, left unfinished, removes its temporary file
+    }
     if (!report.inputError.isEmpty()) {
         Complain(QStringLiteral("%1: %2").arg(inputName, report.inputError));
         return ExitFailure;  // the writer, left unfinished, removes its temporary file

@@ -83,15 +83,22 @@ void SplitCommandFinder::Find(std::size_t from, std::size_t to, std::vector<std:
     }
 }
 
+void SplitCommandList::StartPart(const SplitCommandFinder& finder, std::size_t firstLine)
+{
+    finder_ = &finder;
+    countedTo_ = 0;
+    lineNumber_ = firstLine;
+}
+
 void SplitCommandList::Add(std::size_t start)
 {
     ++count_;
     if (lines_.size() >= named_)
         return;
     // Lines are numbered only up to the last one named: a long text pays for it only then.
-    lineNumber_ += finder_.LinesEndingIn(countedTo_, start);
+    lineNumber_ += finder_->LinesEndingIn(countedTo_, start);
     countedTo_ = start;
-    lines_.push_back({lineNumber_, std::string(finder_.LineAt(start))});
+    lines_.push_back({lineNumber_, std::string(finder_->LineAt(start))});
 }
 
 }  // namespace gdx::cli

@@ -40,14 +40,14 @@ private:
 };
 
 // The broken command lines in text order, numbered; the first `named` are kept with their
-// text, the rest only counted, so that a text full of them costs no more than one.
+// text, the rest only counted, so that a text full of them costs no more than one. A text
+// may come in parts, each with a finder of its own.
 class SplitCommandList {
 public:
-    explicit SplitCommandList(const SplitCommandFinder& finder, std::size_t named)
-        : finder_(finder), named_(named)
-    {
-    }
+    explicit SplitCommandList(std::size_t named) : named_(named) {}
 
+    // The starts added next are in the text of `finder`, whose first line is `firstLine`.
+    void StartPart(const SplitCommandFinder& finder, std::size_t firstLine);
     // `start`s in ascending order, each where a broken command line starts.
     void Add(std::size_t start);
 
@@ -55,7 +55,7 @@ public:
     std::size_t Count() const { return count_; }
 
 private:
-    const SplitCommandFinder& finder_;
+    const SplitCommandFinder* finder_ = nullptr;
     std::size_t named_;
     std::vector<SplitCommand> lines_;
     std::size_t count_ = 0;

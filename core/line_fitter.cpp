@@ -156,7 +156,7 @@ FitResult FitPlain(std::string_view text, PlainCalls& host, const PlainFit& fit)
     // Room for a break every eight characters or so before the buffer has to move.
     result.text.reserve(text.size() + text.size() / 8 + 16);
     AdviseHugePages(result.text.data(), result.text.capacity());
-    result.Modifications = FitPlainText(text, fit, result.text);
+    result.Modifications = FitPlainText(text, fit, result.text).breaks;
     result.FileSize += static_cast<std::int64_t>(result.text.size());
     host.Statistics(result.FileSize, result.Modifications);
     result.statisticsWritten = true;

@@ -71,7 +71,7 @@ public:
     {
     }
 
-    std::int64_t Run()
+    PlainFitCount Run()
     {
         const std::size_t start = out_.size();
         written_ = start;
@@ -85,7 +85,7 @@ public:
             ++breaks_;
         }
         out_.resize(written_);
-        return breaks_;
+        return {breaks_, lineEnds_};
     }
 
 private:
@@ -141,6 +141,7 @@ private:
     {
         const bool pair = p_[end] == '\r' && end + 1 < size_ && p_[end + 1] == '\n';
         textLine_ = pair ? end + 2 : end + 1;
+        ++lineEnds_;
         if (pair)
             return end + 2;
         if (fit_.loneLineEndsToCrLf && (p_[end] == '\r' || end == 0 || p_[end - 1] != '\r')) {
@@ -198,12 +199,13 @@ private:
     std::size_t copied_ = 0;   // the text in front of this index is in the output
     std::size_t written_ = 0;  // the output so far; out_ may hold more, still to be written
     std::int64_t breaks_ = 0;
+    std::size_t lineEnds_ = 0;
 };
 
 }  // namespace
 
-std::int64_t FitPlainText(std::string_view text, const PlainFit& fit, std::string& out,
-                          std::vector<std::size_t>* brokenUnderscoreLines)
+PlainFitCount FitPlainText(std::string_view text, const PlainFit& fit, std::string& out,
+                           std::vector<std::size_t>* brokenUnderscoreLines)
 {
     return Pass(text, fit, out, brokenUnderscoreLines).Run();
 }

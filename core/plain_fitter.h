@@ -22,15 +22,21 @@ struct PlainFit {
 // the character-by-character pass handles those.
 inline constexpr std::int32_t WidestCharacter = 8;
 
+// What a pass counted.
+struct PlainFitCount {
+    std::int64_t breaks = 0;    // inserted, the closing one among them
+    std::size_t lineEnds = 0;   // of the text: each CR LF pair, lone CR and lone LF once
+};
+
 // Fits `text` exactly as the character-by-character pass does for a host with these
 // settings, a screen line at a time, and appends the result to `out`. Needs
-// `fit.targetWidth` >= WidestCharacter. Returns the number of breaks inserted.
+// `fit.targetWidth` >= WidestCharacter.
 //
 // With `brokenUnderscoreLines`, also appends where each line that starts with '_', as the
 // reader's command lines do, and got a break starts (an index into `text`; a line ends at any
 // CR or LF here). Noting them as the breaks go in costs next to nothing, where looking for
 // them afterwards would read the whole text once more.
-std::int64_t FitPlainText(std::string_view text, const PlainFit& fit, std::string& out,
-                          std::vector<std::size_t>* brokenUnderscoreLines = nullptr);
+PlainFitCount FitPlainText(std::string_view text, const PlainFit& fit, std::string& out,
+                           std::vector<std::size_t>* brokenUnderscoreLines = nullptr);
 
 }  // namespace gdx

@@ -84,10 +84,16 @@ void CompareOptions(const std::string& text, std::int32_t width, bool wrap, Cove
 
     const std::string before = "kept";  // the pass appends behind what is there
     std::string closed = before, open = before;
-    const std::int64_t closedBreaks = FitPlainText(text, {width, wrap, true, true}, closed);
-    const std::int64_t openBreaks = FitPlainText(text, {width, wrap, true, false}, open);
+    const gdx::PlainFitCount closedCount = FitPlainText(text, {width, wrap, true, true}, closed);
+    const std::int64_t closedBreaks = closedCount.breaks;
+    const std::int64_t openBreaks = FitPlainText(text, {width, wrap, true, false}, open).breaks;
     ASSERT_EQ(closed, before + expected.text);
     ASSERT_EQ(closedBreaks, expected.Modifications);
+    // Every line end of the text became one CR LF of the codes.
+    std::size_t lineEnds = 0;
+    for (std::size_t at = codes.find("\r\n"); at != std::string::npos; at = codes.find("\r\n", at + 2))
+        ++lineEnds;
+    ASSERT_EQ(closedCount.lineEnds, lineEnds);
     // Without the closing break: the same, less the one break the end of the text gets.
     const std::string openText = open.substr(before.size());
     const bool closes = openText.size() >= 2 && openText[openText.size() - 2] != '\r';
@@ -155,7 +161,7 @@ TEST_P(PlainFitOptions, FitsAsTheBatchToolAsks)
 {
     const OptionCase& c = GetParam();
     std::string out;
-    EXPECT_EQ(FitPlainText(c.text, c.fit, out), c.breaks);
+    EXPECT_EQ(FitPlainText(c.text, c.fit, out).breaks, c.breaks);
     EXPECT_EQ(out, c.fitted);
 }
 
