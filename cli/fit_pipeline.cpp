@@ -479,6 +479,8 @@ public:
             return FinishWhole(rest, facts);
         if (!Failed())
             FinishRest(rest, facts);
+        if (!output_.Report().inputError.isEmpty())
+            return output_.Report();  // a text refused gives no whole-text output
         return output_.Finish();
     }
 

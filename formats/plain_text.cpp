@@ -99,7 +99,7 @@ void AppendUtf8(std::string_view text, std::string& codes, UnmappedTally& unmapp
 
 }  // namespace
 
-DecodedText DecodePlainText(std::string_view bytes, bool textStart) {
+DecodedText DecodePlainText(std::string_view bytes) {
     DecodedText result;
     if (const std::size_t invalid = FirstInvalidUtf8(bytes); invalid != std::string_view::npos) {
         // Calculator codes: the bytes are kept, and the lines end as the editor's lines do.
@@ -109,7 +109,7 @@ DecodedText DecodePlainText(std::string_view bytes, bool textStart) {
         return result;
     }
     result.utf8 = true;
-    if (textStart && bytes.starts_with(kBom)) bytes.remove_prefix(kBom.size());
+    if (bytes.starts_with(kBom)) bytes.remove_prefix(kBom.size());
     result.codes.reserve(bytes.size() + bytes.size() / 32);
     UnmappedTally unmapped(result.unmapped);
     AppendUtf8(bytes, result.codes, unmapped);

@@ -15,9 +15,8 @@ struct DecodedText {
 
 // CR LF, LF and CR each end a line and become CR LF, whatever the encoding: UTF-8 (a BOM is
 // skipped) when the bytes are valid UTF-8, otherwise raw 8-bit calculator codes taken byte for
-// byte apart from the line ends. `textStart`: the bytes begin the text; otherwise they
-// follow a line end of a longer text, and a BOM there is a character like any other.
-DecodedText DecodePlainText(std::string_view bytes, bool textStart = true);
+// byte apart from the line ends.
+DecodedText DecodePlainText(std::string_view bytes);
 
 // The number of the first line that holds a NUL, which ends a text on the calculator; 0 if none.
 std::size_t FirstNulLine(std::string_view codes);

@@ -43,15 +43,6 @@ LoadedText FromCalcFile(std::string_view bytes, const QString& calcVar) {
     return {std::move(chosen.codes), {}, chosen.error.Message()};
 }
 
-// ASCII bytes decode alike in UTF-8 and as calculator codes, so a text whose beginning is
-// plain ASCII decodes its rest alone as it would decode whole.
-LoadedText FromPlainText(std::string_view bytes, InputFormat format, bool textStart, std::size_t firstLine) {
-    DecodedText plain = DecodePlainText(bytes, textStart);
-    if (!plain.utf8 && format == InputFormat::Utf8)
-        return {{}, {}, QStringLiteral("line %1 is not valid UTF-8").arg(firstLine - 1 + plain.invalidLine)};
-    return {std::move(plain.codes), std::move(plain.unmapped), {}};
-}
-
 }  // namespace
 
 bool IsRtf(std::string_view bytes) {
@@ -90,13 +81,20 @@ LoadedText LoadText(std::string_view bytes, InputFormat format, const QString& c
         break;
     case InputFormat::Auto:
     case InputFormat::Utf8:
-        return FromPlainText(bytes, format, true, 1);
+        return LoadPlainTextPart(bytes, format, 1);
     }
     return loaded;
 }
 
+// ASCII bytes decode alike in UTF-8 and as calculator codes, so a text whose beginning is
+// plain ASCII decodes its rest alone as it would decode whole. (A byte order mark at the
+// rest's start is skipped where the whole text would keep it, but as an invisible
+// character it would become no code there either.)
 LoadedText LoadPlainTextPart(std::string_view bytes, InputFormat format, std::size_t firstLine) {
-    return FromPlainText(bytes, format, false, firstLine);
+    DecodedText plain = DecodePlainText(bytes);
+    if (!plain.utf8 && format == InputFormat::Utf8)
+        return {{}, {}, QStringLiteral("line %1 is not valid UTF-8").arg(firstLine - 1 + plain.invalidLine)};
+    return {std::move(plain.codes), std::move(plain.unmapped), {}};
 }
 
 }  // namespace gdx::fmt

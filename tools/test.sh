@@ -41,4 +41,4 @@ unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 sanitized build-tsan "-fsanitize=thread"
 cmake --build build-tsan -j"$jobs" --target cli_tests glimmerdex-fit
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R '^(Pipeline|Tool|ToolFaults)\.'
+  ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R '^(Pipeline|ReadAndFitTest|Tool|ToolFaults)\.'

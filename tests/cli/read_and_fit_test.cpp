@@ -1,0 +1,256 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A long input is read and fitted a part at a time; whatever the parts hold and wherever
+// they are cut, the output and the report must be those of the whole text fitted at once.
+#include "cli/read_and_fit.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+using gdx::cli::FitOptions;
+using gdx::cli::FitReport;
+using gdx::cli::OutputFormat;
+using gdx::fmt::InputFormat;
+using namespace std::string_literals;
+
+namespace {
+
+struct Outcome {
+    std::string bytes;
+    FitReport report;
+    gdx::fmt::FileError readError;
+};
+
+Outcome ReadAndFitPath(const QByteArray& path, const FitOptions& options)
+{
+    Outcome out;
+    gdx::cli::InputFile input;
+    out.readError = input.Open(path, QStringLiteral("input"));
+    if (out.readError.Failed())
+        return out;
+    out.report = gdx::cli::ReadAndFit(input, options, [&](std::string_view bytes) {
+        out.bytes += bytes;
+        return true;
+    }, out.readError);
+    return out;
+}
+
+Outcome Whole(const std::string& text, const FitOptions& options)
+{
+    Outcome out;
+    out.report = gdx::cli::RunFit(text, options, [&](std::string_view bytes) {
+        out.bytes += bytes;
+        return true;
+    });
+    return out;
+}
+
+// `text` read a part at a time as `options` ask gives what the whole text gives. Only a
+// text refused as a whole may differ: the parts in front of the refused byte are out by
+// then, as the layout of the same bytes taken as calculator codes begins.
+void ExpectSameRun(const std::string& text, const Outcome& parts, const FitOptions& options)
+{
+    const Outcome whole = Whole(text, options);
+    ASSERT_FALSE(parts.readError.Failed()) << parts.readError.Message().toStdString();
+    EXPECT_EQ(parts.report.inputError, whole.report.inputError);
+    if (!whole.report.inputError.isEmpty()) {
+        FitOptions asCodes = options;
+        asCodes.from = InputFormat::Auto;
+        EXPECT_EQ(Whole(text, asCodes).bytes.substr(0, parts.bytes.size()), parts.bytes);
+        return;
+    }
+    EXPECT_EQ(parts.bytes, whole.bytes);
+    EXPECT_EQ(parts.report.error, whole.report.error);
+    EXPECT_EQ(parts.report.fileSize, whole.report.fileSize);
+    EXPECT_EQ(parts.report.modifications, whole.report.modifications);
+    EXPECT_EQ(parts.report.nulLine, whole.report.nulLine);
+    EXPECT_EQ(parts.report.unmapped.count, whole.report.unmapped.count);
+    EXPECT_EQ(parts.report.unmapped.chars, whole.report.unmapped.chars);
+    EXPECT_EQ(parts.report.unmapped.at, whole.report.unmapped.at);
+    EXPECT_EQ(parts.report.splitCommandCount, whole.report.splitCommandCount);
+    EXPECT_EQ(parts.report.splitCommands, whole.report.splitCommands);
+}
+
+// Plain ASCII lines with every kind of line end, long enough for many small parts.
+std::string Lead(int lines)
+{
+    static const std::string kinds[] = {"The keeper climbed the stairs.\n", "He lit the lamp\r\n",
+                                        "and watched\r", "the sea, wider than the screen of any calculator.\n", "\n"};
+    std::string lead;
+    for (int n = 0; n < lines; ++n)
+        lead += kinds[n % 5];
+    return lead;
+}
+
+// What may follow a plain ASCII beginning, and what the whole text makes of it.
+std::vector<std::string> Tails()
+{
+    return {
+        "", "x", "ab", "\n", "x\n",
+        "caf\xC3\xA9 au lait\n",          // UTF-8 further on
+        "a snow\xE2\x98\x83man\n",        // no calculator character: a "?"
+        "\xC3\xA9", "\n\xC3\xA9",          // the text's last line a single code
+        "a \xFF byte that is no UTF-8\n",  // the whole text becomes raw codes
+        "\xEF\xBB\xBF" "a byte order mark inside\n",
+        "a NUL \0 inside\n"s, "\x01\x02 control codes\n",
+        "{\\rtf1 no document this late}\n",
+        "_TIL " + std::string(60, 'a') + "\n_PIC lamp\n",  // a command line the layout breaks
+        std::string(300, 'w') + "\n" + Lead(3),          // a line longer than a part
+    };
+}
+
+FitOptions Options(InputFormat from, OutputFormat to, std::int32_t width, bool wrap, std::size_t part)
+{
+    FitOptions options;
+    options.from = from;
+    options.to = to;
+    options.targetWidth = width;
+    options.wordWrap = wrap;
+    options.partSize = part;
+    options.pieceSize = 16;
+    return options;
+}
+
+class ReadAndFitTest : public testing::Test {
+protected:
+    QByteArray Write(const std::string& text)
+    {
+        const QString path = dir_.filePath(QStringLiteral("input.txt"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        EXPECT_EQ(file.write(text.data(), qint64(text.size())), qint64(text.size()));
+        return QFile::encodeName(path);
+    }
+
+    QTemporaryDir dir_;
+};
+
+}  // namespace
+
+TEST_F(ReadAndFitTest, PartsFitAsTheWholeTextWhateverFollowsThePlainBeginning)
+{
+    std::vector<std::string> texts;
+    for (const std::string& tail : Tails()) {
+        texts.push_back(Lead(12) + tail);
+        texts.push_back(Lead(7) + tail + Lead(6));
+    }
+    // Broken command lines in many parts: numbered across them, the first twenty named.
+    std::string chapters;
+    for (int n = 0; n < 26; ++n)
+        chapters += Lead(n % 3) + "_TIL Chapter " + std::to_string(n) + " of the very long book about the keeper\n";
+    texts.push_back(chapters);
+    texts.push_back(chapters + "caf\xC3\xA9\n");
+    for (const std::string& text : texts) {
+        const QByteArray path = Write(text);
+        for (const InputFormat from : {InputFormat::Auto, InputFormat::Utf8})
+            for (const std::int32_t width : {160, 5})
+                // Parts shorter than a line go on whole at once; longer ones are cut.
+                for (const std::size_t part : {3u, 50u, 53u, 60u, 64u, 71u, 90u, 128u, 1000u}) {
+                    const FitOptions options = Options(from, OutputFormat::Ti, width, width == 160, part);
+                    SCOPED_TRACE(testing::Message() << testing::PrintToString(text) << " from "
+                                                    << int(from) << " width " << width << " part " << part);
+                    ASSERT_NO_FATAL_FAILURE(ExpectSameRun(text, ReadAndFitPath(path, options), options));
+                }
+    }
+}
+
+TEST_F(ReadAndFitTest, EveryTextOutputAndCutAgreesWithTheWholeText)
+{
+    // Random texts over an alphabet of words, line ends, command lines and strangers, cut
+    // into parts of every small size, so that each kind of byte lands at a part's edge.
+    std::mt19937 random(20261216);
+    const std::vector<std::string> alphabet = {"keeper ", "a", " ", "  ", "\n", "\r\n", "\r", "\n_TIL ",
+                                               "\n_PIC ", std::string(45, 'm'), "\xC3\xA9", "\xFF", "\0"s, "\x01"};
+    for (int n = 0; n < 150; ++n) {
+        std::string text;
+        const bool plain = n % 3 != 0;  // mostly plain ASCII, as long books are
+        for (int k = 0, count = 20 + int(random() % 200); k < count; ++k)
+            text += alphabet[random() % (plain ? 10 : alphabet.size())];
+        const QByteArray path = Write(text);
+        for (const OutputFormat to : {OutputFormat::Ti, OutputFormat::Utf8, OutputFormat::Rtf}) {
+            const InputFormat from = n % 2 ? InputFormat::Auto : InputFormat::Utf8;
+            const std::size_t part = 40 + random() % 100;
+            const FitOptions options = Options(from, to, n % 5 == 0 ? 9 : 160, n % 4 != 0, part);
+            SCOPED_TRACE(testing::Message() << testing::PrintToString(text) << " to " << int(to) << " part " << part);
+            ASSERT_NO_FATAL_FAILURE(ExpectSameRun(text, ReadAndFitPath(path, options), options));
+        }
+    }
+}
+
+TEST_F(ReadAndFitTest, APipeThatGivesLittleAtATimeFitsAsTheWholeText)
+{
+    const std::string text = Lead(40) + "caf\xC3\xA9\n" + Lead(5);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::thread writer([&] {
+        for (std::size_t at = 0; at < text.size(); at += 7)
+            if (::write(ends[1], text.data() + at, std::min<std::size_t>(7, text.size() - at)) < 0)
+                break;
+        ::close(ends[1]);
+    });
+    const FitOptions options = Options(InputFormat::Auto, OutputFormat::Utf8, 160, true, 20);
+    const Outcome parts = ReadAndFitPath("/dev/fd/" + QByteArray::number(ends[0]), options);
+    writer.join();
+    ::close(ends[0]);
+    ExpectSameRun(text, parts, options);
+}
+
+TEST_F(ReadAndFitTest, AFailingOutputStopsBothWorkers)
+{
+    const std::string text = Lead(400);
+    const QByteArray path = Write(text);
+    const FitOptions options = Options(InputFormat::Auto, OutputFormat::Ti, 160, true, 64);
+    const std::string whole = Whole(text, options).bytes;
+
+    // The output refuses its third piece: the run ends, saying so, with what went out before.
+    int calls = 0;
+    std::string out;
+    gdx::fmt::FileError readError;
+    gdx::cli::InputFile input;
+    ASSERT_FALSE(input.Open(path, QStringLiteral("input")).Failed());
+    const FitReport report = gdx::cli::ReadAndFit(input, options, [&](std::string_view bytes) {
+        if (++calls == 3)
+            return false;
+        out += bytes;
+        return true;
+    }, readError);
+    EXPECT_EQ(report.error, QStringLiteral("the output could not be written"));
+    EXPECT_EQ(calls, 3);
+    EXPECT_FALSE(out.empty());
+    EXPECT_EQ(whole.substr(0, out.size()), out);
+
+    // Memory that runs out while a part goes out reaches the caller, and nothing hangs.
+    gdx::cli::InputFile again;
+    ASSERT_FALSE(again.Open(path, QStringLiteral("input")).Failed());
+    calls = 0;
+    EXPECT_THROW(gdx::cli::ReadAndFit(again, options, [&](std::string_view) -> bool {
+        if (++calls == 5)
+            throw std::bad_alloc();
+        return true;
+    }, readError), std::bad_alloc);
+}
+
+TEST_F(ReadAndFitTest, ALastLineOfOneCodeEndsInABreakAsInTheWholeText)
+{
+    // The input may end right where a part is full, its last part then one character
+    // behind a line end: every part size from a line's length to the whole text's meets that.
+    for (const std::string& last : {"\xC3\xA9"s, "\xFF"s, "\xC3\xA9\xC3\xA9"s}) {
+        const std::string text = Lead(6) + last;
+        const QByteArray path = Write(text);
+        for (const std::int32_t width : {160, 5})
+            for (std::size_t part = 50; part <= text.size(); ++part) {
+                const FitOptions options = Options(InputFormat::Auto, OutputFormat::Ti, width, true, part);
+                SCOPED_TRACE(testing::Message() << testing::PrintToString(last) << " width " << width << " part " << part);
+                ASSERT_NO_FATAL_FAILURE(ExpectSameRun(text, ReadAndFitPath(path, options), options));
+            }
+    }
+}
