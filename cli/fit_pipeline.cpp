@@ -13,7 +13,6 @@
 #include "formats/file_signature.h"
 #include "formats/plain_text.h"
 #include "formats/rtf_writer.h"
-#include "formats/text_file.h"
 
 #include <algorithm>
 #include <optional>
@@ -479,8 +478,6 @@ public:
             return FinishWhole(rest, facts);
         if (!Failed())
             FinishRest(rest, facts);
-        if (!output_.Report().inputError.isEmpty())
-            return output_.Report();  // a text refused gives no whole-text output
         return output_.Finish();
     }
 
@@ -545,11 +542,11 @@ private:
             FitPieces({rest, true, true, output_.LineEnds() + 1}, options_, output_, second_, slots_);
             return;
         }
-        fmt::LoadedText loaded = fmt::LoadPlainTextPart(rest, options_.from, output_.LineEnds() + 1);
-        if (!loaded.error.isEmpty()) {
-            output_.Report().inputError = loaded.error;
-            return;
-        }
+        // The whole text would have been decoded here as plain text, taken as calculator codes
+        // when it is not UTF-8: which it is, only the rest can tell. (A byte order mark at the
+        // rest's start is skipped where the whole text would keep it, but as an invisible
+        // character it would become no code there either.)
+        fmt::DecodedText loaded = fmt::DecodePlainText(rest);
         fmt::UnmappedTally(output_.Report().unmapped).Add(loaded.unmapped, output_.Codes());
         NoteNul(fmt::FirstNulLine(loaded.codes));
         // The fitter closes a text with a break unless the character in front of its last
@@ -590,9 +587,9 @@ bool FitRun::TakesParts(std::string_view start, const FitOptions& options)
 {
     const bool anyLength = options.to == OutputFormat::Utf8 || options.to == OutputFormat::Ti ||
                            options.to == OutputFormat::Rtf;
-    const bool plain = options.from == fmt::InputFormat::Utf8 ||
-                       (options.from == fmt::InputFormat::Auto && !StartsWithRtf(start) &&
-                        !fmt::IsCalcFile(start) && fmt::BinaryKind(start).isEmpty());
+    // Not with --from utf8, whose text may yet be refused as a whole at its last byte.
+    const bool plain = options.from == fmt::InputFormat::Auto && !StartsWithRtf(start) &&
+                       !fmt::IsCalcFile(start) && fmt::BinaryKind(start).isEmpty();
     return anyLength && plain && options.inputVar.isEmpty();
 }
 

@@ -56,13 +56,6 @@ fmt::FileError InputFile::Open(const QByteArray& path, const QString& shown)
     return {};
 }
 
-fmt::FileError InputFile::Read(const QByteArray& path, const QString& shown)
-{
-    if (fmt::FileError error = Open(path, shown); error.Failed())
-        return error;
-    return ReadAll();
-}
-
 fmt::FileError InputFile::ReadTo(std::size_t size)
 {
     if (!buffer_.Reserve(size))

@@ -33,8 +33,6 @@ public:
     void Hold(std::string_view bytes);
     // Reads on to the end of the input.
     fmt::FileError ReadAll();
-    // Open and ReadAll.
-    fmt::FileError Read(const QByteArray& path, const QString& shown);
 
     bool Ended() const { return ended_; }
     // The bytes held: read and not dropped.

@@ -80,21 +80,17 @@ LoadedText LoadText(std::string_view bytes, InputFormat format, const QString& c
         loaded.codes.assign(bytes);
         break;
     case InputFormat::Auto:
-    case InputFormat::Utf8:
-        return LoadPlainTextPart(bytes, format, 1);
+    case InputFormat::Utf8: {
+        DecodedText plain = DecodePlainText(bytes);
+        if (!plain.utf8 && format == InputFormat::Utf8) {
+            loaded.error = QStringLiteral("line %1 is not valid UTF-8").arg(plain.invalidLine);
+            break;
+        }
+        loaded = {std::move(plain.codes), std::move(plain.unmapped), {}};
+        break;
+    }
     }
     return loaded;
-}
-
-// ASCII bytes decode alike in UTF-8 and as calculator codes, so a text whose beginning is
-// plain ASCII decodes its rest alone as it would decode whole. (A byte order mark at the
-// rest's start is skipped where the whole text would keep it, but as an invisible
-// character it would become no code there either.)
-LoadedText LoadPlainTextPart(std::string_view bytes, InputFormat format, std::size_t firstLine) {
-    DecodedText plain = DecodePlainText(bytes);
-    if (!plain.utf8 && format == InputFormat::Utf8)
-        return {{}, {}, QStringLiteral("line %1 is not valid UTF-8").arg(firstLine - 1 + plain.invalidLine)};
-    return {std::move(plain.codes), std::move(plain.unmapped), {}};
 }
 
 }  // namespace gdx::fmt

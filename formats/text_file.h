@@ -26,11 +26,6 @@ bool IsRtf(std::string_view bytes);
 LoadedText LoadText(std::string_view bytes, InputFormat format = InputFormat::Auto,
                     const QString& calcVar = {});
 
-// Plain text that follows a line end of a longer text in `format` (Utf8 or Auto) whose
-// beginning was plain ASCII: decoded as the whole text decodes there. Its lines are numbered
-// from `firstLine` in the message about a byte that is not UTF-8.
-LoadedText LoadPlainTextPart(std::string_view bytes, InputFormat format, std::size_t firstLine);
-
 // What the editor's Open reads: what LoadText reads by content, but a file with runs of NUL
 // bytes early on is refused as binary data too (the batch tool takes such bytes as codes).
 LoadedText OpenText(std::string_view bytes);

@@ -54,20 +54,12 @@ Outcome Whole(const std::string& text, const FitOptions& options)
     return out;
 }
 
-// `text` read a part at a time as `options` ask gives what the whole text gives. Only a
-// text refused as a whole may differ: the parts in front of the refused byte are out by
-// then, as the layout of the same bytes taken as calculator codes begins.
+// `text` read a part at a time as `options` ask gives what the whole text gives.
 void ExpectSameRun(const std::string& text, const Outcome& parts, const FitOptions& options)
 {
     const Outcome whole = Whole(text, options);
     ASSERT_FALSE(parts.readError.Failed()) << parts.readError.Message().toStdString();
     EXPECT_EQ(parts.report.inputError, whole.report.inputError);
-    if (!whole.report.inputError.isEmpty()) {
-        FitOptions asCodes = options;
-        asCodes.from = InputFormat::Auto;
-        EXPECT_EQ(Whole(text, asCodes).bytes.substr(0, parts.bytes.size()), parts.bytes);
-        return;
-    }
     EXPECT_EQ(parts.bytes, whole.bytes);
     EXPECT_EQ(parts.report.error, whole.report.error);
     EXPECT_EQ(parts.report.fileSize, whole.report.fileSize);
@@ -177,9 +169,8 @@ TEST_F(ReadAndFitTest, EveryTextOutputAndCutAgreesWithTheWholeText)
             text += alphabet[random() % (plain ? 10 : alphabet.size())];
         const QByteArray path = Write(text);
         for (const OutputFormat to : {OutputFormat::Ti, OutputFormat::Utf8, OutputFormat::Rtf}) {
-            const InputFormat from = n % 2 ? InputFormat::Auto : InputFormat::Utf8;
             const std::size_t part = 40 + random() % 100;
-            const FitOptions options = Options(from, to, n % 5 == 0 ? 9 : 160, n % 4 != 0, part);
+            const FitOptions options = Options(InputFormat::Auto, to, n % 5 == 0 ? 9 : 160, n % 4 != 0, part);
             SCOPED_TRACE(testing::Message() << testing::PrintToString(text) << " to " << int(to) << " part " << part);
             ASSERT_NO_FATAL_FAILURE(ExpectSameRun(text, ReadAndFitPath(path, options), options));
         }
@@ -253,4 +244,39 @@ TEST_F(ReadAndFitTest, ALastLineOfOneCodeEndsInABreakAsInTheWholeText)
                 ASSERT_NO_FATAL_FAILURE(ExpectSameRun(text, ReadAndFitPath(path, options), options));
             }
     }
+}
+
+TEST(ReadAndFitParts, OnlyPlainTextForAnOutputOfAnyLengthComesInParts)
+{
+    struct Case {
+        const char* name;
+        std::string start;
+        InputFormat from;
+        OutputFormat to;
+        bool parts;
+    };
+    const std::string prose = "The keeper climbed the stairs.\n";
+    const Case cases[] = {
+        {"plain text", prose, InputFormat::Auto, OutputFormat::Utf8, true},
+        {"to calculator codes", prose, InputFormat::Auto, OutputFormat::Ti, true},
+        {"to RTF", prose, InputFormat::Auto, OutputFormat::Rtf, true},
+        // The whole text may still be refused at its last byte.
+        {"strict UTF-8", prose, InputFormat::Utf8, OutputFormat::Utf8, false},
+        {"raw codes", prose, InputFormat::Ti, OutputFormat::Utf8, false},
+        // A text variable has a largest size, a group file splits the whole text.
+        {"to a text variable", prose, InputFormat::Auto, OutputFormat::Calc89, false},
+        {"to a group file", prose, InputFormat::Auto, OutputFormat::Group89, false},
+        // Starts that other kinds of file share, though plain ASCII.
+        {"RTF", "{\\rtf1\\ansi " + prose, InputFormat::Auto, OutputFormat::Utf8, false},
+        {"PDF", "%PDF-1.4\n" + prose, InputFormat::Auto, OutputFormat::Utf8, false},
+    };
+    for (const Case& c : cases) {
+        FitOptions options;
+        options.from = c.from;
+        options.to = c.to;
+        EXPECT_EQ(gdx::cli::FitRun::TakesParts(c.start, options), c.parts) << c.name;
+    }
+    FitOptions chosen;
+    chosen.inputVar = QStringLiteral("main\\text");
+    EXPECT_FALSE(gdx::cli::FitRun::TakesParts(prose, chosen)) << "a variable chosen from a calculator file";
 }
