@@ -549,10 +549,10 @@ private:
         fmt::DecodedText loaded = fmt::DecodePlainText(rest);
         fmt::UnmappedTally(output_.Report().unmapped).Add(loaded.unmapped, output_.Codes());
         NoteNul(fmt::FirstNulLine(loaded.codes));
+        output_.CodesText();
         // The fitter closes a text with a break unless the character in front of its last
         // one is a CR. In front of a rest of one code stands the LF of the parts' last line
         // end, so the whole text gets that break where the rest alone would not.
-        output_.CodesText();
         if (loaded.codes.size() == 1)
             FitOneCodeAfterLineEnd(loaded.codes);
         else
@@ -563,8 +563,11 @@ private:
     {
         Slot slot;
         FitPiece("\r\n" + code, false, true, options_, slot);
-        slot.result.text.erase(0, 2);
-        output_.Add(slot.result);
+        Fitted& fitted = slot.result;
+        fitted.text.erase(0, 2);
+        fitted.codes -= 2;
+        fitted.lineEnds -= 1;
+        output_.Add(fitted);
     }
 
     const FitOptions& options_;
