@@ -148,6 +148,27 @@ void FitPiece(std::string_view piece, bool ascii, bool last, const FitOptions& o
     }
 }
 
+// Fits text[from, to) as FitPiece does, and notes where the command lines starting in it
+// that the layout breaks start in `text`. In plain ASCII, whose every CR and LF ends a line
+// as it does for the fitter, the fitter notes them as it goes; otherwise they are looked for.
+void FitPieceFindingCommands(std::string_view text, std::size_t from, std::size_t to, bool ascii, bool last,
+                             const FitOptions& options, const SplitCommandFinder& commands, Slot& slot)
+{
+    std::vector<std::size_t>& split = slot.result.splitCommands;
+    split.clear();
+    const std::string_view piece = text.substr(from, to - from);
+    if (!ascii || options.targetWidth < WidestCharacter) {
+        FitPiece(piece, ascii, last, options, slot);
+        commands.Find(from, to, split);
+        return;
+    }
+    slot.underscoreLines.clear();
+    FitPiece(piece, ascii, last, options, slot, &slot.underscoreLines);
+    for (const std::size_t start : slot.underscoreLines)
+        if (IsCommandLine(text.substr(from + start, 4)))
+            split.push_back(from + start);
+}
+
 class Output {
 public:
     Output(const FitOptions& options, const ByteSink& sink) : options_(options), sink_(sink) {}
@@ -353,23 +374,8 @@ void FitPieces(const TextPart& part, const FitOptions& options, Output& output, 
     const std::size_t pieceSize = options.pieceSize == 0 ? 1 : options.pieceSize;
     LineFeeds lineFeeds(text);
     const SplitCommandFinder& commands = output.FitsText(text, ascii, part.firstLine);
-    // A piece's layout, and the command lines starting in it that the layout breaks. In plain
-    // ASCII, whose every CR and LF ends a line as it does for the fitter, the fitter notes
-    // them as it goes; otherwise they are looked for.
-    const bool fitterNotes = ascii && options.targetWidth >= WidestCharacter;
     const auto fit = [&](std::size_t from, std::size_t to, bool last, Slot& slot) {
-        std::vector<std::size_t>& split = slot.result.splitCommands;
-        split.clear();
-        if (!fitterNotes) {
-            FitPiece(text.substr(from, to - from), ascii, last, options, slot);
-            commands.Find(from, to, split);
-            return;
-        }
-        slot.underscoreLines.clear();
-        FitPiece(text.substr(from, to - from), ascii, last, options, slot, &slot.underscoreLines);
-        for (const std::size_t start : slot.underscoreLines)
-            if (IsCommandLine(text.substr(from + start, 4)))
-                split.push_back(from + start);
+        FitPieceFindingCommands(text, from, to, ascii, last, options, commands, slot);
     };
     // Leaving early, by a failure here, must not leave the second thread at work on them.
     struct DrainOnExit {
@@ -444,50 +450,37 @@ public:
 
     void FitPart(std::string_view part, bool printable, PartWork::Data& work) const
     {
-        Fitted& result = work.slot.result;
-        result.splitCommands.clear();
-        work.slot.underscoreLines.clear();
-        if (options_.targetWidth >= WidestCharacter) {
-            FitPiece(part, true, false, options_, work.slot, &work.slot.underscoreLines);
-            for (const std::size_t start : work.slot.underscoreLines)
-                if (IsCommandLine(part.substr(start, 4)))
-                    result.splitCommands.push_back(start);
-        } else {
-            FitPiece(part, true, false, options_, work.slot);
-            SplitCommandFinder(part, true, options_.targetWidth, options_.wordWrap)
-                .Find(0, part.size(), result.splitCommands);
-        }
+        const SplitCommandFinder commands(part, true, options_.targetWidth, options_.wordWrap);
+        FitPieceFindingCommands(part, 0, part.size(), true, false, options_, commands, work.slot);
         work.nulLine = printable ? 0 : fmt::FirstNulLine(part);
     }
 
     // One part at a time, in order.
     bool WritePart(std::string_view part, const PartWork::Data& work)
     {
-        if (parts_++ == 0)
-            output_.AsciiText();
-        NoteNul(work.nulLine);
+        StartAscii(work.nulLine);
+        ++parts_;
         output_.FitsText(part, true, output_.LineEnds() + 1);
         return output_.Add(work.slot.result);
     }
-
-    bool Failed() const { return output_.Failed(); }
 
     FitReport Finish(std::string_view rest, InputFacts facts)
     {
         if (parts_ == 0)
             return FinishWhole(rest, facts);
-        if (!Failed())
+        if (!output_.Failed())
             FinishRest(rest, facts);
         return output_.Finish();
     }
 
 private:
-    // Plain ASCII: its codes and the line ends the fitter adds may be their own UTF-8.
-    void StartAscii(std::string_view text, bool printable)
+    // Plain ASCII, whose first line with a NUL is `nulLine` (0: none): its codes and the line
+    // ends the fitter adds may be their own UTF-8.
+    void StartAscii(std::size_t nulLine)
     {
         if (parts_ == 0)
             output_.AsciiText();
-        NoteNul(printable ? 0 : fmt::FirstNulLine(text));
+        NoteNul(nulLine);
     }
 
     // `line`: the first line with a NUL in the part that follows the text written out, or 0.
@@ -517,7 +510,7 @@ private:
         } else if (!readAsCalcFile && IsPlainAscii(input, options_, facts, second_)) {
             if (!output_.MayHold(input.size()))  // its codes are at least as many as its bytes
                 return report;
-            StartAscii(input, facts.printableAscii);  // printable text holds no NUL
+            StartAscii(facts.printableAscii ? 0 : fmt::FirstNulLine(input));  // printable text holds no NUL
             FitPieces({input, true}, options_, output_, second_, slots_);
         } else {
             fmt::LoadedText loaded = fmt::LoadText(input, options_.from, options_.inputVar);
@@ -538,7 +531,7 @@ private:
     void FinishRest(std::string_view rest, InputFacts facts)
     {
         if (facts.printableAscii || plain_.Holds(rest)) {
-            StartAscii(rest, facts.printableAscii);
+            StartAscii(facts.printableAscii ? 0 : fmt::FirstNulLine(rest));
             FitPieces({rest, true, true, output_.LineEnds() + 1}, options_, output_, second_, slots_);
             return;
         }
@@ -607,8 +600,6 @@ void FitRun::FitPart(std::string_view part, bool printable, PartWork& work) cons
 }
 
 bool FitRun::WritePart(std::string_view part, const PartWork& work) { return state_->WritePart(part, *work.data); }
-
-bool FitRun::Failed() const { return state_->Failed(); }
 
 FitReport FitRun::Finish(std::string_view rest, InputFacts facts) { return state_->Finish(rest, facts); }
 

@@ -111,8 +111,6 @@ public:
     // Writes out the part that was fitted into `work`; the parts come in text order, one at
     // a time. False when the output failed.
     bool WritePart(std::string_view part, const PartWork& work);
-    // The output could not be written: there is no use reading on.
-    bool Failed() const;
     // Fits the rest of the text, the whole text when no part came before, and tells how the
     // run went.
     FitReport Finish(std::string_view rest, InputFacts facts = {});

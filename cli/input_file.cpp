@@ -74,13 +74,6 @@ fmt::FileError InputFile::ReadAll()
     return Fill(buffer_.Capacity(), true);
 }
 
-void InputFile::Drop(std::size_t count)
-{
-    count = std::min(count, length_);
-    std::memmove(buffer_.Data(), buffer_.Data() + count, length_ - count);
-    length_ -= count;
-}
-
 // Reads until `size` bytes are held or the input ends; to its end, the buffer doubling
 // whenever it fills, with `toTheEnd`: the file may grow or shrink while it is read, and a
 // pipe's length is known only at its end.

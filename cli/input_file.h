@@ -27,7 +27,8 @@ public:
     fmt::FileError ReadTo(std::size_t size);
     // Reads on into `buffer`, behind its first `length` bytes, until it holds `size` bytes
     // or the input has ended; the string's size is its room, grown to `size` when short.
-    // `printable`: every byte read into it was printable ASCII, CR or LF. Not the bytes held.
+    // `printable`: every byte read into it was printable ASCII, CR or LF. The bytes held stay
+    // as they are.
     fmt::FileError ReadInto(std::string& buffer, std::size_t& length, std::size_t size, bool& printable);
     // Gives up the bytes held for `bytes`, to be read on behind them.
     void Hold(std::string_view bytes);
@@ -35,10 +36,8 @@ public:
     fmt::FileError ReadAll();
 
     bool Ended() const { return ended_; }
-    // The bytes held: read and not dropped.
+    // The bytes held: those read, or those given to Hold and read behind them.
     std::string_view Bytes() const { return {buffer_.Data() ? buffer_.Data() : "", length_}; }
-    // Forgets the first `count` bytes held; the rest move to the front of the buffer.
-    void Drop(std::size_t count);
     // Every byte read is printable ASCII, CR or LF.
     bool PrintableAscii() const { return printable_; }
 

@@ -36,11 +36,11 @@ public:
         // What was read before starting becomes the first part's beginning.
         carry_.assign(input.Bytes());
         carryPrintable_ = input.PrintableAscii();
-        input.Drop(input.Bytes().size());
+        input.Hold({});
     }
 
-    // Reads and fits parts until one has to go on whole; InputFile then holds it. False
-    // when reading or writing failed: the other worker stops too.
+    // Reads and fits parts until one has to go on whole, which InputFile then holds. A
+    // failure to read or to write stops both workers (see ReadError and WriteFailed).
     void Run()
     {
         SecondThread second;

@@ -3,6 +3,8 @@
 // they are cut, the output and the report must be those of the whole text fitted at once.
 #include "cli/read_and_fit.h"
 
+#include "test_files.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -117,9 +119,7 @@ protected:
     QByteArray Write(const std::string& text)
     {
         const QString path = dir_.filePath(QStringLiteral("input.txt"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        EXPECT_EQ(file.write(text.data(), qint64(text.size())), qint64(text.size()));
+        gdx::cli::test::WriteFile(path, QByteArray::fromStdString(text));
         return QFile::encodeName(path);
     }
 
