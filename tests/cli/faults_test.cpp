@@ -196,13 +196,18 @@ TEST(ToolFaults, NoSecondThread)
     ASSERT_EQ(normal.exitCode, 0);
 
     // Root may start threads beyond the limit; an ordinary user's one process is all there is.
+    // That user may not reach the build's folder (a checkout in a private folder): a copy of
+    // the tool runs from the test's own.
     const bool root = ::geteuid() == 0;
+    const QString tool = dir.filePath("glimmerdex-fit");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(GLIMMERDEX_FIT), tool));
+    ASSERT_EQ(::chmod(QFile::encodeName(tool).constData(), 0755), 0);
     const ToolRun oneThread = RunTool({input}, [root] {
         if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(77);
         const rlimit one{1, 1};
         ::setrlimit(RLIMIT_NPROC, &one);
-    }, {}, QStringLiteral(GLIMMERDEX_FIT), {QStringLiteral("ASAN_OPTIONS=detect_leaks=0")});  // the leak check needs a thread
+    }, {}, tool, {QStringLiteral("ASAN_OPTIONS=detect_leaks=0")});  // the leak check needs a thread
     if (oneThread.exitCode == 77 || oneThread.exitCode == 126)
         GTEST_SKIP() << "cannot run the tool as an ordinary user here";
     EXPECT_FALSE(oneThread.crashed);
