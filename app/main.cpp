@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/Form1.h"
-#include "ui/app_state.h"
-#include "ui/frmAbout.h"
+#include "ui/main/Form1.h"
+#include "ui/shared/app_state.h"
+#include "ui/about/frmAbout.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -3,9 +3,9 @@
 // and a book with 20 pictures made into one group file.
 #include <benchmark/benchmark.h>
 
-#include "formats/book_file.h"
-#include "formats/picture_convert.h"
-#include "formats/picture_source.h"
+#include "formats/book/book_file.h"
+#include "formats/pictures/picture_convert.h"
+#include "formats/pictures/picture_source.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -12,10 +12,10 @@
 #include <random>
 #include <string>
 
-#include "ui/Form1.h"
-#include "ui/Form2.h"
-#include "ui/calc_text_edit.h"
-#include "ui/process_run.h"
+#include "ui/main/Form1.h"
+#include "ui/processed/Form2.h"
+#include "ui/shared/calc_text_edit.h"
+#include "ui/main/process_run.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/book_output.h"
 
-#include "formats/book_file.h"
-#include "formats/calc_vars_file.h"
-#include "formats/pic_var.h"
+#include "formats/book/book_file.h"
+#include "formats/calculator/calc_vars_file.h"
+#include "formats/calculator/pic_var.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/byte_shortcuts.h"
 
-#include "formats/charset.h"
+#include "formats/charset/charset.h"
 
 #include <QChar>
 #include <QString>

@@ -2,7 +2,7 @@
 #include "cli/command_line.h"
 
 #include "cli/book_output.h"
-#include "formats/calc_file.h"
+#include "formats/calculator/calc_file.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 // not linked into the program, and with them go libzip and Qt's GUI library.
 #include "cli/fit_extras.h"
 
-#include "formats/zip_document.h"
+#include "formats/documents/zip_document.h"
 
 #include <QCoreApplication>
 #include <QDir>

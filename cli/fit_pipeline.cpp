@@ -8,11 +8,11 @@
 #include "core/char_width.h"
 #include "core/line_fitter.h"
 #include "core/plain_fitter.h"
-#include "formats/book_split.h"
-#include "formats/calc_text_read.h"
-#include "formats/file_signature.h"
-#include "formats/plain_text.h"
-#include "formats/rtf_writer.h"
+#include "formats/book/book_split.h"
+#include "formats/calculator/calc_text_read.h"
+#include "formats/files/file_signature.h"
+#include "formats/charset/plain_text.h"
+#include "formats/documents/rtf_writer.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "core/split_commands.h"
-#include "formats/calc_file.h"
-#include "formats/charset.h"
-#include "formats/picture_convert.h"
-#include "formats/text_file.h"
+#include "formats/calculator/calc_file.h"
+#include "formats/charset/charset.h"
+#include "formats/pictures/picture_convert.h"
+#include "formats/documents/text_file.h"
 
 #include <QSize>
 #include <QString>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "cli/read_buffer.h"
-#include "formats/file_error.h"
+#include "formats/files/file_error.h"
 
 #include <QByteArray>
 #include <QString>

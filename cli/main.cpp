@@ -6,7 +6,7 @@
 #include "cli/fit_pipeline.h"
 #include "cli/input_file.h"
 #include "cli/read_and_fit.h"
-#include "formats/file_writer.h"
+#include "formats/files/file_writer.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 #pragma once
 #include "cli/fit_pipeline.h"
 #include "cli/input_file.h"
-#include "formats/file_error.h"
+#include "formats/files/file_error.h"
 
 namespace gdx::cli {
 

@@ -2,8 +2,8 @@
 // Any bytes through the calculator-file reader (libtifiles, then the text variables' lines):
 // texts or a message, never a crash; a refusal gives no text, and every text read, written
 // again and read back, is the same text.
-#include "formats/calc_file.h"
-#include "formats/calc_text_read.h"
+#include "formats/calculator/calc_file.h"
+#include "formats/calculator/calc_text_read.h"
 #include "fuzz/fuzz_check.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 // The plain-text decoder takes any bytes: raw codes come through unchanged but for their line
 // ends, which become CR LF, and decoded UTF-8 has every line ending in CR LF too (unless the
 // text holds the editor's own pictures of a lone CR or LF, which stand for exactly those codes).
-#include "formats/plain_text.h"
+#include "formats/charset/plain_text.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/replaced_marks.h"
 

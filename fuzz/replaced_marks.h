@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "formats/charset.h"
+#include "formats/charset/charset.h"
 
 #include <cstddef>
 #include <string_view>

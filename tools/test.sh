@@ -31,7 +31,7 @@ cmake --build build-asan -j"$jobs" --target core_tests formats_tests calc_tests 
 # libdbus keeps a few blocks for the life of the process on purpose.
 export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 QT_QPA_PLATFORM=offscreen
-for t in core/core_tests formats/formats_tests calc/calc_tests cli/cli_tests ui/form1/form1_tests ui/form2/form2_tests \
+for t in core/core_tests formats/formats_tests formats/calculator/calc_tests cli/cli_tests ui/main/form1_tests ui/processed/form2_tests \
   ui/find/find_window_tests ui/find/text_search_tests ui/about/about_tests ui/pictures/pictures_window_tests; do
   echo "== $t under ASan and UBSan"
   "build-asan/tests/$t" > "build-asan/$(basename "$t").log" 2>&1 || { cat "build-asan/$(basename "$t").log"; exit 1; }

@@ -2,7 +2,7 @@
 // The module's one entry: the readers that need libzip and Qt's image classes.
 #include "cli/fit_extras.h"
 
-#include "formats/zip_document.h"
+#include "formats/documents/zip_document.h"
 
 extern "C" const gdx::cli::FitExtras* glimmerdex_fit_extras()
 {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/book_file.h"
+#include "formats/book/book_file.h"
 
-#include "formats/book_split.h"
-#include "formats/calc_vars_file.h"
+#include "formats/book/book_split.h"
+#include "formats/calculator/calc_vars_file.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "formats/calc_file.h"
-#include "formats/pic_var.h"
-#include "formats/picture_source.h"
+#include "formats/calculator/calc_file.h"
+#include "formats/calculator/pic_var.h"
+#include "formats/pictures/picture_source.h"
 
 #include <QByteArray>
 #include <QString>

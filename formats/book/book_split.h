@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "formats/calc_file.h"
+#include "formats/calculator/calc_file.h"
 
 #include <QString>
 #include <QStringList>

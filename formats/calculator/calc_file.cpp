@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/calc_file.h"
+#include "formats/calculator/calc_file.h"
 
-#include "formats/file_writer.h"
-#include "formats/ti_libraries.h"
+#include "formats/files/file_writer.h"
+#include "formats/charset/ti_libraries.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "formats/file_error.h"
+#include "formats/files/file_error.h"
 
 #include <QByteArray>
 #include <QString>

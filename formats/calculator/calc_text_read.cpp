@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/calc_text_read.h"
+#include "formats/calculator/calc_text_read.h"
 
-#include "formats/calc_vars_file.h"
+#include "formats/calculator/calc_vars_file.h"
 
 #include <QCoreApplication>
 

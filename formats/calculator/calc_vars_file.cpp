@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/calc_vars_file.h"
+#include "formats/calculator/calc_vars_file.h"
 
 #include <QFile>
 
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "formats/charset.h"
-#include "formats/ti_libraries.h"
+#include "formats/charset/charset.h"
+#include "formats/charset/ti_libraries.h"
 
 namespace gdx::fmt {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/pic_var.h"
+#include "formats/calculator/pic_var.h"
 
 namespace gdx::fmt {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/charset.h"
+#include "formats/charset/charset.h"
 
-#include "formats/charset_table.h"
+#include "formats/charset/charset_table.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/charset_symbol_fonts.h"
+#include "formats/charset/charset_symbol_fonts.h"
 
 #include <QLatin1StringView>
 #include <QString>

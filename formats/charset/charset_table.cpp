@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/charset_table.h"
+#include "formats/charset/charset_table.h"
 
-#include "formats/ti_libraries.h"
+#include "formats/charset/ti_libraries.h"
 
 #include <QString>
 #include <string>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/plain_text.h"
+#include "formats/charset/plain_text.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/ti_libraries.h"
+#include "formats/charset/ti_libraries.h"
 
-#include "formats/file_error.h"
+#include "formats/files/file_error.h"
 
 #include <QDir>
 #include <QLoggingCategory>

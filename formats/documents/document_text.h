@@ -2,8 +2,8 @@
 #pragma once
 // The text of a word processor's document as it is walked in reading order: paragraphs and
 // line breaks, list labels, and the footnotes, which go after the text.
-#include "formats/charset.h"
-#include "formats/rtf_text_sink.h"
+#include "formats/charset/charset.h"
+#include "formats/documents/rtf_text_sink.h"
 
 #include <QStringView>
 #include <string>

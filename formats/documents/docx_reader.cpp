@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/docx_reader.h"
+#include "formats/documents/docx_reader.h"
 
-#include "formats/charset_symbol_fonts.h"
-#include "formats/document_text.h"
-#include "formats/rtf_lists.h"
+#include "formats/charset/charset_symbol_fonts.h"
+#include "formats/documents/document_text.h"
+#include "formats/documents/list_numbering.h"
 
 #include <QSet>
 #include <unordered_map>

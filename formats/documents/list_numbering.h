@@ -3,7 +3,7 @@
 // Numbered and bulleted lists whose labels an RTF document leaves to the reader: the
 // document's list table describes each level (number style, start, label text) and every
 // list paragraph names its list and level; the labels are counted out as word processors do.
-#include "formats/charset_symbol_fonts.h"
+#include "formats/charset/charset_symbol_fonts.h"
 
 #include <QString>
 #include <array>

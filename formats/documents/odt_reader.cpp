@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/odt_reader.h"
+#include "formats/documents/odt_reader.h"
 
-#include "formats/document_text.h"
-#include "formats/rtf_lists.h"
+#include "formats/documents/document_text.h"
+#include "formats/documents/list_numbering.h"
 
 #include <QCoreApplication>
 #include <QSet>

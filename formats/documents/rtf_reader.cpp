@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/rtf_reader.h"
+#include "formats/documents/rtf_reader.h"
 
-#include "formats/charset_symbol_fonts.h"
-#include "formats/rtf_lists.h"
-#include "formats/rtf_text_sink.h"
+#include "formats/charset/charset_symbol_fonts.h"
+#include "formats/documents/list_numbering.h"
+#include "formats/documents/rtf_text_sink.h"
 
 #include <QStringLiteral>
 #include <algorithm>

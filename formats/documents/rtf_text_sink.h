@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Collects the body text of an RTF document as calculator codes while the reader walks it.
-#include "formats/charset.h"
+#include "formats/charset/charset.h"
 
 #include <QString>
 #include <cstdint>

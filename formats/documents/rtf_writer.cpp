@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/rtf_writer.h"
+#include "formats/documents/rtf_writer.h"
 
-#include "formats/charset_table.h"
+#include "formats/charset/charset_table.h"
 
 #include <cstdint>
 

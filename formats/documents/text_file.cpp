@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/text_file.h"
+#include "formats/documents/text_file.h"
 
-#include "formats/calc_text_read.h"
-#include "formats/file_signature.h"
-#include "formats/plain_text.h"
-#include "formats/rtf_reader.h"
-#include "formats/zip_document.h"
+#include "formats/calculator/calc_text_read.h"
+#include "formats/files/file_signature.h"
+#include "formats/charset/plain_text.h"
+#include "formats/documents/rtf_reader.h"
+#include "formats/documents/zip_document.h"
 
 #include <QCoreApplication>
 
@@ -48,11 +48,6 @@ LoadedText FromCalcFile(std::string_view bytes, const QString& calcVar) {
 bool IsRtf(std::string_view bytes) {
     if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
     return bytes.starts_with("{\\rtf");
-}
-
-QString NotTextMessage(const QString& kind) {
-    return QCoreApplication::translate("LoadText", "This file seems to be %1, not a text or a document that can be read.")
-        .arg(kind);
 }
 
 LoadedText OpenText(std::string_view bytes) {

@@ -1,19 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "formats/charset.h"
+#include "formats/documents/loaded_text.h"
 
 #include <QString>
 #include <string_view>
 
 namespace gdx::fmt {
-
-enum class InputFormat { Auto, Rtf, Utf8, Ti, Calc };
-
-struct LoadedText {
-    std::string codes;
-    Unmapped unmapped;
-    QString error;       // empty on success; when set, `codes` must not replace the user's text
-};
 
 // Whether the bytes are an RTF document: "{\rtf", after a UTF-8 byte order mark or not.
 bool IsRtf(std::string_view bytes);
@@ -29,8 +21,5 @@ LoadedText LoadText(std::string_view bytes, InputFormat format = InputFormat::Au
 // What the editor's Open reads: what LoadText reads by content, but a file with runs of NUL
 // bytes early on is refused as binary data too (the batch tool takes such bytes as codes).
 LoadedText OpenText(std::string_view bytes);
-
-// The refusal of a file that is not text, `kind` being what it seems to be ("a PDF document").
-QString NotTextMessage(const QString& kind);
 
 }  // namespace gdx::fmt

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/zip_container.h"
+#include "formats/documents/zip_container.h"
 
 #include <QCoreApplication>
 #include <zip.h>

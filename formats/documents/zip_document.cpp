@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/zip_document.h"
+#include "formats/documents/zip_document.h"
 
-#include "formats/docx_reader.h"
-#include "formats/odt_reader.h"
-#include "formats/zip_container.h"
+#include "formats/documents/docx_reader.h"
+#include "formats/documents/odt_reader.h"
+#include "formats/documents/zip_container.h"
+#include "formats/files/file_signature.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "formats/text_file.h"
+#include "formats/documents/loaded_text.h"
 
 #include <string_view>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/file_error.h"
+#include "formats/files/file_error.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/file_signature.h"
+#include "formats/files/file_signature.h"
 
 #include <QCoreApplication>
 
@@ -65,6 +65,12 @@ QString NulBinaryKind(std::string_view bytes) {
     if (bytes.substr(0, kNulWindow).find(kNulRun) == std::string_view::npos) return {};
     if (StartsAt(bytes, 0, "MZ")) return Kind(QT_TRANSLATE_NOOP("FileKind", "a Windows program"));
     return Kind(QT_TRANSLATE_NOOP("FileKind", "binary data"));
+}
+
+QString NotTextMessage(const QString& kind)
+{
+    return QCoreApplication::translate("LoadText", "This file seems to be %1, not a text or a document that can be read.")
+        .arg(kind);
 }
 
 }  // namespace gdx::fmt

@@ -14,4 +14,7 @@ QString BinaryKind(std::string_view bytes);
 // in most binary formats; empty otherwise. A text may hold a stray NUL.
 QString NulBinaryKind(std::string_view bytes);
 
+// The refusal of a file that is not text, `kind` being what it seems to be ("a PDF document").
+QString NotTextMessage(const QString& kind);
+
 }  // namespace gdx::fmt

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/file_writer.h"
+#include "formats/files/file_writer.h"
 
 #include <QDir>
 #include <QFile>

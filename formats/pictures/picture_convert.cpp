@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/picture_convert.h"
+#include "formats/pictures/picture_convert.h"
 
 #include <QColor>
 

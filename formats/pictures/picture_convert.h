@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "formats/calc_file.h"
-#include "formats/pic_var.h"
+#include "formats/calculator/calc_file.h"
+#include "formats/calculator/pic_var.h"
 
 #include <QImage>
 #include <QSize>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading pictures from files and memory: the part of pictures that needs Qt's image readers.
-#include "formats/calc_vars_file.h"
-#include "formats/picture_source.h"
+#include "formats/calculator/calc_vars_file.h"
+#include "formats/pictures/picture_source.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/picture_source.h"
+#include "formats/pictures/picture_source.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // glimmerdex-fit reading calculator files: what it exported comes back as its text, a group's
 // text variable is chosen with --input-var, and files without a readable text are refused.
-#include "formats/calc_text_read.h"
-#include "formats/calc_vars_file.h"
-#include "formats/pic_var.h"
+#include "formats/calculator/calc_text_read.h"
+#include "formats/calculator/calc_vars_file.h"
+#include "formats/calculator/pic_var.h"
 #include "tests/cli/test_files.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // glimmerdex-fit making pictures and group files, run as a user would.
-#include "formats/calc_vars_file.h"
-#include "formats/pic_var.h"
+#include "formats/calculator/calc_vars_file.h"
+#include "formats/calculator/pic_var.h"
 #include "tests/cli/test_files.h"
 
 #include <QDir>

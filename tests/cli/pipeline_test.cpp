@@ -3,8 +3,8 @@
 
 #include "core/line_fitter.h"
 #include "core/split_commands.h"
-#include "formats/charset.h"
-#include "formats/text_file.h"
+#include "formats/charset/charset.h"
+#include "formats/documents/text_file.h"
 
 #include <gtest/gtest.h>
 

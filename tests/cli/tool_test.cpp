@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built glimmerdex-fit as a user would: arguments, standard input and output, files.
 #include "core/line_fitter.h"
-#include "formats/charset.h"
-#include "formats/text_file.h"
+#include "formats/charset/charset.h"
+#include "formats/documents/text_file.h"
 #include "tests/cli/test_files.h"
 
 #include <QByteArray>

@@ -4,8 +4,8 @@
 // presses PROCESS, opens the About box, and saves each window as a PNG file.
 // Run it on a real X server (tools/screenshots.sh starts Xvfb) so that fonts and widget
 // style are the ones a user sees.
-#include "ui/Form1.h"
-#include "ui/app_state.h"
+#include "ui/main/Form1.h"
+#include "ui/shared/app_state.h"
 
 #include <QAbstractButton>
 #include <QAction>

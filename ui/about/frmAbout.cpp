@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/frmAbout.h"
+#include "ui/about/frmAbout.h"
 
-#include "ui/Form1.h"
-#include "ui/app_state.h"
-#include "ui/twips_layout.h"
+#include "ui/shared/app_state.h"
+#include "ui/shared/twips_layout.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -62,9 +61,9 @@ void SetWrapped(QLabel* label)
 }
 
 // The box that the About menu shows again instead of loading a second one.
-frmAbout* LoadedAbout(Form1& form1)
+frmAbout* LoadedAbout(QWidget& owner)
 {
-    for (frmAbout* box : form1.findChildren<frmAbout*>(Qt::FindDirectChildrenOnly))
+    for (frmAbout* box : owner.findChildren<frmAbout*>(Qt::FindDirectChildrenOnly))
         if (!box->IsUnloading())
             return box;
     return nullptr;
@@ -79,11 +78,10 @@ QIcon ProgramIcon()
     return QIcon(QStringLiteral(":/glimmerdex/icons/glimmerdex.png"));
 }
 
-frmAbout::frmAbout(Form1& form1)
-    : QDialog(&form1, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+frmAbout::frmAbout(QWidget& owner)
+    : QDialog(&owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),
-      form1_(form1),
       sysInfo_(LocalSysInfoPlatform(this))
 {
     setObjectName(QStringLiteral("frmAbout"));
@@ -99,7 +97,7 @@ frmAbout::frmAbout(Form1& form1)
         const SeparatorLine& line = Line1[i];
         linePixels_[i] = layout.Rect(line.left, line.top, line.width, line.height);
     }
-    const QPoint screenOrigin = form1.screen()->geometry().topLeft();
+    const QPoint screenOrigin = owner.screen()->geometry().topLeft();
     // The place on the screen stays where it is designed, whatever the font; the size is
     // the layout's.
     const QPoint place(qRound(kLeftTwips / 15.0), qRound(kTopTwips / 15.0));
@@ -168,7 +166,7 @@ void frmAbout::closeEvent(QCloseEvent* event)
     // However the box is unloaded, the author goes back to typing in the editor.
     unloading_ = true;
     event->accept();
-    form1_.FocusEditor();
+    emit Unloaded();
 }
 
 void frmAbout::paintEvent(QPaintEvent* event)
@@ -180,15 +178,16 @@ void frmAbout::paintEvent(QPaintEvent* event)
         painter.fillRect(linePixels_[index], palette().color(Line1[index].role));
 }
 
-void ShowAbout(Form1& form1)
+frmAbout* ShowAbout(QWidget& owner)
 {
-    frmAbout* box = LoadedAbout(form1);
+    frmAbout* box = LoadedAbout(owner);
     if (box == nullptr)
-        box = new frmAbout(form1);
+        box = new frmAbout(owner);
     box->SetTexts();
     box->show();
     box->raise();
     box->activateWindow();
+    return box;
 }
 
 }  // namespace gdx::ui

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "ui/sys_info.h"
+#include "ui/about/sys_info.h"
 
 #include <QDialog>
 #include <QIcon>
@@ -13,11 +13,12 @@ class QPushButton;
 
 namespace gdx::ui {
 
-class Form1;
 class TwipsLayout;
+class frmAbout;
 
-// The About menu: loads the About box when it is not loaded, sets its texts and shows it.
-void ShowAbout(Form1& form1);
+// The About menu: loads the About box over `owner` when it is not loaded, sets its texts
+// and shows it.
+frmAbout* ShowAbout(QWidget& owner);
 
 // The program's icon: the About box shows it, and it serves as the window icon.
 QIcon ProgramIcon();
@@ -30,7 +31,7 @@ extern const QString AboutDisclaimerText;
 class frmAbout final : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAbout(Form1& form1);
+    explicit frmAbout(QWidget& owner);
 
     // What the About menu sets each time it shows the box.
     void SetTexts();
@@ -43,6 +44,10 @@ public:
 public slots:
     void reject() override;  // Escape presses OK
 
+signals:
+    // However the box is unloaded; the main window then gives the editor the focus back.
+    void Unloaded();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -52,7 +57,6 @@ private:
     void cmdOK_Click();
     void cmdSysInfo_Click();
 
-    Form1& form1_;
     SysInfoPlatform sysInfo_;
     bool unloading_ = false;
     std::array<QRect, 2> linePixels_;  // the separator's two lines, as laid out

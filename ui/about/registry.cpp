@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/registry.h"
+#include "ui/about/registry.h"
 
 #include <QFile>
 #include <QStandardPaths>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "ui/registry.h"
+#include "ui/about/registry.h"
 
 #include <QString>
 #include <cstddef>

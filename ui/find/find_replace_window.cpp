@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/find_replace_window.h"
+#include "ui/find/find_replace_window.h"
 
 #include "core/palette_codes.h"
-#include "formats/charset.h"
-#include "ui/calc_font.h"
-#include "ui/calc_text_edit.h"
-#include "ui/twips_layout.h"
-#include "ui/unicode_names.h"
-#include "ui/window_placement.h"
+#include "formats/charset/charset.h"
+#include "ui/shared/calc_font.h"
+#include "ui/shared/calc_text_edit.h"
+#include "ui/shared/twips_layout.h"
+#include "ui/shared/unicode_names.h"
+#include "ui/shared/window_placement.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "ui/text_search.h"
+#include "ui/find/text_search.h"
 
 #include <QDialog>
 #include <optional>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/text_search.h"
+#include "ui/find/text_search.h"
 
-#include "formats/charset.h"
+#include "formats/charset/charset.h"
 
 #include <QString>
 

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/Form1.h"
+#include "ui/main/Form1.h"
 
 #include "core/palette_codes.h"
-#include "formats/charset.h"
-#include "ui/app_state.h"
-#include "ui/calc_text_edit.h"
-#include "ui/file_io.h"
-#include "ui/find_replace_window.h"
-#include "ui/font_size.h"
-#include "ui/frmAbout.h"
-#include "ui/process_run.h"
+#include "formats/charset/charset.h"
+#include "ui/shared/app_state.h"
+#include "ui/shared/calc_text_edit.h"
+#include "ui/shared/file_io.h"
+#include "ui/find/find_replace_window.h"
+#include "ui/shared/font_size.h"
+#include "ui/about/frmAbout.h"
+#include "ui/main/process_run.h"
 
 #include <QAction>
 #include <QApplication>
@@ -270,7 +270,7 @@ bool Form1::MaybeSave()
 
 void Form1::about_Click()
 {
-    ShowAbout(*this);
+    connect(ShowAbout(*this), &frmAbout::Unloaded, this, &Form1::FocusEditor, Qt::UniqueConnection);
 }
 
 // One window for the life of the main window, shown again with what it held.

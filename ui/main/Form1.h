@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "core/command_insertion.h"
-#include "formats/charset.h"
-#include "ui/form1_dialogs.h"
+#include "formats/charset/charset.h"
+#include "ui/main/form1_dialogs.h"
+#include "ui/processed/process_owner.h"
 
 #include <QMainWindow>
 #include <array>
@@ -23,21 +24,20 @@ class FindReplaceWindow;
 class TwipsLayout;
 
 // The main window. Controls keep the names the users' documentation gives them.
-class Form1 : public QMainWindow {
+class Form1 : public QMainWindow, public ProcessOwner {
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent = nullptr);
     ~Form1() override;
 
-    // What the processed-text window and the About box need from the main window.
-    std::string EditorCodes() const;     // Text1's text as calculator codes, lines ending CR LF
-    double EditorFontSize() const;       // Text1's font size in points
-    bool WordWrapChecked() const;        // the check mark of Settings > Word Wrap
-    void FocusEditor();                  // gives Text1 the keyboard focus
-    QString BookFileName() const { return dlgOpenFile.FileName; }  // last opened or saved
-    // Where PROCESS and the target choice are on the screen, for windows that should leave
-    // them in sight.
-    QRect ProcessControlsOnScreen() const;
+    // What the processed-text window needs from the main window.
+    std::string EditorCodes() const override;
+    double EditorFontSize() const override;
+    bool WordWrapChecked() const override;
+    void FocusEditor() override;  // also when the About box is unloaded
+    QString BookFileName() const override { return dlgOpenFile.FileName; }  // last opened or saved
+    QRect ProcessControlsOnScreen() const override;
+    QWidget& OwnerWindow() override { return *this; }
 
     // Opens `path` as Open Text does (a file named on the command line), errors shown alike.
     void OpenFile(const QString& path) { OpenDropped(path); }

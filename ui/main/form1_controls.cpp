@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the main window's controls at the places and sizes of its design.
-#include "ui/Form1.h"
+#include "ui/main/Form1.h"
 
 #include "core/palette_codes.h"
-#include "formats/charset.h"
-#include "ui/calc_font.h"
-#include "ui/calc_text_edit.h"
-#include "ui/field_marks.h"
-#include "ui/twips_layout.h"
-#include "ui/unicode_names.h"
+#include "formats/charset/charset.h"
+#include "ui/shared/calc_font.h"
+#include "ui/shared/calc_text_edit.h"
+#include "ui/shared/field_marks.h"
+#include "ui/shared/twips_layout.h"
+#include "ui/shared/unicode_names.h"
 
 #include <QAction>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/form1_dialogs.h"
+#include "ui/main/form1_dialogs.h"
 
-#include "ui/app_state.h"
+#include "ui/shared/app_state.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/pictures_window.h"
+#include "ui/pictures/pictures_window.h"
 
-#include "formats/pic_var.h"
+#include "formats/calculator/pic_var.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "formats/calc_file.h"
-#include "formats/picture_convert.h"
-#include "formats/picture_source.h"
+#include "formats/calculator/calc_file.h"
+#include "formats/pictures/picture_convert.h"
+#include "formats/pictures/picture_source.h"
 
 #include <QDialog>
 #include <QImage>

@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/Form2.h"
+#include "ui/processed/Form2.h"
 
-#include "formats/calc_file.h"
-#include "formats/calc_vars_file.h"
-#include "formats/charset.h"
-#include "ui/Form1.h"
-#include "ui/app_state.h"
-#include "ui/book_export.h"
-#include "ui/calc_font.h"
-#include "ui/file_io.h"
-#include "ui/processed_text_view.h"
-#include "ui/twips_layout.h"
-#include "ui/window_placement.h"
+#include "formats/calculator/calc_file.h"
+#include "formats/calculator/calc_vars_file.h"
+#include "formats/charset/charset.h"
+#include "ui/shared/app_state.h"
+#include "ui/processed/book_export.h"
+#include "ui/shared/calc_font.h"
+#include "ui/shared/file_io.h"
+#include "ui/processed/processed_text_view.h"
+#include "ui/shared/twips_layout.h"
+#include "ui/shared/window_placement.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -78,11 +77,12 @@ Form2::Dialogs Form2::StandardDialogs()
     return d;
 }
 
-Form2::Form2(Form1& owner)
-    : QMainWindow(&owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+Form2::Form2(ProcessOwner& owner)
+    : QMainWindow(&owner.OwnerWindow(), Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
       owner_(&owner),
+      ownerWindow_(&owner.OwnerWindow()),
       dialogs_(StandardDialogs())
 {
     setObjectName(QStringLiteral("Form2"));
@@ -92,8 +92,6 @@ Form2::Form2(Form1& owner)
     CreateControls();
     CreateMenu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    connect(&owner, &Form1::BookChanged, this, &Form2::BookChanged);
-    connect(this, &Form2::RunningChanged, &owner, &Form1::ProcessRunningChanged);
 }
 
 void Form2::CreateControls()
@@ -295,19 +293,19 @@ void Form2::ShowRunning(LaidOutFor settings)
 
 void Form2::ShowModeless()
 {
-    if (!placed_ && owner_) {
+    if (!placed_ && ownerWindow_) {
         // Placed when first shown, where it leaves the main window's PROCESS button and
         // target choice in sight; later shows leave it where the user put it. The fixed size
         // is set only when the layout first runs, so run it now.
         layout()->activate();
-        const QScreen* where = owner_->screen();
-        const QRect ownerFrame = owner_->frameGeometry();
+        const QScreen* where = ownerWindow_->screen();
+        const QRect ownerFrame = ownerWindow_->frameGeometry();
         const QMargins frame(geometry().x() - frameGeometry().x(),
                              geometry().y() - frameGeometry().y(), 0, 0);
-        const QMargins ownerMargins(owner_->geometry().x() - ownerFrame.x(),
-                                    owner_->geometry().y() - ownerFrame.y(),
-                                    ownerFrame.right() - owner_->geometry().right(),
-                                    ownerFrame.bottom() - owner_->geometry().bottom());
+        const QRect ownerGeometry = ownerWindow_->geometry();
+        const QMargins ownerMargins(ownerGeometry.x() - ownerFrame.x(), ownerGeometry.y() - ownerFrame.y(),
+                                    ownerFrame.right() - ownerGeometry.right(),
+                                    ownerFrame.bottom() - ownerGeometry.bottom());
         // Not shown yet, the window has no frame of its own: the main window's tells its size.
         const QSize frameSize = size().grownBy(frame.isNull() ? ownerMargins : frame);
         const QPoint topLeft = PlaceClearOf(ownerFrame, owner_->ProcessControlsOnScreen(),
@@ -431,8 +429,8 @@ void Form2::closeEvent(QCloseEvent* event)
     closed_ = true;
     if (running_)
         CancelFlag = -1;  // the run ends at its next pass and finds the window gone
-    if (owner_)
-        owner_->FocusEditor();
+    if (ProcessOwner* owner = Owner())
+        owner->FocusEditor();
     QMainWindow::closeEvent(event);
 }
 
@@ -517,7 +515,7 @@ fmt::CalcModel Form2::LaidOutModel() const
 // The folder of the book's file, as the main window last opened or saved it.
 QString Form2::PictureFolder() const
 {
-    const QString book = owner_ ? owner_->BookFileName() : QString();
+    const QString book = Owner() ? Owner()->BookFileName() : QString();
     return book.isEmpty() ? QDir::currentPath() : QFileInfo(book).absolutePath();
 }
 

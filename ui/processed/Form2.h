@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "core/split_commands.h"
-#include "ui/pictures_window.h"
+#include "ui/pictures/pictures_window.h"
+#include "ui/processed/process_owner.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -22,7 +23,6 @@ class QPushButton;
 
 namespace gdx::ui {
 
-class Form1;
 
 // The settings a PROCESS run laid its text out for.
 struct LaidOutFor {
@@ -49,7 +49,7 @@ public:
     };
     static Dialogs StandardDialogs();
 
-    explicit Form2(Form1& owner);
+    explicit Form2(ProcessOwner& owner);
     ~Form2() override;
 
     void SetDialogs(Dialogs dialogs) { dialogs_ = std::move(dialogs); }
@@ -75,6 +75,9 @@ public:
 
     // "for the TI-89", "for the TI-92+, no wrap".
     static QString LaidOutForText(LaidOutFor settings);
+
+    // The text, the target calculator or Word Wrap changed: the processed text is older.
+    void BookChanged();
 
 signals:
     // A run started (true) or ended, with its result, its cancel or the window's close (false).
@@ -116,7 +119,6 @@ private:
     void SetNote(NoteIndex index, const QString& full, const QString& brief, const QString& tip = {});
     void FitStatisticLabels();
     bool PlaceStatisticsRow(int briefNotes, bool closeUp);
-    void BookChanged();
     fmt::CalcModel LaidOutModel() const;
     void Command1_Click();
     void save_Click();
@@ -126,7 +128,10 @@ private:
     void pictures_Click();
     QString PictureFolder() const;
 
-    QPointer<Form1> owner_;
+    // The owner, while its window is there.
+    ProcessOwner* Owner() const { return ownerWindow_ ? owner_ : nullptr; }
+    ProcessOwner* owner_;
+    QPointer<QWidget> ownerWindow_;
     Dialogs dialogs_;
     std::string codes_;          // the work text as calculator codes: what gets copied and saved
     QString lastSaveName_;       // offered again by the next Save, as the dialog remembers it

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/book_export.h"
+#include "ui/processed/book_export.h"
 
-#include "formats/book_file.h"
-#include "formats/book_split.h"
-#include "formats/file_writer.h"
+#include "formats/book/book_file.h"
+#include "formats/book/book_split.h"
+#include "formats/files/file_writer.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/processed_text_view.h"
+#include "ui/processed/processed_text_view.h"
 
-#include "formats/charset.h"
+#include "formats/charset/charset.h"
 
 #include <QMimeData>
 #include <QTextCursor>

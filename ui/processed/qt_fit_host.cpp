@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/qt_fit_host.h"
+#include "ui/processed/qt_fit_host.h"
 
-#include "ui/Form1.h"
-#include "ui/Form2.h"
-#include "ui/app_state.h"
+#include "ui/processed/Form2.h"
+#include "ui/shared/app_state.h"
 
 #include <QCoreApplication>
 
@@ -34,11 +33,11 @@ std::int64_t QtFitHost::SteadyClock()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-QtFitHost::QtFitHost(Form1* form1, Form2* form2, Clock clock)
-    : form1_(form1), form2_(form2), clock_(std::move(clock)), intervalMs_(eventIntervalMs)
+QtFitHost::QtFitHost(ProcessOwner* owner, Form2* form2, Clock clock)
+    : owner_(owner), ownerWindow_(owner ? &owner->OwnerWindow() : nullptr), form2_(form2), clock_(std::move(clock)), intervalMs_(eventIntervalMs)
 {
-    if (form1_)
-        lastWordWrap_ = form1_->WordWrapChecked();
+    if (ProcessOwner* owner = Owner())
+        lastWordWrap_ = owner->WordWrapChecked();
     lastEvents_ = clock_();
 }
 
@@ -51,8 +50,8 @@ bool QtFitHost::WordWrap()
 {
     // Should the main window go away mid-run, the run ends at the next pass anyway; until
     // then the last mark it showed stands.
-    if (form1_)
-        lastWordWrap_ = form1_->WordWrapChecked();
+    if (ProcessOwner* owner = Owner())
+        lastWordWrap_ = owner->WordWrapChecked();
     return lastWordWrap_;
 }
 
@@ -81,7 +80,7 @@ void QtFitHost::LetEventsRun()
     FlushProgress();
     QCoreApplication::processEvents();
     // Either window may have been closed while the events ran; the work has nowhere to go.
-    if (!form1_ || !form2_)
+    if (!ownerWindow_ || !form2_)
         ui::CancelFlag = -1;
     lastEvents_ = clock_();
 }

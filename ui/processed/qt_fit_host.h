@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "core/line_fitter.h"
+#include "ui/processed/process_owner.h"
 
 #include <QPointer>
 #include <cstdint>
@@ -8,7 +9,6 @@
 
 namespace gdx::ui {
 
-class Form1;
 class Form2;
 
 // The fitter's host inside the editor: the shared settings, the main window's Word Wrap mark,
@@ -32,7 +32,7 @@ public:
     using Clock = std::function<std::int64_t()>;
     static std::int64_t SteadyClock();
 
-    QtFitHost(Form1* form1, Form2* form2, Clock clock = SteadyClock);
+    QtFitHost(ProcessOwner* owner, Form2* form2, Clock clock = SteadyClock);
 
     std::int32_t TargetWidth() override;
     bool WordWrap() override;
@@ -49,7 +49,10 @@ public:
 private:
     void LetEventsRun();
 
-    QPointer<Form1> form1_;
+    // The owner, while its window is there.
+    ProcessOwner* Owner() const { return ownerWindow_ ? owner_ : nullptr; }
+    ProcessOwner* owner_;
+    QPointer<QWidget> ownerWindow_;
     QPointer<Form2> form2_;
     Clock clock_;
     std::int64_t lastEvents_ = 0;

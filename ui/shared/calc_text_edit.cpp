@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/calc_text_edit.h"
+#include "ui/shared/calc_text_edit.h"
 
-#include "formats/charset.h"
+#include "formats/charset/charset.h"
 
 #include <QContextMenuEvent>
 #include <QDropEvent>

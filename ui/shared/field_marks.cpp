@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/field_marks.h"
+#include "ui/shared/field_marks.h"
 
-#include "formats/charset.h"
+#include "formats/charset/charset.h"
 
 #include <QAction>
 #include <QCoreApplication>

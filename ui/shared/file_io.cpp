@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/file_io.h"
+#include "ui/shared/file_io.h"
 
-#include "formats/calc_text_read.h"
-#include "formats/file_writer.h"
-#include "formats/rtf_writer.h"
-#include "formats/text_file.h"
+#include "formats/calculator/calc_text_read.h"
+#include "formats/files/file_writer.h"
+#include "formats/documents/rtf_writer.h"
+#include "formats/documents/text_file.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/calc_file.h"
+#include "formats/calculator/calc_file.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -15,7 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "formats/ti_libraries.h"
+#include "formats/charset/ti_libraries.h"
 
 using gdx::fmt::CalcFileSuffix;
 using gdx::fmt::IsValidVarName;

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Calculator files read back as text: what the export writes comes back unchanged, and
 // damaged or foreign files are refused with the reason, never a crash.
-#include "formats/calc_text_read.h"
+#include "formats/calculator/calc_text_read.h"
 
-#include "formats/book_file.h"
-#include "formats/calc_file.h"
-#include "formats/calc_vars_file.h"
-#include "formats/pic_var.h"
-#include "formats/text_file.h"
+#include "formats/book/book_file.h"
+#include "formats/calculator/calc_file.h"
+#include "formats/calculator/calc_vars_file.h"
+#include "formats/calculator/pic_var.h"
+#include "formats/documents/text_file.h"
 
 #include <gtest/gtest.h>
 

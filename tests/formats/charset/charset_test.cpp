@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/charset.h"
+#include "formats/charset/charset.h"
 
-#include "formats/ti_libraries.h"
+#include "formats/charset/ti_libraries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/text_file.h"
+#include "formats/documents/text_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/book_file.h"
+#include "formats/book/book_file.h"
 
-#include "formats/calc_vars_file.h"
+#include "formats/calculator/calc_vars_file.h"
 #include "library_files.h"
 
 #include <QDir>

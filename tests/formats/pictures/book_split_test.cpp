@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/book_split.h"
+#include "formats/book/book_split.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "formats/ti_libraries.h"
+#include "formats/charset/ti_libraries.h"
 
 namespace testlib {
 

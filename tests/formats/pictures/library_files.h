@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files made and read by libtifiles alone, to hold the project's files against.
-#include "formats/pic_var.h"
+#include "formats/calculator/pic_var.h"
 
 #include <QByteArray>
 #include <QString>

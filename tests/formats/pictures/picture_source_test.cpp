@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/picture_source.h"
+#include "formats/pictures/picture_source.h"
 
-#include "formats/calc_vars_file.h"
+#include "formats/calculator/calc_vars_file.h"
 #include "library_files.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/ui/about/fake_registry.h"
-#include "ui/Form1.h"
-#include "ui/app_state.h"
-#include "ui/frmAbout.h"
+#include "ui/main/Form1.h"
+#include "ui/shared/app_state.h"
+#include "ui/about/frmAbout.h"
 
 #include <QAction>
 #include <QLabel>

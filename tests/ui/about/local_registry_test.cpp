@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/registry.h"
-#include "ui/sys_info.h"
+#include "ui/about/registry.h"
+#include "ui/about/sys_info.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/ui/about/fake_registry.h"
-#include "ui/app_state.h"
-#include "ui/sys_info.h"
+#include "ui/shared/app_state.h"
+#include "ui/about/sys_info.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every menu of every window: each item has a letter of its own, so that Alt and the letter
 // choose it at once instead of only highlighting.
-#include "ui/Form1.h"
-#include "ui/Form2.h"
-#include "ui/calc_text_edit.h"
-#include "ui/find_replace_window.h"
-#include "ui/process_run.h"
+#include "ui/main/Form1.h"
+#include "ui/processed/Form2.h"
+#include "ui/shared/calc_text_edit.h"
+#include "ui/find/find_replace_window.h"
+#include "ui/main/process_run.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every caption of the three windows shows whole under the desktop fonts authors have:
 // a plain desktop with DejaVu Sans only, one with Noto Sans, and large type.
-#include "ui/Form1.h"
-#include "ui/Form2.h"
-#include "ui/app_state.h"
-#include "ui/calc_font.h"
-#include "ui/calc_text_edit.h"
-#include "ui/find_replace_window.h"
-#include "ui/frmAbout.h"
-#include "ui/process_run.h"
-#include "ui/twips_layout.h"
+#include "ui/main/Form1.h"
+#include "ui/processed/Form2.h"
+#include "ui/shared/app_state.h"
+#include "ui/shared/calc_font.h"
+#include "ui/shared/calc_text_edit.h"
+#include "ui/find/find_replace_window.h"
+#include "ui/about/frmAbout.h"
+#include "ui/main/process_run.h"
+#include "ui/shared/twips_layout.h"
 
 #include <QAbstractButton>
 #include <QAction>

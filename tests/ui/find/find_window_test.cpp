@@ -4,8 +4,8 @@
 #include "form1_fixture.h"
 
 #include "core/palette_codes.h"
-#include "formats/charset.h"
-#include "ui/find_replace_window.h"
+#include "formats/charset/charset.h"
+#include "ui/find/find_replace_window.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -3,9 +3,9 @@
 // picks one of a group's texts, and a file without a readable text leaves the editor as it was.
 #include "form1_fixture.h"
 
-#include "formats/calc_file.h"
-#include "formats/calc_vars_file.h"
-#include "formats/pic_var.h"
+#include "formats/calculator/calc_file.h"
+#include "formats/calculator/calc_vars_file.h"
+#include "formats/calculator/pic_var.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The calculator font has a glyph for every code, and font size captions read as designed.
 #include "core/palette_codes.h"
-#include "formats/charset.h"
-#include "ui/calc_font.h"
-#include "ui/font_size.h"
+#include "formats/charset/charset.h"
+#include "ui/shared/calc_font.h"
+#include "ui/shared/font_size.h"
 
 #include <QFontInfo>
 #include <QRawFont>

@@ -2,7 +2,7 @@
 // Editing the calculator text: Insert buttons, palette, typing, paste, caret offsets.
 #include "core/palette_codes.h"
 #include "form1_fixture.h"
-#include "formats/charset.h"
+#include "formats/charset/charset.h"
 
 #include <QApplication>
 #include <QClipboard>

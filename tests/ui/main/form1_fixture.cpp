@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "form1_fixture.h"
 
-#include "formats/charset.h"
+#include "formats/charset/charset.h"
 
 #include <QApplication>
 #include <QKeyEvent>

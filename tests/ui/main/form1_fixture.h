@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "ui/Form1.h"
-#include "ui/calc_text_edit.h"
+#include "ui/main/Form1.h"
+#include "ui/shared/calc_text_edit.h"
 
 #include <QList>
 #include <QPushButton>

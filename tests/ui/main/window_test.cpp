@@ -2,8 +2,8 @@
 // The main window as designed: controls, places, captions, menus, focus, start-up state.
 #include "form1_fixture.h"
 #include "core/palette_codes.h"
-#include "formats/charset.h"
-#include "ui/app_state.h"
+#include "formats/charset/charset.h"
+#include "ui/shared/app_state.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,11 +2,11 @@
 // The Pictures window and the group files Export writes from the processed-text window.
 #include "form2_test_support.h"
 
-#include "formats/pic_var.h"
-#include "formats/ti_libraries.h"
-#include "ui/app_state.h"
-#include "ui/pictures_window.h"
-#include "ui/process_run.h"
+#include "formats/calculator/pic_var.h"
+#include "formats/charset/ti_libraries.h"
+#include "ui/shared/app_state.h"
+#include "ui/pictures/pictures_window.h"
+#include "ui/main/process_run.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -4,12 +4,12 @@
 // window opens.
 #include "form2_test_support.h"
 
-#include "formats/calc_file.h"
-#include "formats/charset.h"
-#include "ui/app_state.h"
-#include "ui/process_run.h"
-#include "ui/qt_fit_host.h"
-#include "ui/window_placement.h"
+#include "formats/calculator/calc_file.h"
+#include "formats/charset/charset.h"
+#include "ui/shared/app_state.h"
+#include "ui/main/process_run.h"
+#include "ui/processed/qt_fit_host.h"
+#include "ui/shared/window_placement.h"
 
 #include <QAction>
 #include <QApplication>

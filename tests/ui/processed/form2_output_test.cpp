@@ -2,11 +2,11 @@
 // Getting the processed text out: the clipboard, an RTF file and a calculator file.
 #include "form2_test_support.h"
 
-#include "formats/calc_file.h"
-#include "formats/charset.h"
-#include "formats/text_file.h"
-#include "ui/app_state.h"
-#include "ui/process_run.h"
+#include "formats/calculator/calc_file.h"
+#include "formats/charset/charset.h"
+#include "formats/documents/text_file.h"
+#include "ui/shared/app_state.h"
+#include "ui/main/process_run.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -20,7 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "formats/ti_libraries.h"
+#include "formats/charset/ti_libraries.h"
 #include "tests/support/file_size_limit.h"
 
 namespace gdx::ui::test {

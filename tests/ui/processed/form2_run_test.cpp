@@ -3,9 +3,9 @@
 // Cancel, closing, and settings changed while a run is in progress.
 #include "form2_test_support.h"
 
-#include "ui/app_state.h"
-#include "ui/process_run.h"
-#include "ui/qt_fit_host.h"
+#include "ui/shared/app_state.h"
+#include "ui/main/process_run.h"
+#include "ui/processed/qt_fit_host.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "form2_test_support.h"
 
-#include "ui/calc_text_edit.h"
-#include "ui/process_run.h"
+#include "ui/shared/calc_text_edit.h"
+#include "ui/main/process_run.h"
 
 #include <QLabel>
 #include <QMenu>

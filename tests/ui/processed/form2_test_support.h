@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "ui/Form1.h"
-#include "ui/Form2.h"
+#include "ui/main/Form1.h"
+#include "ui/processed/Form2.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,8 +6,8 @@
 
 #include "core/line_fitter.h"
 #include "tests/support/failing_allocation.h"
-#include "ui/calc_text_edit.h"
-#include "ui/process_run.h"
+#include "ui/shared/calc_text_edit.h"
+#include "ui/main/process_run.h"
 
 #include <QPlainTextEdit>
 #include <QProgressBar>

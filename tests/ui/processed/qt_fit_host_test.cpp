@@ -3,9 +3,9 @@
 // run, and a run that loses its window stops.
 #include "form2_test_support.h"
 
-#include "ui/app_state.h"
-#include "ui/process_run.h"
-#include "ui/qt_fit_host.h"
+#include "ui/shared/app_state.h"
+#include "ui/main/process_run.h"
+#include "ui/processed/qt_fit_host.h"
 
 #include <QProgressBar>
 #include <QTest>

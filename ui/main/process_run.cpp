@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/process_run.h"
+#include "ui/main/process_run.h"
 
 #include "core/line_fitter.h"
 #include "core/split_commands.h"
-#include "formats/file_error.h"
-#include "ui/Form1.h"
-#include "ui/Form2.h"
-#include "ui/app_state.h"
-#include "ui/qt_fit_host.h"
+#include "formats/files/file_error.h"
+#include "ui/main/Form1.h"
+#include "ui/processed/Form2.h"
+#include "ui/shared/app_state.h"
+#include "ui/processed/qt_fit_host.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -26,8 +26,11 @@ bool running = false;
 Form2& LoadedForm2(Form1& form1)
 {
     // A window the user has closed is on its way out; the run needs a fresh one.
-    if (!form2 || form2->Closed())
+    if (!form2 || form2->Closed()) {
         form2 = new Form2(form1);
+        QObject::connect(&form1, &Form1::BookChanged, form2, &Form2::BookChanged);
+        QObject::connect(form2, &Form2::RunningChanged, &form1, &Form1::ProcessRunningChanged);
+    }
     return *form2;
 }
 

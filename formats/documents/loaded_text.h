@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+#include "formats/charset/charset.h"
+
+#include <QString>
+#include <string>
+
+namespace gdx::fmt {
+
+// How the bytes of a text are to be taken: told by their content, or as one kind.
+enum class InputFormat { Auto, Rtf, Utf8, Ti, Calc };
+
+// What every reader of a text gives: the calculator codes, lines ending in CR LF, and the
+// characters it had to replace.
+struct LoadedText {
+    std::string codes;
+    Unmapped unmapped;
+    QString error;       // empty on success; when set, `codes` must not replace the user's text
+};
+
+}  // namespace gdx::fmt
