@@ -11,7 +11,7 @@ const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
 }  // namespace
 
-RtfTextSink::RtfTextSink(Unmapped& unmapped) : unmapped_(unmapped) {}
+RtfTextSink::RtfTextSink(Unmapped& unmapped, TextBudget& budget) : unmapped_(unmapped), budget_(budget) {}
 
 RtfTextSink::~RtfTextSink() {
     for (auto& [name, converter] : converters_)
@@ -28,11 +28,13 @@ void RtfTextSink::SetCodePage(std::string name) {
 }
 
 void RtfTextSink::Codes(std::string_view codes) {
+    if (!budget_.Take(codes.size())) return;
     Flush();
     codes_ += codes;
 }
 
 void RtfTextSink::CodePageBytes(std::string_view bytes) {
+    if (!budget_.Take(bytes.size())) return;
     // ASCII needs no conversion, unless it is the second byte of a double-byte character.
     std::size_t ascii = 0;
     if (pendingBytes_.empty())
@@ -42,11 +44,13 @@ void RtfTextSink::CodePageBytes(std::string_view bytes) {
 }
 
 void RtfTextSink::Unicode(char16_t unit) {
+    if (!budget_.Take(1)) return;
     FlushBytes();
     pendingUnicode_.append(QChar(unit));
 }
 
 void RtfTextSink::LineBreak() {
+    if (!budget_.Take(2)) return;
     Flush();
     codes_ += "\r\n";
 }
@@ -55,6 +59,7 @@ void RtfTextSink::LineBreak() {
 // empty paragraph after the last line; so a final \par that closes an empty paragraph
 // gives no line of its own.
 void RtfTextSink::ParagraphEnd() {
+    if (!budget_.Take(2)) return;
     Flush();
     const bool empty = codes_.size() == paragraphStart_;
     codes_ += "\r\n";
