@@ -9,6 +9,13 @@ namespace {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
+// Text waiting for its conversion is converted once it is this long, so that a long
+// paragraph is not held twice; only in front of a character that cannot combine with the
+// one before it (ASCII, but not the LF of a CR LF).
+constexpr qsizetype kPendingUnits = 64 * 1024;
+
+bool StartsAfresh(char16_t unit) { return unit < 0x80 && unit != u'\n'; }
+
 }  // namespace
 
 RtfTextSink::RtfTextSink(Unmapped& unmapped, TextBudget& budget) : unmapped_(unmapped), budget_(budget) {}
@@ -39,6 +46,8 @@ void RtfTextSink::CodePageBytes(std::string_view bytes) {
     std::size_t ascii = 0;
     if (pendingBytes_.empty())
         while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    if (ascii > 0 && pendingUnicode_.size() >= kPendingUnits && StartsAfresh(static_cast<char16_t>(bytes[0])))
+        FlushUnicode();
     pendingUnicode_.append(QLatin1StringView(bytes.data(), static_cast<qsizetype>(ascii)));
     pendingBytes_ += bytes.substr(ascii);
 }
@@ -46,6 +55,7 @@ void RtfTextSink::CodePageBytes(std::string_view bytes) {
 void RtfTextSink::Unicode(char16_t unit) {
     if (!budget_.Take(1)) return;
     FlushBytes();
+    if (pendingUnicode_.size() >= kPendingUnits && StartsAfresh(unit)) FlushUnicode();
     pendingUnicode_.append(QChar(unit));
 }
 
