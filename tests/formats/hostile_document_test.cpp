@@ -54,7 +54,12 @@ Outcome ReadLimited(const std::string& bytes, std::size_t memory = std::size_t{3
         const rlimit time{20, 20};
         ::setrlimit(RLIMIT_AS, &space);
         ::setrlimit(RLIMIT_CPU, &time);
-        const LoadedText read = LoadText(bytes);
+        LoadedText read;
+        try {
+            read = LoadText(bytes);
+        } catch (...) {  // out of memory: the child must not go on as the test program
+            ::_exit(2);
+        }
         const std::string report = std::to_string(read.codes.size()) + '\n' + read.error.toStdString() + '\n' +
                                    read.codes.substr(0, 1024);
         for (std::size_t done = 0; done < report.size();) {
@@ -183,7 +188,10 @@ TEST(HostileDocuments, AreRefusedWithTheirReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Outcome read = ReadLimited(c.bytes);
-        ASSERT_TRUE(read.finished);
+        if (!read.finished) {
+            ADD_FAILURE() << "killed, out of memory or time";
+            continue;
+        }
         EXPECT_EQ(read.size, 0u);
         EXPECT_NE(read.error.find(c.error), std::string::npos) << read.error;
         EXPECT_LT(read.seconds, 10.0);
@@ -224,7 +232,10 @@ TEST(HostileDocuments, AreReadAtTheCostOfTheirText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Outcome read = ReadLimited(c.bytes);
-        ASSERT_TRUE(read.finished);
+        if (!read.finished) {
+            ADD_FAILURE() << "killed, out of memory or time";
+            continue;
+        }
         EXPECT_EQ(read.error, "");
         EXPECT_EQ(read.codes.substr(0, c.codes.size()), c.codes);
         EXPECT_LE(read.size, c.atMost);
