@@ -40,11 +40,16 @@ QString ZipKind(const ZipContainer& zip) {
     return Kind("a ZIP archive");
 }
 
-// A word processor's document whose ZIP file itself has a password: its entries' names are
-// readable, their contents not.
+// A word processor's document with a password: on the ZIP file itself (its entries' names
+// are readable, their contents not), or on an OpenDocument file's parts, which its manifest
+// lists with their encryption (whatever its "mimetype" entry says, or without one).
 bool IsEncryptedDocument(const ZipContainer& zip) {
-    return zip.HasEncryptedEntry() &&
-           (zip.Has("content.xml") || zip.Has("word/document.xml") || zip.Has("[Content_Types].xml"));
+    if (zip.HasEncryptedEntry())
+        return zip.Has("content.xml") || zip.Has("word/document.xml") || zip.Has("[Content_Types].xml");
+    std::string manifest;
+    QString error;
+    return zip.Has("META-INF/manifest.xml") && zip.ReadSmall("META-INF/manifest.xml", 16 << 20, manifest, error) &&
+           manifest.find("encryption-data") != std::string::npos;
 }
 
 }  // namespace

@@ -180,6 +180,12 @@ TEST(DocumentReaders, TakeZipContainersAsWordProcessorsDo) {
          QStringLiteral("The document is damaged (it is cut short: the list of its parts at its end is missing).")},
         {"a password on the ZIP file", WithPassword(good), {},
          QStringLiteral("The document is protected by a password and cannot be read.")},
+        {"parts encrypted by the OpenDocument manifest, no mimetype entry",
+         gdx::test::ZipBytes({{"META-INF/manifest.xml",
+                               "<manifest:manifest><manifest:file-entry manifest:full-path=\"content.xml\">"
+                               "<manifest:encryption-data/></manifest:file-entry></manifest:manifest>"},
+                              {"content.xml", "\x93\x11garbled"}}),
+         {}, QStringLiteral("The document is protected by a password and cannot be read.")},
         {"a spreadsheet",
          gdx::test::ZipBytes({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", "<x/>"}}),
          {},
