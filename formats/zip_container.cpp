@@ -226,12 +226,13 @@ bool ZipContainer::XmlStream::Guard(QXmlStreamReader::TokenType token) {
 
 QXmlStreamReader::TokenType ZipContainer::XmlStream::Next() {
     for (;;) {
-        if (!error_.isEmpty()) return QXmlStreamReader::Invalid;
+        if (!error_.isEmpty() || ended_) return QXmlStreamReader::Invalid;
         const QXmlStreamReader::TokenType token = xml_.readNext();
         if (token != QXmlStreamReader::Invalid) {
             pending_ = 0;
             if (!Guard(token)) return QXmlStreamReader::Invalid;
             if (token != QXmlStreamReader::EndDocument) return token;
+            ended_ = true;
             ReadToEnd();
             return error_.isEmpty() ? token : QXmlStreamReader::Invalid;
         }

@@ -62,7 +62,8 @@ public:
         std::size_t pending_ = 0;      // bytes given to the XML reader since its last token
         std::size_t spaces_ = 0;       // white space bytes in a row, at the end of the last block
         int depth_ = 0;
-        bool finished_ = false;
+        bool finished_ = false;  // the entry is read to its end, or failed
+        bool ended_ = false;     // the XML is read to its end
         bool started_ = false;
         bool utf16_ = false;
     };
