@@ -116,6 +116,16 @@ std::string HugeDocx(const std::string& head, char fill, std::uint64_t count, co
     return ZipBytes(DocxParts({}), FilledEntry{"word/document.xml", kDocumentStart + head, fill, count, tail + kDocumentEnd});
 }
 
+// The container with the list at its end saying that entry `name` inflates to `size` bytes.
+std::string WithDeclaredSize(std::string bytes, const std::string& name, std::uint32_t size) {
+    for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
+        const std::size_t nameLength = std::uint8_t(bytes[at + 28]) | std::uint8_t(bytes[at + 29]) << 8;
+        if (bytes.compare(at + 46, nameLength, name) != 0) continue;
+        for (int i = 0; i < 4; ++i) bytes[at + 24 + i] = static_cast<char>(size >> (8 * i));
+    }
+    return bytes;
+}
+
 std::string Odt(const std::string& text) {
     return ZipBytes({
         {"mimetype", "application/vnd.oasis.opendocument.text"},
@@ -156,6 +166,7 @@ TEST(HostileDocuments, AreRefusedWithTheirReason) {
     const std::string notesInNotes =
         "<text:p>" + Repeated("<text:note><text:note-body><text:p>n", 10000) +
         Repeated("</text:p></text:note-body></text:note>", 10000) + "</text:p>";
+    const std::string hugePart = HugeDocx("", ' ', 1100 * kMiB, "");
     const std::string manyMiB = Repeated("<w:r><w:t>" + std::string(kMiB, 'a') + "</w:t></w:r>", 66);
     const struct Case {
         const char* name;
@@ -182,7 +193,9 @@ TEST(HostileDocuments, AreRefusedWithTheirReason) {
          "The document would give more than 64 MiB of text."},
         {"one text run of 200 MiB", HugeDocx("<w:p><w:r><w:t>", 'a', 200 * kMiB, "</w:t></w:r></w:p>"),
          "word/document.xml holds a piece of more than 64 MiB between two tags"},
-        {"a part of more than 1 GiB", HugeDocx("", ' ', 1100 * kMiB, ""),
+        {"a part of more than 1 GiB", hugePart,
+         "The document is too large to read (word/document.xml inflates to more than 1 GiB)."},
+        {"a part of more than 1 GiB that says it is small", WithDeclaredSize(hugePart, "word/document.xml", 1000),
          "The document is too large to read (word/document.xml inflates to more than 1 GiB)."},
     };
     for (const Case& c : cases) {
