@@ -4,6 +4,7 @@
 #include "formats/document_budget.h"
 
 #include <QCoreApplication>
+#include <new>
 #include <zip.h>
 
 namespace gdx::fmt {
