@@ -4,7 +4,7 @@
 namespace gdx::fmt::detail {
 
 DocumentText::DocumentText(Unmapped& unmapped)
-    : unmapped_(unmapped), body_(unmapped), notes_(notesUnmapped_) {}
+    : unmapped_(unmapped), body_(unmapped, budget_), notes_(notesUnmapped_, budget_) {}
 
 void DocumentText::Text(QStringView text) {
     for (QChar c : text) Out().Unicode(c.unicode());

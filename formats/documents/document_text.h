@@ -31,11 +31,15 @@ public:
     // The body, then an empty line and the notes; call once.
     std::string Finish();
 
+    // What the text has cost so far, body and notes together.
+    TextBudget& Budget() { return budget_; }
+
 private:
     RtfTextSink& Out() { return inNote_ ? notes_ : body_; }
 
     Unmapped& unmapped_;
     Unmapped notesUnmapped_;
+    TextBudget budget_;
     RtfTextSink body_;
     RtfTextSink notes_;
     bool inNote_ = false;

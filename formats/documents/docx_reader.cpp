@@ -6,14 +6,16 @@
 #include "formats/documents/list_numbering.h"
 
 #include <QSet>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace gdx::fmt {
 namespace {
 
-constexpr std::size_t kMaxSmallEntry = 4 << 20;
-constexpr char16_t kNoteMark = 0xFFFF;  // where a note shows its own mark; never in XML text
+constexpr char16_t kNoteMark = 0xFFFF;
+constexpr std::size_t kMaxNoteRefs = 100'000;  // notes whose text is kept for the end  // where a note shows its own mark; never in XML text
 
 bool IsWordNamespace(QStringView ns) {
     return ns == u"http://schemas.openxmlformats.org/wordprocessingml/2006/main" ||
@@ -41,6 +43,7 @@ int ListStyleOf(QStringView format) {
 
 // "%1.%2." as list label text: a length unit, then characters with 0-8 for the levels' numbers.
 QString LevelText(QStringView pattern) {
+    pattern = pattern.left(64);  // a label is a few characters; a longer pattern is cut
     QString units(1, QChar(0));
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         if (pattern[i] == u'%' && i + 1 < pattern.size() && pattern[i + 1] >= u'1' && pattern[i + 1] <= u'9') {
@@ -65,6 +68,9 @@ public:
     virtual void NoteMark() = 0;
 };
 
+// The notes' texts by their ids; a note the body cites has a place, empty until it is read.
+using NoteTexts = std::unordered_map<QString, std::optional<QString>>;
+
 struct NoteRef {
     bool endnote;
     QString id;
@@ -81,7 +87,7 @@ public:
     void NoteReference(bool endnote, const QString& id, bool customMark) override {
         int& count = endnote ? endnotes_ : footnotes_;
         const int number = customMark ? 0 : ++count;
-        refs.push_back({endnote, id, number});
+        if (refs.size() < kMaxNoteRefs) refs.push_back({endnote, id, number});
         if (number > 0) text_.Text(QString::number(number));
     }
     void NoteMark() override {}
@@ -93,42 +99,61 @@ private:
     int endnotes_ = 0;
 };
 
-// A note's text with its paragraphs as '\n' and its own mark as kNoteMark.
+// A note's text with its paragraphs as '\n' and its own mark as kNoteMark, counted against
+// the document's budget while it waits for its place at the end.
 class NoteOutput : public Output {
 public:
-    void Char(char16_t c) override { text += QChar(c); }
-    void LineBreak() override { text += u'\n'; }
-    void ParagraphEnd() override { text += u'\n'; }
-    void SoftParagraphEnd() override { if (!text.isEmpty() && !text.endsWith(u'\n')) text += u'\n'; }
+    explicit NoteOutput(TextBudget& budget) : budget_(budget) {}
+    void Char(char16_t c) override { Add(QChar(c)); }
+    void LineBreak() override { Add(u'\n'); }
+    void ParagraphEnd() override { Add(u'\n'); }
+    void SoftParagraphEnd() override { if (!text.isEmpty() && !text.endsWith(u'\n')) Add(u'\n'); }
     void NoteReference(bool, const QString&, bool) override {}
-    void NoteMark() override { text += QChar(kNoteMark); }
+    void NoteMark() override { Add(QChar(kNoteMark)); }
     QString text;
+
+private:
+    void Add(QChar c) {
+        if (budget_.Take(1)) text += c;
+    }
+    TextBudget& budget_;
 };
 
 // Walks a part of the document (the body, the footnotes, the endnotes) in reading order.
 class Walker {
 public:
-    Walker(detail::RtfLists& lists, QString& error) : lists_(lists), error_(error) {}
+    Walker(detail::RtfLists& lists, TextBudget& budget, QString& error)
+        : lists_(lists), budget_(budget), error_(error) {}
 
-    // The body of `part` into `out`; for the notes' parts, each note into `notes`.
+    // The body of `part` into `out`; for the notes' parts, the text of each note that `notes`
+    // holds the (empty) place of, each once.
     bool Walk(const ZipContainer& zip, const char* part, Output* out,
-              std::unordered_map<QString, QString>* notes) {
+              NoteTexts* notes) {
         ZipContainer::XmlStream stream(zip, part);
         QXmlStreamReader& xml = stream.Xml();
-        NoteOutput note;
+        std::optional<NoteOutput> note;
         for (;;) {
             const auto token = stream.Next();
             if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument) break;
+            if (budget_.Exceeded()) {
+                error_ = TooMuchTextMessage();
+                return false;
+            }
             if (notes && token == QXmlStreamReader::StartElement && IsWordNamespace(xml.namespaceUri()) &&
                 (xml.name() == u"footnote" || xml.name() == u"endnote")) {
-                note = NoteOutput();
-                out_ = &note;
                 noteId_ = WordAttribute(xml, u"id").toString();
+                const auto place = notes->find(noteId_);
+                if (place == notes->end() || place->second) {  // not referenced, or read already
+                    Skip(stream);
+                    continue;
+                }
+                out_ = &note.emplace(budget_);
                 continue;
             }
             if (notes && token == QXmlStreamReader::EndElement && IsWordNamespace(xml.namespaceUri()) &&
                 (xml.name() == u"footnote" || xml.name() == u"endnote")) {
-                (*notes)[noteId_] = note.text;
+                if (note) (*notes)[noteId_] = std::move(note->text);
+                note.reset();
                 out_ = nullptr;
                 continue;
             }
@@ -141,6 +166,10 @@ public:
         }
         if (!stream.Error().isEmpty()) {
             error_ = stream.Error();
+            return false;
+        }
+        if (budget_.Exceeded()) {
+            error_ = TooMuchTextMessage();
             return false;
         }
         return true;
@@ -232,6 +261,7 @@ private:
     }
 
     detail::RtfLists& lists_;
+    TextBudget& budget_;
     QString& error_;
     Output* out_ = nullptr;
     QString noteId_;
@@ -271,7 +301,7 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
         } else if (tag == u"lvl") {
             level = lists.NewLevel();
         } else if (level && tag == u"start") {
-            level->start = value.toInt();
+            level->start = detail::ClampedListNumber(value.toLongLong());
         } else if (level && tag == u"numFmt") {
             level->style = ListStyleOf(value);
         } else if (level && tag == u"lvlText") {
@@ -291,41 +321,47 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
     return error.isEmpty();
 }
 
-// The parts a document's relationships name, by the last word of their type.
+// The parts a document's relationships name, by the last word of their type; a damaged or
+// hostile list of relationships sets `error`.
 std::unordered_map<QString, QString> Relationships(const ZipContainer& zip, const QString& relsPart,
-                                                   const QString& base) {
+                                                   const QString& base, QString& error) {
     std::unordered_map<QString, QString> targets;
-    std::string bytes;
-    QString error;
-    if (!zip.Has(relsPart.toUtf8().constData()) ||
-        !zip.ReadSmall(relsPart.toUtf8().constData(), kMaxSmallEntry, bytes, error))
-        return targets;
-    QXmlStreamReader xml(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship") continue;
+    const QByteArray name = relsPart.toUtf8();
+    if (!zip.Has(name.constData())) return targets;
+    ZipContainer::XmlStream stream(zip, name.constData());
+    QXmlStreamReader& xml = stream.Xml();
+    for (;;) {
+        const auto token = stream.Next();
+        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument) break;
+        if (token != QXmlStreamReader::StartElement || xml.name() != u"Relationship") continue;
         const QString type = xml.attributes().value(QStringLiteral("Type")).toString();
         QString target = xml.attributes().value(QStringLiteral("Target")).toString();
         if (xml.attributes().value(QStringLiteral("TargetMode")) == u"External") continue;
         target = target.startsWith(u'/') ? target.mid(1) : base + target;
         targets.emplace(type.section(u'/', -1), target);
     }
+    error = stream.Error();
     return targets;
 }
 
-QString MainPart(const ZipContainer& zip) {
-    const auto rels = Relationships(zip, QStringLiteral("_rels/.rels"), QString());
+QString MainPart(const ZipContainer& zip, QString& error) {
+    const auto rels = Relationships(zip, QStringLiteral("_rels/.rels"), QString(), error);
     const auto found = rels.find(QStringLiteral("officeDocument"));
     return found == rels.end() ? QStringLiteral("word/document.xml") : found->second;
 }
 
+// Each note once, where it is first referenced: a note cited again is not copied again.
 void AppendNotes(detail::DocumentText& text, const std::vector<NoteRef>& refs,
-                 const std::unordered_map<QString, QString>& footnotes,
-                 const std::unordered_map<QString, QString>& endnotes) {
+                 const NoteTexts& footnotes, const NoteTexts& endnotes) {
+    std::unordered_set<QString> footnotesDone, endnotesDone;
     for (const NoteRef& ref : refs) {
         const auto& notes = ref.endnote ? endnotes : footnotes;
         const auto found = notes.find(ref.id);
-        if (found == notes.end()) continue;
-        QString note = found->second;
+        if (found == notes.end() || !found->second ||
+            !(ref.endnote ? endnotesDone : footnotesDone).insert(ref.id).second)
+            continue;
+        text.Budget().Refund(static_cast<std::size_t>(found->second->size()));  // counted as it was read
+        QString note = *found->second;
         const QString mark = ref.number > 0 ? QString::number(ref.number) : QString();
         if (note.contains(QChar(kNoteMark))) note.replace(QChar(kNoteMark), mark);
         else if (!mark.isEmpty()) note.prepend(mark + u' ');
@@ -342,32 +378,44 @@ void AppendNotes(detail::DocumentText& text, const std::vector<NoteRef>& refs,
 }  // namespace
 
 bool IsDocx(const ZipContainer& zip) {
-    return zip.Has("[Content_Types].xml") && zip.Has(MainPart(zip).toUtf8().constData()) &&
-           MainPart(zip).endsWith(QStringLiteral(".xml")) && !zip.Has("xl/workbook.xml") && !zip.Has("ppt/presentation.xml");
+    QString error;
+    const QString main = MainPart(zip, error);
+    return zip.Has("[Content_Types].xml") && (!error.isEmpty() || zip.Has(main.toUtf8().constData())) &&
+           main.endsWith(QStringLiteral(".xml")) && !zip.Has("xl/workbook.xml") && !zip.Has("ppt/presentation.xml");
 }
 
 LoadedText ReadDocx(const ZipContainer& zip) {
     LoadedText out;
-    const QString main = MainPart(zip);
+    const QString main = MainPart(zip, out.error);
+    if (!out.error.isEmpty()) return out;
     const QString base = main.left(main.lastIndexOf(u'/') + 1);
-    const auto rels = Relationships(zip, base + QStringLiteral("_rels/") + main.mid(base.size()) + QStringLiteral(".rels"), base);
+    const auto rels = Relationships(zip, base + QStringLiteral("_rels/") + main.mid(base.size()) + QStringLiteral(".rels"),
+                                    base, out.error);
+    if (!out.error.isEmpty()) return out;
     const auto part = [&](const char* type) {
         const auto found = rels.find(QString::fromLatin1(type));
         return found == rels.end() ? QString() : found->second;
     };
     detail::RtfLists lists;
     if (!ReadNumbering(zip, part("numbering"), lists, out.error)) return out;
-    Walker walker(lists, out.error);
-    std::unordered_map<QString, QString> footnotes, endnotes;
-    for (const auto& [type, notes] : {std::pair{"footnotes", &footnotes}, std::pair{"endnotes", &endnotes}}) {
-        const QByteArray name = part(type).toUtf8();
-        if (!name.isEmpty() && zip.Has(name.constData()) && !walker.Walk(zip, name.constData(), nullptr, notes))
-            return out;
-    }
     detail::DocumentText text(out.unmapped);
     BodyOutput body(text);
-    if (!Walker(lists, out.error).Walk(zip, main.toUtf8().constData(), &body, nullptr)) return out;
+    if (!Walker(lists, text.Budget(), out.error).Walk(zip, main.toUtf8().constData(), &body, nullptr)) return out;
+    // Only the notes the body cites are kept, each once.
+    NoteTexts footnotes, endnotes;
+    for (const NoteRef& ref : body.refs) (ref.endnote ? endnotes : footnotes).try_emplace(ref.id);
+    Walker walker(lists, text.Budget(), out.error);
+    for (const auto& [type, notes] : {std::pair{"footnotes", &footnotes}, std::pair{"endnotes", &endnotes}}) {
+        const QByteArray name = part(type).toUtf8();
+        if (!notes->empty() && !name.isEmpty() && zip.Has(name.constData()) &&
+            !walker.Walk(zip, name.constData(), nullptr, notes))
+            return out;
+    }
     AppendNotes(text, body.refs, footnotes, endnotes);
+    if (text.Budget().Exceeded()) {
+        out.error = TooMuchTextMessage();
+        return out;
+    }
     out.codes = text.Finish();
     return out;
 }

@@ -19,13 +19,26 @@ QString Roman(int value) {
     return out;
 }
 
+// Word's longest lettered label: 30 times "z". Past it a list counts in digits, so that no
+// label grows with its number.
+constexpr int kMaxLettered = 30 * 26;
+
 // a, b, ..., z, aa, bb, ... as word processors count letters.
 QString Letters(int value) {
+    if (value > kMaxLettered) return QString::number(value);
     const int repeat = (value - 1) / 26 + 1;
     return QString(repeat, QChar(u'a' + (value - 1) % 26));
 }
 
 }  // namespace
+
+int ClampedListNumber(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, -kMaxListNumber, kMaxListNumber));
+}
+
+int NextListNumber(int counter, int start) {
+    return counter == 0 ? ClampedListNumber(start) : ClampedListNumber(static_cast<long long>(counter) + 1);
+}
 
 QString ListNumber(int value, int style) {
     if (style == kBullet || style == kNoNumber) return {};
@@ -40,8 +53,15 @@ QString ListNumber(int value, int style) {
     }
 }
 
+RtfList& RtfLists::NewList() {
+    if (lists_.size() < kMaxLists) return lists_.emplace_back();
+    full_ = true;
+    spare_ = RtfList();
+    return spare_;
+}
+
 RtfListLevel* RtfLists::NewLevel() {
-    if (lists_.empty() || lists_.back().levels.size() >= kLevels) return nullptr;
+    if (full_ || lists_.empty() || lists_.back().levels.size() >= kLevels) return nullptr;
     return &lists_.back().levels.emplace_back();
 }
 
@@ -56,7 +76,7 @@ QString RtfLists::NextLabel(int number, int level) {
     if (!list || level < 0 || level >= static_cast<int>(list->levels.size())) return {};
     std::array<int, kLevels>& counters = counters_.try_emplace(list->id).first->second;
     const auto& levels = list->levels;
-    counters[level] = counters[level] == 0 ? levels[level].start : counters[level] + 1;
+    counters[level] = NextListNumber(counters[level], levels[level].start);
     std::fill(counters.begin() + level + 1, counters.end(), 0);
     // The first unit of the label text is its length; the units 0 to 8 stand for the numbers
     // of those levels.
@@ -67,7 +87,7 @@ QString RtfLists::NextLabel(int number, int level) {
         const char16_t unit = text[i].unicode();
         if (unit < kLevels) {
             const int at = std::min<int>(unit, int(levels.size()) - 1);
-            const int value = counters[at] == 0 ? levels[at].start : counters[at];
+            const int value = counters[at] == 0 ? ClampedListNumber(levels[at].start) : counters[at];
             label += ListNumber(value, levels[at].style);
         } else {
             label += QChar(levels[level].font == SymbolFont::None ? unit : SymbolFontChar(levels[level].font, unit));

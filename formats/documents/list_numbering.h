@@ -27,12 +27,16 @@ struct RtfList {
 class RtfLists {
 public:
     static constexpr int kLevels = 9;
+    // Documents define a few dozen lists; past this many, further ones are not kept.
+    static constexpr std::size_t kMaxLists = 1 << 16;
 
     // While the list table is read.
-    RtfList& NewList() { return lists_.emplace_back(); }
+    RtfList& NewList();
     RtfListLevel* NewLevel();  // in the last list; null outside one
-    RtfList* LastList() { return lists_.empty() ? nullptr : &lists_.back(); }
-    void Override(int number, int listId) { overrides_[number] = listId; }
+    RtfList* LastList() { return full_ ? &spare_ : lists_.empty() ? nullptr : &lists_.back(); }
+    void Override(int number, int listId) {
+        if (overrides_.size() < kMaxLists || overrides_.contains(number)) overrides_[number] = listId;
+    }
 
     // The next label of list override `number` at `level`, counted on from the last one;
     // empty when the document does not describe that list.
@@ -42,11 +46,21 @@ private:
     const RtfList* ListById(int id) const;
 
     std::vector<RtfList> lists_;
+    RtfList spare_;  // what a list past kMaxLists is read into, and forgotten
+    bool full_ = false;
     std::unordered_map<int, int> overrides_;  // \ls number to \listid
     std::unordered_map<int, std::array<int, kLevels>> counters_;  // by \listid; 0 = not begun
 };
 
-// A number in a list style: 3 in style 1 is "III", in style 4 "c".
+// List numbers stay within this, however a document starts or counts them; a list that
+// reaches it stays there.
+inline constexpr int kMaxListNumber = 1'000'000'000;
+int ClampedListNumber(long long value);
+// The number after `counter` (0: the list has not begun) in a list starting at `start`.
+int NextListNumber(int counter, int start);
+
+// A number in a list style: 3 in style 1 is "III", in style 4 "c". Numbers too large for
+// Roman numerals or letters are given in digits.
 QString ListNumber(int value, int style);
 
 }  // namespace gdx::fmt::detail

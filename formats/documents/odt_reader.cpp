@@ -12,7 +12,7 @@
 namespace gdx::fmt {
 namespace {
 
-constexpr std::size_t kMaxSmallEntry = 1 << 20;
+constexpr std::size_t kMaxSmallEntry = 16 << 20;  // the manifest: a line for each part
 const QString kText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
 const QString kOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
 const QString kStyle = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
@@ -34,6 +34,10 @@ struct ListLevelStyle {
 
 using ListStyle = std::array<ListLevelStyle, detail::RtfLists::kLevels>;
 
+// A label's prefix, suffix or bullet is a character or two; a longer one is cut, so that no
+// label is longer than a line.
+QString LabelPart(QStringView value) { return value.left(64).toString(); }
+
 int NumberStyle(QStringView format) {
     if (format.isEmpty()) return 255;
     if (format == u"I") return 1;
@@ -42,6 +46,9 @@ int NumberStyle(QStringView format) {
     if (format == u"a") return 4;
     return 0;
 }
+
+// Documents define a few dozen list styles; past this many, further ones are not kept.
+constexpr std::size_t kMaxListStyles = 1 << 14;
 
 // Elements whose content is not the document's shown text.
 bool Skipped(const QXmlStreamReader& xml) {
@@ -81,9 +88,14 @@ private:
             if (token == QXmlStreamReader::StartElement) Start(xml, stream, body);
             else if (token == QXmlStreamReader::EndElement) End(xml);
             else if (token == QXmlStreamReader::Characters && inParagraph_ > 0 && !InHiddenSpan()) Characters(xml.text());
+            if (text_.Budget().Exceeded()) break;
         }
         if (!stream.Error().isEmpty()) {
             out_.error = stream.Error();
+            return false;
+        }
+        if (text_.Budget().Exceeded()) {
+            out_.error = TooMuchTextMessage();
             return false;
         }
         return true;
@@ -100,7 +112,8 @@ private:
         if (ns == kStyle && name == u"text-properties") return TextProperties(attributes);
         if (ns == kText && name == u"list-style") {
             listStyleName_ = attributes.value(kStyle, QStringLiteral("name")).toString();
-            listStyles_[listStyleName_] = ListStyle{};
+            if (listStyles_.size() < kMaxListStyles || listStyles_.contains(listStyleName_))
+                listStyles_[listStyleName_] = ListStyle{};
             return;
         }
         if (ns == kText && (name == u"list-level-style-number" || name == u"list-level-style-bullet"))
@@ -116,7 +129,7 @@ private:
         if (ns == kText && name == u"s") return Spaces(attributes.value(kText, QStringLiteral("c")));
         if (ns == kText && name == u"tab") return text_.Tab();
         if (ns == kText && name == u"line-break") return text_.LineBreak();
-        if (ns == kText && name == u"note") return NoteStart(stream);
+        if (ns == kText && name == u"note") return inNoteBody_ ? SkipElement(stream) : NoteStart(stream);
         if (ns == kDraw && name == u"text-box") return text_.SoftParagraphEnd();  // its own lines
         if (ns == kText && name == u"number") labelled_ = true;  // the label as written
     }
@@ -162,12 +175,13 @@ private:
         if (style == listStyles_.end() || level < 0 || level >= detail::RtfLists::kLevels) return;
         ListLevelStyle& l = style->second[static_cast<std::size_t>(level)];
         l.bullet = bullet;
-        l.bulletChar = a.value(kText, QStringLiteral("bullet-char")).toString();
-        l.prefix = a.value(kStyle, QStringLiteral("num-prefix")).toString();
-        l.suffix = a.value(kStyle, QStringLiteral("num-suffix")).toString();
+        l.bulletChar = LabelPart(a.value(kText, QStringLiteral("bullet-char")));
+        l.prefix = LabelPart(a.value(kStyle, QStringLiteral("num-prefix")));
+        l.suffix = LabelPart(a.value(kStyle, QStringLiteral("num-suffix")));
         l.style = NumberStyle(a.value(kStyle, QStringLiteral("num-format")));
         l.displayLevels = std::max(1, a.value(kText, QStringLiteral("display-levels")).toInt());
-        if (a.hasAttribute(kText, QStringLiteral("start-value"))) l.start = a.value(kText, QStringLiteral("start-value")).toInt();
+        if (a.hasAttribute(kText, QStringLiteral("start-value")))
+            l.start = detail::ClampedListNumber(a.value(kText, QStringLiteral("start-value")).toLongLong());
     }
 
     // A list nested in a list item counts one level deeper; a list that is not nested starts
@@ -179,7 +193,7 @@ private:
         list.level = static_cast<int>(lists_.size());
         if (lists_.empty()) {
             const bool continues = a.value(kText, QStringLiteral("continue-numbering")) == u"true" || a.hasAttribute(kText, QStringLiteral("continue-list"));
-            if (!continues) counters_[list.style].fill(0);
+            if (!continues && listStyles_.contains(list.style)) counters_[list.style].fill(0);
         }
         lists_.push_back(list);
     }
@@ -191,9 +205,10 @@ private:
     void ListItemStart(bool item, const QXmlStreamAttributes& a) {
         if (lists_.empty()) return;
         pendingLabel_ = item;
-        if (item && a.hasAttribute(kText, QStringLiteral("start-value"))) {
+        if (item && a.hasAttribute(kText, QStringLiteral("start-value")) && listStyles_.contains(lists_.back().style)) {
             const int level = std::min(lists_.back().level, detail::RtfLists::kLevels - 1);
-            counters_[lists_.back().style][static_cast<std::size_t>(level)] = a.value(kText, QStringLiteral("start-value")).toInt() - 1;
+            counters_[lists_.back().style][static_cast<std::size_t>(level)] =
+                detail::ClampedListNumber(a.value(kText, QStringLiteral("start-value")).toLongLong() - 1);
         }
     }
 
@@ -205,7 +220,7 @@ private:
         const ListStyle& style = found->second;
         auto& counters = counters_[list.style];
         const ListLevelStyle& l = style[static_cast<std::size_t>(level)];
-        counters[static_cast<std::size_t>(level)] = counters[static_cast<std::size_t>(level)] == 0 ? l.start : counters[static_cast<std::size_t>(level)] + 1;
+        counters[static_cast<std::size_t>(level)] = detail::NextListNumber(counters[static_cast<std::size_t>(level)], l.start);
         std::fill(counters.begin() + level + 1, counters.end(), 0);
         if (l.bullet) return l.bulletChar;
         if (l.style == 255) return l.prefix + l.suffix;
@@ -281,8 +296,8 @@ private:
             if (xml.namespaceUri() == kText && xml.name() == u"note-citation") {
                 // Automatic marks are counted as the word processor shows them; a mark the
                 // author chose is its label.
-                const QString label = xml.attributes().value(kText, QStringLiteral("label")).toString();
-                xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                const QString label = LabelPart(xml.attributes().value(kText, QStringLiteral("label")));
+                SkipElement(stream);
                 mark = label.isEmpty() ? QString::number(++notes_) : label;
                 --depth;
                 text_.Text(mark);
@@ -294,9 +309,12 @@ private:
         }
     }
 
+    // A note in a note (which word processors do not make) is left out: notes are not
+    // followed into notes.
     void NoteBody(ZipContainer::XmlStream& stream, const QString& mark) {
         const int savedParagraphs = inParagraph_;
         inParagraph_ = 0;
+        inNoteBody_ = true;
         text_.BeginNote(mark);
         const bool savedStart = atParagraphStart_, savedSpace = lastWasSpace_;
         QXmlStreamReader& xml = stream.Xml();
@@ -319,6 +337,7 @@ private:
             }
         }
         text_.EndNote();
+        inNoteBody_ = false;
         inParagraph_ = savedParagraphs;
         atParagraphStart_ = savedStart;
         lastWasSpace_ = savedSpace;
@@ -341,6 +360,7 @@ private:
     std::unordered_map<QString, std::array<int, detail::RtfLists::kLevels>> counters_;
     std::vector<List> lists_;
     int notes_ = 0;
+    bool inNoteBody_ = false;
     bool pendingLabel_ = false;
     bool labelled_ = false;
     int inParagraph_ = 0;
@@ -362,12 +382,12 @@ LoadedText ReadOdt(const ZipContainer& zip) {
     // An encrypted document keeps its parts as they are, unreadable without the password;
     // the manifest says so.
     std::string manifest;
-    if (zip.ReadSmall("META-INF/manifest.xml", kMaxSmallEntry, manifest, out.error) &&
-        manifest.find("encryption-data") != std::string::npos) {
+    if (zip.Has("META-INF/manifest.xml") && !zip.ReadSmall("META-INF/manifest.xml", kMaxSmallEntry, manifest, out.error))
+        return out;
+    if (manifest.find("encryption-data") != std::string::npos) {
         out.error = QCoreApplication::translate("ZipContainer", "The document is protected by a password and cannot be read.");
         return out;
     }
-    out.error.clear();
     OdtReader(zip, out).Run();
     if (!out.error.isEmpty()) out.codes.clear();
     return out;

@@ -17,7 +17,7 @@ namespace {
 
 // Real documents nest a few dozen groups; the bound keeps hostile input from growing the
 // group stack without limit.
-constexpr std::size_t kMaxDepth = 1000;
+constexpr std::size_t kMaxDepth = kMaxNesting;
 constexpr std::size_t kMaxWordLength = 32;     // the longest control word RTF defines
 constexpr std::size_t kMaxFontNameLength = 256;
 constexpr std::size_t kMaxLevelTextLength = 64;
@@ -159,12 +159,16 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 class Reader {
 public:
     Reader(std::string_view in, RtfText& out)
-        : in_(in), out_(out), sink_(out.unmapped), notes_(notesUnmapped_) {}
+        : in_(in), out_(out), sink_(out.unmapped, budget_), notes_(notesUnmapped_, budget_) {}
 
     void Run() {
-        while (pos_ < in_.size() && !done_) Step();
+        while (pos_ < in_.size() && !done_) {
+            Step();
+            if (budget_.Exceeded()) Fail(TooMuchTextMessage());
+        }
         if (!done_ && out_.error.isEmpty())
             Fail(QStringLiteral("The RTF document ends before all its groups are closed."));
+        if (budget_.Exceeded()) return;  // what was read is no use, only the message
         out_.codes = sink_.Finish();
         AppendNotes();
     }
@@ -279,7 +283,7 @@ private:
 
     void OpenGroup() {
         if (stack_.size() >= kMaxDepth)
-            return Fail(QStringLiteral("The RTF document nests its groups more than %1 deep.").arg(kMaxDepth));
+            return Fail(NestedTooDeeplyMessage());
         stack_.push_back(stack_.empty() ? Group{} : Top());
         skip_ = 0;
     }
@@ -551,6 +555,7 @@ private:
 
     std::string_view in_;
     RtfText& out_;
+    TextBudget budget_;  // the body's and the notes' text together
     detail::RtfTextSink sink_;
     Unmapped notesUnmapped_;
     detail::RtfTextSink notes_;   // the footnotes' text, put at the end

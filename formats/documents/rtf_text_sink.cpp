@@ -9,9 +9,16 @@ namespace {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
+// Text waiting for its conversion is converted once it is this long, so that a long
+// paragraph is not held twice; only in front of a character that cannot combine with the
+// one before it (ASCII, but not the LF of a CR LF).
+constexpr qsizetype kPendingUnits = 64 * 1024;
+
+bool StartsAfresh(char16_t unit) { return unit < 0x80 && unit != u'\n'; }
+
 }  // namespace
 
-RtfTextSink::RtfTextSink(Unmapped& unmapped) : unmapped_(unmapped) {}
+RtfTextSink::RtfTextSink(Unmapped& unmapped, TextBudget& budget) : unmapped_(unmapped), budget_(budget) {}
 
 RtfTextSink::~RtfTextSink() {
     for (auto& [name, converter] : converters_)
@@ -28,25 +35,32 @@ void RtfTextSink::SetCodePage(std::string name) {
 }
 
 void RtfTextSink::Codes(std::string_view codes) {
+    if (!budget_.Take(codes.size())) return;
     Flush();
     codes_ += codes;
 }
 
 void RtfTextSink::CodePageBytes(std::string_view bytes) {
+    if (!budget_.Take(bytes.size())) return;
     // ASCII needs no conversion, unless it is the second byte of a double-byte character.
     std::size_t ascii = 0;
     if (pendingBytes_.empty())
         while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    if (ascii > 0 && pendingUnicode_.size() >= kPendingUnits && StartsAfresh(static_cast<char16_t>(bytes[0])))
+        FlushUnicode();
     pendingUnicode_.append(QLatin1StringView(bytes.data(), static_cast<qsizetype>(ascii)));
     pendingBytes_ += bytes.substr(ascii);
 }
 
 void RtfTextSink::Unicode(char16_t unit) {
+    if (!budget_.Take(1)) return;
     FlushBytes();
+    if (pendingUnicode_.size() >= kPendingUnits && StartsAfresh(unit)) FlushUnicode();
     pendingUnicode_.append(QChar(unit));
 }
 
 void RtfTextSink::LineBreak() {
+    if (!budget_.Take(2)) return;
     Flush();
     codes_ += "\r\n";
 }
@@ -55,6 +69,7 @@ void RtfTextSink::LineBreak() {
 // empty paragraph after the last line; so a final \par that closes an empty paragraph
 // gives no line of its own.
 void RtfTextSink::ParagraphEnd() {
+    if (!budget_.Take(2)) return;
     Flush();
     const bool empty = codes_.size() == paragraphStart_;
     codes_ += "\r\n";

@@ -2,6 +2,7 @@
 #pragma once
 // Collects the body text of an RTF document as calculator codes while the reader walks it.
 #include "formats/charset/charset.h"
+#include "formats/documents/document_budget.h"
 
 #include <QString>
 #include <cstdint>
@@ -13,7 +14,9 @@ namespace gdx::fmt::detail {
 
 class RtfTextSink {
 public:
-    explicit RtfTextSink(Unmapped& unmapped);
+    // Every character taken is counted against `budget`, which may be shared with other
+    // sinks of the same document; past it, nothing more is taken.
+    RtfTextSink(Unmapped& unmapped, TextBudget& budget);
     ~RtfTextSink();
     RtfTextSink(const RtfTextSink&) = delete;
     RtfTextSink& operator=(const RtfTextSink&) = delete;
@@ -41,6 +44,7 @@ private:
 
     std::string codes_;
     UnmappedTally unmapped_;
+    TextBudget& budget_;
     QString pendingUnicode_;
     std::string pendingBytes_;
     std::string codePage_ = "CP1252";

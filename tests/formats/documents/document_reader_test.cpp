@@ -123,3 +123,79 @@ TEST(DocumentReaders, SayWhereTheirReplacedCharactersStand) {
 }
 
 }  // namespace
+
+namespace {
+
+// `bytes` with every `from` in them changed to `to`, of the same length.
+std::string Patched(std::string bytes, const std::string& from, const std::string& to) {
+    for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+        bytes.replace(at, from.size(), to);
+    return bytes;
+}
+
+// Every entry's flags in the list at the container's end marked "encrypted", as a ZIP file
+// with a password has them.
+std::string WithPassword(std::string bytes) {
+    for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4))
+        bytes[at + 8] = static_cast<char>(bytes[at + 8] | 1);
+    return bytes;
+}
+
+std::string DocxWithText(const std::string& text) {
+    return gdx::test::ZipBytes({
+        // The first entry is stored as it is: its text can be changed in the container's bytes.
+        {"word/document.xml", "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                              "<w:body><w:p><w:r><w:t>" + text + "</w:t></w:r></w:p></w:body></w:document>"},
+        {"[Content_Types].xml", "<Types/>"},
+    });
+}
+
+// Containers LibreOffice opens are read, the first of two entries of one name taken; damaged
+// and protected ones are refused with the reason, true to it.
+TEST(DocumentReaders, TakeZipContainersAsWordProcessorsDo) {
+    const std::string good = DocxWithText("Chapter 3");
+    std::string otherTime = good;
+    otherTime[10] = static_cast<char>(otherTime[10] ^ 0x20);  // the first entry's own header: its time
+    const std::string twice = gdx::test::ZipBytes({
+        {"[Content_Types].xml", "<Types/>"},
+        {"word/document.xmA", "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                              "<w:body><w:p><w:r><w:t>first</w:t></w:r></w:p></w:body></w:document>"},
+        {"word/document.xmB", "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                              "<w:body><w:p><w:r><w:t>second</w:t></w:r></w:p></w:body></w:document>"},
+    });
+    const std::string duplicate = Patched(Patched(twice, "word/document.xmA", "word/document.xml"),
+                                          "word/document.xmB", "word/document.xml");
+    const struct Case {
+        const char* name;
+        std::string bytes;
+        std::string codes;
+        QString error;
+    } cases[] = {
+        {"as written", good, "Chapter 3\r\n", {}},
+        {"an entry's own header differs from the list at the end", otherTime, "Chapter 3\r\n", {}},
+        {"two entries of one name", duplicate, "first\r\n", {}},
+        {"a changed character", Patched(good, "Chapter 3", "Chapter X"), {},
+         QStringLiteral("The document is damaged (word/document.xml does not match its checksum).")},
+        {"cut short", good.substr(0, good.size() / 2), {},
+         QStringLiteral("The document is damaged (it is cut short: the list of its parts at its end is missing).")},
+        {"a password on the ZIP file", WithPassword(good), {},
+         QStringLiteral("The document is protected by a password and cannot be read.")},
+        {"parts encrypted by the OpenDocument manifest, no mimetype entry",
+         gdx::test::ZipBytes({{"META-INF/manifest.xml",
+                               "<manifest:manifest><manifest:file-entry manifest:full-path=\"content.xml\">"
+                               "<manifest:encryption-data/></manifest:file-entry></manifest:manifest>"},
+                              {"content.xml", "\x93\x11garbled"}}),
+         {}, QStringLiteral("The document is protected by a password and cannot be read.")},
+        {"a spreadsheet",
+         gdx::test::ZipBytes({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", "<x/>"}}),
+         {},
+         QStringLiteral("This file seems to be an OpenDocument spreadsheet, not a text or a document that can be read.")},
+    };
+    for (const Case& c : cases) {
+        const LoadedText read = LoadText(c.bytes);
+        EXPECT_EQ(read.error, c.error) << c.name;
+        EXPECT_EQ(read.codes, c.codes) << c.name;
+    }
+}
+
+}  // namespace
