@@ -156,8 +156,8 @@ int Run(const gdx::cli::CommandLine& cl, ClosedStreams closed)
     }
     // A program, an archive or a database is refused as the editor refuses it, before the rest
     // is read; the fitter itself would take its bytes as codes.
-    if (const QString refusal = picture ? QString() : gdx::cli::NotTextRefusal(input.Bytes(), input.Ended(), cl.options);
-        !refusal.isEmpty()) {
+    const QString refusal = picture ? QString() : gdx::cli::NotTextRefusal(input.Bytes(), input.Ended(), cl.options);
+    if (!refusal.isEmpty()) {
         Complain(QStringLiteral("%1: %2").arg(inputName, refusal));
         return ExitFailure;
     }

@@ -36,6 +36,10 @@ constexpr int kSlots = 8;
 Slot listed[kSlots];
 
 static_assert(std::atomic<int>::is_always_lock_free);
+// Set by the handler before it goes through the list: no file is made after that, lest one be
+// made behind it in an entry it has passed.
+std::atomic<bool> ending{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
 
@@ -73,6 +77,7 @@ int ClaimSlot()
 void RemoveListedFiles(int sig)
 {
     const int savedErrno = errno;
+    ending.store(true);
     for (Slot& slot : listed) {
         int state = slot.state.load();
         while (state == Changing)  // another thread is between two steps of a change
@@ -93,6 +98,12 @@ int ListedTempFile::Create(QByteArray& pattern, int suffixLength)
     Remove();
     const SignalsHeld held;
     const int slot = pattern.size() < PATH_MAX ? ClaimSlot() : -1;
+    if (ending.load()) {
+        if (slot >= 0)
+            listed[slot].state.store(Free);
+        errno = EINTR;
+        return -1;
+    }
     const int fd = ::mkostemps(pattern.data(), suffixLength, O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
