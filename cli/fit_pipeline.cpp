@@ -31,7 +31,10 @@ constexpr std::size_t kNamedSplitCommands = 20;
 
 bool StartsWithRtf(std::string_view bytes) { return bytes.starts_with("{\\rtf"); }
 
-bool StartsWithUtf16Mark(std::string_view bytes) { return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"); }
+bool StartsWithUtf16Mark(std::string_view bytes)
+{
+    return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
 
 // What the input seems to be when it is no text at all, or empty.
 QString NotTextKind(std::string_view bytes, const FitOptions& options)

@@ -163,7 +163,8 @@ private:
 // word processor's document says little about its text, and a calculator file is small.
 ReadLimit VariableLimit(std::string_view start, const FitOptions& options)
 {
-    if (options.to != OutputFormat::Calc89 && options.to != OutputFormat::Calc9x)
+    // (--input-var on what is not a calculator file is refused as such once it is read.)
+    if ((options.to != OutputFormat::Calc89 && options.to != OutputFormat::Calc9x) || !options.inputVar.isEmpty())
         return {};
     constexpr std::size_t most = fmt::kMaxTextVarSize - 5;
     if (options.from == fmt::InputFormat::Ti)
