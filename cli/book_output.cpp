@@ -70,7 +70,8 @@ QByteArray GroupBytes(const std::string& codes, const FitOptions& options, FitRe
     report.textVars = book.file.textVars;
     report.notes = book.file.cutNotes;
     if (!book.file.error.isEmpty()) {
-        report.error = book.file.error;
+        // A line of the text is named after the input, as the other messages about its lines are.
+        (book.file.errorAtLine ? report.inputError : report.error) = book.file.error;
         return {};
     }
     for (const fmt::BookPicture& picture : book.pictures)

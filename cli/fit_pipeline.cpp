@@ -13,6 +13,7 @@
 #include "formats/files/file_signature.h"
 #include "formats/charset/plain_text.h"
 #include "formats/documents/rtf_writer.h"
+#include "formats/documents/text_file.h"
 
 #include <algorithm>
 #include <optional>
@@ -29,6 +30,20 @@ unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
 constexpr std::size_t kNamedSplitCommands = 20;
 
 bool StartsWithRtf(std::string_view bytes) { return bytes.starts_with("{\\rtf"); }
+
+bool StartsWithUtf16Mark(std::string_view bytes)
+{
+    return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+
+// What the input seems to be when it is no text at all, or empty.
+QString NotTextKind(std::string_view bytes, const FitOptions& options)
+{
+    if (options.from != fmt::InputFormat::Auto || fmt::IsRtf(bytes) || StartsWithUtf16Mark(bytes) ||
+        fmt::IsCalcFile(bytes) || !fmt::BinaryKind(bytes).isEmpty())
+        return {};
+    return fmt::NulBinaryKind(bytes);
+}
 
 bool IsPlainAscii(std::string_view bytes, const FitOptions& options, InputFacts facts,
                   SecondThread& second)
@@ -587,6 +602,39 @@ bool FitRun::TakesParts(std::string_view start, const FitOptions& options)
     const bool plain = options.from == fmt::InputFormat::Auto && !StartsWithRtf(start) &&
                        !fmt::IsCalcFile(start) && fmt::BinaryKind(start).isEmpty();
     return anyLength && plain && options.inputVar.isEmpty();
+}
+
+bool PlainText(std::string_view start)
+{
+    return !fmt::IsRtf(start) && !StartsWithUtf16Mark(start) && !fmt::IsCalcFile(start) &&
+           fmt::BinaryKind(start).isEmpty();
+}
+
+QString NotTextRefusal(std::string_view start, bool ended, const FitOptions& options)
+{
+    if (!ended && start.size() < kNotTextWindow)
+        return {};
+    const QString kind = NotTextKind(start, options);
+    return kind.isEmpty() ? QString() : fmt::NotTextMessage(kind);
+}
+
+bool InputIsDocument(std::string_view start, const FitOptions& options)
+{
+    if (IsPicture(options.to))
+        return true;
+    switch (options.from) {
+    case fmt::InputFormat::Rtf:
+    case fmt::InputFormat::Utf8:
+    case fmt::InputFormat::Ti:
+        return false;
+    case fmt::InputFormat::Calc:
+        return true;
+    case fmt::InputFormat::Auto:
+        break;
+    }
+    if (fmt::IsRtf(start) || StartsWithUtf16Mark(start))
+        return false;
+    return !PlainText(start) || !fmt::NulBinaryKind(start).isEmpty();
 }
 
 FitRun::PartWork::PartWork() : data(std::make_unique<Data>()) {}

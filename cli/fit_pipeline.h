@@ -120,6 +120,25 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// Whether bytes that start with `start` are read as plain text (UTF-8 or calculator codes)
+// when the input format is told by the content: no RTF, UTF-16, calculator file, word
+// processor's document or other file with a signature of its own.
+bool PlainText(std::string_view start);
+
+// How much of its start shows whether an input is no text at all (see RefusedAsNotText).
+inline constexpr std::size_t kNotTextWindow = 4096;
+
+// The refusal of an input that starts with `start` as no text at all, in the editor's words:
+// a program, an archive or a database, whose runs of NUL bytes show early on; empty when it
+// may be text (raw codes, --from ti, are taken as they are). `start` holds at least
+// kNotTextWindow bytes, or `ended`: it is the whole input. The fitter itself takes any bytes.
+QString NotTextRefusal(std::string_view start, bool ended, const FitOptions& options);
+
+// Whether the input is more than a text: a word processor's document, a calculator file, a
+// picture, anything but plain text or RTF. Writing the output over such an input would lose
+// what the output does not carry.
+bool InputIsDocument(std::string_view start, const FitOptions& options);
+
 // Decodes `input`, fits it for the calculator screen exactly as one run of the editor's
 // PROCESS would, and hands the result to `sink` in the chosen output format.
 FitReport RunFit(std::string_view input, const FitOptions& options, const ByteSink& sink,

@@ -52,8 +52,16 @@ fmt::FileError InputFile::Open(const QByteArray& path, const QString& shown)
     if (S_ISFIFO(st.st_mode))
         ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(kPipeSize));
     regular_ = S_ISREG(st.st_mode);
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
     fileSize_ = regular_ ? static_cast<std::size_t>(st.st_size) : 0;
     return {};
+}
+
+bool InputFile::IsFile(const QByteArray& path) const
+{
+    struct stat st {};
+    return fd_ >= 0 && ::stat(path.constData(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
 }
 
 fmt::FileError InputFile::ReadTo(std::size_t size)
@@ -63,8 +71,13 @@ fmt::FileError InputFile::ReadTo(std::size_t size)
     return Fill(size, false);
 }
 
-fmt::FileError InputFile::ReadAll()
+fmt::FileError InputFile::ReadAll(const ReadLimit& limit)
 {
+    limit_ = limit;
+    counted_ = 0;
+    Count(Bytes());
+    if (PassedLimit())
+        return {};
     // What is left of a regular file, and one byte more to see its end without growing.
     const std::size_t left = fileSize_ > readSoFar_ ? fileSize_ - readSoFar_ : 0;
     const std::size_t capacity = regular_ ? length_ + left + 1 : std::max(length_, kStreamStart);
@@ -79,7 +92,7 @@ fmt::FileError InputFile::ReadAll()
 // pipe's length is known only at its end.
 fmt::FileError InputFile::Fill(std::size_t size, bool toTheEnd)
 {
-    while (!ended_ && (toTheEnd || length_ < size)) {
+    while (!ended_ && (toTheEnd || length_ < size) && !PassedLimit()) {
         const std::size_t doubled = 2 * buffer_.Capacity();
         if (length_ == buffer_.Capacity() && (doubled < length_ || !buffer_.Reserve(doubled)))
             return fmt::FileError::Memory(shown_);
@@ -90,8 +103,18 @@ fmt::FileError InputFile::Fill(std::size_t size, bool toTheEnd)
             return error;
         length_ += got;
         printable_ = printable_ && PrintableOrLineEnds({into, got});
+        Count({into, got});
     }
     return {};
+}
+
+void InputFile::Count(std::string_view bytes)
+{
+    if (limit_.most == SIZE_MAX)
+        return;
+    counted_ += limit_.asciiOnly ? std::size_t(std::count_if(bytes.begin(), bytes.end(),
+                                                            [](char c) { return (c & 0x80) == 0; }))
+                                 : bytes.size();
 }
 
 fmt::FileError InputFile::ReadInto(std::string& buffer, std::size_t& length, std::size_t size, bool& printable)

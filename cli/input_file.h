@@ -6,10 +6,20 @@
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 namespace gdx::cli {
+
+// How far the input is read before it is clear that the output cannot take it: once more
+// than `most` bytes are held, counting every byte or only the ASCII ones.
+struct ReadLimit {
+    std::size_t most = SIZE_MAX;
+    bool asciiOnly = false;
+};
 
 // The input, read into a buffer of its own: whole, or a stretch at a time into the same
 // memory. Reading rather than mapping the file means that a file shrinking under the tool
@@ -32,8 +42,15 @@ public:
     fmt::FileError ReadInto(std::string& buffer, std::size_t& length, std::size_t size, bool& printable);
     // Gives up the bytes held for `bytes`, to be read on behind them.
     void Hold(std::string_view bytes);
-    // Reads on to the end of the input.
-    fmt::FileError ReadAll();
+    // Reads on to the end of the input, or until the bytes held pass `limit` (PassedLimit).
+    fmt::FileError ReadAll(const ReadLimit& limit = {});
+    bool PassedLimit() const { return counted_ > limit_.most; }
+    // The bytes held that count against the limit of the last ReadAll.
+    std::size_t Counted() const { return counted_; }
+
+    // Whether `path`, its symbolic links followed, is the very file the input is read from:
+    // the same file by any name or link.
+    bool IsFile(const QByteArray& path) const;
 
     bool Ended() const { return ended_; }
     // The bytes held: those read, or those given to Hold and read behind them.
@@ -43,6 +60,7 @@ public:
 
 private:
     fmt::FileError Fill(std::size_t size, bool toTheEnd);
+    void Count(std::string_view bytes);
     // One read() into `into`; 0 at the end of the input.
     fmt::FileError ReadOnce(char* into, std::size_t room, std::size_t& got);
 
@@ -53,10 +71,14 @@ private:
     std::size_t length_ = 0;
     bool ended_ = false;
     bool printable_ = true;
+    ReadLimit limit_;
+    std::size_t counted_ = 0;
     // A regular file's size when opened, and how much of it has been read: room for the
     // rest of it is made at once.
     bool regular_ = false;
     std::size_t fileSize_ = 0;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
     std::size_t readSoFar_ = 0;
 };
 

@@ -7,10 +7,12 @@
 #include "cli/input_file.h"
 #include "cli/read_and_fit.h"
 #include "formats/files/file_writer.h"
+#include "formats/files/listed_temp_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <new>
@@ -146,9 +148,25 @@ int Run(const gdx::cli::CommandLine& cl, ClosedStreams closed)
     const bool picture = gdx::cli::IsPicture(cl.options.to);
     FileError readError = input.Open(gdx::cli::EncodeArgument(cl.input), inputName);
     if (!readError.Failed())
-        readError = picture ? input.ReadAll() : input.ReadTo(cl.options.partSize);
+        readError = picture ? input.ReadAll()
+                            : input.ReadTo(std::max(cl.options.partSize, gdx::cli::kNotTextWindow));
     if (readError.Failed()) {
         Complain(readError.Message());
+        return ExitFailure;
+    }
+    // A program, an archive or a database is refused as the editor refuses it, before the rest
+    // is read; the fitter itself would take its bytes as codes.
+    const QString refusal = picture ? QString() : gdx::cli::NotTextRefusal(input.Bytes(), input.Ended(), cl.options);
+    if (!refusal.isEmpty()) {
+        Complain(QStringLiteral("%1: %2").arg(inputName, refusal));
+        return ExitFailure;
+    }
+
+    // A document written over with its text alone would be lost; a text rewritten keeps what it had.
+    if (cl.output != u"-" && gdx::cli::InputIsDocument(input.Bytes(), cl.options) &&
+        input.IsFile(gdx::cli::EncodeArgument(cl.output))) {
+        const QString document = cl.input == u"-" ? Describe(cl.output, "standard output") : inputName;
+        Complain(QStringLiteral("would overwrite the input document %1; choose another -o").arg(document));
         return ExitFailure;
     }
 
@@ -204,6 +222,8 @@ int main(int argc, char* argv[])
     const ClosedStreams closed = ReserveStandardStreams();
     // A reader that goes away is a write error like any other, said in words.
     std::signal(SIGPIPE, SIG_IGN);
+    // An interrupted run leaves the old output as it was and no temporary file beside it.
+    gdx::fmt::RemoveListedFilesOnSignals();
     try {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("glimmerdex-fit"));

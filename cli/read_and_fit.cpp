@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/read_and_fit.h"
 
+#include "cli/book_output.h"
 #include "cli/second_thread.h"
+#include "formats/calculator/calc_file.h"
 
 #include <condition_variable>
 #include <cstring>
@@ -154,6 +156,24 @@ private:
     bool carryPrintable_ = true;
 };
 
+// A text variable holds the codes and 5 bytes around them. Raw codes are a byte each; in plain
+// text every ASCII byte is a code of its own, while any other character takes up to four
+// bytes, or none at all (an invisible one is dropped): so once either count passes what the
+// variable holds, the rest of the input cannot change the answer. The size of an RTF or a
+// word processor's document says little about its text, and a calculator file is small.
+ReadLimit VariableLimit(std::string_view start, const FitOptions& options)
+{
+    // (--input-var on what is not a calculator file is refused as such once it is read.)
+    if ((options.to != OutputFormat::Calc89 && options.to != OutputFormat::Calc9x) || !options.inputVar.isEmpty())
+        return {};
+    constexpr std::size_t most = fmt::kMaxTextVarSize - 5;
+    if (options.from == fmt::InputFormat::Ti)
+        return {most, false};
+    if (options.from == fmt::InputFormat::Utf8 || (options.from == fmt::InputFormat::Auto && PlainText(start)))
+        return {most, true};
+    return {};
+}
+
 }  // namespace
 
 FitReport ReadAndFit(InputFile& input, const FitOptions& options, const ByteSink& sink,
@@ -173,9 +193,14 @@ FitReport ReadAndFit(InputFile& input, const FitOptions& options, const ByteSink
         if (parts.WriteFailed())
             return run.Finish({});
     }
-    readError = input.ReadAll();
+    readError = input.ReadAll(VariableLimit(input.Bytes(), options));
     if (readError.Failed())
         return {};
+    if (input.PassedLimit()) {
+        FitReport report;
+        report.error = TooLargeForOneVariable(input.Counted() + 5, true, options.to);
+        return report;
+    }
     return run.Finish(input.Bytes(), {input.PrintableAscii()});
 }
 

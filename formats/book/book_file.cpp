@@ -30,6 +30,7 @@ BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString
         const QString path = FindPictureFile(folder, ref.name);
         if (path.isEmpty()) {
             out.error = MissingPicture(ref, folder);
+            out.errorAtLine = true;
             return out;
         }
         PictureResult loaded = LoadPicture(path, settings);
@@ -85,11 +86,13 @@ Book MakeBook(std::string_view codes, const QString& baseName, const QString& va
     const PictureRefs refs = FindPictureRefs(codes);
     if (!refs.error.isEmpty()) {
         book.file.error = refs.error;
+        book.file.errorAtLine = true;  // a name that is no picture name, at its line
         return book;
     }
     BookPictures loaded = LoadBookPictures(refs.refs, pictureFolder, settings);
     if (!loaded.error.isEmpty()) {
         book.file.error = loaded.error;
+        book.file.errorAtLine = loaded.errorAtLine;
         return book;
     }
     book.pictures = std::move(loaded.pictures);

@@ -22,6 +22,7 @@ struct BookPicture {
 struct BookPictures {
     std::vector<BookPicture> pictures;
     QString error;  // the first picture that is missing or cannot be read; empty when none
+    bool errorAtLine = false;  // the error is about a line of the text ("line 3: ...")
 };
 
 // Looks up and converts every picture the text names, in `folder`.
@@ -33,6 +34,9 @@ struct BookFile {
     QStringList textVars;  // the names of the text's variables, in order
     QStringList cutNotes;  // where a chapter too large for one variable was cut
     QString error;         // empty on success
+    // The error is about a line of the text ("line 3: picture lamp not found..."), which a
+    // caller that reads a file names in front of it.
+    bool errorAtLine = false;
 };
 
 // The whole book in one calculator file: the text, split into parts named from `baseName`

@@ -17,6 +17,8 @@ constexpr char kLastLineEnd = '\0';
 constexpr char kTag = static_cast<char>(0xE0);
 // In front of the lines: the 2-byte length of all that follows, then the 2-byte cursor offset.
 constexpr std::size_t kHeadSize = 4;
+// The most text variables a message names.
+constexpr std::size_t kNamedTexts = 20;
 
 QString Tr(const char* text)
 {
@@ -180,19 +182,23 @@ std::optional<std::size_t> FindCalcText(const std::vector<CalcText>& texts, cons
     QString name = wanted;
     name.replace(u'/', u'\\');
     const bool withFolder = name.contains(u'\\');
+    // The calculator takes a name in any case ("BOOK" is "book").
     for (std::size_t i = 0; i < texts.size(); ++i)
-        if ((withFolder ? texts[i].FullName() : texts[i].name) == name)
+        if ((withFolder ? texts[i].FullName() : texts[i].name).compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return std::nullopt;
 }
 
 CalcTextError NoSuchText(const std::vector<CalcText>& texts, const QString& wanted)
 {
+    // A group may hold thousands: enough of them to see what is there.
     QStringList names;
-    for (const CalcText& text : texts)
-        names << text.FullName();
-    return Error(CalcTextError::Kind::NoSuchVar,
-                 Tr("%1 (it holds %2)").arg(wanted, names.join(QStringLiteral(", "))));
+    for (std::size_t i = 0; i < texts.size() && i < kNamedTexts; ++i)
+        names << texts[i].FullName();
+    QString held = names.join(QStringLiteral(", "));
+    if (texts.size() > kNamedTexts)
+        held = Tr("%1 and %2 more").arg(held).arg(texts.size() - kNamedTexts);
+    return Error(CalcTextError::Kind::NoSuchVar, Tr("%1 (it holds %2)").arg(wanted, held));
 }
 
 ChosenCalcText ChooseCalcText(std::string_view bytes, const QString& wanted)

@@ -56,10 +56,12 @@ bool IsCalcFile(std::string_view bytes);
 // A file whose variables are all of other kinds is refused, naming what it holds.
 CalcTextRead ReadCalcText(std::string_view bytes);
 
-// The text variable called `wanted`: "name" or "folder\name" ("folder/name" too).
+// The text variable called `wanted`: "name" or "folder\name" ("folder/name" too), in any
+// case, as the calculator takes names.
 std::optional<std::size_t> FindCalcText(const std::vector<CalcText>& texts, const QString& wanted);
 
-// The error for a name FindCalcText did not find, naming the variables there are.
+// The error for a name FindCalcText did not find, naming the variables there are (the first
+// 20, and how many more).
 CalcTextError NoSuchText(const std::vector<CalcText>& texts, const QString& wanted);
 
 // The text of a calculator file as the batch tool takes it: the variable `wanted`, or the

@@ -2,14 +2,16 @@
 #include "formats/charset/ti_libraries.h"
 
 #include "formats/files/file_error.h"
+#include "formats/files/listed_temp_file.h"
 
 #include <QDir>
 #include <QLoggingCategory>
-#include <QTemporaryFile>
+#include <QFile>
 
 #include <glib.h>
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
@@ -41,6 +43,20 @@ std::size_t ExpectedSize(const FileContent* content)
         folders.insert(content->entries[i]->folder);
     }
     return content->num_entries > 1 ? size + 16 * folders.size() : size;
+}
+
+// 0 or the errno value of the failure.
+int WriteAllTo(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        bytes.remove_prefix(std::size_t(n));
+    }
+    return 0;
 }
 
 QString InMemoryFailure(int errnum)
@@ -105,18 +121,22 @@ QString LibraryReadRegular(std::string_view bytes, const char* suffix, FileConte
     InitTiLibraries();
     content = nullptr;
     status = 0;
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/glimmerdex-XXXXXX.") + QLatin1String(suffix));
-    if (!file.open())
-        return QStringLiteral("cannot make a temporary file in %1: %2")
-            .arg(QDir::toNativeSeparators(QDir::tempPath()), file.errorString());
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size || !file.flush())
-        return QStringLiteral("cannot write a temporary file in %1: %2")
-            .arg(QDir::toNativeSeparators(QDir::tempPath()), file.errorString());
+    const QString folder = QDir::toNativeSeparators(QDir::tempPath());
+    // Listed, so that the copy goes on every end, an interrupt among them.
+    ListedTempFile file;
+    QByteArray path = QFile::encodeName(QDir::tempPath()) + "/glimmerdex-XXXXXX." + suffix;
+    const int fd = file.Create(path, int(std::strlen(suffix)) + 1);
+    if (fd < 0)
+        return QStringLiteral("cannot make a temporary file in %1: %2").arg(folder, SystemReason(errno));
+    const int writeError = WriteAllTo(fd, bytes);
+    if (::close(fd) != 0 && writeError == 0 && errno != EINTR)
+        return QStringLiteral("cannot write a temporary file in %1: %2").arg(folder, SystemReason(errno));
+    if (writeError != 0)
+        return QStringLiteral("cannot write a temporary file in %1: %2").arg(folder, SystemReason(writeError));
     FileContent* read = tifiles_content_create_regular(CALC_NONE);
     if (!read)
-        return FileError::Memory(file.fileName()).Reason();
-    status = tifiles_file_read_regular(QFile::encodeName(file.fileName()).constData(), read);
+        return FileError::Memory(QFile::decodeName(path)).Reason();
+    status = tifiles_file_read_regular(path.constData(), read);
     if (status != 0) {
         // The TI-68k reader has freed `read` itself.
         char* message = nullptr;

@@ -26,7 +26,8 @@ QString LibraryFileBytes(FileContent* content, QByteArray& bytes);
 
 // Reads a file of regular variables from its bytes as libtifiles reads it. The library reads
 // only named files and tells their family by the name's suffix, so the bytes go through a
-// temporary file whose name ends in `suffix` ("89g"). On success returns an empty string and
+// temporary file whose name ends in `suffix` ("89g"), which no name of a file in memory
+// has. The file is gone again on return, and on an interrupt (see ListedTempFile). On success returns an empty string and
 // `content` holds what the library read, for tifiles_content_delete_regular; otherwise
 // `content` is null, `status` is the library's error code (0 when the library was not
 // reached) and the result says what went wrong. Only TI-68k files may be given: the library

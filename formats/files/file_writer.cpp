@@ -156,14 +156,13 @@ FileError FileWriter::Open(const QByteArray& path, const QString& shown)
 
     const QByteArray folder = FolderOf(target_);
     QByteArray temp = folder + "/." + BaseOf(target_).left(kTempBaseBytes) + ".XXXXXX";
-    fd_ = ::mkostemp(temp.data(), O_CLOEXEC);
+    fd_ = temp_.Create(temp);
     if (fd_ < 0) {
         FileError error = Fail(FileError::Step::TempFile, errno);
         error.folder = QDir::toNativeSeparators(QFile::decodeName(folder));
         return error;
     }
     ownsFd_ = true;
-    tempPath_ = temp;
     const mode_t mode = target.exists ? (target.st.st_mode & 07777) : NewFileMode();
     if (target.exists && ::geteuid() == 0 && ::fchown(fd_, target.st.st_uid, target.st.st_gid) != 0)
         return Fail(FileError::Step::Write, errno);
@@ -203,11 +202,10 @@ FileError FileWriter::Commit()
             return Fail(FileError::Step::Write, errno);
     }
     fd_ = -1;
-    if (tempPath_.isEmpty())
+    if (!temp_.Exists())
         return {};
-    if (::rename(tempPath_.constData(), target_.constData()) != 0)
-        return Fail(FileError::Step::Replace, errno);
-    tempPath_.clear();
+    if (const int err = temp_.RenameTo(target_))
+        return Fail(FileError::Step::Replace, err);
     // The rename itself reaches the disk with the folder; a failure here loses nothing.
     const int folder = ::open(FolderOf(target_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
@@ -220,9 +218,7 @@ FileError FileWriter::Commit()
 void FileWriter::Abandon()
 {
     CloseQuietly();
-    if (!tempPath_.isEmpty())
-        ::unlink(tempPath_.constData());
-    tempPath_.clear();
+    temp_.Remove();
 }
 
 void FileWriter::CloseQuietly()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "formats/files/file_error.h"
+#include "formats/files/listed_temp_file.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,6 +14,8 @@ namespace gdx::fmt {
 // synced to disk and renamed over the target with the old file's permissions: a failure at
 // any step leaves the old file exactly as it was and no temporary file behind. A target that
 // exists and is not a regular file (a device, a FIFO, /dev/stdout) is written straight into.
+// The temporary file is a ListedTempFile: in a program that calls RemoveListedFilesOnSignals
+// an interrupt or a file-size limit does not leave it behind either.
 class FileWriter {
 public:
     FileWriter() = default;
@@ -36,7 +39,7 @@ private:
 
     int fd_ = -1;
     bool ownsFd_ = false;
-    QByteArray tempPath_;  // empty when writing straight into the target
+    ListedTempFile temp_;  // none when writing straight into the target
     QByteArray target_;
     QString shown_;
 };

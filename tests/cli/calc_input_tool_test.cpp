@@ -90,6 +90,9 @@ TEST(CalcInputTool, InputVarChoosesTheTextAndNameTheOutput)
         {{"--input-var", "rest"}, "second\r\n"},
         {{"--input-var", "main\\rest"}, "second\r\n"},
         {{"--input-var", "main/intro", "--from", "calc"}, "first\r\n"},
+        // The calculator takes names in any case.
+        {{"--input-var", "REST"}, "second\r\n"},
+        {{"--input-var", "Main\\Intro"}, "first\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -105,6 +108,32 @@ TEST(CalcInputTool, InputVarChoosesTheTextAndNameTheOutput)
     ASSERT_EQ(read.texts.size(), 1u);
     EXPECT_EQ(read.texts[0].FullName(), u"main\\again");
     EXPECT_EQ(read.texts[0].codes, "second\r\n");
+}
+
+// A name that is not there is said with the names that are: the first 20 and how many more,
+// on one line however large the group.
+TEST(CalcInputTool, AMissingNameListsTwentyOfTheNamesThere)
+{
+    QTemporaryDir dir;
+    std::vector<gdx::fmt::CalcVar> vars;
+    QStringList shown;
+    for (int i = 1; i <= 300; ++i) {
+        const QString name = QStringLiteral("part%1").arg(i);
+        vars.push_back({name, kText, gdx::fmt::TextVarData("text\r\n")});
+        if (i <= 20)
+            shown << QStringLiteral("main\\") + name;
+    }
+    const QString group = dir.filePath(QStringLiteral("parts.89g"));
+    WriteFile(group, Group(vars));
+    const ToolRun run = RunTool({"--input-var", "other", group});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "glimmerdex-fit: " + QFile::encodeName(group) +
+                           ": The calculator file holds no text variable other (it holds " +
+                           shown.join(QStringLiteral(", ")).toUtf8() + " and 280 more).\n");
+    const ToolRun few = RunTool({"--input-var", "other", "-"}, Group({vars.begin(), vars.begin() + 20}));
+    EXPECT_EQ(few.err, "glimmerdex-fit: standard input: The calculator file holds no text variable other (it holds " +
+                           shown.join(QStringLiteral(", ")).toUtf8() + ").\n");
+    EXPECT_EQ(RunTool({"--input-var", "PART300", "--to", "ti", group}).out, "text\r\n");
 }
 
 // Refused with one line, exit 1 as for any input that cannot be read, and no output left.

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -267,8 +268,56 @@ TEST(ToolFaults, ATooLargeVariableIsRefusedBeforeItIsLaidOut)
     WriteFile(input, QByteArray(8 * 1024 * 1024, 'a'));  // one line: laid out whole, it takes long
     const ToolRun run = RunTool({"--to", "89t", "-o", dir.filePath("huge.89t"), input});
     EXPECT_EQ(run.exitCode, 1);
+    // Refused once the first mebibyte is read: the rest could only add to it.
     EXPECT_EQ(run.err, "glimmerdex-fit: the text is too large for a calculator text variable: at least "
-                       "8388613 bytes, the limit is 65535 bytes; --to 89g writes it as several text "
+                       "1048581 bytes, the limit is 65535 bytes; --to 89g writes it as several text "
                        "variables\n");
     EXPECT_EQ(Entries(dir.path()), QStringList{"huge.txt"});
+}
+
+// An input that never ends cannot fit one variable: refused while it is read, in little memory
+// and time. Plain text that only looks long (characters that are dropped, each several bytes)
+// is read whole and fits.
+TEST(ToolFaults, AnEndlessInputForOneVariableIsRefusedWhileItIsRead)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+    const auto littleMemory = [] {
+        const rlimit little{300 << 20, 300 << 20};
+        ::setrlimit(RLIMIT_AS, &little);
+    };
+    const QByteArray tooLarge = "glimmerdex-fit: the text is too large for a calculator text variable: at least "
+                                "1048581 bytes, the limit is 65535 bytes; --to %1 writes it as several text "
+                                "variables\n";
+    struct Case {
+        QStringList arguments;
+        QByteArray err;
+    } cases[] = {
+        {{"--to", "89t", "--from", "utf8"}, QByteArray(tooLarge).replace("%1", "89g")},
+        {{"--to", "9xt", "--from", "ti"}, QByteArray(tooLarge).replace("%1", "9xg")},
+        {{"--to", "89t"}, "glimmerdex-fit: /dev/zero: This file seems to be binary data, not a text or a "
+                          "document that can be read.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        QTemporaryDir dir;
+        QElapsedTimer timer;
+        timer.start();
+        const ToolRun run = RunTool(c.arguments + QStringList{"-o", dir.filePath("out.89t"), "/dev/zero"}, littleMemory);
+        EXPECT_LT(timer.elapsed(), 10000);
+        EXPECT_FALSE(run.crashed);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(Entries(dir.path()), QStringList());
+    }
+
+    QTemporaryDir dir;
+    const QString input = dir.filePath("hyphens.txt");
+    QByteArray hyphens;
+    for (int i = 0; i < 200000; ++i)
+        hyphens += "\xC2\xAD";  // soft hyphens, 2 bytes each, dropped
+    WriteFile(input, hyphens + "short\n");
+    const ToolRun fits = RunTool({"--to", "89t", "-o", dir.filePath("out.89t"), input}, littleMemory);
+    EXPECT_EQ(fits.exitCode, 0) << fits.err.toStdString();
 }

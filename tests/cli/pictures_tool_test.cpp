@@ -124,8 +124,9 @@ TEST_F(BookFolder, RefusalsSayOneLineAndLeaveTheOutputAlone)
         QStringList extra;
         QString says;  // a part of the one line
     } cases[] = {
-        {"one\r\n_PIC sea\r\n", {}, QStringLiteral("line 2: picture sea not found in %1").arg(QDir::toNativeSeparators(dir.path()))},
-        {"_PIC lamp post\r\n", {}, QStringLiteral("line 1: \"lamp post\" is not a valid picture name")},
+        // A line is named after the file it is in.
+        {"one\r\n_PIC sea\r\n", {}, QStringLiteral("glimmerdex-fit: %1: line 2: picture sea not found in %2").arg(dir.filePath("in.txt"), QDir::toNativeSeparators(dir.path()))},
+        {"_PIC lamp post\r\n", {}, QStringLiteral("glimmerdex-fit: %1: line 1: \"lamp post\" is not a valid picture name").arg(dir.filePath("in.txt"))},
         {"a\r\nb\r\n_PIC broken\r\n", {}, QStringLiteral("cannot read picture %1").arg(QDir::toNativeSeparators(dir.filePath("broken.gif")))},
         {"_PIC lamp\r\n", {"--name", "lamp"}, QStringLiteral("the picture lamp has the name of the text variable")},
     };

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <cerrno>
@@ -355,6 +356,85 @@ TEST(Tool, OutputMayReplaceItsOwnInput)
     const ToolRun run = RunTool({"-o", path, path});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(FileBytes(path), Bytes(std::string(40, 'a') + "\r\na\r\n"));
+}
+
+// A document's text written over the document would lose the document; whatever name or link
+// reaches it. RTF and plain text are rewritten as before, and a document may go elsewhere.
+TEST(Tool, OutputDoesNotReplaceADocumentItReads)
+{
+    QTemporaryDir dir;
+    const QString docx = dir.filePath(QStringLiteral("d.docx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(GLIMMERDEX_DOCUMENTS "/abiword-3.0.docx"), docx));
+    const QByteArray document = FileBytes(docx);
+    const QString hardLink = dir.filePath(QStringLiteral("hard.docx"));
+    ASSERT_EQ(::link(QFile::encodeName(docx).constData(), QFile::encodeName(hardLink).constData()), 0);
+    const QString symLink = dir.filePath(QStringLiteral("sym.txt"));
+    ASSERT_TRUE(QFile::link(docx, symLink));
+    const QString calc = dir.filePath(QStringLiteral("book.89t"));
+    ASSERT_EQ(RunTool({"--to", "89t", "-o", calc}, "a book\n").exitCode, 0);
+    const QByteArray calcBytes = FileBytes(calc);
+    struct Case {
+        QStringList arguments;
+        QString input;
+    } cases[] = {
+        {{"-o", docx, docx}, docx},
+        {{"-o", hardLink, docx}, docx},
+        {{"-o", symLink, docx}, docx},
+        {{"--to", "rtf", "-o", docx, hardLink}, hardLink},
+        {{"--to", "89t", "-o", calc, calc}, calc},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const ToolRun run = RunTool(c.arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "glimmerdex-fit: would overwrite the input document " + QFile::encodeName(c.input) +
+                               "; choose another -o\n");
+    }
+    EXPECT_EQ(FileBytes(docx), document);
+    EXPECT_EQ(FileBytes(calc), calcBytes);
+    EXPECT_EQ(Entries(dir), QStringList({"book.89t", "d.docx", "hard.docx", "sym.txt"}));
+
+    const QString rtf = dir.filePath(QStringLiteral("r.rtf"));
+    WriteFile(rtf, "{\\rtf1 a short text}");
+    const ToolRun rewritten = RunTool({"-o", rtf, rtf});
+    EXPECT_EQ(rewritten.exitCode, 0) << rewritten.err.toStdString();
+    EXPECT_EQ(FileBytes(rtf), "a short text\r\n");
+    const ToolRun elsewhere = RunTool({"-o", dir.filePath(QStringLiteral("d.txt")), docx});
+    EXPECT_EQ(elsewhere.exitCode, 0) << elsewhere.err.toStdString();
+}
+
+// A program, an archive or a database is refused in the editor's words, from a file or a pipe;
+// raw codes are still taken as they are.
+TEST(Tool, ProgramsArchivesAndDatabasesAreNoText)
+{
+    QByteArray exe("MZ\x90\0\x03\0\0\0\x04\0\0\0\xFF\xFF\0\0", 16);
+    exe += QByteArray(48, '\0') + "This program cannot be run in DOS mode.\r\n" + QByteArray(400, '\0');
+    // A tar member's header: its name, NUL-padded, numbers in octal, "ustar" at 257.
+    QByteArray tar = QByteArray("notes.txt").leftJustified(100, '\0');
+    tar += QByteArray("0000644\0" "0001750\0" "0001750\0" "00000000013\0" "14712345670\0" "        0", 45);
+    tar = tar.leftJustified(257, '\0') + QByteArray("ustar\0" "00", 8);
+    tar = tar.leftJustified(512, '\0') + QByteArray("hello text\n").leftJustified(1536, '\0');
+    QByteArray sqlite("SQLite format 3\0\x10\0\x01\x01\0\x40\x20\x20", 24);
+    sqlite = sqlite.leftJustified(100, '\0') + QByteArray("\x0D\0\0\0\0\x10\0\0", 8);
+    sqlite = sqlite.leftJustified(4096, '\0') + "CREATE TABLE notes(text)";
+    QTemporaryDir dir;
+    for (const auto& [name, bytes] : {std::pair{"tool.exe", exe}, {"notes.tar", tar}, {"notes.db", sqlite}}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        WriteFile(path, bytes);
+        const QString editor = gdx::fmt::OpenText(bytes.toStdString()).error;
+        ASSERT_FALSE(editor.isEmpty());
+        const ToolRun fromFile = RunTool({"--to", "89t", "-o", dir.filePath("out.89t"), path});
+        EXPECT_EQ(fromFile.exitCode, 1);
+        EXPECT_EQ(fromFile.err, "glimmerdex-fit: " + QFile::encodeName(path) + ": " + editor.toUtf8() + "\n");
+        const ToolRun fromPipe = RunTool({}, bytes);
+        EXPECT_EQ(fromPipe.exitCode, 1);
+        EXPECT_EQ(fromPipe.err, "glimmerdex-fit: standard input: " + editor.toUtf8() + "\n");
+        EXPECT_TRUE(fromPipe.out.isEmpty());
+        EXPECT_EQ(RunTool({"--from", "ti", "--to", "ti"}, bytes).exitCode, 0);
+    }
+    EXPECT_TRUE(gdx::fmt::OpenText(exe.toStdString()).error.contains("a Windows program"));
+    EXPECT_EQ(Entries(dir), QStringList({"notes.db", "notes.tar", "tool.exe"}));
 }
 
 // The tool looks at each stretch of its input as it reads it; a character outside plain

@@ -141,7 +141,9 @@ TEST(CalcTextRead, TheBatchToolAndTheEditorTakeTheChosenVariable)
         const char* codes;  // null: refused
     } cases[] = {
         {"", "one"}, {"rest", "two"}, {"main\\rest", "two"}, {"main/intro", "one"},
-        {"other\\rest", nullptr}, {"lamp", nullptr}, {"Rest", nullptr},
+        {"other\\rest", nullptr}, {"lamp", nullptr},
+        // The calculator takes a name in any case.
+        {"Rest", "two"}, {"MAIN\\INTRO", "one"},
     };
     for (const Case& c : cases) {
         const QString wanted = QString::fromLatin1(c.wanted);
