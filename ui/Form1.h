@@ -35,6 +35,9 @@ public:
     bool WordWrapChecked() const;        // the check mark of Settings > Word Wrap
     void FocusEditor();                  // gives Text1 the keyboard focus
     QString BookFileName() const { return dlgOpenFile.FileName; }  // last opened or saved
+    // Counts the books opened: a number of its own for each, so that a name chosen for one
+    // book's output is not offered for another's.
+    int BookNumber() const { return bookNumber_; }
     // Where PROCESS and the target choice are on the screen, for windows that should leave
     // them in sight.
     QRect ProcessControlsOnScreen() const;
@@ -82,7 +85,8 @@ private:
     void Command7_Click();
     void load_Click();
     void OpenDropped(const QString& path);
-    void OpenText();
+    void OpenText(const QString& path);
+    QString SaveTextOffer() const;
     void save_Click();
     void about_Click();
     void ShowFindWindow(bool replace);
@@ -97,6 +101,8 @@ private:
     Form1Dialogs dialogs_;
     bool changingFontSize_ = false;
     CommonFileDialog dlgOpenFile{dialogs_};
+    int bookNumber_ = 0;
+    bool bookIsPlainText_ = false;  // the book's file holds plain text, not RTF or a document
 
     QGroupBox* Frame1 = nullptr;
     QGroupBox* Frame2 = nullptr;

@@ -2,6 +2,7 @@
 #include "ui/file_io.h"
 
 #include "formats/calc_text_read.h"
+#include "formats/file_signature.h"
 #include "formats/file_writer.h"
 #include "formats/rtf_writer.h"
 #include "formats/text_file.h"
@@ -77,6 +78,10 @@ OpenedText ReadWithoutGuard(const QString& path, const TextChooser& choose)
     }
     result.codes = std::move(loaded.codes);
     result.unmapped = std::move(loaded.unmapped);
+    // The word processors' documents are ZIP containers; everything else read is text.
+    result.kind = fmt::IsRtf(view)                   ? OpenedKind::Rtf
+                  : fmt::BinaryKind(view).isEmpty() ? OpenedKind::PlainText
+                                                    : OpenedKind::Other;
     return result;
 }
 

@@ -15,12 +15,22 @@ static QString Tr(const char* text)
     return QCoreApplication::translate("Form1", text);
 }
 
-static QString AskFileName(QWidget* parent, FileDialogMode mode, const QString& offered)
+QStringList SaveTextFilters()
 {
-    const QString filter = Tr("Text (*.txt);;All files (*)");
+    return {Tr("Text (*.txt)"), Tr("RTF (*.rtf)")};
+}
+
+QStringList TextSuffixes()
+{
+    return {QStringLiteral("txt"), QStringLiteral("rtf")};
+}
+
+static SaveChoice AskFileName(QWidget* parent, FileDialogMode mode, const QString& offered)
+{
     if (mode == FileDialogMode::Open)
-        return QFileDialog::getOpenFileName(parent, Tr("Open Text"), offered, filter);
-    return QFileDialog::getSaveFileName(parent, Tr("Save Text"), offered, filter);
+        return {QFileDialog::getOpenFileName(parent, Tr("Open Text"), offered, Tr("Text (*.txt);;All files (*)")),
+                QString()};
+    return AskSaveFileName(parent, Tr("Save Text"), offered, SaveTextFilters());
 }
 
 static UnsavedChoice AskUnsaved(QWidget* parent)
@@ -60,16 +70,7 @@ static std::optional<std::size_t> ChooseText(QWidget* parent, const QStringList&
 
 Form1Dialogs StandardDialogs()
 {
-    return {AskFileName, AskUnsaved, ShowError, ChooseText};
-}
-
-bool CommonFileDialog::Show(QWidget* parent, FileDialogMode mode)
-{
-    const QString chosen = dialogs_.askFileName(parent, mode, FileName);
-    if (chosen.isEmpty())
-        return false;
-    FileName = chosen;
-    return true;
+    return {AskFileName, AskReplace, AskUnsaved, ShowError, ChooseText};
 }
 
 }  // namespace gdx::ui

@@ -118,17 +118,24 @@ void FilesTest::dismissedDialogsDoNothing()
     QVERIFY(w.fake->errors.isEmpty());
 }
 
+// The name saved or opened last is offered by the next dialog of either kind; a file that
+// could not be opened is not the book's file and is not offered.
 void FilesTest::oneFileNameServesBothDialogs()
 {
     const QString first = dir_.filePath(QStringLiteral("first.txt"));
     const QString second = dir_.filePath(QStringLiteral("second.txt"));
+    const QString third = dir_.filePath(QStringLiteral("third.rtf"));
+    WriteAll(third, "{\\rtf1 third\\par}");
     Window w;
     w.Text1()->SetCodes("x");
-    w.fake->fileAnswers = {first, second, QString()};
+    w.fake->fileAnswers = {first, second, QString(), third, QString()};
     Action(w, "save")->trigger();
-    Action(w, "load")->trigger();   // second.txt does not exist: an error, but chosen
+    Action(w, "load")->trigger();   // second.txt does not exist: an error
     Action(w, "save")->trigger();   // dismissed
-    QCOMPARE(w.fake->offered, (QStringList{QString(), first, second}));
+    Action(w, "load")->trigger();
+    Action(w, "save")->trigger();   // dismissed
+    QCOMPARE(w.fake->errors.size(), 1);
+    QCOMPARE(w.fake->offered, (QStringList{QString(), first, first, first, third}));
 }
 
 void FilesTest::unreadableFiles_data()

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -238,6 +239,9 @@ private slots:
         // sea.bmp is 30 x 30: kept at its size, 4 bytes a row.
         QCOMPARE(content->entries[2]->size, 4u * 30 + 7);
         tifiles_content_delete_regular(content);
+        QCOMPARE(form2->statusBar()->currentMessage(),
+                 QStringLiteral("Exported %1: 1 text, 2 pictures, %2 bytes")
+                     .arg(QDir::toNativeSeparators(path), QLocale().toString(QFileInfo(path).size())));
     }
 };
 
