@@ -15,6 +15,7 @@
 
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -428,9 +429,26 @@ void Form2::closeEvent(QCloseEvent* event)
     closed_ = true;
     if (running_)
         CancelFlag = -1;  // the run ends at its next pass and finds the window gone
-    if (owner_)
+    if (owner_) {
+        owner_->activateWindow();
         owner_->FocusEditor();
+    }
     QMainWindow::closeEvent(event);
+}
+
+// Escape, wherever the focus is in the window, cancels a run and otherwise closes the window
+// as its close box does.
+void Form2::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (running_)
+        Command1->click();
+    else
+        close();
 }
 
 void Form2::Command1_Click()

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace gdx::ui {
 
@@ -33,13 +34,18 @@ static SaveChoice AskFileName(QWidget* parent, FileDialogMode mode, const QStrin
     return AskSaveFileName(parent, Tr("Save Text"), offered, SaveTextFilters());
 }
 
+// Alt+S and Alt+D answer from the keyboard, Escape cancels.
 static UnsavedChoice AskUnsaved(QWidget* parent)
 {
-    const auto answer = QMessageBox::warning(
-        parent, MessageCaption(),
-        Tr("The text has been changed.\nDo you want to save your changes?"),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-    switch (answer) {
+    QMessageBox box(QMessageBox::Warning, MessageCaption(),
+                    Tr("The text has been changed.\nDo you want to save your changes?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.button(QMessageBox::Save)->setText(Tr("&Save"));
+    box.button(QMessageBox::Discard)->setText(Tr("&Discard"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Save: return UnsavedChoice::Save;
     case QMessageBox::Discard: return UnsavedChoice::Discard;
     default: return UnsavedChoice::Cancel;

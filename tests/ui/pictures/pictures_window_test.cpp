@@ -9,12 +9,14 @@
 #include "ui/process_run.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -191,6 +193,24 @@ private slots:
         QCOMPARE(choices_.folder, elsewhere_.path());
         QCOMPARE(w->folderField->text(), QDir::toNativeSeparators(elsewhere_.path()));
         QCOMPARE(w->pictureList->item(0, 1)->text(), QStringLiteral("missing"));
+    }
+
+    // Escape closes the window; the Processed Text window it came from is in front again.
+    void escapeCloses()
+    {
+        MainWindow main;
+        main.SetEditor(kBook);
+        ProcessRun(main.form());
+        Form2* form2 = CurrentForm2();
+        QVERIFY(form2);
+        form2->pictures->trigger();
+        QPointer<PicturesWindow> pictures = form2->findChild<PicturesWindow*>();
+        QVERIFY(pictures);
+        pictures->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(pictures));
+        QTest::keyClick(pictures->pictureList, Qt::Key_Escape);
+        QVERIFY(!pictures || !pictures->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), form2);
     }
 
     void exportNamesWhatIsMissingBeforeAskingAnything()
