@@ -17,7 +17,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
