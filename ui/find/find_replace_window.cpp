@@ -240,6 +240,13 @@ void FindReplaceWindow::UpdateButtons()
                         : tr("Not in the calculator's set, so not in the text: %1").arg(missing));
 }
 
+void FindReplaceWindow::reject()
+{
+    QDialog::reject();
+    editor_->window()->activateWindow();
+    editor_->setFocus(Qt::OtherFocusReason);
+}
+
 void FindReplaceWindow::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

@@ -48,6 +48,9 @@ public:
     QPushButton* closeButton;
     QLabel* status;
 
+    // Escape, the Close button and the close box: the window goes, the editor has the focus.
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -200,9 +201,10 @@ void Form1::ChangeFontSize(int steps)
 
 void Form1::load_Click()
 {
-    if (!MaybeSave() || !dlgOpenFile.ShowOpen(this))
+    if (!MaybeSave())
         return;
-    OpenText();
+    if (const QString path = dlgOpenFile.ShowOpen(this); !path.isEmpty())
+        OpenText(path);
 }
 
 // A file dropped on the window opens as Open Text opens it, unsaved changes asked about first.
@@ -210,29 +212,31 @@ void Form1::OpenDropped(const QString& path)
 {
     if (!MaybeSave())
         return;
-    dlgOpenFile.FileName = path;
-    OpenText();
+    OpenText(path);
 }
 
-// Opens the file the dialog names; a file that cannot be read leaves the text as it is.
-void Form1::OpenText()
+// Opens the file; one that cannot be read leaves the text, and the book's file name, as
+// they are.
+void Form1::OpenText(const QString& path)
 {
     const TextChooser choose = [this](const QStringList& labels) -> std::optional<std::size_t> {
         return dialogs_.chooseText ? dialogs_.chooseText(this, labels) : std::optional<std::size_t>(0);
     };
-    const OpenedText opened = ReadTextFile(dlgOpenFile.FileName, choose);
+    const OpenedText opened = ReadTextFile(path, choose);
     if (opened.cancelled)
         return;
     if (!opened.error.isEmpty()) {
         dialogs_.showError(this, opened.error);
         return;
     }
+    dlgOpenFile.FileName = path;
+    ++bookNumber_;
+    bookIsPlainText_ = opened.kind == OpenedKind::PlainText;
     Text1->SetCodes(opened.codes, opened.unmapped.at);
     if (!opened.unmapped.empty() || opened.unmapped.standInCount > 0)
         ReportReplaced(opened.unmapped);
     else
-        statusBar()->showMessage(
-            tr("Opened %1").arg(QDir::toNativeSeparators(dlgOpenFile.FileName)), 5000);
+        statusBar()->showMessage(tr("Opened %1").arg(QDir::toNativeSeparators(path)), 5000);
 }
 
 void Form1::save_Click()
@@ -240,18 +244,34 @@ void Form1::save_Click()
     SaveText();
 }
 
+// The book's file under the suffix of what Save writes: a text or RTF file keeps its name,
+// a document or calculator file it came from gives its folder and base name to an RTF file.
+QString Form1::SaveTextOffer() const
+{
+    if (dlgOpenFile.FileName.isEmpty())
+        return {};
+    return WrittenName(dlgOpenFile.FileName,
+                       bookIsPlainText_ ? QStringLiteral("txt") : QStringLiteral("rtf"), TextSuffixes());
+}
+
 bool Form1::SaveText()
 {
-    if (!dlgOpenFile.ShowSave(this))
+    const SaveChoice chosen = dlgOpenFile.ShowSave(this, SaveTextOffer());
+    if (chosen.path.isEmpty())
         return false;
-    const QString error = WriteTextFile(dlgOpenFile.FileName, Text1->Codes());
+    const QString path = WrittenName(
+        chosen.path, chosen.filterSuffix.isEmpty() ? QStringLiteral("txt") : chosen.filterSuffix, TextSuffixes());
+    if (QFileInfo::exists(path) && !dialogs_.askReplace(this, path))
+        return false;
+    const QString error = WriteTextFile(path, Text1->Codes());
     if (!error.isEmpty()) {
         dialogs_.showError(this, error);
         return false;
     }
+    dlgOpenFile.FileName = path;
+    bookIsPlainText_ = false;
     Text1->document()->setModified(false);
-    statusBar()->showMessage(
-        tr("Saved %1").arg(QDir::toNativeSeparators(dlgOpenFile.FileName)), 5000);
+    statusBar()->showMessage(tr("Saved %1").arg(QDir::toNativeSeparators(path)), 5000);
     return true;
 }
 

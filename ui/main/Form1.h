@@ -37,6 +37,9 @@ public:
     void FocusEditor() override;  // also when the About box is unloaded
     QString BookFileName() const override { return dlgOpenFile.FileName; }  // last opened or saved
     QRect ProcessControlsOnScreen() const override;
+    // Counts the books opened: a number of its own for each, so that a name chosen for one
+    // book's output is not offered for another's.
+    int BookNumber() const override { return bookNumber_; }
     QWidget& OwnerWindow() override { return *this; }
 
     // Opens `path` as Open Text does (a file named on the command line), errors shown alike.
@@ -82,7 +85,8 @@ private:
     void Command7_Click();
     void load_Click();
     void OpenDropped(const QString& path);
-    void OpenText();
+    void OpenText(const QString& path);
+    QString SaveTextOffer() const;
     void save_Click();
     void about_Click();
     void ShowFindWindow(bool replace);
@@ -97,6 +101,8 @@ private:
     Form1Dialogs dialogs_;
     bool changingFontSize_ = false;
     CommonFileDialog dlgOpenFile{dialogs_};
+    int bookNumber_ = 0;
+    bool bookIsPlainText_ = false;  // the book's file holds plain text, not RTF or a document
 
     QGroupBox* Frame1 = nullptr;
     QGroupBox* Frame2 = nullptr;

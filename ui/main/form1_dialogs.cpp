@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace gdx::ui {
 
@@ -15,21 +16,36 @@ static QString Tr(const char* text)
     return QCoreApplication::translate("Form1", text);
 }
 
-static QString AskFileName(QWidget* parent, FileDialogMode mode, const QString& offered)
+QStringList SaveTextFilters()
 {
-    const QString filter = Tr("Text (*.txt);;All files (*)");
-    if (mode == FileDialogMode::Open)
-        return QFileDialog::getOpenFileName(parent, Tr("Open Text"), offered, filter);
-    return QFileDialog::getSaveFileName(parent, Tr("Save Text"), offered, filter);
+    return {Tr("Text (*.txt)"), Tr("RTF (*.rtf)")};
 }
 
+QStringList TextSuffixes()
+{
+    return {QStringLiteral("txt"), QStringLiteral("rtf")};
+}
+
+static SaveChoice AskFileName(QWidget* parent, FileDialogMode mode, const QString& offered)
+{
+    if (mode == FileDialogMode::Open)
+        return {QFileDialog::getOpenFileName(parent, Tr("Open Text"), offered, Tr("Text (*.txt);;All files (*)")),
+                QString()};
+    return AskSaveFileName(parent, Tr("Save Text"), offered, SaveTextFilters());
+}
+
+// Alt+S and Alt+D answer from the keyboard, Escape cancels.
 static UnsavedChoice AskUnsaved(QWidget* parent)
 {
-    const auto answer = QMessageBox::warning(
-        parent, MessageCaption(),
-        Tr("The text has been changed.\nDo you want to save your changes?"),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-    switch (answer) {
+    QMessageBox box(QMessageBox::Warning, MessageCaption(),
+                    Tr("The text has been changed.\nDo you want to save your changes?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.button(QMessageBox::Save)->setText(Tr("&Save"));
+    box.button(QMessageBox::Discard)->setText(Tr("&Discard"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Save: return UnsavedChoice::Save;
     case QMessageBox::Discard: return UnsavedChoice::Discard;
     default: return UnsavedChoice::Cancel;
@@ -60,16 +76,7 @@ static std::optional<std::size_t> ChooseText(QWidget* parent, const QStringList&
 
 Form1Dialogs StandardDialogs()
 {
-    return {AskFileName, AskUnsaved, ShowError, ChooseText};
-}
-
-bool CommonFileDialog::Show(QWidget* parent, FileDialogMode mode)
-{
-    const QString chosen = dialogs_.askFileName(parent, mode, FileName);
-    if (chosen.isEmpty())
-        return false;
-    FileName = chosen;
-    return true;
+    return {AskFileName, AskReplace, AskUnsaved, ShowError, ChooseText};
 }
 
 }  // namespace gdx::ui

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "ui/shared/save_names.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstddef>
@@ -16,8 +18,12 @@ enum class UnsavedChoice { Save, Discard, Cancel };
 // The questions the main window asks the user. Replaceable, so that tests answer them
 // without a dialog blocking the run.
 struct Form1Dialogs {
-    // The chosen path, or an empty string when the user dismissed the dialog.
-    std::function<QString(QWidget* parent, FileDialogMode mode, const QString& offered)> askFileName;
+    // The chosen path (an empty one when the user dismissed the dialog) and, for Save, the
+    // suffix of the filter chosen ("txt" or "rtf"). The dialog asks nothing about an existing
+    // file: the window asks with askReplace about the name it really writes.
+    std::function<SaveChoice(QWidget* parent, FileDialogMode mode, const QString& offered)> askFileName;
+    // Whether to replace the existing file `path`.
+    std::function<bool(QWidget* parent, const QString& path)> askReplace;
     // Whether to save the changed text before it is thrown away.
     std::function<UnsavedChoice(QWidget* parent)> askUnsaved;
     std::function<void(QWidget* parent, const QString& message)> showError;
@@ -28,17 +34,26 @@ struct Form1Dialogs {
 // The real dialogs: Qt's file dialogs and message boxes.
 Form1Dialogs StandardDialogs();
 
-// The one file dialog behind Open Text and Save Text: it offers the name chosen last in
-// either of them.
+// The Save Text dialog's filters: the text files' own first, RTF beside it.
+QStringList SaveTextFilters();
+// The suffixes a saved text may have: what either filter shows.
+QStringList TextSuffixes();
+
+// The one file dialog behind Open Text and Save Text. `FileName` is the book's file, the
+// last one opened or saved: Open offers it again, Save offers it with the suffix of what
+// Save writes.
 class CommonFileDialog {
 public:
     explicit CommonFileDialog(const Form1Dialogs& dialogs) : dialogs_(dialogs) {}
-    bool ShowOpen(QWidget* parent) { return Show(parent, FileDialogMode::Open); }
-    bool ShowSave(QWidget* parent) { return Show(parent, FileDialogMode::Save); }
+    // The chosen path; empty when the user dismissed the dialog.
+    QString ShowOpen(QWidget* parent) { return dialogs_.askFileName(parent, FileDialogMode::Open, FileName).path; }
+    SaveChoice ShowSave(QWidget* parent, const QString& offered)
+    {
+        return dialogs_.askFileName(parent, FileDialogMode::Save, offered);
+    }
     QString FileName;
 
 private:
-    bool Show(QWidget* parent, FileDialogMode mode);
     const Form1Dialogs& dialogs_;
 };
 

@@ -104,6 +104,13 @@ PicturesWindow::PicturesWindow(QWidget* parent, std::string codes, fmt::CalcMode
         pictureList->selectRow(0);
 }
 
+void PicturesWindow::reject()
+{
+    QDialog::reject();
+    if (QWidget* owner = parentWidget())
+        owner->activateWindow();
+}
+
 void PicturesWindow::CreateControls()
 {
     pictureList = new QTableWidget(0, 3, this);

@@ -66,6 +66,10 @@ public:
     QSpinBox* boxWidth;
     QSpinBox* boxHeight;
 
+    // Escape and the close box: the window goes, and the window it was opened from is in
+    // front again with its focus.
+    void reject() override;
+
 private:
     struct Row {
         fmt::PictureRef ref;

@@ -14,8 +14,8 @@
 
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -28,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 
 #include <algorithm>
 
@@ -52,15 +53,8 @@ std::size_t VariableBytes(const std::string& codes)
 Form2::Dialogs Form2::StandardDialogs()
 {
     Dialogs d;
-    d.saveFileName = [](QWidget* parent, const QString& caption, const QString& fileName,
-                        const QString& filter, const QString& defaultSuffix) {
-        QFileDialog dialog(parent, caption, fileName, filter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(defaultSuffix);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().constFirst();
-    };
+    d.saveFileName = AskSaveFileName;
+    d.askReplace = AskReplace;
     d.varName = [](QWidget* parent, const QString& offered) -> std::optional<QString> {
         bool ok = false;
         const QString name = QInputDialog::getText(
@@ -91,6 +85,9 @@ Form2::Form2(ProcessOwner& owner)
     setAttribute(Qt::WA_DeleteOnClose);
     CreateControls();
     CreateMenu();
+    // Below the text: what Save and Export wrote. There from the start, so that the window
+    // keeps one size.
+    statusBar()->setSizeGripEnabled(false);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -429,9 +426,26 @@ void Form2::closeEvent(QCloseEvent* event)
     closed_ = true;
     if (running_)
         CancelFlag = -1;  // the run ends at its next pass and finds the window gone
-    if (ProcessOwner* owner = Owner())
+    if (ProcessOwner* owner = Owner()) {
+        owner->OwnerWindow().activateWindow();
         owner->FocusEditor();
+    }
     QMainWindow::closeEvent(event);
+}
+
+// Escape, wherever the focus is in the window, cancels a run and otherwise closes the window
+// as its close box does.
+void Form2::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (running_)
+        Command1->click();
+    else
+        close();
 }
 
 void Form2::Command1_Click()
@@ -448,14 +462,53 @@ void Form2::copy_Click()
 
 void Form2::save_Click()
 {
-    const QString path =
-        dialogs_.saveFileName(this, tr("Save Processed Text"), lastSaveName_, QStringLiteral("*.txt"), QString());
+    const QString path = AskSavePath(tr("Save Processed Text"),
+                                     lastSaveBook_ == BookNumber() ? lastSaveName_ : QString(),
+                                     {QStringLiteral("*.txt"), tr("RTF (*.rtf)")}, QStringLiteral("txt"),
+                                     {QStringLiteral("txt"), QStringLiteral("rtf")});
     if (path.isEmpty())
         return;
     lastSaveName_ = path;
-    const QString error = WriteTextFile(path, codes_);
-    if (!error.isEmpty())
+    lastSaveBook_ = BookNumber();
+    if (const QString error = WriteTextFile(path, codes_); !error.isEmpty()) {
         dialogs_.warn(this, error);
+        return;
+    }
+    statusBar()->showMessage(tr("Saved %1").arg(Native(path)));
+}
+
+// Asks for a name and gives the one really written: with the suffix of the filter chosen
+// (`suffix` for one that shows none) or one of `alsoRight`, after asking before an existing
+// file is replaced. Empty when the user gave no name or kept the existing file.
+QString Form2::AskSavePath(const QString& caption, const QString& offered, const QStringList& filters,
+                           const QString& suffix, const QStringList& alsoRight)
+{
+    const SaveChoice chosen = dialogs_.saveFileName(this, caption, offered, filters);
+    if (chosen.path.isEmpty())
+        return {};
+    const QString path =
+        WrittenName(chosen.path, chosen.filterSuffix.isEmpty() ? suffix : chosen.filterSuffix, alsoRight);
+    if (QFileInfo::exists(path) && !dialogs_.askReplace(this, path))
+        return {};
+    return path;
+}
+
+// The name the last export of this book went to; else the book's own file's folder and base
+// name; else a name that no file has yet, beside the last export or in the working folder.
+// Always with the suffix of what will be written.
+QString Form2::ExportOffer(const QString& suffix) const
+{
+    if (!lastExportName_.isEmpty() && lastExportBook_ == BookNumber())
+        return WithSuffix(lastExportName_, suffix);
+    if (const QString book = Owner() ? Owner()->BookFileName() : QString(); !book.isEmpty())
+        return WithSuffix(book, suffix);
+    const QString folder = lastExportName_.isEmpty() ? QDir::currentPath() : QFileInfo(lastExportName_).absolutePath();
+    return FreshName(folder, QStringLiteral("book"), suffix);
+}
+
+int Form2::BookNumber() const
+{
+    return Owner() ? Owner()->BookNumber() : -1;
 }
 
 void Form2::exportCalc_Click()
@@ -475,26 +528,42 @@ void Form2::exportCalc_Click()
                                                                   : tr("TI-92+ group (*.9xg)"))
                                  : (model == fmt::CalcModel::TI89 ? tr("TI-89 text (*.89t)")
                                                                   : tr("TI-92+ text (*.9xt)"));
-    QString path = dialogs_.saveFileName(this, tr("Export for Calculator"), lastExportName_, filter, suffix);
+    const QString path = AskSavePath(tr("Export for Calculator"), ExportOffer(suffix), {filter}, suffix, {});
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QLatin1Char('.') + suffix;
     lastExportName_ = path;
+    lastExportBook_ = BookNumber();
     const std::optional<QString> name = AskVarName(path);
     if (!name)
         return;
+    int texts = 1, pictures = 0;
     if (group) {
         const GroupWritten written =
             WriteGroupFile(path, codes_, *name, pictureFolder, pictureChoices_.Settings(model));
-        if (!written.error.isEmpty())
+        if (!written.error.isEmpty()) {
             dialogs_.warn(this, tr("Could not export %1:\n%2").arg(Native(path), written.error));
-        else if (!written.notes.isEmpty())
+            return;
+        }
+        if (!written.notes.isEmpty())
             dialogs_.warn(this, written.notes.join(u'\n'));
+        texts = written.texts;
+        pictures = written.pictures;
+    } else if (const fmt::FileError error = fmt::WriteCalcFile(path, codes_, model, *name); error.Failed()) {
+        dialogs_.warn(this, tr("Could not export %1:\n%2").arg(Native(path), error.Reason()));
         return;
     }
-    if (const fmt::FileError error = fmt::WriteCalcFile(path, codes_, model, *name); error.Failed())
-        dialogs_.warn(this, tr("Could not export %1:\n%2").arg(Native(path), error.Reason()));
+    ShowExported(path, texts, pictures);
+}
+
+// "Exported …/book.89g: 1 text, 3 pictures, 12,418 bytes".
+void Form2::ShowExported(const QString& path, int texts, int pictures)
+{
+    const QLocale locale;
+    QStringList parts{texts == 1 ? tr("1 text") : tr("%1 texts").arg(locale.toString(texts))};
+    if (pictures > 0)
+        parts << (pictures == 1 ? tr("1 picture") : tr("%1 pictures").arg(locale.toString(pictures)));
+    parts << tr("%1 bytes").arg(locale.toString(QFileInfo(path).size()));
+    statusBar()->showMessage(tr("Exported %1: %2").arg(Native(path), parts.join(QStringLiteral(", "))));
 }
 
 void Form2::pictures_Click()

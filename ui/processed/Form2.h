@@ -3,6 +3,7 @@
 #include "core/split_commands.h"
 #include "ui/pictures/pictures_window.h"
 #include "ui/processed/process_owner.h"
+#include "ui/shared/save_names.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -38,11 +39,13 @@ class Form2 : public QMainWindow {
 public:
     // The questions the window asks; tests put answers of their own in their place.
     struct Dialogs {
-        // A path to save to, or an empty string when the user dismissed the dialog. A
-        // non-empty `defaultSuffix` is added by the dialog itself to a name typed without one,
-        // so that its overwrite question is asked about the file that will really be written.
-        std::function<QString(QWidget* parent, const QString& caption, const QString& fileName,
-                              const QString& filter, const QString& defaultSuffix)> saveFileName;
+        // The name typed in a Save dialog with these filters and the suffix of the filter
+        // chosen; an empty path when the user dismissed the dialog. The dialog asks nothing
+        // about an existing file: the window asks with askReplace about the name it writes.
+        std::function<SaveChoice(QWidget* parent, const QString& caption, const QString& offered,
+                                 const QStringList& filters)> saveFileName;
+        // Whether to replace the existing file `path`.
+        std::function<bool(QWidget* parent, const QString& path)> askReplace;
         // The calculator variable's name, or nothing when the user dismissed the question.
         std::function<std::optional<QString>(QWidget* parent, const QString& offered)> varName;
         std::function<void(QWidget* parent, const QString& text)> warn;
@@ -103,6 +106,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateControls();
@@ -124,6 +128,11 @@ private:
     void save_Click();
     void copy_Click();
     void exportCalc_Click();
+    QString AskSavePath(const QString& caption, const QString& offered, const QStringList& filters,
+                        const QString& suffix, const QStringList& alsoRight);
+    QString ExportOffer(const QString& suffix) const;
+    int BookNumber() const;
+    void ShowExported(const QString& path, int texts, int pictures);
     std::optional<QString> AskVarName(const QString& path);
     void pictures_Click();
     QString PictureFolder() const;
@@ -134,8 +143,12 @@ private:
     QPointer<QWidget> ownerWindow_;
     Dialogs dialogs_;
     std::string codes_;          // the work text as calculator codes: what gets copied and saved
-    QString lastSaveName_;       // offered again by the next Save, as the dialog remembers it
+    // Offered again by the next Save and Export, as the dialog remembers them, but only for
+    // the book they were made of (Form1::BookNumber).
+    QString lastSaveName_;
     QString lastExportName_;
+    int lastSaveBook_ = -1;
+    int lastExportBook_ = -1;
     PictureChoices pictureChoices_;  // set in the Pictures window, followed by Export
     QPointer<PicturesWindow> picturesWindow_;
     LaidOutFor laidOutFor_;      // what the shown text was laid out for

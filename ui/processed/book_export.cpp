@@ -52,8 +52,12 @@ GroupWritten WriteGroupFile(const QString& path, const std::string& codes, const
     }
     const fmt::FileError written = fmt::WriteWholeFile(
         path, std::string_view(book.file.bytes.constData(), static_cast<std::size_t>(book.file.bytes.size())));
-    if (written.Failed())
+    if (written.Failed()) {
         out.error = written.Reason();
+        return out;
+    }
+    out.texts = int(book.file.textVars.size());
+    out.pictures = int(book.pictures.size());
     return out;
 }
 

@@ -20,6 +20,8 @@ QString GroupProblems(const std::string& codes, const QString& pictureFolder);
 struct GroupWritten {
     QString error;          // empty on success
     QStringList notes;      // where a chapter too large for one variable was cut
+    int texts = 0;          // what the file holds: text variables and pictures
+    int pictures = 0;
 };
 
 // Builds the group file (the text, split when it must be, and its pictures) and writes it.

@@ -17,6 +17,9 @@ public:
     virtual bool WordWrapChecked() const = 0;     // the check mark of Settings > Word Wrap
     virtual void FocusEditor() = 0;               // gives the editor the keyboard focus
     virtual QString BookFileName() const = 0;     // the book's file as last opened or saved
+    // A number of its own for each book opened, so that a name chosen for one book's output
+    // is not offered for another's.
+    virtual int BookNumber() const = 0;
     // Where PROCESS and the target choice are on the screen, for windows that should leave
     // them in sight.
     virtual QRect ProcessControlsOnScreen() const = 0;

@@ -242,16 +242,48 @@ bool CalcTextEdit::canInsertFromMimeData(const QMimeData* source) const
            !DroppedFile(source).isEmpty();
 }
 
+// A dragged file is taken as a copy: the file manager must never take a drop here for a move
+// and delete the author's file. A drag that offers only a move is refused.
+static bool TakeFileAsCopy(QDropEvent* event)
+{
+    if (!(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+static bool IsFileDrag(const QMimeData* source)
+{
+    return !source->hasFormat(CodesMimeType) && !DroppedFile(source).isEmpty();
+}
+
+void CalcTextEdit::dragEnterEvent(QDragEnterEvent* event)
+{
+    QTextEdit::dragEnterEvent(event);
+    if (!isReadOnly() && IsFileDrag(event->mimeData()))
+        TakeFileAsCopy(event);
+}
+
+void CalcTextEdit::dragMoveEvent(QDragMoveEvent* event)
+{
+    QTextEdit::dragMoveEvent(event);
+    if (!isReadOnly() && IsFileDrag(event->mimeData()))
+        TakeFileAsCopy(event);
+}
+
 // A file manager offers a dragged file's address as text too; the file is what is meant.
 void CalcTextEdit::dropEvent(QDropEvent* event)
 {
     const QMimeData* source = event->mimeData();
-    if (isReadOnly() || source->hasFormat(CodesMimeType) || DroppedFile(source).isEmpty()) {
+    if (isReadOnly() || !IsFileDrag(source)) {
         QTextEdit::dropEvent(event);
         return;
     }
-    event->acceptProposedAction();
-    emit FileDropped(DroppedFile(source));
+    if (TakeFileAsCopy(event))
+        emit FileDropped(DroppedFile(source));
 }
 
 // Rich text from other programs comes in as its plain text: the editor holds the

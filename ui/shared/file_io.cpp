@@ -2,6 +2,7 @@
 #include "ui/shared/file_io.h"
 
 #include "formats/calculator/calc_text_read.h"
+#include "formats/files/file_signature.h"
 #include "formats/files/file_writer.h"
 #include "formats/documents/rtf_writer.h"
 #include "formats/documents/text_file.h"
@@ -77,6 +78,10 @@ OpenedText ReadWithoutGuard(const QString& path, const TextChooser& choose)
     }
     result.codes = std::move(loaded.codes);
     result.unmapped = std::move(loaded.unmapped);
+    // The word processors' documents are ZIP containers; everything else read is text.
+    result.kind = fmt::IsRtf(view)                   ? OpenedKind::Rtf
+                  : fmt::BinaryKind(view).isEmpty() ? OpenedKind::PlainText
+                                                    : OpenedKind::Other;
     return result;
 }
 

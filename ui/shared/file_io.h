@@ -12,8 +12,13 @@
 
 namespace gdx::ui {
 
+// What a file opened as text was: Save Text writes RTF, which may go over RTF and plain text
+// but must not replace a word processor's document or a calculator file.
+enum class OpenedKind { Rtf, PlainText, Other };
+
 struct OpenedText {
     std::string codes;
+    OpenedKind kind = OpenedKind::Other;
     fmt::Unmapped unmapped;
     QString error;  // empty on success; otherwise says which file and why, and `codes` is void
     bool cancelled = false;  // the user chose none of the file's texts: nothing was read

@@ -108,6 +108,7 @@ void FindWindowTest::shortcutsOpenOneWindow()
     QTest::keyClick(window->findField, Qt::Key_Escape);
     QVERIFY(!window->isVisible());
     QVERIFY(w_->Text1()->textCursor().hasSelection());  // closing leaves the editor alone
+    QTRY_COMPARE(QApplication::focusWidget(), w_->Text1());
 
     // The keys work wherever the focus is in the main window, a text field included.
     for (const char* name : {"Text6", "Text7", "Command1", "Option1"}) {

@@ -149,7 +149,8 @@ void CalcFileOpenTest::calcFilesWithoutAReadableTextAreRefused()
 }
 
 // Save Text after opening a calculator file shows the Save dialog as always, offering that
-// file's name: nothing is written over it unless the user chooses it there.
+// file's folder and base name for the RTF file it writes: the calculator file is not
+// written over.
 void CalcFileOpenTest::saveAfterwardsAsksForTheName()
 {
     const QString path = dir_.filePath(QStringLiteral("kept.89t"));
@@ -161,7 +162,7 @@ void CalcFileOpenTest::saveAfterwardsAsksForTheName()
     QTest::keyClicks(w.Text1(), QStringLiteral("more "));
     w.form->findChild<QAction*>(QStringLiteral("save"))->trigger();
     QCOMPARE(w.fake->modes, (QList<FileDialogMode>{FileDialogMode::Open, FileDialogMode::Save}));
-    QCOMPARE(w.fake->offered.last(), path);
+    QCOMPARE(w.fake->offered.last(), dir_.filePath(QStringLiteral("kept.rtf")));
     QCOMPARE(ReadAll(path), file);
     QVERIFY(w.Text1()->document()->isModified());
 }

@@ -2,6 +2,7 @@
 // What comes into the main window by drag and drop and by the Enter key.
 #include "form1_fixture.h"
 
+#include <QAction>
 #include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
@@ -13,20 +14,60 @@
 namespace gdx::ui::test {
 namespace {
 
-// Drops the data on the editor as a drag from another program would end.
-void Drop(CalcTextEdit* editor, QMimeData& data)
+// What the editor answered to each step of a drag.
+struct DropAnswer {
+    bool enterAccepted = false;
+    Qt::DropAction enterAction = Qt::IgnoreAction;
+    bool moveAccepted = false;
+    Qt::DropAction moveAction = Qt::IgnoreAction;
+    bool dropAccepted = false;
+    Qt::DropAction dropAction = Qt::IgnoreAction;
+    Qt::DropAction proposed = Qt::IgnoreAction;  // what the drop proposed
+};
+
+// Drops the data on the editor as a drag from another program would end: the drag allows
+// `possible`, and the keys held make the action proposed (Shift a Move, Ctrl+Shift a Link).
+DropAnswer DropWith(CalcTextEdit* editor, QMimeData& data, Qt::DropActions possible,
+                    Qt::KeyboardModifiers keys = Qt::NoModifier)
 {
     QWidget* target = editor->viewport();
     const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    DropAnswer answer;
+    QDragEnterEvent enter(at, possible, &data, Qt::LeftButton, keys);
     QCoreApplication::sendEvent(target, &enter);
-    QVERIFY(enter.isAccepted());
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    answer.enterAccepted = enter.isAccepted();
+    answer.enterAction = enter.dropAction();
+    QDragMoveEvent move(at, possible, &data, Qt::LeftButton, keys);
     QCoreApplication::sendEvent(target, &move);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    answer.moveAccepted = move.isAccepted();
+    answer.moveAction = move.dropAction();
+    QDropEvent drop(QPointF(at), possible, &data, Qt::LeftButton, keys);
+    answer.proposed = drop.proposedAction();
     QCoreApplication::sendEvent(target, &drop);
-    QVERIFY(drop.isAccepted());
+    answer.dropAccepted = drop.isAccepted();
+    answer.dropAction = drop.dropAction();
     QCoreApplication::processEvents();
+    return answer;
+}
+
+void Drop(CalcTextEdit* editor, QMimeData& data)
+{
+    const DropAnswer answer = DropWith(editor, data, Qt::CopyAction);
+    QVERIFY(answer.enterAccepted);
+    QVERIFY(answer.dropAccepted);
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void SetFileDrag(QMimeData& data, const QString& path)
+{
+    data.setUrls({QUrl::fromLocalFile(path)});
+    data.setText(QUrl::fromLocalFile(path).toString());
 }
 
 class DropAndKeysTest : public QObject {
@@ -35,6 +76,9 @@ private slots:
     void droppedFileOpens_data();
     void droppedFileOpens();
     void droppedTextIsTyped();
+    void droppedFileIsTakenAsCopy_data();
+    void droppedFileIsTakenAsCopy();
+    void refusedDropIsNotTheBooksName();
     void replacedCharactersMarkedUntilTheTextChanges();
     void enterInFieldPressesItsInsert_data();
     void enterInFieldPressesItsInsert();
@@ -88,6 +132,81 @@ void DropAndKeysTest::droppedTextIsTyped()
     QCOMPARE(w.fake->unsavedAsked, 0);
     QCOMPARE(w.form->EditorCodes().size(), std::size_t(4));
     QVERIFY(w.form->EditorCodes().find("xy") != std::string::npos);
+}
+
+// The file manager is told the file was copied, whatever it proposed: a Move would have it
+// delete the author's file. A drag that allows only a Move is refused.
+void DropAndKeysTest::droppedFileIsTakenAsCopy_data()
+{
+    QTest::addColumn<int>("possible");
+    QTest::addColumn<int>("keys");
+    QTest::addColumn<int>("proposed");
+    QTest::addColumn<bool>("opens");
+    const int all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QTest::newRow("copy proposed") << all << int(Qt::NoModifier) << int(Qt::CopyAction) << true;
+    QTest::newRow("move proposed") << all << int(Qt::ShiftModifier) << int(Qt::MoveAction) << true;
+    QTest::newRow("link proposed") << all << int(Qt::ControlModifier | Qt::ShiftModifier) << int(Qt::LinkAction)
+                                   << true;
+    QTest::newRow("move only") << int(Qt::MoveAction) << int(Qt::NoModifier) << int(Qt::MoveAction) << false;
+}
+
+void DropAndKeysTest::droppedFileIsTakenAsCopy()
+{
+    QFETCH(int, possible);
+    QFETCH(int, keys);
+    QFETCH(int, proposed);
+    QFETCH(bool, opens);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chapter.txt"));
+    WriteFile(path, "dropped\n");
+    Window w;
+    w.Text1()->SetCodes("typed");
+    QMimeData data;
+    SetFileDrag(data, path);
+    const DropAnswer answer =
+        DropWith(w.Text1(), data, Qt::DropActions(possible), Qt::KeyboardModifiers(keys));
+    QCOMPARE(answer.proposed, Qt::DropAction(proposed));
+    QCOMPARE(answer.dropAccepted, opens);
+    if (opens) {
+        QVERIFY(answer.enterAccepted && answer.moveAccepted);
+        QCOMPARE(answer.enterAction, Qt::CopyAction);
+        QCOMPARE(answer.moveAction, Qt::CopyAction);
+        QCOMPARE(answer.dropAction, Qt::CopyAction);
+    }
+    QCOMPARE(QByteArray::fromStdString(w.form->EditorCodes()),
+             opens ? QByteArray("dropped\r\n") : QByteArray("typed"));
+    QVERIFY(QFile::exists(path));
+}
+
+// A file that is refused leaves the book's name as it was: Save does not offer to write
+// over the picture that was dropped by mistake.
+void DropAndKeysTest::refusedDropIsNotTheBooksName()
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("pic.png"));
+    WriteFile(picture, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    const QString book = dir.filePath(QStringLiteral("book.txt"));
+    WriteFile(book, "the book\n");
+    QMimeData data;
+    SetFileDrag(data, picture);
+
+    Window fresh;
+    Drop(fresh.Text1(), data);
+    QCOMPARE(fresh.fake->errors.size(), 1);
+    fresh.fake->fileAnswers = {QString()};
+    fresh.form->findChild<QAction*>(QStringLiteral("save"))->trigger();
+    QCOMPARE(fresh.fake->offered, QStringList{QString()});
+
+    Window opened;
+    opened.form->OpenFile(book);
+    Drop(opened.Text1(), data);
+    QCOMPARE(opened.fake->errors.size(), 1);
+    QCOMPARE(opened.form->BookFileName(), book);
+    opened.fake->fileAnswers = {QString(), QString()};
+    opened.form->findChild<QAction*>(QStringLiteral("save"))->trigger();
+    opened.form->findChild<QAction*>(QStringLiteral("load"))->trigger();
+    QCOMPARE(opened.fake->offered, (QStringList{book, book}));
+    QCOMPARE(opened.form->EditorCodes(), std::string("the book\r\n"));
 }
 
 // A "?" that stands for a character the calculator lacks is marked; one typed as such is not.

@@ -4,6 +4,7 @@
 
 #include "tests/support/file_size_limit.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -65,6 +66,8 @@ private slots:
     void quitClosesEveryWindow();
     void standardQuestionButtons_data();
     void standardQuestionButtons();
+    void standardQuestionKeys_data();
+    void standardQuestionKeys();
 
 private:
     QTemporaryDir dir_;
@@ -118,17 +121,24 @@ void FilesTest::dismissedDialogsDoNothing()
     QVERIFY(w.fake->errors.isEmpty());
 }
 
+// The name saved or opened last is offered by the next dialog of either kind; a file that
+// could not be opened is not the book's file and is not offered.
 void FilesTest::oneFileNameServesBothDialogs()
 {
     const QString first = dir_.filePath(QStringLiteral("first.txt"));
     const QString second = dir_.filePath(QStringLiteral("second.txt"));
+    const QString third = dir_.filePath(QStringLiteral("third.rtf"));
+    WriteAll(third, "{\\rtf1 third\\par}");
     Window w;
     w.Text1()->SetCodes("x");
-    w.fake->fileAnswers = {first, second, QString()};
+    w.fake->fileAnswers = {first, second, QString(), third, QString()};
     Action(w, "save")->trigger();
-    Action(w, "load")->trigger();   // second.txt does not exist: an error, but chosen
+    Action(w, "load")->trigger();   // second.txt does not exist: an error
     Action(w, "save")->trigger();   // dismissed
-    QCOMPARE(w.fake->offered, (QStringList{QString(), first, second}));
+    Action(w, "load")->trigger();
+    Action(w, "save")->trigger();   // dismissed
+    QCOMPARE(w.fake->errors.size(), 1);
+    QCOMPARE(w.fake->offered, (QStringList{QString(), first, first, first, third}));
 }
 
 void FilesTest::unreadableFiles_data()
@@ -384,6 +394,43 @@ void FilesTest::standardQuestionButtons()
     });
     QCOMPARE(int(StandardDialogs().askUnsaved(nullptr)), answer);
     QCOMPARE(caption, QStringLiteral("GlimmerdexEditor"));
+}
+
+// The question answers from the keyboard: Alt+S saves, Alt+D discards, Escape cancels.
+void FilesTest::standardQuestionKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Alt+S") << int(Qt::Key_S) << int(Qt::AltModifier) << int(UnsavedChoice::Save);
+    QTest::newRow("Alt+D") << int(Qt::Key_D) << int(Qt::AltModifier) << int(UnsavedChoice::Discard);
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << int(UnsavedChoice::Cancel);
+}
+
+void FilesTest::standardQuestionKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, answer);
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        for (QAbstractButton* button : box->buttons())
+            texts << button->text();
+        box->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), box);
+        QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        // A key that did nothing leaves the box open: Cancel ends the test without hanging.
+        // Long after the button's own click, which comes once its pressed look has shown.
+        QTimer::singleShot(2000, [] {
+            if (auto* open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                open->button(QMessageBox::Cancel)->click();
+        });
+    });
+    QCOMPARE(int(StandardDialogs().askUnsaved(nullptr)), answer);
+    QVERIFY2(texts.contains(QStringLiteral("&Save")) && texts.contains(QStringLiteral("&Discard")),
+             qPrintable(texts.join(u'|')));
 }
 
 }  // namespace

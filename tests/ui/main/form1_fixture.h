@@ -3,6 +3,7 @@
 #include "ui/main/Form1.h"
 #include "ui/shared/calc_text_edit.h"
 
+#include <QFileInfo>
 #include <QList>
 #include <QPushButton>
 #include <QStringList>
@@ -18,6 +19,11 @@ namespace gdx::ui::test {
 // Answers the main window's questions from queues and records what was asked.
 struct FakeDialogs {
     QStringList fileAnswers;               // "" dismisses the dialog; an empty queue too
+    // The filter chosen with each Save answer, by its suffix; an empty queue keeps the one the
+    // dialog came with, as the real dialog does: the offered name's, else the first.
+    QStringList filterAnswers;
+    QStringList replaceAsked;              // the files asked about before they are replaced
+    QList<bool> replaceAnswers;            // an empty queue answers Yes
     QList<UnsavedChoice> unsavedAnswers;   // an empty queue answers Cancel
     QList<FileDialogMode> modes;
     QStringList offered;
@@ -32,7 +38,18 @@ struct FakeDialogs {
         dialogs.askFileName = [this](QWidget*, FileDialogMode mode, const QString& name) {
             modes.append(mode);
             offered.append(name);
-            return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+            SaveChoice chosen{fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst(), QString()};
+            if (mode == FileDialogMode::Save) {
+                const QString offeredSuffix = QFileInfo(name).suffix().toLower();
+                chosen.filterSuffix = !filterAnswers.isEmpty() ? filterAnswers.takeFirst()
+                                      : offeredSuffix == u"rtf" ? offeredSuffix
+                                                                : QStringLiteral("txt");
+            }
+            return chosen;
+        };
+        dialogs.askReplace = [this](QWidget*, const QString& path) {
+            replaceAsked.append(path);
+            return replaceAnswers.isEmpty() || replaceAnswers.takeFirst();
         };
         dialogs.askUnsaved = [this](QWidget*) {
             ++unsavedAsked;

@@ -11,6 +11,7 @@ int RunDropAndKeysTests(int argc, char** argv);
 int RunAccessibilityTests(int argc, char** argv);
 int RunCalcFileOpenTests(int argc, char** argv);
 int RunReplacedMarksTests(int argc, char** argv);
+int RunSaveNamesTests(int argc, char** argv);
 }  // namespace gdx::ui::test
 
 int main(int argc, char* argv[])
@@ -20,7 +21,7 @@ int main(int argc, char* argv[])
     int failed = 0;
     for (auto run : {RunWindowTests, RunEditingTests, RunFilesTests, RunCalcFontTests,
                      RunDropAndKeysTests, RunAccessibilityTests, RunCalcFileOpenTests,
-                     RunReplacedMarksTests})
+                     RunReplacedMarksTests, RunSaveNamesTests})
         failed += run(argc, argv) != 0;
     return failed == 0 ? 0 : 1;
 }

@@ -9,14 +9,17 @@
 #include "ui/main/process_run.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -192,6 +195,24 @@ private slots:
         QCOMPARE(w->pictureList->item(0, 1)->text(), QStringLiteral("missing"));
     }
 
+    // Escape closes the window; the Processed Text window it came from is in front again.
+    void escapeCloses()
+    {
+        MainWindow main;
+        main.SetEditor(kBook);
+        ProcessRun(main.form());
+        Form2* form2 = CurrentForm2();
+        QVERIFY(form2);
+        form2->pictures->trigger();
+        QPointer<PicturesWindow> pictures = form2->findChild<PicturesWindow*>();
+        QVERIFY(pictures);
+        pictures->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(pictures));
+        QTest::keyClick(pictures->pictureList, Qt::Key_Escape);
+        QVERIFY(!pictures || !pictures->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), form2);
+    }
+
     void exportNamesWhatIsMissingBeforeAskingAnything()
     {
         MainWindow main;
@@ -238,6 +259,9 @@ private slots:
         // sea.bmp is 30 x 30: kept at its size, 4 bytes a row.
         QCOMPARE(content->entries[2]->size, 4u * 30 + 7);
         tifiles_content_delete_regular(content);
+        QCOMPARE(form2->statusBar()->currentMessage(),
+                 QStringLiteral("Exported %1: 1 text, 2 pictures, %2 bytes")
+                     .arg(QDir::toNativeSeparators(path), QLocale().toString(QFileInfo(path).size())));
     }
 };
 

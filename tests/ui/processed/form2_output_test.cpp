@@ -102,8 +102,8 @@ private slots:
         w->SetDialogs(dialogs_.Make());
         w->save->trigger();
         QCOMPARE(dialogs_.warnings, QStringList());
-        QCOMPARE(dialogs_.fileDialogFilters, QStringList{QStringLiteral("*.txt")});
-        QCOMPARE(dialogs_.fileDialogSuffixes, QStringList{QString()});  // saved as typed
+        QCOMPARE(dialogs_.fileDialogFilters, QStringList{QStringLiteral("*.txt;;RTF (*.rtf)")});
+        QCOMPARE(dialogs_.offeredFiles, QStringList{QString()});
         const QByteArray bytes = ReadAll(path);
         QVERIFY(bytes.startsWith("{\\rtf"));
         const fmt::LoadedText loaded = fmt::LoadText(bytes.toStdString());
@@ -165,8 +165,11 @@ private slots:
         QCOMPARE(dialogs_.warnings, QStringList());
         QCOMPARE(dialogs_.offeredNames, QStringList{QStringLiteral("mybook")});
         QVERIFY(dialogs_.fileDialogFilters.value(0).contains(QStringLiteral("*.") + suffix));
-        // The dialog adds the suffix itself, so that it asks before replacing "My Book.89t".
-        QCOMPARE(dialogs_.fileDialogSuffixes, QStringList{suffix});
+        // A book without a file of its own is offered a name that no file has yet.
+        QVERIFY2(QFileInfo(dialogs_.offeredFiles.value(0)).fileName().startsWith(QStringLiteral("book")) &&
+                     dialogs_.offeredFiles.value(0).endsWith(u'.' + suffix),
+                 qPrintable(dialogs_.offeredFiles.value(0)));
+        QVERIFY(!QFileInfo::exists(dialogs_.offeredFiles.value(0)));
 
         const QString path = dir_.filePath(QStringLiteral("My Book.") + suffix);
         QVERIFY(QFileInfo::exists(path));
@@ -257,7 +260,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(int, lines);
         Form2* w = Processed(Repeat(std::string(38, 'a') + "\r\n", lines));
-        const QString path = dir_.filePath(QStringLiteral("keep.89t"));
+        const QString path = dir_.filePath(command == u"save" ? QStringLiteral("keep.txt") : QStringLiteral("keep.89t"));
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly) && old.write("GOOD OLD") == 8);
         old.close();
@@ -274,7 +277,7 @@ private slots:
         QVERIFY2(warning.count(QDir::toNativeSeparators(path)) == 1, qPrintable(warning));
         QVERIFY2(warning.endsWith(QStringLiteral("File too large")), qPrintable(warning));
         QCOMPARE(ReadAll(path), QByteArray("GOOD OLD"));
-        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.89t")});
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
     }
 };
 

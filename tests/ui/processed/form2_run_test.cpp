@@ -235,6 +235,33 @@ private slots:
         QCOMPARE(form1().focusWidget(), main_->Text1());
     }
 
+    // Escape closes the result as the close box does and cancels a run; either way the
+    // main window's editor has the focus again.
+    void escapeClosesOrCancels()
+    {
+        main_->SetEditor("ab");
+        ProcessRun(form1());
+        QPointer<Form2> w = CurrentForm2();
+        QVERIFY(w);
+        QTest::keyClick(w->text2, Qt::Key_Escape);
+        QCOMPARE(CurrentForm2(), nullptr);
+        QTRY_COMPARE(QApplication::focusWidget(), main_->Text1());
+
+        main_->SetEditor(LongText());
+        bool pressed = false;
+        DuringRun([&] {
+            QTest::keyClick(CurrentForm2()->Command1, Qt::Key_Escape);
+            pressed = true;
+        });
+        ProcessRun(form1());
+        QVERIFY(pressed);
+        QPointer<Form2> hidden = CurrentForm2();
+        QVERIFY(hidden);             // cancelled: hidden, not closed
+        QVERIFY(!hidden->isVisible());
+        QCOMPARE(CancelFlag, std::int16_t{-1});
+        QCOMPARE(form1().focusWidget(), main_->Text1());
+    }
+
     void targetChangedDuringRun()
     {
         // Lines of 50 'a' (200 pixels): broken 40 + 10 for the TI-89, whole for the TI-92+.

@@ -118,11 +118,16 @@ std::vector<std::string> Lines(const std::string& codes)
 Form2::Dialogs FakeDialogs::Make()
 {
     Form2::Dialogs d;
-    d.saveFileName = [this](QWidget*, const QString&, const QString&, const QString& filter,
-                            const QString& defaultSuffix) {
-        fileDialogFilters << filter;
-        fileDialogSuffixes << defaultSuffix;
-        return savePaths.isEmpty() ? QString() : savePaths.takeFirst();
+    d.saveFileName = [this](QWidget*, const QString&, const QString& offered, const QStringList& filters) {
+        fileDialogFilters << filters.join(QStringLiteral(";;"));
+        offeredFiles << offered;
+        const QString path = savePaths.isEmpty() ? QString() : savePaths.takeFirst();
+        const QString filter = filterAnswers.isEmpty() ? FilterSuffix(filters.value(0)) : filterAnswers.takeFirst();
+        return SaveChoice{path, filter};
+    };
+    d.askReplace = [this](QWidget*, const QString& path) {
+        replaceAsked << path;
+        return replaceAnswers.isEmpty() || replaceAnswers.takeFirst();
     };
     d.varName = [this](QWidget*, const QString& offered) -> std::optional<QString> {
         offeredNames << offered;

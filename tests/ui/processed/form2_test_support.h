@@ -51,9 +51,13 @@ std::vector<std::string> Lines(const std::string& codes);
 // Answers for the window's questions, recorded as they are asked.
 struct FakeDialogs {
     QStringList savePaths;                        // answers to the file dialogs, in turn
+    QStringList filterAnswers;                    // the filter chosen with each, by its suffix;
+                                                  // none: the first filter's
+    QStringList replaceAsked;                     // files asked about before they are replaced
+    QList<bool> replaceAnswers;                   // an empty queue answers Yes
     std::vector<std::optional<QString>> names;    // answers to the variable name question
     QStringList fileDialogFilters;
-    QStringList fileDialogSuffixes;               // the suffix each dialog was told to add
+    QStringList offeredFiles;                     // the name each file dialog offered
     QStringList offeredNames;
     QStringList warnings;
 

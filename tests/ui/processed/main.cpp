@@ -7,6 +7,7 @@ int RunQtFitHostTests(int argc, char** argv);
 int RunProcessMemoryTests(int argc, char** argv);
 namespace gdx::ui::test {
 int RunForm2BookTests(int argc, char** argv);
+int RunForm2NamesTests(int argc, char** argv);
 }
 
 int main(int argc, char** argv)
@@ -18,5 +19,6 @@ int main(int argc, char** argv)
     failures += RunQtFitHostTests(argc, argv);
     failures += RunProcessMemoryTests(argc, argv);
     failures += gdx::ui::test::RunForm2BookTests(argc, argv);
+    failures += gdx::ui::test::RunForm2NamesTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
