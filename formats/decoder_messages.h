@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+#include <QLoggingCategory>
+#include <QStringList>
+
+namespace gdx::fmt {
+
+// Where the image decoders' own lines go once they have been looked at: hidden unless
+// asked for (QT_LOGGING_RULES="glimmerdex.pictures.debug=true").
+Q_DECLARE_LOGGING_CATEGORY(lcPictures)
+
+// Holds back what Qt's image readers, libpng and libjpeg log on this thread while it lives,
+// so that a warning becomes the reason a picture is refused rather than a stray line on
+// standard error. Other threads' messages pass on to the handler that was there before.
+class DecoderMessages {
+public:
+    DecoderMessages();
+    ~DecoderMessages();
+    DecoderMessages(const DecoderMessages&) = delete;
+    DecoderMessages& operator=(const DecoderMessages&) = delete;
+
+    const QStringList& Lines() const { return lines_; }
+    // The first line that says the image is damaged (data missing or wrong); empty when none.
+    QString Damage() const;
+    // The first line that says the image is larger than the allocation limit.
+    bool SaidTooLarge() const;
+
+private:
+    QStringList lines_;
+    DecoderMessages* outer_ = nullptr;
+};
+
+}  // namespace gdx::fmt
