@@ -14,20 +14,25 @@ Q_DECLARE_LOGGING_CATEGORY(lcPictures)
 // standard error. Other threads' messages pass on to the handler that was there before.
 class DecoderMessages {
 public:
-    DecoderMessages();
+    // libpng reports its errors on standard error itself, past Qt: with `standardError`,
+    // what is written there while this lives is held back too. It is the process's
+    // standard error, so only for the short read of one image.
+    explicit DecoderMessages(bool standardError = false);
     ~DecoderMessages();
     DecoderMessages(const DecoderMessages&) = delete;
     DecoderMessages& operator=(const DecoderMessages&) = delete;
 
-    const QStringList& Lines() const { return lines_; }
     // The first line that says the image is damaged (data missing or wrong); empty when none.
-    QString Damage() const;
+    QString Damage();
     // The first line that says the image is larger than the allocation limit.
-    bool SaidTooLarge() const;
+    bool SaidTooLarge();
 
 private:
+    void TakeStandardError();
+
     QStringList lines_;
     DecoderMessages* outer_ = nullptr;
+    int savedError_ = -1, heldError_ = -1;
 };
 
 }  // namespace gdx::fmt

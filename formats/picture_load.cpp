@@ -66,7 +66,6 @@ PictureResult FromReader(QImageReader& reader, const PictureSettings& settings)
         return true;
     }();
     (void)limitSet;
-    DecoderMessages messages;
     reader.setAutoTransform(true);  // photographs stand as the camera saw them
     const QSize full = reader.size();
     QSize decoded = full;
@@ -81,13 +80,14 @@ PictureResult FromReader(QImageReader& reader, const PictureSettings& settings)
     }
     if (decoded.isValid() && qint64(decoded.width()) * decoded.height() > kBudgetPixels)
         return Refused(TooLarge(full));
+    DecoderMessages messages(reader.format() == "png");
     const QImage image = reader.read();
     if (messages.SaidTooLarge())
         return Refused(TooLarge(full));
-    if (image.isNull())
-        return Refused(reader.errorString());
     if (const QString damage = messages.Damage(); !damage.isEmpty())
         return Refused(QStringLiteral("the image is damaged (%1)").arg(damage));
+    if (image.isNull())
+        return Refused(reader.errorString());
     return ImageToPicture(image, settings.box, settings.dither);
 }
 

@@ -206,3 +206,38 @@ TEST(PictureFaults, FifosAndUnreadablePicturesAreSaidSo)
     EXPECT_EQ(secret.exitCode, 1);
     EXPECT_EQ(secret.err, "glimmerdex-fit: cannot read picture ./secret.png: Permission denied\n");
 }
+
+// The decoders' own lines (libjpeg's through Qt, libpng's straight to standard error) become
+// the reason, in the tool's one line.
+TEST(PictureFaults, DamagedImagesAreRefusedInOneLine)
+{
+    QTemporaryDir dir;
+    const QImage photo = Photo(300, 200);
+    ASSERT_TRUE(photo.save(dir.filePath("whole.jpg")));
+    ASSERT_TRUE(photo.save(dir.filePath("whole.png")));
+    ASSERT_TRUE(photo.save(dir.filePath("whole.bmp")));
+    const QByteArray jpg = FileBytes(dir.filePath("whole.jpg")), bmp = FileBytes(dir.filePath("whole.bmp"));
+    QByteArray png = FileBytes(dir.filePath("whole.png"));
+    const qsizetype idat = png.indexOf("IDAT");
+    ASSERT_GT(idat, 0);
+    png[idat + 20] = char(png[idat + 20] ^ 0x55);
+    WriteFile(dir.filePath("cut.jpg"), jpg.left(jpg.size() / 2));
+    WriteFile(dir.filePath("crc.png"), png);
+    WriteFile(dir.filePath("cut.bmp"), bmp.left(bmp.size() / 3));
+    const struct {
+        const char* file;
+        QByteArray reason;  // its start
+    } cases[] = {
+        {"cut.jpg", "Corrupt JPEG data: premature end of data segment"},
+        {"crc.png", "IDAT: "},  // libpng's words for the bad data follow
+        {"cut.bmp", "the file is cut short"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = RunTool({"--to", "89i", "-o", "out.89i", c.file}, {}, dir.path());
+        EXPECT_EQ(run.exitCode, 1) << c.file;
+        const QByteArray says = "glimmerdex-fit: cannot read picture " + QByteArray(c.file) + ": the image is damaged (" + c.reason;
+        EXPECT_TRUE(run.err.startsWith(says) && run.err.endsWith(")\n")) << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("out.89i")));
+}
