@@ -100,11 +100,11 @@ QString DecoderMessages::Damage()
     return {};
 }
 
-bool DecoderMessages::SaidTooLarge()
+bool DecoderMessages::Said(QLatin1StringView words)
 {
     TakeStandardError();
     for (const QString& line : lines_)
-        if (line.contains(QLatin1String("allocation limit")))
+        if (line.contains(words, Qt::CaseInsensitive))
             return true;
     return false;
 }

@@ -24,8 +24,8 @@ public:
 
     // The first line that says the image is damaged (data missing or wrong); empty when none.
     QString Damage();
-    // The first line that says the image is larger than the allocation limit.
-    bool SaidTooLarge();
+    // Whether a line says `words` (the allocation limit, memory running out).
+    bool Said(QLatin1StringView words);
 
 private:
     void TakeStandardError();

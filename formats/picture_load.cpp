@@ -82,8 +82,13 @@ PictureResult FromReader(QImageReader& reader, const PictureSettings& settings)
         return Refused(TooLarge(full));
     DecoderMessages messages(reader.format() == "png");
     const QImage image = reader.read();
-    if (messages.SaidTooLarge())
+    if (messages.Said(QLatin1StringView("allocation limit")))
         return Refused(TooLarge(full));
+    // Qt's readers fail without a word when the image's memory cannot be had: asking for
+    // it again tells that apart from bad data.
+    if (image.isNull() && decoded.isValid() && QImage(decoded, QImage::Format_ARGB32).isNull())
+        return Refused(QStringLiteral("out of memory while decoding the image (%1 x %2 pixels)")
+                           .arg(decoded.width()).arg(decoded.height()));
     if (const QString damage = messages.Damage(); !damage.isEmpty())
         return Refused(QStringLiteral("the image is damaged (%1)").arg(damage));
     if (image.isNull())

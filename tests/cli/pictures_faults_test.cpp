@@ -107,8 +107,11 @@ TEST(PictureFaults, APhoneCameraPhotoFitsInLittleMemory)
     GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
 #endif
     QTemporaryDir dir;
-    const QString photo = dir.filePath("cam.jpg");
-    ASSERT_TRUE(Photo(8000, 6000).save(photo, "jpg", 80));
+    {
+        const QImage photo = Photo(8000, 6000);
+        ASSERT_TRUE(photo.save(dir.filePath("cam.jpg"), "jpg", 80));
+        ASSERT_TRUE(photo.save(dir.filePath("cam.png"), "png", 1));
+    }
     const ToolRun run = RunTool({"--to", "9xi", "-o", "cam.9xi", "cam.jpg"}, {}, dir.path(),
                                 LimitMemory(160 << 20));
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -117,6 +120,14 @@ TEST(PictureFaults, APhoneCameraPhotoFitsInLittleMemory)
     ASSERT_EQ(QSize(picture.width, picture.height), QSize(171, 128));
     EXPECT_TRUE(picture.IsDark(10, 64));
     EXPECT_TRUE(picture.IsDark(84, 127));
+    EXPECT_FALSE(picture.IsDark(170, 0));  // the right half: light noise, averaged
+
+    // A PNG is decoded whole: within the budget, but not within this memory, which is said.
+    const ToolRun png = RunTool({"--to", "9xi", "-o", "png.9xi", "cam.png"}, {}, dir.path(), LimitMemory(160 << 20));
+    EXPECT_EQ(png.exitCode, 1);
+    EXPECT_EQ(png.err, "glimmerdex-fit: cannot read picture cam.png: out of memory while decoding the image "
+                       "(8000 x 6000 pixels)\n");
+    EXPECT_FALSE(QFile::exists(dir.filePath("png.9xi")));
 }
 
 // Larger than the decoding budget: refused with its size, quickly and in one line.
