@@ -42,6 +42,10 @@ BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString
                             .arg(QDir::toNativeSeparators(path), loaded.error);
             return out;
         }
+        if (!found.skipped.isEmpty())
+            out.notes << QStringLiteral("line %1: picture %2 taken from %3; skipped %4")
+                             .arg(ref.line)
+                             .arg(ref.name, QDir::toNativeSeparators(path), found.skipped.join(QStringLiteral(", ")));
         out.pictures.push_back({ref.name, path, std::move(loaded.picture)});
     }
     return out;
@@ -98,6 +102,7 @@ Book MakeBook(std::string_view codes, const QString& baseName, const QString& va
     }
     book.pictures = std::move(loaded.pictures);
     book.file = BuildBookFile(codes, settings.model, baseName, varFolder, book.pictures);
+    book.file.cutNotes << loaded.notes;
     return book;
 }
 

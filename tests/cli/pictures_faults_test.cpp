@@ -209,6 +209,12 @@ TEST(PictureFaults, FifosAndUnreadablePicturesAreSaidSo)
     EXPECT_EQ(fifo.exitCode, 1);
     EXPECT_TRUE(fifo.err.endsWith("; skipped lamp.png (not a file: a FIFO, device or socket)\n")) << fifo.err.toStdString();
     EXPECT_EQ(fifo.err.count('\n'), 1);
+    // With another file of the name, that one is taken and the FIFO named in a note.
+    ASSERT_TRUE(mark.save(dir.filePath("lamp.gif"), "png"));
+    const ToolRun other = RunTool({"--to", "89g", "-o", "/dev/null", "lamp.txt"}, {}, dir.path());
+    EXPECT_EQ(other.exitCode, 0);
+    EXPECT_EQ(other.err, "glimmerdex-fit: note: line 1: picture lamp taken from ./lamp.gif; skipped lamp.png "
+                         "(not a file: a FIFO, device or socket)\n");
 
     const ToolRun secret = RunTool({"--to", "89g", "-o", "/dev/null", "secret.txt"}, {}, dir.path(),
                                    {open.Tool(), {}, AsNobody});
