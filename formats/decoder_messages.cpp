@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 
+#include <atomic>
+#include <cstdio>
 #include <mutex>
 
 #include <fcntl.h>
@@ -17,7 +19,7 @@ namespace {
 
 thread_local DecoderMessages* tCapture = nullptr;
 thread_local QStringList* tLines = nullptr;
-QtMessageHandler gBefore = nullptr;
+std::atomic<QtMessageHandler> gBefore{nullptr};
 
 void Handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -25,7 +27,10 @@ void Handler(QtMsgType type, const QMessageLogContext& context, const QString& m
         tLines->append(message);
         return;
     }
-    gBefore(type, context, message);
+    if (const QtMessageHandler before = gBefore.load())
+        before(type, context, message);
+    else  // another thread's line in the moment before the handler in place is known
+        std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(type, context, message)));
 }
 
 }  // namespace

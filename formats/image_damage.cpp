@@ -96,8 +96,6 @@ QString BmpDamage(std::string_view b)
 {
     if (b.size() < 26)
         return kCutShort;
-    if (Little(b, 2, 4) > b.size())
-        return kCutShort;
     const std::uint32_t offset = Little(b, 10, 4), header = Little(b, 14, 4);
     std::uint64_t width = 0, height = 0, bits = 0, compression = 0;
     if (header == 12) {
@@ -113,8 +111,8 @@ QString BmpDamage(std::string_view b)
     } else {
         return {};  // the reader refuses what it does not know
     }
-    if (compression != 0 && compression != 3)
-        return {};
+    if (compression != 0 && compression != 3)  // run lengths: at least the stated file size
+        return Little(b, 2, 4) > b.size() ? kCutShort : QString();
     const std::uint64_t row = (width * bits + 31) / 32 * 4;
     return offset + row * height > b.size() ? kCutShort : QString();
 }
@@ -142,8 +140,27 @@ QString PnmDamage(std::string_view b)
     const char kind = b[1];
     std::size_t at = 2;
     std::uint64_t width = 0, height = 0, maximum = 1;
-    if (!PnmNumber(b, at, width) || !PnmNumber(b, at, height) || (kind != '4' && !PnmNumber(b, at, maximum)))
-        return {};  // the reader says what is wrong with the header
+    const bool bits = kind == '1' || kind == '4';
+    if (!PnmNumber(b, at, width) || !PnmNumber(b, at, height) || (!bits && !PnmNumber(b, at, maximum)))
+        return at >= b.size() ? kCutShort : QString();  // else the reader says what is wrong
+    if (kind <= '3') {
+        // Text: one number a sample (a pixel of a PBM is one digit, spaces or not).
+        const std::uint64_t samples = width * height * (kind == '3' ? 3 : 1);
+        std::uint64_t found = 0, value = 0;
+        while (found < samples) {
+            if (bits) {
+                while (at < b.size() && b[at] != '0' && b[at] != '1')
+                    at = b[at] == '#' ? b.find_first_of("\r\n", at) : at + 1;
+                if (at >= b.size())
+                    break;
+                ++at;
+            } else if (!PnmNumber(b, at, value)) {
+                break;
+            }
+            ++found;
+        }
+        return found < samples ? kCutShort : QString();
+    }
     ++at;           // the one white-space character before the samples
     const std::uint64_t sample = maximum > 255 ? 2 : 1;
     const std::uint64_t row = kind == '4' ? (width + 7) / 8 : width * sample * (kind == '6' ? 3 : 1);
@@ -160,8 +177,7 @@ QString ImageDamage(std::string_view b)
         return GifDamage(b);
     if (b.starts_with("BM"))
         return BmpDamage(b);
-    if (b.size() >= 3 && b[0] == 'P' && (b[1] == '4' || b[1] == '5' || b[1] == '6') &&
-        std::isspace(std::uint8_t(b[2])))
+    if (b.size() >= 3 && b[0] == 'P' && b[1] >= '1' && b[1] <= '6' && std::isspace(std::uint8_t(b[2])))
         return PnmDamage(b);
     return {};
 }

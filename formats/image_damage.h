@@ -6,7 +6,7 @@
 
 namespace gdx::fmt {
 
-// What is wrong with the structure of a PNG, GIF, BMP or binary PBM/PGM/PPM file, found
+// What is wrong with the structure of a PNG, GIF, BMP or PBM/PGM/PPM file, found
 // without decoding it: a file cut short, a chunk or block that runs past the end. Empty when
 // nothing is, and for other formats (their decoders say it themselves). Qt's readers fill
 // what is missing with black or white, and libpng believes a chunk's length before it sees

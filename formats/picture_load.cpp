@@ -59,8 +59,11 @@ QSize JpegDecodeSize(QSize full, int least)
     return {};
 }
 
-PictureResult FromReader(QImageReader& reader, const PictureSettings& settings)
+// `png`: libpng writes its errors to standard error itself, which is held back too.
+PictureResult FromReader(QImageReader& reader, const PictureSettings& settings, bool png)
 {
+    // From the first look at the header on: libjpeg complains about a bad header there.
+    DecoderMessages messages(png);
     static const bool limitSet = [] {
         QImageReader::setAllocationLimit(kDecodeBudgetMiB);
         return true;
@@ -80,7 +83,6 @@ PictureResult FromReader(QImageReader& reader, const PictureSettings& settings)
     }
     if (decoded.isValid() && qint64(decoded.width()) * decoded.height() > kBudgetPixels)
         return Refused(TooLarge(full));
-    DecoderMessages messages(reader.format() == "png");
     const QImage image = reader.read();
     if (messages.Said(QLatin1StringView("allocation limit")))
         return Refused(TooLarge(full));
@@ -105,7 +107,7 @@ PictureResult FromBytes(std::string_view bytes, const PictureSettings& settings)
     if (!buffer.open(QIODevice::ReadOnly))
         return Refused(buffer.errorString());
     QImageReader reader(&buffer);
-    return FromReader(reader, settings);
+    return FromReader(reader, settings, bytes.starts_with("\x89PNG"));
 }
 
 const char* KindOf(mode_t mode)

@@ -178,10 +178,12 @@ TEST(LoadPicture, ACutImageIsRefusedAsDamaged)
         {"pbm", Encoded(photo, "pbm")},
         {"pgm", Encoded(photo, "pgm")},
         {"ppm", Encoded(photo, "ppm")},
+        {"ppm as text", "P3\n# two by two\n2 2\n255\n255 0 0  0 255 0\n0 0 255  9 9 9\n"},
+        {"pbm as text", "P1\n4 3\n1 0 0 1\n0 1 1 0\n1 0 # a comment\n0 1\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
-        ASSERT_GT(c.whole.size(), 30);
+        ASSERT_GT(c.whole.size(), 20);
         const auto whole = FromBytes(c.whole);
         EXPECT_TRUE(whole.error.isEmpty()) << whole.error.toStdString();
         for (const qsizetype cut : {c.whole.size() / 3, c.whole.size() * 2 / 3}) {
