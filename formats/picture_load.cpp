@@ -25,7 +25,8 @@ namespace {
 // An image file is read whole; no picture needs more (a 48-megapixel photograph as PNG
 // takes about 100 MiB).
 constexpr qint64 kMaxFileBytes = qint64(256) << 20;
-// The decoded image: 64 megapixels at 4 bytes each. Qt's own limit (128 MiB) is raised to it.
+// The decoded image: 2^26 pixels (67 million) at 4 bytes each. Qt's own limit (128 MiB)
+// is raised to it.
 constexpr int kDecodeBudgetMiB = 256;
 constexpr qint64 kBudgetPixels = (qint64(kDecodeBudgetMiB) << 20) / 4;
 
