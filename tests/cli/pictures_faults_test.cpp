@@ -176,8 +176,10 @@ TEST(PictureFaults, NoSecondThread)
     const QDir dir(open.dir.path());
     ASSERT_TRUE(Photo(3000, 2000).save(dir.filePath("big.jpg")));
     ASSERT_TRUE(Photo(900, 700).convertToFormat(QImage::Format_ARGB32).save(dir.filePath("mid.png")));
-    WriteFile(dir.filePath("book.txt"), "_PIC big\r\n_PIC mid\r\n");
-    for (const char* file : {"big.jpg", "mid.png", "book.txt"})
+    // 16 bits a sample: reduced from another format than the decoders' usual 32-bit colour.
+    ASSERT_TRUE(Photo(700, 900).convertToFormat(QImage::Format_Grayscale16).save(dir.filePath("deep.png")));
+    WriteFile(dir.filePath("book.txt"), "_PIC big\r\n_PIC mid\r\n_PIC deep\r\n");
+    for (const char* file : {"big.jpg", "mid.png", "deep.png", "book.txt"})
         ::chmod(QFile::encodeName(dir.filePath(file)).constData(), 0644);
     const QStringList arguments = {"--to", "89g", "-o", "/dev/stdout", "book.txt"};
     const ToolRun normal = RunTool(arguments, {}, dir.path());
