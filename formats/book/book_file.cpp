@@ -12,12 +12,15 @@ namespace {
 
 constexpr std::uint8_t kTextVarType = 0x0B;
 
-QString MissingPicture(const PictureRef& ref, const QString& folder)
+QString MissingPicture(const PictureRef& ref, const QString& folder, const QStringList& skipped)
 {
-    return QStringLiteral("line %1: picture %2 not found in %3 (looked for %2.%4)")
-        .arg(ref.line)
-        .arg(ref.name, QDir::toNativeSeparators(QDir(folder).absolutePath()),
-             PictureFileSuffixes().join(QStringLiteral(", .")));
+    QString message = QStringLiteral("line %1: picture %2 not found in %3 (looked for %2.%4)")
+                          .arg(ref.line)
+                          .arg(ref.name, QDir::toNativeSeparators(QDir(folder).absolutePath()),
+                               PictureFileSuffixes().join(QStringLiteral(", .")));
+    if (!skipped.isEmpty())
+        message += QStringLiteral("; skipped %1").arg(skipped.join(QStringLiteral(", ")));
+    return message;
 }
 
 }  // namespace
@@ -27,9 +30,10 @@ BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString
 {
     BookPictures out;
     for (const PictureRef& ref : refs) {
-        const QString path = FindPictureFile(folder, ref.name);
+        const PictureLookup found = LookUpPicture(folder, ref.name);
+        const QString& path = found.path;
         if (path.isEmpty()) {
-            out.error = MissingPicture(ref, folder);
+            out.error = MissingPicture(ref, folder, found.skipped);
             out.errorAtLine = true;
             return out;
         }
@@ -39,6 +43,10 @@ BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString
                             .arg(QDir::toNativeSeparators(path), loaded.error);
             return out;
         }
+        if (!found.skipped.isEmpty())
+            out.notes << QStringLiteral("line %1: picture %2 taken from %3; skipped %4")
+                             .arg(ref.line)
+                             .arg(ref.name, QDir::toNativeSeparators(path), found.skipped.join(QStringLiteral(", ")));
         out.pictures.push_back({ref.name, path, std::move(loaded.picture)});
     }
     return out;
@@ -97,6 +105,7 @@ Book MakeBook(std::string_view codes, const QString& baseName, const QString& va
     }
     book.pictures = std::move(loaded.pictures);
     book.file = BuildBookFile(codes, settings.model, baseName, varFolder, book.pictures);
+    book.file.cutNotes << loaded.notes;
     return book;
 }
 

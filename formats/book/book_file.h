@@ -21,8 +21,9 @@ struct BookPicture {
 
 struct BookPictures {
     std::vector<BookPicture> pictures;
-    QString error;  // the first picture that is missing or cannot be read; empty when none
+    QString error;      // the first picture that is missing or cannot be read; empty when none
     bool errorAtLine = false;  // the error is about a line of the text ("line 3: ...")
+    QStringList notes;  // files of a picture's name passed over (FIFOs, devices) for another
 };
 
 // Looks up and converts every picture the text names, in `folder`.
@@ -32,7 +33,8 @@ BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString
 struct BookFile {
     QByteArray bytes;
     QStringList textVars;  // the names of the text's variables, in order
-    QStringList cutNotes;  // where a chapter too large for one variable was cut
+    QStringList cutNotes;  // where a chapter too large for one variable was cut; MakeBook adds
+                           // the picture files it passed over
     QString error;         // empty on success
     // The error is about a line of the text ("line 3: picture lamp not found..."), which a
     // caller that reads a file names in front of it.

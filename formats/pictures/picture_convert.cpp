@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace gdx::fmt {
 
@@ -37,9 +38,91 @@ void FlattenOnWhite(QImage& image)
     }
 }
 
+// Where one source pixel's span [i, i+1) falls among `to` target pixels out of `from`:
+// the first target pixel and how much of the span lies in it; the rest lies in the next.
+struct Span {
+    int first;
+    double share;
+};
+
+std::vector<Span> Spans(int from, int to)
+{
+    std::vector<Span> spans(static_cast<std::size_t>(from));
+    const double step = double(to) / from;
+    for (int i = 0; i < from; ++i) {
+        const double start = i * step, end = (i + 1) * step;
+        const int first = std::min(to - 1, static_cast<int>(start));
+        const double share = std::min(end, first + 1.0) - start;
+        spans[static_cast<std::size_t>(i)] = {first, std::clamp(share / step, 0.0, 1.0)};
+    }
+    return spans;
+}
+
+// A large image reduced to `size` by averaging the area each target pixel covers, as Qt's
+// smooth scaling does for a reduction, then laid on white. Qt converts only a few rows at a
+// time, so that each of its steps stays on this thread.
+QImage AreaScaledOnWhite(const QImage& image, QSize size)
+{
+    const int w = image.width(), h = image.height(), dw = size.width(), dh = size.height();
+    const std::vector<Span> xs = Spans(w, dw), ys = Spans(h, dh);
+    std::vector<double> sum(static_cast<std::size_t>(dw) * dh * 4, 0.0);
+    const int band = std::max(1, static_cast<int>((kLargeImagePixels / 2 - 1) / w));
+    for (int top = 0; top < h; top += band) {
+        const int rows = std::min(band, h - top);
+        QImage part(image.constScanLine(top), w, rows, image.bytesPerLine(), image.format());
+        part.setColorTable(image.colorTable());
+        part = part.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (part.isNull())
+            return {};
+        for (int r = 0; r < rows; ++r) {
+            const Span ySpan = ys[static_cast<std::size_t>(top + r)];
+            const auto* line = reinterpret_cast<const QRgb*>(part.constScanLine(r));
+            for (int yPart = 0; yPart < 2; ++yPart) {
+                const int y = ySpan.first + yPart;
+                const double wy = yPart == 0 ? ySpan.share : 1.0 - ySpan.share;
+                if (wy <= 0 || y >= dh)
+                    continue;
+                double* out = sum.data() + static_cast<std::size_t>(y) * dw * 4;
+                for (int x = 0; x < w; ++x) {
+                    const QRgb p = line[x];
+                    const Span xSpan = xs[static_cast<std::size_t>(x)];
+                    const double values[4] = {double(qRed(p)), double(qGreen(p)), double(qBlue(p)),
+                                              double(qAlpha(p))};
+                    double* first = out + static_cast<std::size_t>(xSpan.first) * 4;
+                    const double w0 = wy * xSpan.share, w1 = wy - w0;
+                    for (int c = 0; c < 4; ++c)
+                        first[c] += values[c] * w0;
+                    if (w1 > 0 && xSpan.first + 1 < dw)
+                        for (int c = 0; c < 4; ++c)
+                            first[4 + c] += values[c] * w1;
+                }
+            }
+        }
+    }
+    // Each target pixel gathered the whole of its area: weights (in source pixels) add up
+    // to the source pixels per target pixel.
+    const double area = (double(w) / dw) * (double(h) / dh);
+    QImage out(size, QImage::Format_RGB32);
+    if (out.isNull())
+        return {};
+    for (int y = 0; y < dh; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const double* in = sum.data() + static_cast<std::size_t>(y) * dw * 4;
+        for (int x = 0; x < dw; ++x, in += 4) {
+            const auto channel = [&](int c) { return std::clamp(static_cast<int>(std::lround(in[c] / area)), 0, 255); };
+            const int through = 255 - channel(3);
+            line[x] = qRgb(std::min(255, channel(0) + through), std::min(255, channel(1) + through),
+                           std::min(255, channel(2) + through));
+        }
+    }
+    return out;
+}
+
 // The scaled image with no transparency left.
 QImage ScaledOnWhite(const QImage& image, QSize size)
 {
+    if (qint64(image.width()) * image.height() >= kLargeImagePixels)
+        return AreaScaledOnWhite(image, size);
     const bool alpha = image.hasAlphaChannel();
     QImage work = image.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (work.isNull())

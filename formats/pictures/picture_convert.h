@@ -31,6 +31,11 @@ QSize FitSize(QSize image, QSize box);
 // plain threshold keeps edges clean; false for photographs and grey ramps.
 bool LooksLikeLineArt(const QImage& image);
 
+// Qt converts and scales an image of this many pixels or more in parts on its thread pool,
+// and waits for ever when no thread can be started. ImageToPicture reduces such images
+// itself, on the calling thread; smaller ones Qt converts on the calling thread too.
+inline constexpr qint64 kLargeImagePixels = qint64(2) << 16;
+
 struct PictureResult {
     MonoPicture picture;
     QString error;  // empty on success

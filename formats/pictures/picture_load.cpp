@@ -1,63 +1,193 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading pictures from files and memory: the part of pictures that needs Qt's image readers.
 #include "formats/calculator/calc_vars_file.h"
+#include "formats/pictures/decoder_messages.h"
+#include "formats/pictures/image_damage.h"
 #include "formats/pictures/picture_source.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace gdx::fmt {
 
 namespace {
 
-PictureResult FromReader(QImageReader& reader, const PictureSettings& settings)
+// An image file is read whole; no picture needs more (a 48-megapixel photograph as PNG
+// takes about 100 MiB).
+constexpr qint64 kMaxFileBytes = qint64(256) << 20;
+// The decoded image: 2^26 pixels (67 million) at 4 bytes each. Qt's own limit (128 MiB)
+// is raised to it.
+constexpr int kDecodeBudgetMiB = 256;
+constexpr qint64 kBudgetPixels = (qint64(kDecodeBudgetMiB) << 20) / 4;
+
+PictureResult Refused(const QString& error)
 {
-    reader.setAutoTransform(true);  // photographs stand as the camera saw them
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        PictureResult r;
-        r.error = reader.errorString();
-        return r;
+    PictureResult r;
+    r.error = error;
+    return r;
+}
+
+QString TooLarge(QSize size)
+{
+    return QStringLiteral("the image is too large (%1 x %2 pixels; at most %3 megapixels can be read)")
+        .arg(size.width()).arg(size.height()).arg(kBudgetPixels / 1000000);
+}
+
+// libjpeg reduces a photograph by n/8 while decoding it, and Qt picks n from the size asked
+// for, then scales what is left itself, on its thread pool when the image is large. The
+// size asked for is therefore exactly what libjpeg gives for some n: the smallest that still
+// has `least` pixels each way. Invalid when none does (the image is decoded whole).
+QSize JpegDecodeSize(QSize full, int least)
+{
+    for (int n = 1; n < 8; ++n) {
+        const QSize s((full.width() * qint64(n) + 7) / 8, (full.height() * qint64(n) + 7) / 8);
+        if (s.width() < least || s.height() < least)
+            continue;
+        const double f = std::min(double(full.width()) / s.width(), double(full.height()) / s.height());
+        if (std::clamp(static_cast<int>(std::ceil(8 / f)), 1, 8) == n)
+            return s;
     }
+    return {};
+}
+
+// `png`: libpng writes its errors to standard error itself, which is held back too.
+PictureResult FromReader(QImageReader& reader, const PictureSettings& settings, bool png)
+{
+    // From the first look at the header on: libjpeg complains about a bad header there.
+    DecoderMessages messages(png);
+    static const bool limitSet = [] {
+        QImageReader::setAllocationLimit(kDecodeBudgetMiB);
+        return true;
+    }();
+    (void)limitSet;
+    reader.setAutoTransform(true);  // photographs stand as the camera saw them
+    const QSize full = reader.size();
+    QSize decoded = full;
+    // Whichever way the photograph turns, the box's longer side is what it must keep.
+    const int least = 2 * std::max(settings.box.width(), settings.box.height());
+    // Smaller images are decoded whole, as they always were, so that their pictures stay the same.
+    if (full.isValid() && qint64(full.width()) * full.height() >= kLargeImagePixels && reader.format() == "jpeg") {
+        if (const QSize s = JpegDecodeSize(full, least); s.isValid()) {
+            reader.setScaledSize(s);
+            decoded = s;
+        }
+    }
+    if (decoded.isValid() && qint64(decoded.width()) * decoded.height() > kBudgetPixels)
+        return Refused(TooLarge(full));
+    const QImage image = reader.read();
+    if (messages.Said(QLatin1StringView("allocation limit")))
+        return Refused(TooLarge(full));
+    // Qt's readers fail without a word when the image's memory cannot be had: asking for
+    // it again tells that apart from bad data.
+    if (image.isNull() && decoded.isValid() && QImage(decoded, QImage::Format_ARGB32).isNull())
+        return Refused(QStringLiteral("out of memory while decoding the image (%1 x %2 pixels)")
+                           .arg(decoded.width()).arg(decoded.height()));
+    if (const QString damage = messages.Damage(); !damage.isEmpty())
+        return Refused(QStringLiteral("the image is damaged (%1)").arg(damage));
+    if (image.isNull())
+        return Refused(reader.errorString());
     return ImageToPicture(image, settings.box, settings.dither);
 }
 
-PictureResult LoadCalcPicture(const QString& path)
+PictureResult FromBytes(std::string_view bytes, const PictureSettings& settings)
 {
-    PictureResult r;
-    const CalcVarsRead file = ReadCalcVarsFile(path);
-    if (!file.error.isEmpty()) {
-        r.error = file.error;
-        return r;
+    if (const QString damage = ImageDamage(bytes); !damage.isEmpty())
+        return Refused(QStringLiteral("the image is damaged (%1)").arg(damage));
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return Refused(buffer.errorString());
+    QImageReader reader(&buffer);
+    return FromReader(reader, settings, bytes.starts_with("\x89PNG"));
+}
+
+const char* KindOf(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISDIR(mode))
+        return "a folder";
+    return "not a regular file";
+}
+
+// The whole file, opened so that a FIFO or device cannot keep it waiting, then refused.
+QString ReadPictureFile(const QString& path, std::string& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    struct stat st {};
+    QString error;
+    if (::fstat(fd, &st) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    } else if (!S_ISREG(st.st_mode)) {
+        error = QStringLiteral("%1, not a picture file").arg(QLatin1String(KindOf(st.st_mode)));
+    } else if (st.st_size > kMaxFileBytes) {
+        error = QStringLiteral("the file is too large (%1 MiB; at most %2 MiB)")
+                    .arg(st.st_size >> 20).arg(kMaxFileBytes >> 20);
+    } else {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error = n < 0 ? QString::fromLocal8Bit(std::strerror(errno))
+                              : QStringLiteral("the file became shorter while it was read");
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
     }
+    ::close(fd);
+    return error;
+}
+
+PictureResult CalcPicture(std::string_view bytes)
+{
+    const CalcVarsRead file = ReadCalcVars(bytes);
+    if (!file.error.isEmpty())
+        return Refused(file.error);
     for (const CalcVar& var : file.vars) {
         if (var.type != kPicVarType)
             continue;
         PicParse parsed = ParsePicVarData(var.data);
+        PictureResult r;
         r.picture = std::move(parsed.picture);
         r.error = parsed.error;
         return r;
     }
-    r.error = QStringLiteral("the file holds no picture variable");
-    return r;
+    return Refused(QStringLiteral("the file holds no picture variable"));
 }
 
 }  // namespace
 
 PictureResult LoadPicture(const QString& path, const PictureSettings& settings)
 {
-    if (IsCalcPictureFile(path))
-        return LoadCalcPicture(path);
-    QImageReader reader(path);
-    return FromReader(reader, settings);
+    std::string bytes;
+    if (const QString error = ReadPictureFile(path, bytes); !error.isEmpty())
+        return Refused(error);
+    return IsCalcPictureFile(path) ? CalcPicture(bytes) : FromBytes(bytes, settings);
 }
 
 PictureResult PictureFromImageData(std::string_view bytes, const PictureSettings& settings)
 {
-    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    QImageReader reader(&buffer);
-    return FromReader(reader, settings);
+    return FromBytes(bytes, settings);
 }
 
 }  // namespace gdx::fmt

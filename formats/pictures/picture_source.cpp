@@ -54,15 +54,32 @@ const QStringList& PictureFileSuffixes()
 
 QString FindPictureFile(const QString& folder, const QString& name)
 {
+    return LookUpPicture(folder, name).path;
+}
+
+PictureLookup LookUpPicture(const QString& folder, const QString& name)
+{
+    PictureLookup out;
     const QDir dir(folder);
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+    // Unreadable files are found too, so that the reader can say why it cannot read them;
+    // System lists what is not a file, to be named when it is passed over.
+    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& suffix : PictureFileSuffixes()) {
         const QString wanted = name + u'.' + suffix;
-        for (const QFileInfo& file : files)
-            if (file.fileName().compare(wanted, Qt::CaseInsensitive) == 0)
-                return file.filePath();
+        for (const QFileInfo& entry : entries) {
+            if (entry.fileName().compare(wanted, Qt::CaseInsensitive) != 0)
+                continue;
+            if (entry.isFile()) {  // after following a link
+                out.path = entry.filePath();
+                return out;
+            }
+            const QString kind = entry.isDir()                          ? QStringLiteral("a folder")
+                                 : entry.isSymLink() && !entry.exists() ? QStringLiteral("a broken link")
+                                                                        : QStringLiteral("not a file: a FIFO, device or socket");
+            out.skipped << QStringLiteral("%1 (%2)").arg(entry.fileName(), kind);
+        }
     }
-    return {};
+    return out;
 }
 
 bool IsCalcPictureFile(const QString& path)

@@ -29,8 +29,15 @@ PictureRefs FindPictureRefs(std::string_view codes);
 const QStringList& PictureFileSuffixes();
 
 // The file holding picture `name` in `folder`: NAME plus one of the suffixes, the name and
-// suffix compared without case. Empty when there is none.
+// suffix compared without case. Empty when there is none. FIFOs, devices, sockets and
+// folders of such a name, or links to them, are passed over: reading them could wait for ever.
 QString FindPictureFile(const QString& folder, const QString& name);
+
+struct PictureLookup {
+    QString path;         // as FindPictureFile
+    QStringList skipped;  // what was passed over, such as "lamp.png (a FIFO)"
+};
+PictureLookup LookUpPicture(const QString& folder, const QString& name);
 
 // How pictures are made: for which calculator, into which box, with which dithering.
 struct PictureSettings {

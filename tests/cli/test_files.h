@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace gdx::cli::test {
 
 inline QByteArray FileBytes(const QString& path)
@@ -53,7 +55,8 @@ struct ToolRun {
 // environment.
 struct ToolSetting {
     QString program = QStringLiteral(GLIMMERDEX_FIT);
-    QStringList environment;  // NAME=VALUE
+    QStringList environment;       // NAME=VALUE
+    std::function<void()> prepare;  // called in the child just before the tool starts
 };
 
 // Runs the built tool in `folder` (the test's own when empty) with `input` on its standard
@@ -66,6 +69,8 @@ inline ToolRun RunTool(const QStringList& arguments, const QByteArray& input = {
         process.setWorkingDirectory(folder);
     if (!setting.environment.isEmpty())
         process.setEnvironment(QProcess::systemEnvironment() + setting.environment);
+    if (setting.prepare)
+        process.setChildProcessModifier(setting.prepare);
     process.start(setting.program, arguments);
     if (!process.waitForStarted())
         return {};

@@ -44,7 +44,10 @@ qint64 SizeOnCalculator(const QString& path, const fmt::PictureSettings& setting
         // Some formats tell their size only once read.
         const QImage image = reader.read();
         if (image.isNull()) {
-            error = reader.errorString();
+            // The picture reader's reason says more (no permission, damaged, too large).
+            error = fmt::LoadPicture(path, settings).error;
+            if (error.isEmpty())
+                error = reader.errorString();
             return -1;
         }
         size = image.size();

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/pictures/picture_source.h"
 
+#include "formats/book/book_file.h"
 #include "formats/calculator/calc_vars_file.h"
 #include "library_files.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -117,4 +122,142 @@ TEST(LoadPicture, ReadsTheImageFormatsAndSaysWhyItCannot)
     Touch(dir, QStringLiteral("broken.89i"), "**TI89**");
     for (const char* name : {"broken.png", "broken.89i", "absent.png"})
         EXPECT_FALSE(LoadPicture(dir.filePath(QString::fromLatin1(name)), PictureSettings{}).error.isEmpty()) << name;
+}
+
+namespace {
+
+// Soft shapes and noise, as a photograph has: no two neighbouring rows alike.
+QImage Photo(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int v = (x * 255 / w + y * 97 / h + (x * 7919 + y * 104729) % 31) & 0xFF;
+            line[x] = qRgb(v, 255 - v, (v * 3) & 0xFF);
+        }
+    }
+    return image;
+}
+
+QByteArray Encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format)) << format;
+    return bytes;
+}
+
+QByteArray FixtureBytes(const char* name)
+{
+    QFile f(QStringLiteral(PICTURE_FIXTURES "/") + QString::fromLatin1(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+gdx::fmt::PictureResult FromBytes(const QByteArray& bytes)
+{
+    return gdx::fmt::PictureFromImageData(std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                                          PictureSettings{});
+}
+
+}  // namespace
+
+// Qt's readers fill a cut image with black or white; each format is refused instead.
+TEST(LoadPicture, ACutImageIsRefusedAsDamaged)
+{
+    const QImage photo = Photo(300, 200);
+    struct Case {
+        const char* format;
+        QByteArray whole;
+    } cases[] = {
+        {"jpg", Encoded(photo, "jpg")},
+        {"gif", FixtureBytes("mark.gif")},
+        {"bmp", Encoded(photo, "bmp")},
+        {"png", Encoded(photo, "png")},
+        {"pbm", Encoded(photo, "pbm")},
+        {"pgm", Encoded(photo, "pgm")},
+        {"ppm", Encoded(photo, "ppm")},
+        {"ppm as text", "P3\n# two by two\n2 2\n255\n255 0 0  0 255 0\n0 0 255  9 9 9\n"},
+        {"pbm as text", "P1\n4 3\n1 0 0 1\n0 1 1 0\n1 0 # a comment\n0 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        ASSERT_GT(c.whole.size(), 20);
+        const auto whole = FromBytes(c.whole);
+        EXPECT_TRUE(whole.error.isEmpty()) << whole.error.toStdString();
+        for (const qsizetype cut : {c.whole.size() / 3, c.whole.size() * 2 / 3}) {
+            const auto loaded = FromBytes(c.whole.left(cut));
+            EXPECT_TRUE(loaded.error.startsWith(u"the image is damaged (")) << cut << ": " << loaded.error.toStdString();
+        }
+    }
+}
+
+// The length of a text chunk claims 2 GB: refused from the structure, before libpng
+// allocates it (which took 1.8 GB and 8 s).
+TEST(LoadPicture, AChunkLongerThanTheFileIsRefusedAtOnce)
+{
+    QByteArray png = Encoded(Photo(8, 8), "png");
+    const QByteArray text = QByteArray("\x7F\xFF\xFF\x00tEXtComment", 15) + QByteArray(150, 'x');
+    png.insert(33, text);  // after the signature and IHDR
+    QElapsedTimer timer;
+    timer.start();
+    const auto loaded = FromBytes(png);
+    EXPECT_EQ(loaded.error, u"the image is damaged (a chunk is longer than the rest of the file)");
+    EXPECT_LT(timer.elapsed(), 1000);
+}
+
+// A large image is reduced without Qt's thread pool; the result matches Qt's own smooth
+// scaling (first to a size Qt scales on this thread) but for a few pixels on the edges of
+// shapes.
+TEST(ImageToPicture, ALargeImageIsReducedAsQtWould)
+{
+    for (const QSize size : {QSize(1200, 700), QSize(701, 1333)}) {
+        QImage image(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const int dx = x - size.width() / 3, dy = y - size.height() / 2;
+                const int v = dx * dx + dy * dy < size.height() * size.height() / 16 ? 30 : (x + 2 * y) * 255 / (size.width() + 2 * size.height());
+                image.setPixel(x, y, qRgb(v, (v * 2) % 256, 255 - v));
+            }
+        const QSize target = gdx::fmt::FitSize(size, {160, 100});
+        const QImage byQt = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const auto ours = gdx::fmt::ImageToPicture(image, {160, 100}, gdx::fmt::Dither::Threshold);
+        const auto theirs = gdx::fmt::ImageToPicture(byQt, {160, 100}, gdx::fmt::Dither::Threshold);
+        ASSERT_TRUE(ours.error.isEmpty());
+        ASSERT_EQ(QSize(ours.picture.width, ours.picture.height), target);
+        int differ = 0;
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x)
+                differ += ours.picture.IsDark(x, y) != theirs.picture.IsDark(x, y);
+        EXPECT_LT(differ, target.height()) << size.width();
+        // Transparency lies on white: a transparent image is all white.
+        QImage transparent(size, QImage::Format_ARGB32);
+        transparent.fill(qRgba(0, 0, 0, 0));
+        const auto clear = gdx::fmt::ImageToPicture(transparent, {160, 100}, gdx::fmt::Dither::Threshold);
+        EXPECT_EQ(clear.picture, gdx::fmt::MonoPicture::Blank(target.width(), target.height()));
+    }
+}
+
+TEST(LookUpPicture, PassesOverFifosAndLinksToThemAndReadsNone)
+{
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("lamp.png")).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(dir.filePath("lamp.png"), dir.filePath("sea.png")));
+    Touch(dir, QStringLiteral("sea.jpg"), "x");
+    const auto lamp = gdx::fmt::LookUpPicture(dir.path(), QStringLiteral("lamp"));
+    EXPECT_EQ(lamp.path, QString());
+    EXPECT_EQ(lamp.skipped, QStringList{"lamp.png (not a file: a FIFO, device or socket)"});
+    const auto sea = gdx::fmt::LookUpPicture(dir.path(), QStringLiteral("sea"));
+    EXPECT_EQ(sea.path, dir.filePath("sea.jpg"));
+    EXPECT_EQ(sea.skipped, QStringList{"sea.png (not a file: a FIFO, device or socket)"});
+    // Named directly, the FIFO is refused without waiting for a writer.
+    for (const char* name : {"lamp.png", "sea.png"})
+        EXPECT_EQ(LoadPicture(dir.filePath(QString::fromLatin1(name)), PictureSettings{}).error,
+                  u"a FIFO, not a picture file") << name;
+    EXPECT_EQ(LoadPicture(QStringLiteral("/dev/zero"), PictureSettings{}).error, u"a device, not a picture file");
+    // The book names the passed-over file when nothing else is found.
+    const auto book = gdx::fmt::LoadBookPictures({{QStringLiteral("lamp"), 3}}, dir.path(), PictureSettings{});
+    EXPECT_TRUE(book.error.endsWith(u"; skipped lamp.png (not a file: a FIFO, device or socket)")) << book.error.toStdString();
 }
