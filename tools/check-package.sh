@@ -183,6 +183,18 @@ if [ -f "$completion" ]; then
   [ "$(complete_words --target ti | tr '\n' ' ')" = "ti89 ti92p " ] \
     || fail "completing --target ti offers: $(complete_words --target ti | tr '\n' ' ')"
   complete_words --s | grep -qx -- '--stats' || fail "completing --s does not offer --stats"
+  # A value the user makes up (a size, a name) completes to nothing rather than to its
+  # placeholder; a folder option offers folders only.
+  for option in --picture-size --name --folder --input-var; do
+    offered=$(complete_words "$option" '' | tr '\n' ' ')
+    [ -z "${offered// /}" ] || fail "completing $option offers: $offered"
+  done
+  mkdir -p "$work/completing/pictures"
+  touch "$work/completing/book.txt"
+  offered=$(cd "$work/completing" && complete_words --pictures '' | tr '\n' ' ')
+  [ "$offered" = "pictures " ] || fail "completing --pictures offers: $offered"
+  offered=$(cd "$work/completing" && complete_words -o '' | tr '\n' ' ')
+  [ "$offered" = "book.txt pictures " ] || fail "completing -o offers: $offered"
 fi
 
 # --- man pages: each renders without warnings, has a NAME line whatis can index, its exit
