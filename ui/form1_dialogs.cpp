@@ -25,11 +25,14 @@ static QString AskFileName(QWidget* parent, FileDialogMode mode, const QString& 
 
 static UnsavedChoice AskUnsaved(QWidget* parent)
 {
-    const auto answer = QMessageBox::warning(
-        parent, MessageCaption(),
-        Tr("The text has been changed.\nDo you want to save your changes?"),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-    switch (answer) {
+    QMessageBox question(QMessageBox::Warning, MessageCaption(),
+                         Tr("The text has been changed.\nDo you want to save your changes?"),
+                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    question.setDefaultButton(QMessageBox::Save);
+    // The caption is one run-together word to a speech engine: the question is named instead.
+    question.setAccessibleName(Tr("Save changes?"));
+    question.setAccessibleDescription(Tr("The text has been changed."));
+    switch (question.exec()) {
     case QMessageBox::Save: return UnsavedChoice::Save;
     case QMessageBox::Discard: return UnsavedChoice::Discard;
     default: return UnsavedChoice::Cancel;
