@@ -13,6 +13,8 @@ shift 2
 font_packages=("$@")
 [ ${#font_packages[@]} -gt 0 ] || { echo "usage: check-package.sh BUILD_DIR VERSION FONT_PACKAGE..." >&2; exit 2; }
 app_id=io.github.quorvane.GlimmerdexEditor
+# The PNG icons beside the SVG, for desktops and menus that draw no SVG.
+icon_sizes=(16 24 32 48 64 128 256)
 
 missing=()
 for tool in cpack dpkg-deb lintian appstreamcli desktop-file-validate xmllint man lexgrog col readelf file; do
@@ -55,12 +57,13 @@ expected="./usr/bin/glimmerdex-editor
 ./usr/share/bash-completion/completions/glimmerdex-fit
 ./usr/share/doc/glimmerdex/changelog.gz
 ./usr/share/doc/glimmerdex/copyright
-./usr/share/icons/hicolor/32x32/apps/$app_id.png
+$(for size in "${icon_sizes[@]}"; do echo "./usr/share/icons/hicolor/${size}x$size/apps/$app_id.png"; done)
 ./usr/share/icons/hicolor/scalable/apps/$app_id.svg
 ./usr/share/lintian/overrides/glimmerdex
 ./usr/share/man/man1/glimmerdex-editor.1.gz
 ./usr/share/man/man1/glimmerdex-fit.1.gz
 ./usr/share/metainfo/$app_id.metainfo.xml"
+expected=$(sort <<<"$expected")
 actual=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 if [ "$actual" != "$expected" ]; then
   fail "package contents differ from the expected list:"
@@ -144,8 +147,17 @@ if [ -f "$changelog" ]; then
     || fail "changelog.gz does not begin with the entry for $version"
 fi
 
-file -b "$share/icons/hicolor/32x32/apps/$app_id.png" | grep -q 'PNG image data, 32 x 32' \
-  || fail "the 32x32 icon is not a 32 x 32 PNG"
+shipped_sizes=()
+for size in "${icon_sizes[@]}"; do
+  png="$share/icons/hicolor/${size}x$size/apps/$app_id.png"
+  [ -f "$png" ] || continue
+  if file -b "$png" | grep -q "PNG image data, $size x $size,"; then
+    shipped_sizes+=("$size")
+  else
+    fail "the ${size}x$size icon is not a $size x $size PNG: $(file -b "$png")"
+  fi
+done
+echo "icons: scalable SVG and PNG at ${shipped_sizes[*]} px"
 grep -q '<svg' "$share/icons/hicolor/scalable/apps/$app_id.svg" || fail "the scalable icon is not SVG"
 
 # --- the binaries run from the package, not from the build tree

@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config git
   qt6-base-dev libgl-dev
   libticonv-dev libtifiles-dev libzip-dev
+  librsvg2-bin
   libgtest-dev libgmock-dev libbenchmark-dev
   clang
   xvfb xauth x11-utils openbox xdotool xclip
