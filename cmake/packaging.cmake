@@ -107,11 +107,16 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "The Glimmerdex reader shows books on TI-89 and TI-92+ graphing calculators.
 This editor writes them in the calculator's own character set, with buttons
-for the reader's chapter, picture and page-break commands and a palette of
-64 special characters. PROCESS breaks the text into screen lines of 160 or
-240 pixels, measured in the calculator's own character widths; the result
-is copied to the clipboard, saved as RTF or exported as a TI-89 or TI-92 Plus
-text variable for the link software.
+for the reader's chapter, picture and page-break commands, a palette of 64
+special characters, and Find and Replace. It opens RTF, OpenDocument (.odt)
+and Word (.docx) documents, plain text and calculator text files.
+
+PROCESS breaks the text into screen lines of 160 or 240 pixels, measured in
+the calculator's own character widths; the result is copied to the
+clipboard, saved as RTF, or exported for the link software as a TI-89 or
+TI-92 Plus text variable, or as a group file holding a long book in parts
+with its pictures, which the editor converts from PNG, JPEG and other
+images and previews as the calculator shows them.
 
 glimmerdex-fit does the same layout from the command line.")
 # dpkg-shlibdeps names the libraries the binaries link to (Qt 6, libticonv, libtifiles,

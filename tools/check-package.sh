@@ -224,14 +224,29 @@ for man_page in "$share"/man/man1/*.1.gz; do
     fail "$page_name man page's SEE ALSO names a page without its section"
   fi
 done
-# glimmerdex-fit's page documents every option --help lists.
-fit_page="$share/man/man1/glimmerdex-fit.1.gz"
-if [ -f "$fit_page" ]; then
-  page=$(zcat "$fit_page" | sed 's/\\-/-/g')
-  for option in $(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
-    grep -qF -- "$option" <<<"$page" || fail "man page does not mention $option"
-  done
-fi
+# Each man page names the same options as its program's --help: none missing, none that
+# the program does not take.
+options_named() {  # the options a text names: -x and --long-name, one a line, sorted
+  grep -oE -- '(^|[^[:alnum:]-])--?[[:alpha:]][[:alnum:]-]*' | sed 's/^[^-]*//' \
+    | grep -vxE -- '-[[:alpha:]][[:alnum:]-]+' | sort -u
+}
+for bin in glimmerdex-fit glimmerdex-editor; do
+  man_page="$share/man/man1/$bin.1.gz"
+  [ -f "$man_page" ] || continue
+  # --help answers without a display too.
+  if ! bin_help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/$bin" --help 2>&1); then
+    fail "the packaged $bin --help fails: $bin_help"
+    continue
+  fi
+  page_text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$man_page" 2>/dev/null | col -b)
+  in_help=$(options_named <<<"$bin_help")
+  in_page=$(options_named <<<"$page_text")
+  if [ "$in_help" != "$in_page" ]; then
+    fail "$bin's man page and --help name different options (< --help only, > man page only):"
+    diff <(echo "$in_help") <(echo "$in_page") | grep '^[<>]' >&2 || true
+  fi
+  echo "$bin: --help and the man page both name $(echo $in_help)"
+done
 
 # --- what Debian's package checker says. Errors and warnings fail; of the informational
 # tags, those about hardening flags and compiler notes left in the binaries fail too.
