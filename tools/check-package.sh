@@ -17,7 +17,8 @@ app_id=io.github.quorvane.GlimmerdexEditor
 icon_sizes=(16 24 32 48 64 128 256)
 
 missing=()
-for tool in cpack dpkg-deb lintian appstreamcli desktop-file-validate xmllint man lexgrog col readelf file; do
+for tool in cpack dpkg-deb lintian appstreamcli desktop-file-validate update-desktop-database xdg-mime gio \
+    xmllint man lexgrog col readelf file; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 bash_completion=/usr/share/bash-completion/bash_completion
@@ -114,9 +115,10 @@ icon=$(sed -n 's/^Icon=//p' "$desktop")
 appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log" >&2; fail "appstreamcli rejects the metainfo"; }
 grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "metainfo does not name the licence"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" || fail "metainfo does not launch $app_id.desktop"
-# "Open With" offers the editor for the types the desktop entry names, software centres for
-# those the metainfo names: both lists name the same types, and among them every kind of
-# document the editor opens.
+# Offered, not imposed: where no default is set, desktops open a file with the first program
+# (by name) whose entry lists its type, so the entry lists none a text editor or an office
+# suite opens; the metainfo says the same. Tried as a desktop would, in a scratch data folder
+# beside stand-ins for a text editor and a word processor: each stays the default for its types.
 desktop_types=$(sed -n 's/^MimeType=//p' "$desktop" | tr ';' '\n' | sed '/^$/d' | sort -u)
 metainfo_types=$(xmllint --xpath '//component/provides/mediatype/text()' "$metainfo" 2>/dev/null \
   | sed 's/^[[:space:]]*//; s/[[:space:]]*$//; /^$/d' | sort -u)
@@ -124,10 +126,42 @@ if [ "$desktop_types" != "$metainfo_types" ]; then
   fail "the desktop entry's MimeType list and the metainfo's mediatypes differ (< desktop, > metainfo):"
   diff <(echo "$desktop_types") <(echo "$metainfo_types") | grep '^[<>]' >&2 || true
 fi
-for type in text/rtf text/plain application/vnd.oasis.opendocument.text \
-    application/vnd.openxmlformats-officedocument.wordprocessingml.document; do
-  grep -qx "$type" <<<"$desktop_types" || fail "the desktop entry's MimeType list lacks $type"
+grep -Eq '^Exec=[^ ]+ .*%[fFuU]' "$desktop" || fail "the desktop entry's Exec takes no file, so Open With cannot pass one"
+xdg="$work/xdg"
+mkdir -p "$xdg/data/applications" "$xdg/config"
+cp "$desktop" "$xdg/data/applications/"
+stand_in() {  # ID TYPE...: a desktop entry for a program that opens the types
+  local id=$1
+  shift
+  printf '[Desktop Entry]\nType=Application\nName=%s\nExec=true %%f\nMimeType=%s;\n' \
+    "$id" "$(IFS=';'; echo "$*")" >"$xdg/data/applications/$id.desktop"
+}
+text_types=(text/plain)
+office_types=(text/rtf application/rtf application/vnd.oasis.opendocument.text
+  application/vnd.openxmlformats-officedocument.wordprocessingml.document)
+stand_in org.example.TextEditor "${text_types[@]}"
+stand_in libreoffice-writer "${office_types[@]}"
+update-desktop-database "$xdg/data/applications"
+default_for() {  # TOOL TYPE: the desktop id that opens TYPE in the scratch desktop
+  local query
+  case $1 in
+    xdg-mime) query=(xdg-mime query default "$2") ;;
+    gio) query=(gio mime "$2") ;;
+  esac
+  env -i HOME="$xdg" PATH="$root/usr/bin:$PATH" XDG_DATA_HOME="$xdg/data" XDG_DATA_DIRS="$xdg/none" \
+    XDG_CONFIG_HOME="$xdg/config" XDG_CONFIG_DIRS="$xdg/none" "${query[@]}" 2>/dev/null \
+    | grep -oE '[[:alnum:]._-]+\.desktop' | head -1
+}
+for type in "${text_types[@]}" "${office_types[@]}"; do
+  for tool in xdg-mime gio; do
+    chosen=$(default_for "$tool" "$type")
+    case $chosen in
+      org.example.TextEditor.desktop | libreoffice-writer.desktop) ;;
+      *) fail "$tool opens $type with '$chosen', not with the desktop's own program" ;;
+    esac
+  done
 done
+echo "defaults beside a text editor and a word processor: theirs for ${#text_types[@]} text and ${#office_types[@]} document types"
 
 newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -1 | cut -d'"' -f2)
 [ "$newest" = "$version" ] || fail "metainfo's newest release is '$newest'; add a <release> for $version"

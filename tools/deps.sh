@@ -14,6 +14,7 @@ packages=(
   libx11-dev
   fonts-dejavu-core fonts-noto-core
   desktop-file-utils appstream libxml2-utils dpkg-dev file help2man man-db lintian binutils bsdextrautils bash-completion
+  xdg-utils libglib2.0-bin
 )
 
 missing=()
