@@ -120,7 +120,8 @@ grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainf
 # suite opens; the metainfo says the same. Tried as a desktop would, in a scratch data folder
 # beside stand-ins for a text editor and a word processor: each stays the default for its types.
 desktop_types=$(sed -n 's/^MimeType=//p' "$desktop" | tr ';' '\n' | sed '/^$/d' | sort -u)
-metainfo_types=$(xmllint --xpath '//component/provides/mediatype/text()' "$metainfo" 2>/dev/null \
+# (xmllint ends with status 10 when the metainfo names no type at all.)
+metainfo_types=$({ xmllint --xpath '//component/provides/mediatype/text()' "$metainfo" 2>/dev/null || true; } \
   | sed 's/^[[:space:]]*//; s/[[:space:]]*$//; /^$/d' | sort -u)
 if [ "$desktop_types" != "$metainfo_types" ]; then
   fail "the desktop entry's MimeType list and the metainfo's mediatypes differ (< desktop, > metainfo):"
