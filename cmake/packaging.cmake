@@ -19,9 +19,28 @@ install(FILES ${_pkg}/${GLIMMERDEX_APP_ID}.metainfo.xml
 install(FILES ${PROJECT_SOURCE_DIR}/ui/icons/glimmerdex.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${GLIMMERDEX_APP_ID}.svg)
-install(FILES ${PROJECT_SOURCE_DIR}/ui/icons/glimmerdex.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
-        RENAME ${GLIMMERDEX_APP_ID}.png)
+
+# Desktops that draw no SVG (and menus that want a sharp small icon) take a PNG of the size
+# they show, rendered here from the SVG so that the two cannot differ.
+set(GLIMMERDEX_ICON_SIZES 16 24 32 48 64 128 256)
+find_program(RSVG_CONVERT rsvg-convert)
+if(NOT RSVG_CONVERT)
+  message(FATAL_ERROR "rsvg-convert not found: it renders the icons (Debian package librsvg2-bin; "
+                      "bash tools/deps.sh run installs it)")
+endif()
+set(_icons)
+foreach(size IN LISTS GLIMMERDEX_ICON_SIZES)
+  set(_icon ${PROJECT_BINARY_DIR}/packaging/icons/${size}x${size}/${GLIMMERDEX_APP_ID}.png)
+  add_custom_command(
+    OUTPUT ${_icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging/icons/${size}x${size}
+    COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -f png -o ${_icon} ${PROJECT_SOURCE_DIR}/ui/icons/glimmerdex.svg
+    DEPENDS ${PROJECT_SOURCE_DIR}/ui/icons/glimmerdex.svg
+    VERBATIM)
+  install(FILES ${_icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  list(APPEND _icons ${_icon})
+endforeach()
+add_custom_target(glimmerdex-icons ALL DEPENDS ${_icons})
 
 # The man page is made from the built glimmerdex-fit's own --help, so it cannot fall behind
 # the options. Without help2man (tools/deps.sh installs it) the package lacks the page and
@@ -88,11 +107,16 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "The Glimmerdex reader shows books on TI-89 and TI-92+ graphing calculators.
 This editor writes them in the calculator's own character set, with buttons
-for the reader's chapter, picture and page-break commands and a palette of
-64 special characters. PROCESS breaks the text into screen lines of 160 or
-240 pixels, measured in the calculator's own character widths; the result
-is copied to the clipboard, saved as RTF or exported as a TI-89 or TI-92 Plus
-text variable for the link software.
+for the reader's chapter, picture and page-break commands, a palette of 64
+special characters, and Find and Replace. It opens RTF, OpenDocument (.odt)
+and Word (.docx) documents, plain text and calculator text files.
+
+PROCESS breaks the text into screen lines of 160 or 240 pixels, measured in
+the calculator's own character widths; the result is copied to the
+clipboard, saved as RTF, or exported for the link software as a TI-89 or
+TI-92 Plus text variable, or as a group file holding a long book in parts
+with its pictures, which the editor converts from PNG, JPEG and other
+images and previews as the calculator shows them.
 
 glimmerdex-fit does the same layout from the command line.")
 # dpkg-shlibdeps names the libraries the binaries link to (Qt 6, libticonv, libtifiles,

@@ -13,9 +13,12 @@ shift 2
 font_packages=("$@")
 [ ${#font_packages[@]} -gt 0 ] || { echo "usage: check-package.sh BUILD_DIR VERSION FONT_PACKAGE..." >&2; exit 2; }
 app_id=io.github.quorvane.GlimmerdexEditor
+# The PNG icons beside the SVG, for desktops and menus that draw no SVG.
+icon_sizes=(16 24 32 48 64 128 256)
 
 missing=()
-for tool in cpack dpkg-deb lintian appstreamcli desktop-file-validate xmllint man lexgrog col readelf file; do
+for tool in cpack dpkg-deb lintian appstreamcli desktop-file-validate update-desktop-database xdg-mime gio \
+    xmllint man lexgrog col readelf file; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 bash_completion=/usr/share/bash-completion/bash_completion
@@ -55,12 +58,13 @@ expected="./usr/bin/glimmerdex-editor
 ./usr/share/bash-completion/completions/glimmerdex-fit
 ./usr/share/doc/glimmerdex/changelog.gz
 ./usr/share/doc/glimmerdex/copyright
-./usr/share/icons/hicolor/32x32/apps/$app_id.png
+$(for size in "${icon_sizes[@]}"; do echo "./usr/share/icons/hicolor/${size}x$size/apps/$app_id.png"; done)
 ./usr/share/icons/hicolor/scalable/apps/$app_id.svg
 ./usr/share/lintian/overrides/glimmerdex
 ./usr/share/man/man1/glimmerdex-editor.1.gz
 ./usr/share/man/man1/glimmerdex-fit.1.gz
 ./usr/share/metainfo/$app_id.metainfo.xml"
+expected=$(sort <<<"$expected")
 actual=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 if [ "$actual" != "$expected" ]; then
   fail "package contents differ from the expected list:"
@@ -111,20 +115,54 @@ icon=$(sed -n 's/^Icon=//p' "$desktop")
 appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log" >&2; fail "appstreamcli rejects the metainfo"; }
 grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "metainfo does not name the licence"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" || fail "metainfo does not launch $app_id.desktop"
-# "Open With" offers the editor for the types the desktop entry names, software centres for
-# those the metainfo names: both lists name the same types, and among them every kind of
-# document the editor opens.
+# Offered, not imposed: where no default is set, desktops open a file with the first program
+# (by name) whose entry lists its type, so the entry lists none a text editor or an office
+# suite opens; the metainfo says the same. Tried as a desktop would, in a scratch data folder
+# beside stand-ins for a text editor and a word processor: each stays the default for its types.
 desktop_types=$(sed -n 's/^MimeType=//p' "$desktop" | tr ';' '\n' | sed '/^$/d' | sort -u)
-metainfo_types=$(xmllint --xpath '//component/provides/mediatype/text()' "$metainfo" 2>/dev/null \
+# (xmllint ends with status 10 when the metainfo names no type at all.)
+metainfo_types=$({ xmllint --xpath '//component/provides/mediatype/text()' "$metainfo" 2>/dev/null || true; } \
   | sed 's/^[[:space:]]*//; s/[[:space:]]*$//; /^$/d' | sort -u)
 if [ "$desktop_types" != "$metainfo_types" ]; then
   fail "the desktop entry's MimeType list and the metainfo's mediatypes differ (< desktop, > metainfo):"
   diff <(echo "$desktop_types") <(echo "$metainfo_types") | grep '^[<>]' >&2 || true
 fi
-for type in text/rtf text/plain application/vnd.oasis.opendocument.text \
-    application/vnd.openxmlformats-officedocument.wordprocessingml.document; do
-  grep -qx "$type" <<<"$desktop_types" || fail "the desktop entry's MimeType list lacks $type"
+grep -Eq '^Exec=[^ ]+ .*%[fFuU]' "$desktop" || fail "the desktop entry's Exec takes no file, so Open With cannot pass one"
+xdg="$work/xdg"
+mkdir -p "$xdg/data/applications" "$xdg/config"
+cp "$desktop" "$xdg/data/applications/"
+stand_in() {  # ID TYPE...: a desktop entry for a program that opens the types
+  local id=$1
+  shift
+  printf '[Desktop Entry]\nType=Application\nName=%s\nExec=true %%f\nMimeType=%s;\n' \
+    "$id" "$(IFS=';'; echo "$*")" >"$xdg/data/applications/$id.desktop"
+}
+text_types=(text/plain)
+office_types=(text/rtf application/rtf application/vnd.oasis.opendocument.text
+  application/vnd.openxmlformats-officedocument.wordprocessingml.document)
+stand_in org.example.TextEditor "${text_types[@]}"
+stand_in libreoffice-writer "${office_types[@]}"
+update-desktop-database "$xdg/data/applications"
+default_for() {  # TOOL TYPE: the desktop id that opens TYPE in the scratch desktop
+  local query
+  case $1 in
+    xdg-mime) query=(xdg-mime query default "$2") ;;
+    gio) query=(gio mime "$2") ;;
+  esac
+  env -i HOME="$xdg" PATH="$root/usr/bin:$PATH" XDG_DATA_HOME="$xdg/data" XDG_DATA_DIRS="$xdg/none" \
+    XDG_CONFIG_HOME="$xdg/config" XDG_CONFIG_DIRS="$xdg/none" "${query[@]}" 2>/dev/null \
+    | grep -oE '[[:alnum:]._-]+\.desktop' | head -1
+}
+for type in "${text_types[@]}" "${office_types[@]}"; do
+  for tool in xdg-mime gio; do
+    chosen=$(default_for "$tool" "$type")
+    case $chosen in
+      org.example.TextEditor.desktop | libreoffice-writer.desktop) ;;
+      *) fail "$tool opens $type with '$chosen', not with the desktop's own program" ;;
+    esac
+  done
 done
+echo "defaults beside a text editor and a word processor: theirs for ${#text_types[@]} text and ${#office_types[@]} document types"
 
 newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -1 | cut -d'"' -f2)
 [ "$newest" = "$version" ] || fail "metainfo's newest release is '$newest'; add a <release> for $version"
@@ -144,8 +182,17 @@ if [ -f "$changelog" ]; then
     || fail "changelog.gz does not begin with the entry for $version"
 fi
 
-file -b "$share/icons/hicolor/32x32/apps/$app_id.png" | grep -q 'PNG image data, 32 x 32' \
-  || fail "the 32x32 icon is not a 32 x 32 PNG"
+shipped_sizes=()
+for size in "${icon_sizes[@]}"; do
+  png="$share/icons/hicolor/${size}x$size/apps/$app_id.png"
+  [ -f "$png" ] || continue
+  if file -b "$png" | grep -q "PNG image data, $size x $size,"; then
+    shipped_sizes+=("$size")
+  else
+    fail "the ${size}x$size icon is not a $size x $size PNG: $(file -b "$png")"
+  fi
+done
+echo "icons: scalable SVG and PNG at ${shipped_sizes[*]} px"
 grep -q '<svg' "$share/icons/hicolor/scalable/apps/$app_id.svg" || fail "the scalable icon is not SVG"
 
 # --- the binaries run from the package, not from the build tree
@@ -183,6 +230,18 @@ if [ -f "$completion" ]; then
   [ "$(complete_words --target ti | tr '\n' ' ')" = "ti89 ti92p " ] \
     || fail "completing --target ti offers: $(complete_words --target ti | tr '\n' ' ')"
   complete_words --s | grep -qx -- '--stats' || fail "completing --s does not offer --stats"
+  # A value the user makes up (a size, a name) completes to nothing rather than to its
+  # placeholder; a folder option offers folders only.
+  for option in --picture-size --name --folder --input-var; do
+    offered=$(complete_words "$option" '' | tr '\n' ' ')
+    [ -z "${offered// /}" ] || fail "completing $option offers: $offered"
+  done
+  mkdir -p "$work/completing/pictures"
+  touch "$work/completing/book.txt"
+  offered=$(cd "$work/completing" && complete_words --pictures '' | tr '\n' ' ')
+  [ "$offered" = "pictures " ] || fail "completing --pictures offers: $offered"
+  offered=$(cd "$work/completing" && complete_words -o '' | tr '\n' ' ')
+  [ "$offered" = "book.txt pictures " ] || fail "completing -o offers: $offered"
 fi
 
 # --- man pages: each renders without warnings, has a NAME line whatis can index, its exit
@@ -200,14 +259,29 @@ for man_page in "$share"/man/man1/*.1.gz; do
     fail "$page_name man page's SEE ALSO names a page without its section"
   fi
 done
-# glimmerdex-fit's page documents every option --help lists.
-fit_page="$share/man/man1/glimmerdex-fit.1.gz"
-if [ -f "$fit_page" ]; then
-  page=$(zcat "$fit_page" | sed 's/\\-/-/g')
-  for option in $(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
-    grep -qF -- "$option" <<<"$page" || fail "man page does not mention $option"
-  done
-fi
+# Each man page names the same options as its program's --help: none missing, none that
+# the program does not take.
+options_named() {  # the options a text names: -x and --long-name, one a line, sorted
+  grep -oE -- '(^|[^[:alnum:]-])--?[[:alpha:]][[:alnum:]-]*' | sed 's/^[^-]*//' \
+    | grep -vxE -- '-[[:alpha:]][[:alnum:]-]+' | sort -u
+}
+for bin in glimmerdex-fit glimmerdex-editor; do
+  man_page="$share/man/man1/$bin.1.gz"
+  [ -f "$man_page" ] || continue
+  # --help answers without a display too.
+  if ! bin_help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/$bin" --help 2>&1); then
+    fail "the packaged $bin --help fails: $bin_help"
+    continue
+  fi
+  page_text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$man_page" 2>/dev/null | col -b)
+  in_help=$(options_named <<<"$bin_help")
+  in_page=$(options_named <<<"$page_text")
+  if [ "$in_help" != "$in_page" ]; then
+    fail "$bin's man page and --help name different options (< --help only, > man page only):"
+    diff <(echo "$in_help") <(echo "$in_page") | grep '^[<>]' >&2 || true
+  fi
+  echo "$bin: --help and the man page both name $(echo $in_help)"
+done
 
 # --- what Debian's package checker says. Errors and warnings fail; of the informational
 # tags, those about hardening flags and compiler notes left in the binaries fail too.

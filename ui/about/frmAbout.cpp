@@ -105,6 +105,8 @@ frmAbout::frmAbout(QWidget& owner)
 
     // What loading the box sets; the About menu then puts ProgramTitle in the title.
     setWindowTitle(QStringLiteral("About ") + QString::fromLatin1(ApplicationTitle));
+    // The title's name is one run-together word to a speech engine.
+    setAccessibleName(QStringLiteral("About Glimmerdex Information Sizer"));
     lblTitle->setText(QString::fromLatin1(ApplicationTitle));
     cmdOK->setFocus();
 }
@@ -114,6 +116,7 @@ void frmAbout::CreateControls(TwipsLayout& layout)
     setFont(layout.Font());
     picIcon = layout.Make<QLabel>(this, "picIcon", 240, 240, 480, 480);
     picIcon->setPixmap(ProgramIcon().pixmap(32, 32));
+    picIcon->setAccessibleName(QStringLiteral("Program icon"));
 
     // The two paragraphs are long for the box: everything takes the windows' small type,
     // the title in bold on one line.

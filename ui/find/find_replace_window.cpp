@@ -5,6 +5,7 @@
 #include "formats/charset/charset.h"
 #include "ui/shared/calc_font.h"
 #include "ui/shared/calc_text_edit.h"
+#include "ui/shared/grid_keys.h"
 #include "ui/shared/twips_layout.h"
 #include "ui/shared/unicode_names.h"
 #include "ui/shared/window_placement.h"
@@ -15,15 +16,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWidgetAction>
 
+#include <utility>
 #include <vector>
 
 namespace gdx::ui {
@@ -84,12 +84,12 @@ void FindReplaceWindow::CreateControls()
     specialCharacters->setObjectName(QStringLiteral("specialCharacters"));
     specialCharacters->setText(tr("&Special Characters"));
     specialCharacters->setToolTip(tr("Types a calculator character into the field last used"));
-    specialCharacters->setPopupMode(QToolButton::InstantPopup);
-    auto* menu = new QMenu(specialCharacters);
-    auto* grid = new QWidgetAction(menu);
-    grid->setDefaultWidget(CreatePalette());
-    menu->addAction(grid);
-    specialCharacters->setMenu(menu);
+    // The characters open below the fields, in the window itself rather than in a pop-up menu:
+    // there screen readers find them, and Tab, the arrows and Return reach them.
+    specialCharacters->setCheckable(true);
+    palette_ = CreatePalette();
+    palette_->setAccessibleName(tr("Special Characters"));
+    palette_->hide();
 
     findNextButton = MakeButton(this, "findNextButton", tr("&Find Next"));
     findNextButton->setDefault(true);
@@ -127,6 +127,7 @@ void FindReplaceWindow::CreateControls()
     top->addLayout(buttons);
     auto* whole = new QVBoxLayout(this);
     whole->addLayout(top);
+    whole->addWidget(palette_);
     whole->addWidget(status);
     whole->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -134,7 +135,11 @@ void FindReplaceWindow::CreateControls()
     setTabOrder(replaceField, matchCase);
     setTabOrder(matchCase, wholeWords);
     setTabOrder(wholeWords, specialCharacters);
-    setTabOrder(specialCharacters, findNextButton);
+    QWidget* previous = specialCharacters;
+    for (QWidget* character : palette_->findChildren<QToolButton*>(QStringLiteral("specialCharacter")))
+        setTabOrder(std::exchange(previous, character), character);
+    setTabOrder(previous, findNextButton);
+    connect(specialCharacters, &QToolButton::toggled, this, &FindReplaceWindow::ShowPalette);
 
     lastField_ = findField;
     for (QLineEdit* field : {findField, replaceField})
@@ -151,7 +156,7 @@ void FindReplaceWindow::CreateControls()
 // screen readers, typed into the field that last had the focus.
 QWidget* FindReplaceWindow::CreatePalette()
 {
-    auto* palette = new QWidget;
+    auto* palette = new QWidget(this);
     palette->setObjectName(QStringLiteral("specialCharacterGrid"));
     auto* grid = new QGridLayout(palette);
     grid->setSpacing(1);
@@ -168,12 +173,22 @@ QWidget* FindReplaceWindow::CreatePalette()
         connect(button, &QToolButton::clicked, this, [this, i] { InsertSpecial(i); });
         grid->addWidget(button, int(i) / kPaletteColumns, int(i) % kPaletteColumns);
     }
+    new GridKeys(grid, [this] { specialCharacters->setChecked(false); specialCharacters->setFocus(); }, palette);
     return palette;
+}
+
+// Open, the first character takes the focus so that the arrows go on from there; closed, the
+// focus goes back where a character would go.
+void FindReplaceWindow::ShowPalette(bool shown)
+{
+    palette_->setVisible(shown);
+    if (shown)
+        palette_->findChild<QToolButton*>(QStringLiteral("specialCharacter"))->setFocus(Qt::TabFocusReason);
 }
 
 void FindReplaceWindow::InsertSpecial(std::size_t index)
 {
-    specialCharacters->menu()->close();
+    specialCharacters->setChecked(false);
     // The replace field may have been hidden since it was last used.
     QLineEdit* field = lastField_->isVisibleTo(this) ? lastField_ : findField;
     field->insert(fmt::CodesToDisplay(PaletteInsertion(index)));

@@ -66,11 +66,13 @@ private:
     std::optional<std::string> Replacement();
     void SelectInEditor(const std::string& codes, const TextMatch& match);
     void InsertSpecial(std::size_t index);
+    void ShowPalette(bool shown);
 
     CalcTextEdit* editor_;
     QLabel* findLabel_ = nullptr;
     QLabel* replaceLabel_ = nullptr;
     QLineEdit* lastField_ = nullptr;  // where a special character goes
+    QWidget* palette_ = nullptr;      // the special characters, shown by specialCharacters
     bool placed_ = false;
 };
 

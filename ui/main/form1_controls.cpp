@@ -112,6 +112,9 @@ void Form1::CreateFontSizeAndTarget(TwipsLayout& layout, QWidget* client)
     buttonFont.setPointSize(12);
     Command7 = layout.Button(Frame6, "Command7", QStringLiteral("-"), 120, 240, 615, 255);
     Command6 = layout.Button(Frame6, "Command6", QStringLiteral("+"), 840, 240, 615, 255);
+    // The captions are signs that speech engines read as nothing or as "plus".
+    Command7->setAccessibleName(tr("Smaller text"));
+    Command6->setAccessibleName(tr("Larger text"));
     for (QPushButton* button : {Command7, Command6}) {
         button->setFont(buttonFont);
         button->setToolTip(sizeTip);

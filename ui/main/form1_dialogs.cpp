@@ -44,6 +44,9 @@ static UnsavedChoice AskUnsaved(QWidget* parent)
     box.button(QMessageBox::Discard)->setText(Tr("&Discard"));
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
+    // The caption is one run-together word to a speech engine: the question is named instead.
+    box.setAccessibleName(Tr("Save changes?"));
+    box.setAccessibleDescription(Tr("The text has been changed."));
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Save: return UnsavedChoice::Save;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/pictures/pictures_window.h"
 
+#include "ui/shared/named_combo_box.h"
+
 #include "formats/calculator/pic_var.h"
 
 #include <QComboBox>
@@ -119,6 +121,7 @@ void PicturesWindow::CreateControls()
     pictureList = new QTableWidget(0, 3, this);
     pictureList->setObjectName(QStringLiteral("pictureList"));
     pictureList->setHorizontalHeaderLabels({tr("Picture"), tr("File"), tr("On the calculator")});
+    pictureList->setAccessibleName(tr("Pictures the text names"));
     pictureList->setSelectionBehavior(QAbstractItemView::SelectRows);
     pictureList->setSelectionMode(QAbstractItemView::SingleSelection);
     pictureList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -131,6 +134,7 @@ void PicturesWindow::CreateControls()
     preview->setObjectName(QStringLiteral("preview"));
     preview->setFixedSize(screen * PreviewScale() + QSize(2, 2));
     preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    preview->setAccessibleName(tr("Picture preview"));
     previewNote = new QLabel(this);
     previewNote->setObjectName(QStringLiteral("previewNote"));
     previewNote->setWordWrap(true);
@@ -138,6 +142,7 @@ void PicturesWindow::CreateControls()
     folderField = new QLineEdit(this);
     folderField->setObjectName(QStringLiteral("folderField"));
     folderField->setReadOnly(true);
+    folderField->setAccessibleName(tr("Picture folder"));
     chooseFolderButton = new QPushButton(tr("Choose &Folder..."), this);
     chooseFolderButton->setObjectName(QStringLiteral("chooseFolderButton"));
     connect(chooseFolderButton, &QPushButton::clicked, this, &PicturesWindow::ChooseFolder);
@@ -148,6 +153,8 @@ void PicturesWindow::CreateControls()
 
     ditherChoice = new QComboBox(this);
     ditherChoice->setObjectName(QStringLiteral("ditherChoice"));
+    NameComboBoxesByTheirAccessibleName();
+    ditherChoice->setAccessibleName(tr("Dithering"));
     ditherChoice->addItem(tr("Automatic"), int(fmt::Dither::Auto));
     ditherChoice->addItem(tr("Threshold (line art)"), int(fmt::Dither::Threshold));
     ditherChoice->addItem(tr("Diffusion (photographs)"), int(fmt::Dither::Diffuse));
@@ -157,10 +164,12 @@ void PicturesWindow::CreateControls()
     boxWidth = new QSpinBox(this);
     boxWidth->setObjectName(QStringLiteral("boxWidth"));
     boxWidth->setRange(1, screen.width());
+    boxWidth->setAccessibleName(tr("Largest picture width in pixels"));
     boxWidth->setValue(box.width());
     boxHeight = new QSpinBox(this);
     boxHeight->setObjectName(QStringLiteral("boxHeight"));
     boxHeight->setRange(1, screen.height());
+    boxHeight->setAccessibleName(tr("Largest picture height in pixels"));
     boxHeight->setValue(box.height());
     connect(ditherChoice, &QComboBox::currentIndexChanged, this, &PicturesWindow::SettingsChanged);
     connect(boxWidth, &QSpinBox::valueChanged, this, &PicturesWindow::SettingsChanged);

@@ -127,6 +127,7 @@ void Form2::CreateControls()
     text2 = layout.Make<ProcessedTextView>(client, "text2", 0, 360, 8415, 2655);
     // The shown text is what Copy, Save and Export give out, so it is not edited here.
     text2->setReadOnly(true);
+    text2->setAccessibleName(tr("Processed text"));
     text2->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text2->setUndoRedoEnabled(false);
     // The breaks are the calculator's screen lines; wrapping at the box's edge would hide them.

@@ -254,6 +254,7 @@ void WindowFontTest::largeTypeGrowsTheWindows()
 }  // namespace
 
 int RunMnemonicsTests(int argc, char** argv);
+int RunAccessibilityWalkTests(int argc, char** argv);
 
 }  // namespace gdx::ui::test
 
@@ -264,6 +265,7 @@ int main(int argc, char** argv)
     gdx::ui::test::WindowFontTest fonts;
     int failures = QTest::qExec(&fonts, argc, argv) != 0;
     failures += gdx::ui::test::RunMnemonicsTests(argc, argv) != 0;
+    failures += gdx::ui::test::RunAccessibilityWalkTests(argc, argv) != 0;
     return failures == 0 ? 0 : 1;
 }
 
