@@ -385,7 +385,7 @@ LoadedText ReadOdt(const ZipContainer& zip) {
     if (zip.Has("META-INF/manifest.xml") && !zip.ReadSmall("META-INF/manifest.xml", kMaxSmallEntry, manifest, out.error))
         return out;
     if (manifest.find("encryption-data") != std::string::npos) {
-        out.error = QCoreApplication::translate("ZipContainer", "The document is protected by a password and cannot be read.");
+        out.error = PasswordProtectedMessage();
         return out;
     }
     OdtReader(zip, out).Run();

@@ -21,7 +21,7 @@ QString Damaged(const QString& reason) {
     return Tr("The document is damaged (%1).").arg(reason);
 }
 
-QString Encrypted() { return Tr("The document is protected by a password and cannot be read."); }
+QString Encrypted() { return PasswordProtectedMessage(); }
 
 QString TooLarge(const QString& part) {
     return Tr("The document is too large to read (%1 inflates to more than %2 GiB).")
@@ -247,6 +247,11 @@ QString ZipContainer::XmlStream::Error() const {
     if (xml_.hasError())
         return Damaged(Tr("%1 at line %2").arg(xml_.errorString()).arg(xml_.lineNumber()));
     return {};
+}
+
+QString PasswordProtectedMessage()
+{
+    return QCoreApplication::translate("ZipContainer", "The document is protected by a password and cannot be read.");
 }
 
 }  // namespace gdx::fmt

@@ -15,6 +15,9 @@ struct zip_file;
 
 namespace gdx::fmt {
 
+// The refusal of a document whose parts are protected by a password.
+QString PasswordProtectedMessage();
+
 class ZipContainer {
 public:
     // Opens the container over `bytes`, which must outlive it; on failure `error` says why.

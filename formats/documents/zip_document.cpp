@@ -61,7 +61,7 @@ LoadedText ReadZipDocument(std::string_view bytes) {
     const std::unique_ptr<ZipContainer> zip = ZipContainer::Open(bytes, error);
     if (!zip) return {{}, {}, error};
     if (IsEncryptedDocument(*zip))
-        return {{}, {}, QCoreApplication::translate("ZipContainer", "The document is protected by a password and cannot be read.")};
+        return {{}, {}, PasswordProtectedMessage()};
     // The entry that tells an OpenDocument file's kind: damaged, it is said so, not guessed at.
     std::string mimetype;
     if (zip->Has("mimetype") && !zip->ReadSmall("mimetype", 256, mimetype, error)) return {{}, {}, error};

@@ -185,8 +185,13 @@ PictureResult ImageToPicture(const QImage& image, QSize box, Dither dither)
         Qt::MonoOnly | (dither == Dither::Threshold ? Qt::ThresholdDither : Qt::DiffuseDither);
     const QImage mono = scaled.isNull() ? QImage() : scaled.convertToFormat(QImage::Format_Mono, flags);
     const int dark = DarkIndex(mono);
-    if (mono.isNull() || mono.size() != size || dark < 0) {
+    if (mono.isNull() || mono.size() != size) {
         r.error = QStringLiteral("out of memory while converting the image");
+        return r;
+    }
+    if (dark < 0) {
+        // Qt gave two colours that are not one dark and one light: nothing to draw with.
+        r.error = QStringLiteral("the image could not be turned into black and white");
         return r;
     }
     // Format_Mono keeps the leftmost pixel in the most significant bit, as the calculator
