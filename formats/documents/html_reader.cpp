@@ -3,9 +3,11 @@
 
 #include "formats/documents/list_numbering.h"
 
-#include <QByteArrayView>
+#include <QCoreApplication>
+#include <chrono>
+#include <csetjmp>
+#include <cstdlib>
 #include <gumbo.h>
-#include <memory>
 #include <vector>
 
 namespace gdx::fmt {
@@ -232,10 +234,87 @@ private:
     int pre_ = 0;
 };
 
-struct GumboDeleter {
-    const GumboOptions* options;
-    void operator()(GumboOutput* output) const { gumbo_destroy_output(options, output); }
+// The parser's memory, all of it on one list, so that a parse that runs past its budget is
+// left at once and everything it held freed; the tree is freed the same way, never by the
+// parser's own walk down it, which a deeply nested page would take as deep on the stack.
+// The parser has no limit of its own on nesting, and a page nested ten thousand levels
+// deep costs it time with the square of the depth: time and memory are its budget.
+class ParserArena {
+public:
+    static constexpr std::size_t kMaxBytes = std::size_t{32} * kMaxHtmlPage;
+    static constexpr std::chrono::seconds kMaxTime{10};
+    enum Escape { None, TooLong, TooLarge, OutOfMemory };
+
+    ParserArena() : deadline_(std::chrono::steady_clock::now() + kMaxTime) { head_.prev = head_.next = &head_; }
+    ~ParserArena() {
+        for (Header* h = head_.next; h != &head_;) std::free(std::exchange(h, h->next));
+    }
+    ParserArena(const ParserArena&) = delete;
+    ParserArena& operator=(const ParserArena&) = delete;
+
+    // Parses `bytes`; null when the budget ran out, with the reason in `escape`.
+    GumboOutput* Parse(GumboOptions& options, std::string_view bytes, Escape& escape) {
+        options.allocator = &Allocate;
+        options.deallocator = &Deallocate;
+        options.userdata = this;
+        // Nothing between here and the allocator has a destructor to skip.
+        if (const int reason = setjmp(escape_); reason != 0) {
+            escape = static_cast<Escape>(reason);
+            return nullptr;
+        }
+        return gumbo_parse_with_options(&options, bytes.data(), bytes.size());
+    }
+
+private:
+    struct alignas(16) Header {
+        Header* prev;
+        Header* next;
+        std::size_t size;
+    };
+
+    static void* Allocate(void* user, std::size_t size) {
+        auto& arena = *static_cast<ParserArena*>(user);
+        if (++arena.calls_ % 1024 == 0 && std::chrono::steady_clock::now() > arena.deadline_)
+            std::longjmp(arena.escape_, TooLong);
+        if (size > kMaxBytes - arena.bytes_) std::longjmp(arena.escape_, TooLarge);
+        auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + size));
+        if (!h) std::longjmp(arena.escape_, OutOfMemory);
+        h->size = size;
+        h->prev = &arena.head_;
+        h->next = arena.head_.next;
+        h->next->prev = h;
+        arena.head_.next = h;
+        arena.bytes_ += size;
+        return h + 1;
+    }
+
+    static void Deallocate(void* user, void* block) {
+        if (!block) return;
+        auto& arena = *static_cast<ParserArena*>(user);
+        Header* h = static_cast<Header*>(block) - 1;
+        h->prev->next = h->next;
+        h->next->prev = h->prev;
+        arena.bytes_ -= h->size;
+        std::free(h);
+    }
+
+    Header head_{};
+    std::jmp_buf escape_{};
+    std::size_t bytes_ = 0;
+    std::size_t calls_ = 0;
+    std::chrono::steady_clock::time_point deadline_;
 };
+
+QString ParseBudgetMessage(ParserArena::Escape escape) {
+    if (escape == ParserArena::OutOfMemory) throw std::bad_alloc();  // said as everywhere else
+    if (escape == ParserArena::TooLarge)
+        return QCoreApplication::translate("HtmlReader", "The page is too complex to read (its parse would take "
+                                                         "more than %1 MiB).")
+            .arg(ParserArena::kMaxBytes >> 20);
+    return QCoreApplication::translate("HtmlReader", "The page is too complex to read (its parse would take more "
+                                                     "than %1 seconds); it may be nested too deeply.")
+        .arg(ParserArena::kMaxTime.count());
+}
 
 }  // namespace
 
@@ -247,9 +326,13 @@ bool AddHtml(std::string_view bytes, DocumentModel& model, QString& error, const
     if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = kMaxParseErrors;
-    const std::unique_ptr<GumboOutput, GumboDeleter> output(
-        gumbo_parse_with_options(&options, bytes.data(), bytes.size()), GumboDeleter{&options});
-    if (!output) throw std::bad_alloc();
+    ParserArena arena;
+    ParserArena::Escape escape = ParserArena::None;
+    const GumboOutput* output = arena.Parse(options, bytes, escape);
+    if (!output) {
+        error = ParseBudgetMessage(escape);
+        return false;
+    }
     return Walker(model, anchors).Walk(output->document, error);
 }
 
