@@ -23,11 +23,18 @@ struct Options {
                                              "of in front of the overflowing word.")};
     QCommandLineOption from{QStringLiteral("from"),
                             QStringLiteral("Input format: auto (the default: told by the content: "
-                                           "RTF, an .odt or .docx document, a calculator file, "
+                                           "RTF, HTML, an .odt or .docx document, an EPUB book, a "
+                                           "calculator file, Markdown by the name .md or .markdown, "
                                            "else UTF-8 when valid, else raw calculator codes), rtf, "
-                                           "utf8, ti (raw calculator codes) or calc (a text variable "
-                                           "of a TI-89 or TI-92 Plus file: .89t, .9xt, .89g, .9xg)."),
-                            QStringLiteral("auto|rtf|utf8|ti|calc"), QStringLiteral("auto")};
+                                           "html, markdown, utf8, ti (raw calculator codes) or calc "
+                                           "(a text variable of a TI-89 or TI-92 Plus file: .89t, "
+                                           ".9xt, .89g, .9xg)."),
+                            QStringLiteral("auto|rtf|html|markdown|utf8|ti|calc"), QStringLiteral("auto")};
+    QCommandLineOption chapters{QStringLiteral("chapters"),
+                                QStringLiteral("Chapters from a book's structure (HTML, Markdown, EPUB): "
+                                               "auto (the default: a \"_CHA\" and \"_TIL title\" "
+                                               "line pair at each chapter) or none."),
+                                QStringLiteral("auto|none"), QStringLiteral("auto")};
     QCommandLineOption inputVar{QStringLiteral("input-var"),
                                 QStringLiteral("For a calculator file as input: the text variable to "
                                                "read, as NAME or FOLDER\\NAME (default: the first "
@@ -95,6 +102,7 @@ bool ParseFrom(const QString& value, fmt::InputFormat& from)
 {
     static const std::pair<const char16_t*, fmt::InputFormat> names[] = {
         {u"auto", fmt::InputFormat::Auto}, {u"rtf", fmt::InputFormat::Rtf},
+        {u"html", fmt::InputFormat::Html}, {u"markdown", fmt::InputFormat::Markdown},
         {u"utf8", fmt::InputFormat::Utf8}, {u"ti", fmt::InputFormat::Ti},
         {u"calc", fmt::InputFormat::Calc}};
     for (const auto& [name, format] : names)
@@ -176,7 +184,12 @@ QString ReadValues(const QCommandLineParser& parser, const Options& o, CommandLi
         return QStringLiteral("--target must be ti89, ti92p or a positive whole number of pixels, "
                               "not \"%1\"").arg(parser.value(o.target));
     if (!ParseFrom(parser.value(o.from), cl.options.from))
-        return QStringLiteral("--from must be auto, rtf, utf8, ti or calc, not \"%1\"").arg(parser.value(o.from));
+        return QStringLiteral("--from must be auto, rtf, html, markdown, utf8, ti or calc, not \"%1\"")
+            .arg(parser.value(o.from));
+    if (parser.value(o.chapters) == u"none")
+        cl.options.chapters = fmt::ChapterMode::None;
+    else if (parser.value(o.chapters) != u"auto")
+        return QStringLiteral("--chapters must be auto or none, not \"%1\"").arg(parser.value(o.chapters));
     if (parser.isSet(o.inputVar)) {
         cl.options.inputVar = parser.value(o.inputVar);
         if (cl.options.from != fmt::InputFormat::Auto && cl.options.from != fmt::InputFormat::Calc)
@@ -199,6 +212,7 @@ QString ReadValues(const QCommandLineParser& parser, const Options& o, CommandLi
     cl.input = inputs.isEmpty() ? QStringLiteral("-") : inputs.front();
     if (cl.input.isEmpty())
         return QStringLiteral("the input file name is empty (use - for standard input)");
+    cl.options.markdownByName = fmt::IsMarkdownName(cl.input);
 
     if (const QString error = ReadPictureValues(parser, o, cl); !error.isEmpty())
         return error;
@@ -253,7 +267,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                                      QStringLiteral("Displays version information."));
     parser.addOptions({help, version});
     const Options o;
-    parser.addOptions({o.target, o.noWrap, o.from, o.inputVar, o.to, o.output, o.name, o.folder, o.pictures,
+    parser.addOptions({o.target, o.noWrap, o.from, o.chapters, o.inputVar, o.to, o.output, o.name, o.folder, o.pictures,
                        o.pictureSize, o.dither, o.stats});
     parser.addPositionalArgument(QStringLiteral("INPUT"),
                                  QStringLiteral("The text to fit; standard input when absent or -."),

@@ -4,6 +4,8 @@
 // not linked into the program, and with them go libzip and Qt's GUI library.
 #include "cli/fit_extras.h"
 
+#include "formats/documents/html_reader.h"
+#include "formats/documents/markdown_reader.h"
 #include "formats/documents/zip_document.h"
 
 #include <QCoreApplication>
@@ -69,10 +71,24 @@ QString Unavailable()
 
 namespace gdx::fmt {
 
-LoadedText ReadZipDocument(std::string_view bytes)
+LoadedText ReadZipDocument(std::string_view bytes, ChapterMode chapters)
 {
     if (const cli::FitExtras* extras = cli::Module().extras)
-        return extras->readZipDocument(bytes);
+        return extras->readZipDocument(bytes, chapters);
+    return {{}, {}, cli::Unavailable()};
+}
+
+LoadedText ReadHtml(std::string_view bytes, ChapterMode chapters)
+{
+    if (const cli::FitExtras* extras = cli::Module().extras)
+        return extras->readHtml(bytes, chapters);
+    return {{}, {}, cli::Unavailable()};
+}
+
+LoadedText ReadMarkdown(std::string_view bytes, ChapterMode chapters)
+{
+    if (const cli::FitExtras* extras = cli::Module().extras)
+        return extras->readMarkdown(bytes, chapters);
     return {{}, {}, cli::Unavailable()};
 }
 

@@ -36,6 +36,13 @@ bool StartsWithUtf16Mark(std::string_view bytes)
     return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
 }
 
+// Whether the input is a structured book read into its words: HTML, Markdown.
+bool IsStructured(std::string_view start, const FitOptions& options)
+{
+    return options.from == fmt::InputFormat::Html || options.from == fmt::InputFormat::Markdown ||
+           (options.from == fmt::InputFormat::Auto && (options.markdownByName || fmt::IsHtml(start)));
+}
+
 // What the input seems to be when it is no text at all, or empty.
 QString NotTextKind(std::string_view bytes, const FitOptions& options)
 {
@@ -49,7 +56,7 @@ bool IsPlainAscii(std::string_view bytes, const FitOptions& options, InputFacts 
                   SecondThread& second)
 {
     const bool utf8 = options.from == fmt::InputFormat::Utf8 ||
-                      (options.from == fmt::InputFormat::Auto && !StartsWithRtf(bytes));
+                      (options.from == fmt::InputFormat::Auto && !StartsWithRtf(bytes) && !IsStructured(bytes, options));
     if (!utf8)
         return false;
     const PlainAscii plain;
@@ -528,7 +535,10 @@ private:
             StartAscii(facts.printableAscii ? 0 : fmt::FirstNulLine(input));  // printable text holds no NUL
             FitPieces({input, true}, options_, output_, second_, slots_);
         } else {
-            fmt::LoadedText loaded = fmt::LoadText(input, options_.from, options_.inputVar);
+            const fmt::InputFormat from = options_.from == fmt::InputFormat::Auto && options_.markdownByName
+                                              ? fmt::FormatByName(input, QStringLiteral(".md"))
+                                              : options_.from;
+            fmt::LoadedText loaded = fmt::LoadText(input, from, options_.inputVar, options_.chapters);
             if (!loaded.error.isEmpty()) {
                 report.inputError = loaded.error;
                 return report;
@@ -600,14 +610,14 @@ bool FitRun::TakesParts(std::string_view start, const FitOptions& options)
                            options.to == OutputFormat::Rtf;
     // Not with --from utf8, whose text may yet be refused as a whole at its last byte.
     const bool plain = options.from == fmt::InputFormat::Auto && !StartsWithRtf(start) &&
-                       !fmt::IsCalcFile(start) && fmt::BinaryKind(start).isEmpty();
+                       !fmt::IsCalcFile(start) && fmt::BinaryKind(start).isEmpty() && !IsStructured(start, options);
     return anyLength && plain && options.inputVar.isEmpty();
 }
 
 bool PlainText(std::string_view start)
 {
     return !fmt::IsRtf(start) && !StartsWithUtf16Mark(start) && !fmt::IsCalcFile(start) &&
-           fmt::BinaryKind(start).isEmpty();
+           fmt::BinaryKind(start).isEmpty() && !fmt::IsHtml(start);
 }
 
 QString NotTextRefusal(std::string_view start, bool ended, const FitOptions& options)
@@ -628,10 +638,14 @@ bool InputIsDocument(std::string_view start, const FitOptions& options)
     case fmt::InputFormat::Ti:
         return false;
     case fmt::InputFormat::Calc:
+    case fmt::InputFormat::Html:
+    case fmt::InputFormat::Markdown:
         return true;
     case fmt::InputFormat::Auto:
         break;
     }
+    if (IsStructured(start, options))
+        return true;
     if (fmt::IsRtf(start) || StartsWithUtf16Mark(start))
         return false;
     return !PlainText(start) || !fmt::NulBinaryKind(start).isEmpty();

@@ -30,6 +30,10 @@ struct FitOptions {
     bool wordWrap = true;
     fmt::InputFormat from = fmt::InputFormat::Auto;
     QString inputVar;  // the text variable read from a calculator file; empty: the first
+    // The input's name says it is Markdown (.md, .markdown): with `from` Auto, it is read as
+    // Markdown unless its content tells another kind.
+    bool markdownByName = false;
+    fmt::ChapterMode chapters = fmt::ChapterMode::Auto;
     OutputFormat to = OutputFormat::Utf8;
     QString varName = QStringLiteral("text");  // calculator files only
     QString folder = QStringLiteral("main");   // calculator files only

@@ -169,7 +169,7 @@ ReadLimit VariableLimit(std::string_view start, const FitOptions& options)
     constexpr std::size_t most = fmt::kMaxTextVarSize - 5;
     if (options.from == fmt::InputFormat::Ti)
         return {most, false};
-    if (options.from == fmt::InputFormat::Utf8 || (options.from == fmt::InputFormat::Auto && PlainText(start)))
+    if (options.from == fmt::InputFormat::Utf8 || (options.from == fmt::InputFormat::Auto && PlainText(start) && !options.markdownByName))
         return {most, true};
     return {};
 }

@@ -16,4 +16,9 @@ QString TooMuchTextMessage() {
         .arg(kMaxDocumentText >> 20);
 }
 
+QString HtmlTooLargeMessage() {
+    return QCoreApplication::translate("DocumentBudget", "The document holds an HTML page larger than %1 MiB.")
+        .arg(kMaxHtmlPage >> 20);
+}
+
 }  // namespace gdx::fmt

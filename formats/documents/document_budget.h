@@ -25,7 +25,12 @@ inline constexpr std::uint64_t kMaxPartSize = std::uint64_t{16} * kMaxDocumentTe
 // larger than any text read is not kept whole in memory.
 inline constexpr std::size_t kMaxXmlPiece = kMaxDocumentText;
 
+// One HTML page (a whole book in one file, or one part of an EPUB book): the parser holds it
+// as a tree of a few times its size, so it is read whole only up to this size.
+inline constexpr std::size_t kMaxHtmlPage = std::size_t{32} << 20;
+
 QString NestedTooDeeplyMessage();
+QString HtmlTooLargeMessage();
 QString TooMuchTextMessage();
 
 // The text a document gives, counted as it is produced; once the budget is spent nothing

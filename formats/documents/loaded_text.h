@@ -8,7 +8,10 @@
 namespace gdx::fmt {
 
 // How the bytes of a text are to be taken: told by their content, or as one kind.
-enum class InputFormat { Auto, Rtf, Utf8, Ti, Calc };
+enum class InputFormat { Auto, Rtf, Utf8, Ti, Calc, Html, Markdown };
+
+// Whether a book's structure (its headings, its table of contents) becomes chapters.
+enum class ChapterMode { Auto, None };
 
 // What every reader of a text gives: the calculator codes, lines ending in CR LF, and the
 // characters it had to replace.
@@ -16,6 +19,7 @@ struct LoadedText {
     std::string codes;
     Unmapped unmapped;
     QString error;       // empty on success; when set, `codes` must not replace the user's text
+    int chapters = 0;    // the chapter commands the reader made from the book's structure
 };
 
 }  // namespace gdx::fmt

@@ -4,6 +4,8 @@
 #include "formats/calculator/calc_text_read.h"
 #include "formats/files/file_signature.h"
 #include "formats/charset/plain_text.h"
+#include "formats/documents/html_reader.h"
+#include "formats/documents/markdown_reader.h"
 #include "formats/documents/rtf_reader.h"
 #include "formats/documents/zip_document.h"
 
@@ -38,6 +40,28 @@ LoadedText FromUtf16(std::string_view bytes) {
 
 bool IsZip(std::string_view bytes) { return bytes.starts_with("PK\x03\x04"); }
 
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+bool StartsWithNoCase(std::string_view bytes, std::string_view start) {
+    if (bytes.size() < start.size()) return false;
+    for (std::size_t i = 0; i < start.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(bytes[i])) != start[i]) return false;
+    return true;
+}
+
+// Skips white space and comments in front of a page's first tag.
+std::string_view PageStart(std::string_view bytes) {
+    if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+    for (int comments = 0; comments < 16; ++comments) {
+        while (!bytes.empty() && IsSpace(bytes.front())) bytes.remove_prefix(1);
+        if (!bytes.starts_with("<!--")) break;
+        const std::size_t end = bytes.find("-->", 4);
+        if (end == std::string_view::npos) return {};
+        bytes.remove_prefix(end + 3);
+    }
+    return bytes;
+}
+
 LoadedText FromCalcFile(std::string_view bytes, const QString& calcVar) {
     ChosenCalcText chosen = ChooseCalcText(bytes, calcVar);
     return {std::move(chosen.codes), {}, chosen.error.Message()};
@@ -45,22 +69,42 @@ LoadedText FromCalcFile(std::string_view bytes, const QString& calcVar) {
 
 }  // namespace
 
+bool IsHtml(std::string_view bytes) {
+    bytes = PageStart(bytes.substr(0, 4096));
+    if (StartsWithNoCase(bytes, "<!doctype html") || StartsWithNoCase(bytes, "<html")) return true;
+    return bytes.starts_with("<?xml") && bytes.find("http://www.w3.org/1999/xhtml") != std::string_view::npos;
+}
+
+bool IsMarkdownName(const QString& fileName) {
+    return fileName.endsWith(QLatin1StringView(".md"), Qt::CaseInsensitive) ||
+           fileName.endsWith(QLatin1StringView(".markdown"), Qt::CaseInsensitive);
+}
+
+InputFormat FormatByName(std::string_view bytes, const QString& fileName) {
+    // What tells itself by its content is read as that, whatever the name says.
+    if (!IsMarkdownName(fileName) || IsRtf(bytes) || IsUtf16(bytes) || IsHtml(bytes) || IsZip(bytes) ||
+        IsCalcFile(bytes) || !BinaryKind(bytes).isEmpty())
+        return InputFormat::Auto;
+    return InputFormat::Markdown;
+}
+
 bool IsRtf(std::string_view bytes) {
     if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
     return bytes.starts_with("{\\rtf");
 }
 
-LoadedText OpenText(std::string_view bytes) {
+LoadedText OpenText(std::string_view bytes, const QString& fileName) {
     if (!IsRtf(bytes) && !IsUtf16(bytes) && !IsCalcFile(bytes) && BinaryKind(bytes).isEmpty())
         if (const QString kind = NulBinaryKind(bytes); !kind.isEmpty()) return {{}, {}, NotTextMessage(kind)};
-    return LoadText(bytes);
+    return LoadText(bytes, FormatByName(bytes, fileName));
 }
 
-LoadedText LoadText(std::string_view bytes, InputFormat format, const QString& calcVar) {
+LoadedText LoadText(std::string_view bytes, InputFormat format, const QString& calcVar, ChapterMode chapters) {
     if (format == InputFormat::Auto) {
         if (IsRtf(bytes)) return FromRtf(bytes);
         if (IsUtf16(bytes)) return FromUtf16(bytes);
-        if (IsZip(bytes)) return ReadZipDocument(bytes);
+        if (IsHtml(bytes)) return ReadHtml(bytes, chapters);
+        if (IsZip(bytes)) return ReadZipDocument(bytes, chapters);
         if (IsCalcFile(bytes)) return FromCalcFile(bytes, calcVar);
         if (const QString kind = BinaryKind(bytes); !kind.isEmpty())
             return {{}, {}, NotTextMessage(kind)};
@@ -71,6 +115,10 @@ LoadedText LoadText(std::string_view bytes, InputFormat format, const QString& c
         return FromRtf(bytes);
     case InputFormat::Calc:
         return FromCalcFile(bytes, calcVar);
+    case InputFormat::Html:
+        return ReadHtml(bytes, chapters);
+    case InputFormat::Markdown:
+        return ReadMarkdown(bytes, chapters);
     case InputFormat::Ti:
         loaded.codes.assign(bytes);
         break;

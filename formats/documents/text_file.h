@@ -10,16 +10,30 @@ namespace gdx::fmt {
 // Whether the bytes are an RTF document: "{\rtf", after a UTF-8 byte order mark or not.
 bool IsRtf(std::string_view bytes);
 
-// The text of a file's bytes. Auto tells the kind by the content: RTF, UTF-16 with its byte
-// order mark, a word processor's document, a calculator file, plain text (UTF-8 or raw
-// calculator codes); a file that is none of these (an image, a program, an archive...) is
-// refused with a message naming what it seems to be. Of a calculator file the text variable
-// `calcVar` is read ("name" or "folder\name"), the first one when it is empty.
-LoadedText LoadText(std::string_view bytes, InputFormat format = InputFormat::Auto,
-                    const QString& calcVar = {});
+// Whether the bytes are an HTML or XHTML page: "<!DOCTYPE html", "<html", or an XML
+// declaration followed by the XHTML namespace, after a UTF-8 byte order mark, white space
+// and comments.
+bool IsHtml(std::string_view bytes);
 
-// What the editor's Open reads: what LoadText reads by content, but a file with runs of NUL
-// bytes early on is refused as binary data too (the batch tool takes such bytes as codes).
-LoadedText OpenText(std::string_view bytes);
+// Whether a file's name says it holds Markdown: ".md" or ".markdown", in any case.
+bool IsMarkdownName(const QString& fileName);
+
+// The text of a file's bytes. Auto tells the kind by the content: RTF, UTF-16 with its byte
+// order mark, an HTML page, a word processor's document or an EPUB book, a calculator file,
+// plain text (UTF-8 or raw calculator codes); a file that is none of these (an image, a
+// program, an archive...) is refused with a message naming what it seems to be. Of a
+// calculator file the text variable `calcVar` is read ("name" or "folder\name"), the first
+// one when it is empty. A book's structure becomes chapters as `chapters` says.
+LoadedText LoadText(std::string_view bytes, InputFormat format = InputFormat::Auto,
+                    const QString& calcVar = {}, ChapterMode chapters = ChapterMode::Auto);
+
+// The format a file of this name is read as when its content does not tell: Markdown by its
+// name, else Auto.
+InputFormat FormatByName(std::string_view bytes, const QString& fileName);
+
+// What the editor's Open reads: what LoadText reads by content (Markdown by the file's name),
+// but a file with runs of NUL bytes early on is refused as binary data too (the batch tool
+// takes such bytes as codes).
+LoadedText OpenText(std::string_view bytes, const QString& fileName = {});
 
 }  // namespace gdx::fmt

@@ -2,6 +2,7 @@
 #include "formats/documents/zip_document.h"
 
 #include "formats/documents/docx_reader.h"
+#include "formats/documents/epub_reader.h"
 #include "formats/documents/odt_reader.h"
 #include "formats/documents/zip_container.h"
 #include "formats/files/file_signature.h"
@@ -34,7 +35,6 @@ QString ZipKind(const ZipContainer& zip) {
     if (zip.Has("mimetype") && zip.ReadSmall("mimetype", 256, mimetype, error)) {
         constexpr std::string_view kOpenDocument = "application/vnd.oasis.opendocument.";
         if (mimetype.starts_with(kOpenDocument)) return OpenDocumentKind(std::string_view(mimetype).substr(kOpenDocument.size()));
-        if (mimetype == "application/epub+zip") return Kind("an EPUB book");
     }
     if (zip.Has("xl/workbook.xml")) return Kind("an Excel workbook");
     if (zip.Has("ppt/presentation.xml")) return Kind("a PowerPoint presentation");
@@ -56,7 +56,7 @@ bool IsEncryptedDocument(const ZipContainer& zip) {
 }  // namespace
 
 // Word processors' documents are ZIP containers of XML parts.
-LoadedText ReadZipDocument(std::string_view bytes) {
+LoadedText ReadZipDocument(std::string_view bytes, ChapterMode chapters) {
     QString error;
     const std::unique_ptr<ZipContainer> zip = ZipContainer::Open(bytes, error);
     if (!zip) return {{}, {}, error};
@@ -67,6 +67,7 @@ LoadedText ReadZipDocument(std::string_view bytes) {
     if (zip->Has("mimetype") && !zip->ReadSmall("mimetype", 256, mimetype, error)) return {{}, {}, error};
     if (IsOdt(*zip)) return ReadOdt(*zip);
     if (IsDocx(*zip)) return ReadDocx(*zip);
+    if (IsEpub(*zip)) return ReadEpub(*zip, chapters);
     return {{}, {}, NotTextMessage(ZipKind(*zip))};
 }
 

@@ -182,5 +182,5 @@ TEST(CalcInputTool, FilesWithoutAReadableTextAreRefused)
     }
     const ToolRun help = RunTool({"--help"});
     EXPECT_TRUE(help.out.contains("--input-var")) << help.out.constData();
-    EXPECT_TRUE(help.out.contains("auto|rtf|utf8|ti|calc")) << help.out.constData();
+    EXPECT_TRUE(help.out.contains("auto|rtf|html|markdown|utf8|ti|calc")) << help.out.constData();
 }

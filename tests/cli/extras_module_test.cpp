@@ -21,7 +21,7 @@ TEST(ToolModule, LoadsTheDocumentAndPictureLibrariesOnlyWhenAskedFor)
     const ToolRun plain = RunTracingLibraries(QStringLiteral(GLIMMERDEX_FIT), {}, "The keeper climbed.\n");
     ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
     EXPECT_EQ(plain.out, "The keeper climbed.\r\n");
-    for (const char* library : {"libQt6Gui.so", "libzip.so", "glimmerdex-fit-extras.so"})
+    for (const char* library : {"libQt6Gui.so", "libzip.so", "libgumbo.so", "libmd4c", "glimmerdex-fit-extras.so"})
         EXPECT_FALSE(plain.err.contains(library)) << library << " loaded for a plain text";
 
     const ToolRun document = RunTracingLibraries(QStringLiteral(GLIMMERDEX_FIT), {kDocx});
@@ -29,6 +29,26 @@ TEST(ToolModule, LoadsTheDocumentAndPictureLibrariesOnlyWhenAskedFor)
     EXPECT_TRUE(document.out.startsWith("The Lighthouse\r\n")) << document.out.left(200).toStdString();
     for (const char* library : {"libQt6Gui.so", "libzip.so", "glimmerdex-fit-extras.so"})
         EXPECT_TRUE(document.err.contains(library)) << library << " not loaded for a document";
+
+    // Pages and Markdown books go through the module too, named by their content or name.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString markdown = dir.filePath(QStringLiteral("book.md"));
+    QFile file(markdown);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("# One\n\nA *word*.\n\n# Two\n") > 0);
+    file.close();
+    const struct {
+        QStringList arguments;
+        QByteArray input;
+    } books[] = {{{}, "<!DOCTYPE html><h1>One</h1><p>A <i>word</i>.</p><h1>Two</h1>"},
+                 {{markdown}, {}},
+                 {{QStringLiteral("--from"), QStringLiteral("markdown")}, "# One\n\nA *word*.\n\n# Two\n"}};
+    for (const auto& book : books) {
+        const ToolRun run = RunTracingLibraries(QStringLiteral(GLIMMERDEX_FIT), book.arguments, book.input);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out, "_CHA\r\n_TIL One\r\nA word.\r\n_CHA\r\n_TIL Two\r\n") << book.input.toStdString();
+        EXPECT_TRUE(run.err.contains("glimmerdex-fit-extras.so")) << book.input.toStdString();
+    }
 }
 
 TEST(ToolModule, WithoutItsModuleTheToolSaysSoForDocumentsAndStillFitsText)

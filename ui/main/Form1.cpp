@@ -233,10 +233,18 @@ void Form1::OpenText(const QString& path)
     ++bookNumber_;
     bookIsPlainText_ = opened.kind == OpenedKind::PlainText;
     Text1->SetCodes(opened.codes, opened.unmapped.at);
-    if (!opened.unmapped.empty() || opened.unmapped.standInCount > 0)
+    // A book read with its chapters says how many it made, in front of what else there is to say.
+    const QString chapters = opened.chapters == 1 ? tr("1 chapter made from the book's headings")
+                                                  : tr("%1 chapters made from the book's headings").arg(opened.chapters);
+    if (!opened.unmapped.empty() || opened.unmapped.standInCount > 0) {
         ReportReplaced(opened.unmapped);
-    else
+        if (opened.chapters > 0)
+            statusBar()->showMessage(chapters + QStringLiteral("; ") + statusBar()->currentMessage());
+    } else if (opened.chapters > 0) {
+        statusBar()->showMessage(tr("Opened %1: %2").arg(QDir::toNativeSeparators(path), chapters));
+    } else {
         statusBar()->showMessage(tr("Opened %1").arg(QDir::toNativeSeparators(path)), 5000);
+    }
 }
 
 void Form1::save_Click()

@@ -71,17 +71,20 @@ OpenedText ReadWithoutGuard(const QString& path, const TextChooser& choose)
     const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
     if (fmt::IsCalcFile(view))
         return ReadCalcFile(path, view, choose);
-    fmt::LoadedText loaded = fmt::OpenText(view);
+    fmt::LoadedText loaded = fmt::OpenText(view, path);
     if (!loaded.error.isEmpty()) {
         result.error = Describe("Cannot read \"%1\":\n%2", path, loaded.error);
         return result;
     }
     result.codes = std::move(loaded.codes);
     result.unmapped = std::move(loaded.unmapped);
-    // The word processors' documents are ZIP containers; everything else read is text.
-    result.kind = fmt::IsRtf(view)                   ? OpenedKind::Rtf
-                  : fmt::BinaryKind(view).isEmpty() ? OpenedKind::PlainText
-                                                    : OpenedKind::Other;
+    result.chapters = loaded.chapters;
+    // The word processors' documents and EPUB books are ZIP containers, HTML and Markdown
+    // books are read into their words; everything else read is text.
+    const bool book = fmt::IsHtml(view) || fmt::FormatByName(view, path) != fmt::InputFormat::Auto;
+    result.kind = fmt::IsRtf(view)                            ? OpenedKind::Rtf
+                  : fmt::BinaryKind(view).isEmpty() && !book ? OpenedKind::PlainText
+                                                             : OpenedKind::Other;
     return result;
 }
 

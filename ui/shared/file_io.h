@@ -22,6 +22,7 @@ struct OpenedText {
     fmt::Unmapped unmapped;
     QString error;  // empty on success; otherwise says which file and why, and `codes` is void
     bool cancelled = false;  // the user chose none of the file's texts: nothing was read
+    int chapters = 0;        // the chapter commands made from the book's headings or contents
 };
 
 // Asks which of a calculator file's text variables to open, given one label for each

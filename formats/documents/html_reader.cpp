@@ -1,0 +1,346 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/documents/html_reader.h"
+
+#include "formats/documents/list_numbering.h"
+
+#include <QCoreApplication>
+#include <chrono>
+#include <csetjmp>
+#include <cstdlib>
+#include <gumbo.h>
+#include <vector>
+
+namespace gdx::fmt {
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// The parser keeps a list of the page's faults; a broken page gives one per tag, and the
+// list is of no use here.
+constexpr int kMaxParseErrors = 100;
+
+// What kind of block an element is: text inside it starts and ends a block of its own.
+bool IsBlock(GumboTag tag) {
+    switch (tag) {
+    case GUMBO_TAG_P: case GUMBO_TAG_DIV: case GUMBO_TAG_H1: case GUMBO_TAG_H2: case GUMBO_TAG_H3:
+    case GUMBO_TAG_H4: case GUMBO_TAG_H5: case GUMBO_TAG_H6: case GUMBO_TAG_LI: case GUMBO_TAG_DT:
+    case GUMBO_TAG_DD: case GUMBO_TAG_DL: case GUMBO_TAG_UL: case GUMBO_TAG_OL: case GUMBO_TAG_BLOCKQUOTE:
+    case GUMBO_TAG_PRE: case GUMBO_TAG_TABLE: case GUMBO_TAG_TR: case GUMBO_TAG_TD: case GUMBO_TAG_TH:
+    case GUMBO_TAG_CAPTION: case GUMBO_TAG_SECTION: case GUMBO_TAG_ARTICLE: case GUMBO_TAG_HEADER:
+    case GUMBO_TAG_FOOTER: case GUMBO_TAG_NAV: case GUMBO_TAG_ASIDE: case GUMBO_TAG_FIGURE:
+    case GUMBO_TAG_FIGCAPTION: case GUMBO_TAG_ADDRESS: case GUMBO_TAG_HR: case GUMBO_TAG_MAIN:
+    case GUMBO_TAG_BODY: case GUMBO_TAG_CENTER: case GUMBO_TAG_FORM: case GUMBO_TAG_FIELDSET:
+    case GUMBO_TAG_LEGEND: case GUMBO_TAG_DETAILS: case GUMBO_TAG_SUMMARY: case GUMBO_TAG_HGROUP:
+    case GUMBO_TAG_OPTION: case GUMBO_TAG_TEXTAREA:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What the reader never shows: the head, scripts, styles, templates, and the pronunciation
+// in parentheses that ruby annotations give browsers without ruby.
+bool IsHidden(GumboTag tag) {
+    switch (tag) {
+    case GUMBO_TAG_HEAD: case GUMBO_TAG_SCRIPT: case GUMBO_TAG_STYLE: case GUMBO_TAG_TEMPLATE:
+    case GUMBO_TAG_NOSCRIPT: case GUMBO_TAG_TITLE: case GUMBO_TAG_RP: case GUMBO_TAG_IFRAME:
+    case GUMBO_TAG_OBJECT: case GUMBO_TAG_EMBED: case GUMBO_TAG_SELECT: case GUMBO_TAG_BUTTON:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int HeadingLevel(GumboTag tag) {
+    switch (tag) {
+    case GUMBO_TAG_H1: return 1;
+    case GUMBO_TAG_H2: return 2;
+    case GUMBO_TAG_H3: return 3;
+    case GUMBO_TAG_H4: return 4;
+    case GUMBO_TAG_H5: return 5;
+    case GUMBO_TAG_H6: return 6;
+    default: return 0;
+    }
+}
+
+QString Attribute(const GumboElement& element, const char* name) {
+    const GumboAttribute* a = gumbo_get_attribute(&element.attributes, name);
+    return a ? QString::fromUtf8(a->value) : QString();
+}
+
+// A numbered list's style as the word processors' list labels know it: <ol type="a"> counts
+// a, b, c; "I" upper Roman numerals.
+int ListStyle(const QString& type) {
+    if (type == u"I") return 1;
+    if (type == u"i") return 2;
+    if (type == u"A") return 3;
+    if (type == u"a") return 4;
+    return 0;
+}
+
+struct List {
+    bool numbered = false;
+    int style = 0;
+    int counter = 0;  // the number of the last item; 0 before the first
+    int start = 1;
+};
+
+class Walker {
+public:
+    Walker(DocumentModel& model, const ChapterAnchors& anchors) : model_(model), anchors_(anchors) {
+        if (const auto start = anchors_.find(QString()); start != anchors_.end()) chapter_ = start->second;
+    }
+
+    // False past the budget, with `error` saying which.
+    bool Walk(const GumboNode* root, QString& error) {
+        if (!Node(root, 0)) {
+            error = error_;
+            return false;
+        }
+        Close();
+        if (model_.budget.Exceeded()) {
+            error = TooMuchTextMessage();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool Node(const GumboNode* node, int depth) {
+        if (depth > kMaxNesting) return Fail(NestedTooDeeplyMessage());
+        if (model_.budget.Exceeded()) return Fail(TooMuchTextMessage());
+        switch (node->type) {
+        case GUMBO_NODE_DOCUMENT:
+            return Children(node->v.document.children, depth);
+        case GUMBO_NODE_ELEMENT:
+            return Element(node->v.element, depth);
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_CDATA:
+        case GUMBO_NODE_WHITESPACE:
+            Text(node->v.text.text);
+            return true;
+        default:  // comments, templates
+            return true;
+        }
+    }
+
+    bool Children(const GumboVector& children, int depth) {
+        for (unsigned i = 0; i < children.length; ++i)
+            if (!Node(static_cast<const GumboNode*>(children.data[i]), depth + 1)) return false;
+        return true;
+    }
+
+    bool Element(const GumboElement& element, int depth) {
+        const GumboTag tag = element.tag;
+        if (IsHidden(tag)) return true;
+        if (!anchors_.empty())
+            if (const auto anchor = anchors_.find(Attribute(element, "id")); anchor != anchors_.end() &&
+                                                                             !anchor->first.isEmpty()) {
+                Close();
+                chapter_ = anchor->second;
+            }
+        if (tag == GUMBO_TAG_BR) {
+            Add(u'\n');
+            return true;
+        }
+        const bool block = IsBlock(tag);
+        if (block) Close();
+        if (tag == GUMBO_TAG_UL || tag == GUMBO_TAG_OL) {
+            List& list = lists_.emplace_back();
+            list.numbered = tag == GUMBO_TAG_OL;
+            list.style = ListStyle(Attribute(element, "type"));
+            bool ok = false;
+            const int start = Attribute(element, "start").toInt(&ok);
+            list.start = ok ? detail::ClampedListNumber(start) : 1;
+        } else if (tag == GUMBO_TAG_LI) {
+            label_ = NextLabel(element);
+        } else if (const int level = HeadingLevel(tag)) {
+            heading_ = level;
+        } else if (tag == GUMBO_TAG_PRE) {
+            ++pre_;
+        }
+        const bool ok = Children(element.children, depth);
+        if (block) Close();
+        if (tag == GUMBO_TAG_UL || tag == GUMBO_TAG_OL) lists_.pop_back();
+        else if (HeadingLevel(tag)) heading_ = 0;
+        else if (tag == GUMBO_TAG_PRE) --pre_;
+        return ok;
+    }
+
+    // The label of a list item, counted on in its list (<li value="7"> sets the count).
+    QString NextLabel(const GumboElement& item) {
+        if (lists_.empty()) return QStringLiteral("\u2022");
+        List& list = lists_.back();
+        if (!list.numbered) return QStringLiteral("\u2022");
+        bool ok = false;
+        const int value = Attribute(item, "value").toInt(&ok);
+        list.counter = ok ? detail::ClampedListNumber(value) : detail::NextListNumber(list.counter, list.start);
+        return detail::ListNumber(list.counter, list.style) + u'.';
+    }
+
+    // Text as a browser shows it: outside <pre>, runs of white space are one space, none at
+    // a block's start.
+    void Text(const char* utf8) {
+        const QString text = QString::fromUtf8(utf8);
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            if (pre_ > 0) {
+                if (u == u'\r') continue;
+                Add(u == u'\t' ? u' ' : u);
+            } else if (u == u' ' || u == u'\t' || u == u'\n' || u == u'\r' || u == u'\f') {
+                if (!block_.text.isEmpty() && !block_.text.endsWith(u' ') && !block_.text.endsWith(u'\n'))
+                    Add(u' ');
+            } else {
+                Add(u);
+            }
+        }
+    }
+
+    void Add(char16_t c) {
+        if (!model_.budget.Take(1)) return;
+        block_.text += QChar(c);
+    }
+
+    // Ends the block being filled. A block with no text yet keeps its label for the next one
+    // (a list item that starts with a paragraph or a nested list).
+    void Close() {
+        while (block_.text.endsWith(u' ') || (pre_ > 0 && block_.text.endsWith(u'\n'))) block_.text.chop(1);
+        if (!label_.isEmpty() && block_.label.isEmpty()) block_.label = std::exchange(label_, QString());
+        if (block_.text.trimmed().isEmpty()) {
+            if (!block_.label.isEmpty()) label_ = std::exchange(block_.label, QString());
+            block_.text.clear();
+            block_.heading = heading_;
+            return;
+        }
+        block_.heading = heading_ ? heading_ : block_.heading;
+        if (chapter_) block_.chapterTitle = std::exchange(chapter_, std::nullopt);
+        model_.blocks.push_back(std::move(block_));
+        block_ = {};
+        block_.heading = heading_;
+    }
+
+    bool Fail(const QString& error) {
+        if (error_.isEmpty()) error_ = error;
+        return false;
+    }
+
+    DocumentModel& model_;
+    const ChapterAnchors& anchors_;
+    DocumentBlock block_;
+    std::vector<List> lists_;
+    QString label_;
+    std::optional<QString> chapter_;
+    QString error_;
+    int heading_ = 0;
+    int pre_ = 0;
+};
+
+// The parser's memory, all of it on one list, so that a parse that runs past its budget is
+// left at once and everything it held freed; the tree is freed the same way, never by the
+// parser's own walk down it, which a deeply nested page would take as deep on the stack.
+// The parser has no limit of its own on nesting, and a page nested ten thousand levels
+// deep costs it time with the square of the depth: time and memory are its budget.
+class ParserArena {
+public:
+    static constexpr std::size_t kMaxBytes = std::size_t{32} * kMaxHtmlPage;
+    static constexpr std::chrono::seconds kMaxTime{10};
+    enum Escape { None, TooLong, TooLarge, OutOfMemory };
+
+    ParserArena() : deadline_(std::chrono::steady_clock::now() + kMaxTime) { head_.prev = head_.next = &head_; }
+    ~ParserArena() {
+        for (Header* h = head_.next; h != &head_;) std::free(std::exchange(h, h->next));
+    }
+    ParserArena(const ParserArena&) = delete;
+    ParserArena& operator=(const ParserArena&) = delete;
+
+    // Parses `bytes`; null when the budget ran out, with the reason in `escape`.
+    GumboOutput* Parse(GumboOptions& options, std::string_view bytes, Escape& escape) {
+        options.allocator = &Allocate;
+        options.deallocator = &Deallocate;
+        options.userdata = this;
+        // Nothing between here and the allocator has a destructor to skip.
+        if (const int reason = setjmp(escape_); reason != 0) {
+            escape = static_cast<Escape>(reason);
+            return nullptr;
+        }
+        return gumbo_parse_with_options(&options, bytes.data(), bytes.size());
+    }
+
+private:
+    struct alignas(16) Header {
+        Header* prev;
+        Header* next;
+        std::size_t size;
+    };
+
+    static void* Allocate(void* user, std::size_t size) {
+        auto& arena = *static_cast<ParserArena*>(user);
+        if (++arena.calls_ % 1024 == 0 && std::chrono::steady_clock::now() > arena.deadline_)
+            std::longjmp(arena.escape_, TooLong);
+        if (size > kMaxBytes - arena.bytes_) std::longjmp(arena.escape_, TooLarge);
+        auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + size));
+        if (!h) std::longjmp(arena.escape_, OutOfMemory);
+        h->size = size;
+        h->prev = &arena.head_;
+        h->next = arena.head_.next;
+        h->next->prev = h;
+        arena.head_.next = h;
+        arena.bytes_ += size;
+        return h + 1;
+    }
+
+    static void Deallocate(void* user, void* block) {
+        if (!block) return;
+        auto& arena = *static_cast<ParserArena*>(user);
+        Header* h = static_cast<Header*>(block) - 1;
+        h->prev->next = h->next;
+        h->next->prev = h->prev;
+        arena.bytes_ -= h->size;
+        std::free(h);
+    }
+
+    Header head_{};
+    std::jmp_buf escape_{};
+    std::size_t bytes_ = 0;
+    std::size_t calls_ = 0;
+    std::chrono::steady_clock::time_point deadline_;
+};
+
+QString ParseBudgetMessage(ParserArena::Escape escape) {
+    if (escape == ParserArena::OutOfMemory) throw std::bad_alloc();  // said as everywhere else
+    if (escape == ParserArena::TooLarge)
+        return QCoreApplication::translate("HtmlReader", "The page is too complex to read (its parse would take "
+                                                         "more than %1 MiB).")
+            .arg(ParserArena::kMaxBytes >> 20);
+    return QCoreApplication::translate("HtmlReader", "The page is too complex to read (its parse would take more "
+                                                     "than %1 seconds); it may be nested too deeply.")
+        .arg(ParserArena::kMaxTime.count());
+}
+
+}  // namespace
+
+bool AddHtml(std::string_view bytes, DocumentModel& model, QString& error, const ChapterAnchors& anchors) {
+    if (bytes.size() > kMaxHtmlPage) {
+        error = HtmlTooLargeMessage();
+        return false;
+    }
+    if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = kMaxParseErrors;
+    ParserArena arena;
+    ParserArena::Escape escape = ParserArena::None;
+    const GumboOutput* output = arena.Parse(options, bytes, escape);
+    if (!output) {
+        error = ParseBudgetMessage(escape);
+        return false;
+    }
+    return Walker(model, anchors).Walk(output->document, error);
+}
+
+LoadedText ReadHtml(std::string_view bytes, ChapterMode chapters) {
+    DocumentModel model;
+    QString error;
+    if (!AddHtml(bytes, model, error)) return {{}, {}, error};
+    return WriteDocument(model, chapters);
+}
+
+}  // namespace gdx::fmt

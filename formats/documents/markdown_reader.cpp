@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/documents/markdown_reader.h"
+
+#include "formats/documents/document_budget.h"
+#include "formats/documents/html_reader.h"
+
+#include <md4c-html.h>
+#include <string>
+
+namespace gdx::fmt {
+namespace {
+
+struct Rendered {
+    std::string html;
+    bool tooLarge = false;
+};
+
+void Append(const MD_CHAR* text, MD_SIZE size, void* user) {
+    auto& rendered = *static_cast<Rendered*>(user);
+    if (rendered.tooLarge || rendered.html.size() + size > kMaxHtmlPage) {
+        rendered.tooLarge = true;
+        return;
+    }
+    rendered.html.append(text, size);
+}
+
+}  // namespace
+
+LoadedText ReadMarkdown(std::string_view bytes, ChapterMode chapters) {
+    if (bytes.size() > kMaxHtmlPage) return {{}, {}, HtmlTooLargeMessage()};
+    Rendered rendered;
+    // CommonMark with the tables most Markdown writers know; the HTML it holds is read as HTML.
+    if (md_html(bytes.data(), static_cast<MD_SIZE>(bytes.size()), &Append, &rendered, MD_DIALECT_COMMONMARK | MD_FLAG_TABLES,
+                MD_HTML_FLAG_SKIP_UTF8_BOM) != 0 ||
+        rendered.tooLarge)
+        return {{}, {}, HtmlTooLargeMessage()};
+    return ReadHtml(rendered.html, chapters);
+}
+
+}  // namespace gdx::fmt

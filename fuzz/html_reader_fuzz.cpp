@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Any bytes through the HTML reader: a text or a message, never a crash; a refusal gives no
+// text; every chapter it counts is a "_CHA" line followed by a "_TIL " line, and without
+// chapters the text holds none of its own; every "?" reported is one of the text.
+#include "formats/documents/text_file.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/replaced_marks.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace {
+
+int ChapterCommands(std::string_view codes) {
+    int count = 0;
+    for (std::size_t at = codes.find("_CHA\r\n_TIL "); at != std::string_view::npos;
+         at = codes.find("_CHA\r\n_TIL ", at + 1))
+        if (at == 0 || codes[at - 1] == '\n') ++count;
+    return count;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const gdx::fmt::LoadedText read = gdx::fmt::LoadText(bytes, gdx::fmt::InputFormat::Html);
+    FUZZ_CHECK(read.error.isEmpty() || read.codes.empty());
+    FUZZ_CHECK(!read.error.isEmpty() || ReplacedAtQuestionMarks(read.codes, read.unmapped));
+    // The page's own text may spell the commands out; the chapters made are at least as many.
+    FUZZ_CHECK(!read.error.isEmpty() || ChapterCommands(read.codes) >= read.chapters);
+    const gdx::fmt::LoadedText plain =
+        gdx::fmt::LoadText(bytes, gdx::fmt::InputFormat::Html, {}, gdx::fmt::ChapterMode::None);
+    FUZZ_CHECK(plain.chapters == 0);
+    FUZZ_CHECK(plain.error == read.error);
+    return 0;
+}

@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// HTML, Markdown and EPUB books: one book gives one text in every form, its chapters made as
+// the Insert New Chapter button makes them; pages as browsers read them; what is refused.
+#include "core/command_insertion.h"
+#include "formats/documents/document_model.h"
+#include "formats/documents/html_reader.h"
+#include "formats/documents/markdown_reader.h"
+#include "formats/documents/text_file.h"
+#include "tests/support/zip_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <string>
+
+using namespace gdx::fmt;
+
+namespace {
+
+std::string Fixture(const char* name) {
+    QFile file(QStringLiteral(FORMATS_FIXTURES "/books/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll().toStdString();
+}
+
+// The text with each chapter put in front of its text as Insert puts it at the text's end.
+std::string WithChapter(std::string text, std::string_view title) {
+    return text + gdx::InsertCommand(text, text.size(), gdx::Command::Chapter, title) + "\r\n";
+}
+
+std::string StormText() {
+    std::string text = WithChapter("", "Chapter One");
+    text += "It was a dark and stormy night; the rain fell in torrents & the wind blew.\r\n"
+            "A new line after a hard break.\r\n"
+            "The Storm\r\n"
+            "1. First item\r\n"
+            "2. Second item with code\r\n"
+            "\xB7 A bullet\r\n"
+            "\xB7 Another bullet\r\n";
+    text = WithChapter(text, "Chapter Two");
+    text += "A quoted line from the \"old\" book.\r\n"
+            "code line one\r\n"
+            "  code line two\r\n"
+            "Text with a link.\r\n";
+    text = WithChapter(text, "Chapter Three");
+    return text + "Name\r\nValue\r\none\r\n1\r\nThe end.\r\n";
+}
+
+TEST(BookReaders, GiveOneBookTheSameTextAndChaptersInEveryForm) {
+    const std::string expected = StormText();
+    const struct {
+        const char* file;
+        InputFormat format;
+    } cases[] = {{"storm.md", InputFormat::Markdown}, {"storm.html", InputFormat::Auto},
+                 {"storm-epub2.epub", InputFormat::Auto}, {"storm-epub3.epub", InputFormat::Auto}};
+    for (const auto& c : cases) {
+        const LoadedText read = LoadText(Fixture(c.file), c.format);
+        ASSERT_TRUE(read.error.isEmpty()) << c.file << ": " << read.error.toStdString();
+        EXPECT_EQ(read.codes, expected) << c.file;
+        EXPECT_EQ(read.chapters, 3) << c.file;
+        const LoadedText plain = LoadText(Fixture(c.file), c.format, {}, ChapterMode::None);
+        EXPECT_EQ(plain.chapters, 0) << c.file;
+        EXPECT_EQ(plain.codes.find("_CHA"), std::string::npos) << c.file;
+        EXPECT_NE(plain.codes.find("Chapter Two\r\nA quoted line"), std::string::npos) << c.file;
+    }
+}
+
+TEST(BookReaders, MarkdownIsToldByTheFileNameOnly) {
+    const std::string md = Fixture("storm.md");
+    EXPECT_EQ(FormatByName(md, QStringLiteral("notes/storm.MD")), InputFormat::Markdown);
+    EXPECT_EQ(FormatByName(md, QStringLiteral("storm.markdown")), InputFormat::Markdown);
+    EXPECT_EQ(FormatByName(md, QStringLiteral("storm.txt")), InputFormat::Auto);
+    // A page or an RTF document named .md is read as what it is.
+    EXPECT_EQ(FormatByName(Fixture("storm.html"), QStringLiteral("storm.md")), InputFormat::Auto);
+    EXPECT_EQ(FormatByName("{\\rtf1 x}", QStringLiteral("storm.md")), InputFormat::Auto);
+    EXPECT_EQ(OpenText(md, QStringLiteral("storm.md")).codes, StormText());
+    EXPECT_TRUE(OpenText(md, QStringLiteral("storm.txt")).codes.starts_with("# Chapter One"));
+}
+
+TEST(HtmlReader, ReadsPagesAsBrowsersShowThem) {
+    const struct {
+        const char* name;
+        const char* html;
+        const char* text;
+    } cases[] = {
+        {"entities", "<!DOCTYPE html><p>caf&eacute; &lt;b&gt; &amp;amp; &#x3C0; &nbsp;end</p>", "caf\xE9 <b> &amp; \x8C \x20" "end\r\n"},
+        {"unclosed tags", "<html><body><p>one<p>two<li>three", "one\r\ntwo\r\n\xB7 three\r\n"},
+        {"line breaks", "<html><p>one<br>two<br/>three</p>", "one\r\ntwo\r\nthree\r\n"},
+        {"white space", "<html><p>  many\n   spaces\tand <b>bold</b>words  </p>", "many spaces and boldwords\r\n"},
+        {"numbered lists", "<html><ol start=\"3\"><li>c<li>d</ol><ol type=\"a\"><li>x<li value=\"5\">y</ol>"
+                           "<ol type=\"I\"><li>one<li>two</ol>",
+         "3. c\r\n4. d\r\na. x\r\ne. y\r\nI. one\r\nII. two\r\n"},
+        {"nested list", "<html><ul><li><p>outer</p><ul><li>inner</ul></ul>", "\xB7 outer\r\n\xB7 inner\r\n"},
+        {"table cells a line each", "<html><table><tr><th>Name<th>Value<tr><td>one<td>1</table>", "Name\r\nValue\r\none\r\n1\r\n"},
+        {"hidden parts", "<html><head><title>T</title><style>p{}</style><script>var x=1;</script></head>"
+                         "<body><p>shown</p><script>alert(1)</script><template>no</template></body>",
+         "shown\r\n"},
+        {"preformatted", "<html><pre>\nline one\n\tline two\n</pre>", "line one\r\n line two\r\n"},
+        {"links and images are not followed", "<html><p><a href=\"http://example.com/\">link</a>"
+                                              "<img src=\"file:///etc/passwd\" alt=\"\"><iframe src=\"x.html\"></iframe></p>",
+         "link\r\n"},
+    };
+    for (const auto& c : cases) {
+        const LoadedText read = LoadText(c.html);
+        ASSERT_TRUE(read.error.isEmpty()) << c.name << ": " << read.error.toStdString();
+        EXPECT_EQ(read.codes, c.text) << c.name;
+    }
+}
+
+TEST(HtmlReader, MakesChaptersOfTheHighestHeadingLevelThatRecurs) {
+    const struct {
+        const char* name;
+        const char* html;
+        int chapters;
+        const char* text;
+    } cases[] = {
+        {"h1 chapters, h2 stays text", "<html><h1>One</h1><p>a</p><h2>Part</h2><h1>Two</h1><p>b</p>", 2,
+         "_CHA\r\n_TIL One\r\na\r\nPart\r\n_CHA\r\n_TIL Two\r\nb\r\n"},
+        {"one title heading above h2 chapters", "<html><h1>Book</h1><h2>One</h2><p>a</p><h2>Two</h2><p>b</p>", 2,
+         "Book\r\n_CHA\r\n_TIL One\r\na\r\n_CHA\r\n_TIL Two\r\nb\r\n"},
+        {"a book with one heading", "<html><h3>Only</h3><p>a</p>", 1, "_CHA\r\n_TIL Only\r\na\r\n"},
+        {"titles on one line, mapped as Insert maps them", "<html><h1>Caf\xC3\xA9\n  <br>one</h1><h1>\xE2\x82\xAC 5</h1>", 2,
+         "_CHA\r\n_TIL Caf\xE9 one\r\n_CHA\r\n_TIL EUR 5\r\n"},
+        {"empty headings are no chapters", "<html><h1> </h1><p>a</p><h1></h1>", 0, "a\r\n"},
+        {"no headings", "<html><p>a</p>", 0, "a\r\n"},
+    };
+    for (const auto& c : cases) {
+        const LoadedText read = LoadText(c.html);
+        EXPECT_EQ(read.codes, c.text) << c.name;
+        EXPECT_EQ(read.chapters, c.chapters) << c.name;
+    }
+}
+
+TEST(HtmlReader, IsToldByItsStart) {
+    for (const char* page : {"<!DOCTYPE html><p>x", "\xEF\xBB\xBF  <!doctype HTML>", "\n<HTML lang=en>",
+                             "<!-- saved page -->\n<html>",
+                             "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">"})
+        EXPECT_TRUE(IsHtml(page)) << page;
+    for (const char* other : {"<p>a fragment</p>", "<?xml version=\"1.0\"?><svg/>", "html is a language",
+                              "{\\rtf1 <html>}", "<!-- never closed <html>"})
+        EXPECT_FALSE(IsHtml(other)) << other;
+    // A page is read as a page, not as its tags; --from html reads a fragment too.
+    EXPECT_EQ(LoadText("<p>a <b>b</b></p>", InputFormat::Html).codes, "a b\r\n");
+    EXPECT_EQ(LoadText("<p>a <b>b</b></p>").codes, "<p>a <b>b</b></p>");
+}
+
+TEST(HtmlReader, RefusesWhatIsNestedTooDeeply) {
+    std::string deep = "<!DOCTYPE html><body>";
+    for (int i = 0; i < 2 * kMaxNesting; ++i) deep += "<div>";
+    deep += "x";
+    const LoadedText read = LoadText(deep);
+    EXPECT_EQ(read.error, NestedTooDeeplyMessage());
+    EXPECT_TRUE(read.codes.empty());
+}
+
+std::string Epub(const std::string& encryption, const std::string& extra = {}) {
+    gdx::test::ZipEntries entries = {
+        {"mimetype", "application/epub+zip"},
+        {"META-INF/container.xml",
+         "<?xml version=\"1.0\"?><container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
+         "<rootfiles><rootfile full-path=\"OPS/book.opf\"/></rootfiles></container>"},
+        {"OPS/book.opf",
+         "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\"><manifest>"
+         "<item id=\"a\" href=\"text/a%20b.xhtml\" media-type=\"application/xhtml+xml\"/>"
+         "<item id=\"f\" href=\"font.otf\" media-type=\"font/otf\"/></manifest>"
+         "<spine><itemref idref=\"a\"/></spine></package>"},
+        {"OPS/text/a b.xhtml", "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><body>"
+                               "<p>The page.</p></body></html>"},
+    };
+    if (!encryption.empty())
+        entries.emplace_back("META-INF/encryption.xml",
+                             "<encryption xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\" "
+                             "xmlns:enc=\"http://www.w3.org/2001/04/xmlenc#\"><enc:EncryptedData><enc:CipherData>"
+                             "<enc:CipherReference URI=\"" + encryption + "\"/></enc:CipherData></enc:EncryptedData>"
+                             "</encryption>");
+    if (!extra.empty()) entries.emplace_back(extra, "<rights/>");
+    return gdx::test::ZipBytes(entries);
+}
+
+TEST(EpubReader, RefusesBooksWhosePagesAreEncryptedByTheirDrm) {
+    EXPECT_EQ(LoadText(Epub({})).codes, "The page.\r\n");
+    // Publishers obfuscate their fonts; the pages are still there to read.
+    EXPECT_EQ(LoadText(Epub("OPS/font.otf")).codes, "The page.\r\n");
+    const struct {
+        std::string extra;
+        QString message;
+    } cases[] = {
+        {"META-INF/rights.xml", QStringLiteral("The book is protected by DRM (Adobe ADEPT) and cannot be read.")},
+        {"META-INF/sinf.xml", QStringLiteral("The book is protected by DRM (Apple FairPlay) and cannot be read.")},
+        {"", QStringLiteral("The book is protected by DRM (its pages are encrypted) and cannot be read.")},
+    };
+    for (const auto& c : cases) {
+        const LoadedText read = LoadText(Epub("OPS/text/a%20b.xhtml", c.extra));
+        EXPECT_EQ(read.error, c.message);
+        EXPECT_TRUE(read.codes.empty());
+    }
+}
+
+TEST(EpubReader, SaysWhatIsDamaged) {
+    const std::string book = Fixture("storm-epub3.epub");
+    const LoadedText cut = LoadText(book.substr(0, book.size() - 200));
+    EXPECT_TRUE(cut.error.startsWith(QStringLiteral("The document is damaged"))) << cut.error.toStdString();
+
+    gdx::test::ZipEntries noPackage = {{"mimetype", "application/epub+zip"},
+                                       {"META-INF/container.xml", "<container><rootfiles/></container>"}};
+    EXPECT_EQ(LoadText(gdx::test::ZipBytes(noPackage)).error,
+              QStringLiteral("The book is damaged (its container names no package)."));
+    gdx::test::ZipEntries missingPage = {
+        {"mimetype", "application/epub+zip"},
+        {"META-INF/container.xml", "<container><rootfiles><rootfile full-path=\"p.opf\"/></rootfiles></container>"},
+        {"p.opf", "<package><manifest><item id=\"a\" href=\"../../a.xhtml\"/><item id=\"b\" href=\"b.xhtml\"/>"
+                  "</manifest><spine><itemref idref=\"a\"/><itemref idref=\"b\"/></spine></package>"}};
+    // A page outside the book is never read; a missing one is named.
+    EXPECT_EQ(LoadText(gdx::test::ZipBytes(missingPage)).error, QStringLiteral("The book is damaged (b.xhtml is missing)."));
+}
+
+}  // namespace
