@@ -72,9 +72,11 @@ struct Options {
     QCommandLineOption dither{QStringLiteral("dither"),
                               QStringLiteral("For 89g, 9xg, 89i and 9xi: how grey becomes black or "
                                              "white: auto (the default: threshold for line art, "
-                                             "diffuse for photographs), threshold or diffuse "
-                                             "(Floyd-Steinberg)."),
-                              QStringLiteral("auto|threshold|diffuse"), QStringLiteral("auto")};
+                                             "diffuse for photographs), threshold, diffuse "
+                                             "(Floyd-Steinberg) or thin-lines (keeps the thin "
+                                             "lines of a drawing made smaller). A picture with "
+                                             "its own NAME.gdxpic beside it keeps its own."),
+                              QStringLiteral("auto|threshold|diffuse|thin-lines"), QStringLiteral("auto")};
     QCommandLineOption stats{QStringLiteral("stats"),
                              QStringLiteral("Print the file size and the number of inserted line "
                                             "breaks on standard error.")};
@@ -159,7 +161,7 @@ QString ReadPictureValues(const QCommandLineParser& parser, const Options& o, Co
                             : cl.input == u"-"       ? QStringLiteral(".")
                                                      : QFileInfo(cl.input).path();
     if (!fmt::ParseDither(parser.value(o.dither), options.dither))
-        return QStringLiteral("--dither must be auto, threshold or diffuse, not \"%1\"").arg(parser.value(o.dither));
+        return QStringLiteral("--dither must be auto, threshold, diffuse or thin-lines, not \"%1\"").arg(parser.value(o.dither));
     if (!parser.isSet(o.pictureSize))
         return {};
     fmt::CalcModel model = fmt::CalcModel::TI89;

@@ -3,6 +3,7 @@
 
 #include "formats/book/book_split.h"
 #include "formats/calculator/calc_vars_file.h"
+#include "formats/pictures/picture_sidecar.h"
 
 #include <QDir>
 
@@ -37,7 +38,11 @@ BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString
             out.errorAtLine = true;
             return out;
         }
-        PictureResult loaded = LoadPicture(path, settings);
+        // A picture set on its own in the Pictures window keeps its own size and dithering.
+        QString sidecarNote;
+        PictureResult loaded = LoadPicture(path, SettingsWithSidecar(folder, ref.name, settings, sidecarNote));
+        if (!sidecarNote.isEmpty())
+            out.notes << QStringLiteral("line %1: picture %2: %3").arg(ref.line).arg(ref.name, sidecarNote);
         if (!loaded.error.isEmpty()) {
             out.error = QStringLiteral("cannot read picture %1: %2")
                             .arg(QDir::toNativeSeparators(path), loaded.error);

@@ -115,6 +115,7 @@ UnmappedTally::UnmappedTally(Unmapped& out) : out_(out) {
 void UnmappedTally::Add(char32_t ch, std::size_t at) {
     ++out_.count;
     out_.at.push_back(at);
+    out_.what.push_back(ch);
     Note(seen_, out_.chars, ch);
 }
 
@@ -125,6 +126,7 @@ void UnmappedTally::AddStandIn(char16_t ch) {
 
 void UnmappedTally::Add(const Unmapped& more, std::size_t shift) {
     for (std::size_t at : more.at) out_.at.push_back(at + shift);
+    out_.what.insert(out_.what.end(), more.what.begin(), more.what.end());
     for (uint ch : more.chars.toUcs4()) Note(seen_, out_.chars, ch);
     for (uint ch : more.standIns.toUcs4()) Note(seenStandIns_, out_.standIns, ch);
     out_.count += more.count;

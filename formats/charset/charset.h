@@ -18,6 +18,7 @@ struct Unmapped {
     QString standIns;       // each distinct character that took a stand-in, once
     std::size_t standInCount = 0;
     std::vector<std::size_t> at;  // where each "?" put for one stands in the codes, in order
+    std::vector<char32_t> what;   // the character each of those "?" stands for
     bool empty() const { return count == 0; }
 };
 

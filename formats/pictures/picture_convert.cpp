@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/pictures/picture_convert.h"
+#include "formats/pictures/thin_lines.h"
 
 #include <QColor>
 
@@ -176,6 +177,12 @@ PictureResult ImageToPicture(const QImage& image, QSize box, Dither dither)
     if (size.isEmpty()) {
         r.error = image.isNull() ? QStringLiteral("the image has no pixels")
                                  : QStringLiteral("the picture box has no room");
+        return r;
+    }
+    if (dither == Dither::ThinLines) {
+        r.picture = ThinLinesPicture(image, size);
+        if (r.picture.bits.empty())
+            r.error = QStringLiteral("out of memory while converting the image");
         return r;
     }
     if (dither == Dither::Auto)

@@ -14,9 +14,10 @@ enum class Dither {
     Auto,       // Threshold for line art, Diffuse for photographs and grey ramps
     Threshold,  // darker than middle grey is dark
     Diffuse,    // Floyd-Steinberg error diffusion
+    ThinLines,  // area coverage with a threshold that falls with the reduction: thin lines stay
 };
 
-// "auto", "threshold", "diffuse"; false for anything else.
+// "auto", "threshold", "diffuse", "thin-lines"; false for anything else.
 bool ParseDither(const QString& text, Dither& out);
 QString DitherName(Dither dither);
 

@@ -10,7 +10,7 @@ namespace gdx::fmt {
 
 bool ParseDither(const QString& text, Dither& out)
 {
-    for (Dither d : {Dither::Auto, Dither::Threshold, Dither::Diffuse})
+    for (Dither d : {Dither::Auto, Dither::Threshold, Dither::Diffuse, Dither::ThinLines})
         if (text == DitherName(d)) {
             out = d;
             return true;
@@ -25,6 +25,8 @@ QString DitherName(Dither dither)
         return QStringLiteral("threshold");
     case Dither::Diffuse:
         return QStringLiteral("diffuse");
+    case Dither::ThinLines:
+        return QStringLiteral("thin-lines");
     case Dither::Auto:
         break;
     }

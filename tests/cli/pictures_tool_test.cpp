@@ -101,6 +101,35 @@ TEST_F(BookFolder, GroupHoldsTheTextAndEachPictureOnce)
     }
 }
 
+// A picture set on its own in the Pictures window has its settings beside it; the group
+// takes them over the options, and a sidecar that is no sidecar is named and passed over.
+TEST_F(BookFolder, PictureKeepsItsOwnSettingsFromItsSidecar)
+{
+    struct Case {
+        const char* name;
+        QByteArray sidecar;
+        QSize lamp;
+        const char* note;
+    } cases[] = {
+        {"its own size", "width=80\nheight=60\ndither=thin-lines\n", {80, 50}, nullptr},
+        {"garbage", QByteArray(3000, '\x01'), {160, 100}, "lamp.gdxpic is larger than 1024 bytes"},
+        {"out of range", "width=800\nheight=60\ndither=auto\n", {160, 100}, "lamp.gdxpic is ignored"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(dir.filePath("lamp.gdxpic"), c.sidecar);
+        const ToolRun run = RunIn(dir.path(), {"--to", "89g", "-o", "book.89g", "book.txt"});
+        ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err.toStdString();
+        const auto read = gdx::fmt::ReadCalcVarsFile(dir.filePath("book.89g"));
+        ASSERT_EQ(read.vars.size(), 3u) << c.name;
+        const auto lamp = PictureOf(read.vars[1]);
+        EXPECT_EQ(QSize(lamp.width, lamp.height), c.lamp) << c.name;
+        if (c.note)
+            EXPECT_TRUE(QString::fromLocal8Bit(run.err).contains(QLatin1StringView(c.note))) << c.name << ": " << run.err.toStdString();
+        else
+            EXPECT_EQ(run.err, QByteArray()) << c.name;
+    }
+}
+
 TEST_F(BookFolder, PicturesAreLookedForWhereTheyAreSaidToBe)
 {
     QTemporaryDir elsewhere;
@@ -198,15 +227,17 @@ TEST(PictureTool, DitherChoicesGiveDifferentPictures)
         for (int x = 0; x < 160; ++x)
             ramp.setPixel(x, y, qRgb(x * 255 / 159, x * 255 / 159, x * 255 / 159));
     ASSERT_TRUE(ramp.save(dir.filePath("ramp.png")));
-    QByteArray outputs[3];
-    const char* choices[] = {"auto", "threshold", "diffuse"};
-    for (int i = 0; i < 3; ++i) {
+    QByteArray outputs[4];
+    const char* choices[] = {"auto", "threshold", "diffuse", "thin-lines"};
+    for (int i = 0; i < 4; ++i) {
         const ToolRun run = RunIn(dir.path(), {"--to", "89i", "--dither", choices[i], "-o", "r.89i", "ramp.png"});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         outputs[i] = FileBytes(dir.filePath("r.89i"));
     }
     EXPECT_NE(outputs[1], outputs[2]);
     EXPECT_EQ(outputs[0], outputs[2]);  // a grey ramp is diffused
+    EXPECT_NE(outputs[3], outputs[2]);
+    EXPECT_EQ(outputs[3], outputs[1]);  // at its own size, thin-lines is a threshold
 }
 
 TEST(PictureTool, LongBookGoesIntoNumberedTextVariables)

@@ -399,7 +399,8 @@ std::size_t FindReplaceWindow::ReplaceAll()
         for (std::size_t i = matches.size(); i-- > 0;) {
             cursor.setPosition(places[2 * i]);
             cursor.setPosition(places[2 * i + 1], QTextCursor::KeepAnchor);
-            cursor.insertText(shown);
+            // Explicitly plain: the replacement must not take the mark of a "?" it replaces.
+            cursor.insertText(shown, CalcTextEdit::PlainFormat());
         }
         cursor.endEditBlock();
         editor_->setTextCursor(cursor);

@@ -8,6 +8,7 @@
 #include "ui/shared/file_io.h"
 #include "ui/find/find_replace_window.h"
 #include "ui/shared/font_size.h"
+#include "ui/shared/unicode_names.h"
 #include "ui/about/frmAbout.h"
 #include "ui/main/process_run.h"
 
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QStatusBar>
 
@@ -112,6 +114,10 @@ void Form1::ConnectHandlers()
         auto* shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, Command1, &QPushButton::click);
     }
+    for (const bool backward : {false, true}) {
+        auto* shortcut = new QShortcut(backward ? QKeySequence(Qt::SHIFT | Qt::Key_F8) : QKeySequence(Qt::Key_F8), this);
+        connect(shortcut, &QShortcut::activated, this, [this, backward] { GoToMark(backward); });
+    }
 }
 
 void Form1::Form_Load()
@@ -165,7 +171,7 @@ void Form1::InsertCommandAtCaret(Command command, const QString& argument)
     std::vector<std::size_t> replacedAt = typed.unmapped.at;
     for (std::size_t& at : replacedAt)
         at += argumentAt;
-    Text1->ReplaceSelection(inserted, replacedAt);
+    Text1->ReplaceSelection(inserted, replacedAt, typed.unmapped.what);
     FocusEditor();
 }
 
@@ -232,7 +238,7 @@ void Form1::OpenText(const QString& path)
     dlgOpenFile.FileName = path;
     ++bookNumber_;
     bookIsPlainText_ = opened.kind == OpenedKind::PlainText;
-    Text1->SetCodes(opened.codes, opened.unmapped.at);
+    Text1->SetCodes(opened.codes, opened.unmapped.at, opened.unmapped.what);
     // A book read with its chapters says how many it made, in front of what else there is to say.
     const QString chapters = opened.chapters == 1 ? tr("1 chapter made from the book's headings")
                                                   : tr("%1 chapters made from the book's headings").arg(opened.chapters);
@@ -354,6 +360,22 @@ void Form1::ReportReplaced(const fmt::Unmapped& unmapped)
                      .arg(fmt::NameStandIns(unmapped, NamedStandIns));
     if (!parts.isEmpty())
         statusBar()->showMessage(parts.join(QStringLiteral("; ")));
+}
+
+// Says which character the "?" stood for, by its code and name, so that it can be read
+// without a font that has it, and on which line it is.
+void Form1::GoToMark(bool backward)
+{
+    const int at = Text1->GoToMark(backward);
+    FocusEditor();
+    if (at < 0) {
+        statusBar()->showMessage(tr("No more characters to check"));
+        return;
+    }
+    const int line = Text1->document()->findBlock(at).blockNumber() + 1;
+    statusBar()->showMessage(tr("Line %1: \"?\" stands for %2, which the calculator's set lacks")
+                                 .arg(line)
+                                 .arg(DescribeCodePoint(Text1->MarkedCharacter(at))));
 }
 
 }  // namespace gdx::ui

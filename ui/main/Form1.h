@@ -97,6 +97,8 @@ private:
     bool SaveText();
     void CloseOtherWindows();
     void ReportReplaced(const fmt::Unmapped& unmapped);
+    // F8 and Shift+F8: the next (previous) "?" that stands for a character the set lacks.
+    void GoToMark(bool backward);
 
     Form1Dialogs dialogs_;
     bool changingFontSize_ = false;

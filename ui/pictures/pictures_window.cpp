@@ -4,6 +4,8 @@
 #include "ui/shared/named_combo_box.h"
 
 #include "formats/calculator/pic_var.h"
+#include "formats/files/file_writer.h"
+#include "formats/pictures/picture_sidecar.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -58,6 +61,30 @@ qint64 SizeOnCalculator(const QString& path, const fmt::PictureSettings& setting
     }
     const QSize fitted = fmt::FitSize(size, settings.box);
     return qint64(fmt::PicVarSize(fitted.width(), fitted.height()));
+}
+
+// Copies an image through the checked writer, read within the picture reader's budget; the
+// reason when it fails.
+QString CopyImage(const QString& source, const QString& target)
+{
+    constexpr qint64 MaxImageBytes = qint64(256) << 20;
+    // A FIFO or a device would hold either side up for ever: only plain files.
+    for (const QString& path : {source, target}) {
+        const QFileInfo info(path);
+        if ((info.exists() || path == source) && !info.isFile())
+            return PicturesWindow::tr("%1 is not a plain file").arg(QDir::toNativeSeparators(path));
+    }
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return in.errorString();
+    const QByteArray bytes = in.read(MaxImageBytes + 1);
+    if (bytes.size() > MaxImageBytes)
+        return PicturesWindow::tr("the image is larger than %1 MiB").arg(MaxImageBytes >> 20);
+    if (in.error() != QFileDevice::NoError)
+        return in.errorString();
+    const fmt::FileError written =
+        fmt::WriteWholeFile(target, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    return written.Failed() ? written.Message() : QString();
 }
 
 }  // namespace
@@ -127,6 +154,7 @@ void PicturesWindow::CreateControls()
     pictureList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     pictureList->verticalHeader()->hide();
     pictureList->horizontalHeader()->setStretchLastSection(true);
+    connect(pictureList, &QTableWidget::itemSelectionChanged, this, &PicturesWindow::ShowRowSettings);
     connect(pictureList, &QTableWidget::itemSelectionChanged, this, &PicturesWindow::UpdatePreview);
 
     const QSize screen = fmt::ScreenSize(model_);
@@ -148,7 +176,8 @@ void PicturesWindow::CreateControls()
     connect(chooseFolderButton, &QPushButton::clicked, this, &PicturesWindow::ChooseFolder);
     chooseImageButton = new QPushButton(tr("Choose &Image..."), this);
     chooseImageButton->setObjectName(QStringLiteral("chooseImageButton"));
-    chooseImageButton->setToolTip(tr("Copies an image into the picture folder under the picture's name"));
+    chooseImageButton->setToolTip(tr("Copies an image into the picture folder under the picture's name, "
+                                     "in place of the file it has"));
     connect(chooseImageButton, &QPushButton::clicked, this, &PicturesWindow::ChooseImage);
 
     ditherChoice = new QComboBox(this);
@@ -158,6 +187,7 @@ void PicturesWindow::CreateControls()
     ditherChoice->addItem(tr("Automatic"), int(fmt::Dither::Auto));
     ditherChoice->addItem(tr("Threshold (line art)"), int(fmt::Dither::Threshold));
     ditherChoice->addItem(tr("Diffusion (photographs)"), int(fmt::Dither::Diffuse));
+    ditherChoice->addItem(tr("Keep thin lines (drawings made smaller)"), int(fmt::Dither::ThinLines));
     ditherChoice->setCurrentIndex(ditherChoice->findData(int(choices_.dither)));
 
     const QSize box = choices_.Settings(model_).box;
@@ -206,15 +236,16 @@ void PicturesWindow::Refresh()
 {
     const QString folder = choices_.FolderOr(bookFolder_);
     folderField->setText(QDir::toNativeSeparators(folder));
-    const fmt::PictureSettings settings = choices_.Settings(model_);
+    const fmt::PictureSettings bookSettings = choices_.Settings(model_);
     const QLocale locale;
     const int selected = SelectedRow();
     pictureList->setRowCount(static_cast<int>(rows_.size()));
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         Row& row = rows_[i];
         row.path = fmt::FindPictureFile(folder, row.ref.name);
+        row.settings = fmt::SettingsWithSidecar(folder, row.ref.name, bookSettings, row.sidecarNote);
         QString error;
-        row.size = row.path.isEmpty() ? -1 : SizeOnCalculator(row.path, settings, error);
+        row.size = row.path.isEmpty() ? -1 : SizeOnCalculator(row.path, row.settings, error);
         row.state = row.path.isEmpty() ? tr("missing")
                     : error.isEmpty()  ? QFileInfo(row.path).fileName()
                                        : tr("%1: cannot read: %2").arg(QFileInfo(row.path).fileName(), error);
@@ -249,7 +280,7 @@ void PicturesWindow::UpdatePreview()
         note = tr("No file for %1 in the picture folder: choose an image for it.").arg(rows_[selected].ref.name);
     const QSize screen = fmt::ScreenSize(model_);
     if (note.isEmpty()) {
-        const fmt::PictureResult loaded = fmt::LoadPicture(rows_[selected].path, choices_.Settings(model_));
+        const fmt::PictureResult loaded = fmt::LoadPicture(rows_[selected].path, rows_[selected].settings);
         if (loaded.error.isEmpty()) {
             previewImage_ = DrawOnScreen(loaded.picture, screen, PreviewScale());
             note = tr("%1 x %2 pixels").arg(loaded.picture.width).arg(loaded.picture.height);
@@ -257,12 +288,20 @@ void PicturesWindow::UpdatePreview()
             note = loaded.error;
         }
     }
+    if (selected >= 0 && !rows_[selected].sidecarNote.isEmpty())
+        note += u'\n' + rows_[selected].sidecarNote;
     if (!rows_.empty() && !refsError_.isEmpty())
         note += u'\n' + refsError_;  // a name the calculator cannot take is never listed
     preview->setPixmap(QPixmap::fromImage(previewImage_.isNull() ? DrawOnScreen({}, screen, PreviewScale())
                                                                  : previewImage_));
     previewNote->setText(note);
-    chooseImageButton->setEnabled(selected >= 0 && rows_[selected].path.isEmpty());
+    // An image can always be chosen: for a picture that has a file it takes that file's place.
+    const bool replaces = selected >= 0 && !rows_[selected].path.isEmpty();
+    chooseImageButton->setText(replaces ? tr("Replace &Image...") : tr("Choose &Image..."));
+    chooseImageButton->setEnabled(selected >= 0);
+    boxWidth->setEnabled(selected >= 0);
+    boxHeight->setEnabled(selected >= 0);
+    ditherChoice->setEnabled(selected >= 0);
 }
 
 void PicturesWindow::ChooseFolder()
@@ -277,9 +316,10 @@ void PicturesWindow::ChooseFolder()
 void PicturesWindow::ChooseImage()
 {
     const int selected = SelectedRow();
-    if (selected < 0 || !rows_[selected].path.isEmpty())
+    if (selected < 0)
         return;
     const QString name = rows_[selected].ref.name;
+    const QString old = rows_[selected].path;
     const QString source = dialogs_.chooseImage(this, name);
     if (source.isEmpty())
         return;
@@ -291,22 +331,44 @@ void PicturesWindow::ChooseImage()
         return;
     }
     const QString target = QDir(choices_.FolderOr(bookFolder_)).filePath(name + u'.' + suffix);
-    QFile file(source);
-    if (!file.copy(target)) {
+    const QString error = CopyImage(source, target);
+    if (!error.isEmpty()) {
         dialogs_.warn(this, tr("Could not copy %1 to %2:\n%3")
-                                .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target),
-                                     file.errorString()));
+                                .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target), error));
         return;
     }
+    // A file of another suffix would still be found first; the new image takes its place.
+    if (!old.isEmpty() && QFileInfo(old) != QFileInfo(target) && !QFile::remove(old))
+        dialogs_.warn(this, tr("%1 was copied, but the old file %2 could not be removed and may still be used.")
+                                .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(old)));
     Refresh();
 }
 
+// The selected picture's own settings, kept in its sidecar so that Export, the batch tool
+// and the next session make it the same way; the other pictures keep theirs.
 void PicturesWindow::SettingsChanged()
 {
-    choices_.dither = static_cast<fmt::Dither>(ditherChoice->currentData().toInt());
-    const QSize box(boxWidth->value(), boxHeight->value());
-    choices_.box = box == fmt::ScreenSize(model_) ? QSize() : box;
+    const int selected = SelectedRow();
+    if (selected < 0)
+        return;
+    const fmt::PictureChoice choice{QSize(boxWidth->value(), boxHeight->value()),
+                                    static_cast<fmt::Dither>(ditherChoice->currentData().toInt())};
+    const QString error = fmt::WriteSidecar(choices_.FolderOr(bookFolder_), rows_[selected].ref.name, choice);
+    if (!error.isEmpty())
+        dialogs_.warn(this, tr("The settings of %1 could not be kept: %2").arg(rows_[selected].ref.name, error));
     Refresh();
+}
+
+void PicturesWindow::ShowRowSettings()
+{
+    const int selected = SelectedRow();
+    if (selected < 0)
+        return;
+    const fmt::PictureSettings& settings = rows_[selected].settings;
+    const QSignalBlocker blockDither(ditherChoice), blockWidth(boxWidth), blockHeight(boxHeight);
+    ditherChoice->setCurrentIndex(ditherChoice->findData(int(settings.dither)));
+    boxWidth->setValue(settings.box.width());
+    boxHeight->setValue(settings.box.height());
 }
 
 QImage DrawOnScreen(const fmt::MonoPicture& picture, QSize screen, int scale)

@@ -21,10 +21,13 @@ class QTableWidget;
 
 namespace gdx::ui {
 
-// How a book's pictures are made; the Pictures window changes it, Export follows it.
+// How a book's pictures are made; the Pictures window changes it, Export follows it. A
+// picture set on its own in the Pictures window keeps its own size and dithering in its
+// sidecar beside it in the picture folder (formats/pictures/picture_sidecar.h), which wins
+// over `box` and `dither` here.
 struct PictureChoices {
     QString folder;        // where pictures are looked for; empty: the book's folder
-    QSize box;             // the largest picture; empty: the whole screen
+    QSize box;             // the largest picture when it has none of its own; empty: the whole screen
     fmt::Dither dither = fmt::Dither::Auto;
 
     QString FolderOr(const QString& bookFolder) const { return folder.isEmpty() ? bookFolder : folder; }
@@ -32,8 +35,8 @@ struct PictureChoices {
 };
 
 // "Pictures": every picture the processed text names, whether its file is there and what it
-// takes on the calculator, a preview drawn as the calculator shows it, and the choices that
-// make the pictures (folder, size, dithering).
+// takes on the calculator, a preview drawn as the calculator shows it, the folder, and each
+// picture's own size and dithering, kept beside it for the next session.
 class PicturesWindow : public QDialog {
     Q_OBJECT
 public:
@@ -76,6 +79,8 @@ private:
         QString path;   // empty when missing
         QString state;  // what the list shows
         qint64 size = -1;
+        fmt::PictureSettings settings;  // its own when it has a sidecar, else the book's
+        QString sidecarNote;            // why its sidecar was not taken
     };
 
     void CreateControls();
@@ -84,6 +89,8 @@ private:
     void ChooseFolder();
     void ChooseImage();
     void SettingsChanged();
+    // The size and dithering controls show the selected picture's own settings.
+    void ShowRowSettings();
     int SelectedRow() const;
 
     std::string codes_;

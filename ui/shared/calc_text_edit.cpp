@@ -2,6 +2,7 @@
 #include "ui/shared/calc_text_edit.h"
 
 #include "formats/charset/charset.h"
+#include "ui/shared/unicode_names.h"
 
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -9,9 +10,6 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPaintEvent>
 #include <QToolTip>
 #include <QMimeData>
 #include <QTextBlock>
@@ -24,18 +22,38 @@
 
 namespace gdx::ui {
 
+namespace {
+
+// A marked "?" carries the character it stands for in its format. Formats travel with the
+// text through every edit and through the undo stack, so a mark stays on its "?" wherever
+// the text around it moves, goes with it when it is deleted and comes back with it on undo.
+constexpr int StandsForProperty = QTextFormat::UserProperty + 1;
+
+QTextCharFormat MarkFormat(char32_t standsFor)
+{
+    QTextCharFormat format;
+    format.setProperty(StandsForProperty, uint(standsFor));
+    // A red "?" on a red wavy line, drawn by the text layout with the character: only what
+    // is shown is drawn, so marking a long book costs no layout of it. The wave alone is a
+    // faint line of a pixel or two; the red character makes the mark plain to see.
+    format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    format.setUnderlineColor(Qt::red);
+    format.setForeground(QColor(Qt::red));
+    return format;
+}
+
+char32_t StandsFor(const QTextCharFormat& format)
+{
+    return char32_t(format.property(StandsForProperty).toUInt());
+}
+
+}  // namespace
+
 CalcTextEdit::CalcTextEdit(QWidget* parent) : QTextEdit(parent)
 {
     setAcceptRichText(false);
     // The focus order ends at the editor; Tab leaves it like every other control.
     setTabChangesFocus(true);
-    // Marks of replaced characters last until the text changes again.
-    connect(document(), &QTextDocument::contentsChange, this, [this] {
-        if (replacedMarks_.empty())
-            return;
-        replacedMarks_.clear();
-        viewport()->update();
-    });
 }
 
 // toRawText keeps the paragraph separators and every character as stored; toPlainText
@@ -45,11 +63,21 @@ std::string CalcTextEdit::Codes() const
     return fmt::UnicodeToCodes(document()->toRawText()).codes;
 }
 
-void CalcTextEdit::SetCodes(std::string_view codes, const std::vector<std::size_t>& replacedAt)
+void CalcTextEdit::SetCodes(std::string_view codes, const std::vector<std::size_t>& replacedAt,
+                            const std::vector<char32_t>& what)
 {
-    setPlainText(fmt::CodesToDisplay(codes));
+    if (replacedAt.empty()) {
+        setPlainText(fmt::CodesToDisplay(codes));
+    } else {
+        setPlainText(QString());
+        // Building the marked text is no edit the author could undo.
+        document()->setUndoRedoEnabled(false);
+        QTextCursor cursor(document());
+        InsertMarked(cursor, codes, replacedAt, what);
+        document()->setUndoRedoEnabled(true);
+        setTextCursor(QTextCursor(document()));
+    }
     document()->setModified(false);
-    MarkReplaced(0, codes, replacedAt);
 }
 
 // The caret always sits on a character boundary (never inside a surrogate pair, a letter
@@ -65,14 +93,13 @@ CalcTextEdit::CodesAtCaret CalcTextEdit::CodesAndSelStart() const
     return result;
 }
 
-void CalcTextEdit::ReplaceSelection(std::string_view codes, const std::vector<std::size_t>& replacedAt)
+void CalcTextEdit::ReplaceSelection(std::string_view codes, const std::vector<std::size_t>& replacedAt,
+                                    const std::vector<char32_t>& what)
 {
     QTextCursor cursor = textCursor();
-    const int start = cursor.selectionStart();
-    cursor.insertText(fmt::CodesToDisplay(codes));
+    InsertMarked(cursor, codes, replacedAt, what);
     setTextCursor(cursor);
     ensureCursorVisible();
-    MarkReplaced(start, codes, replacedAt);
 }
 
 fmt::Incoming CalcTextEdit::MapIncoming(const QString& text)
@@ -85,79 +112,116 @@ fmt::Incoming CalcTextEdit::MapIncoming(const QString& text)
 
 void CalcTextEdit::InsertIncoming(const QString& text)
 {
-    QTextCursor cursor = textCursor();
-    const int start = cursor.selectionStart();
     const fmt::Incoming incoming = MapIncoming(text);
-    cursor.insertText(fmt::CodesToDisplay(incoming.codes));
+    ReplaceSelection(incoming.codes, incoming.unmapped.at, incoming.unmapped.what);
+}
+
+// One edit block: the insertion with its marks is one undo step, and redo brings the marks
+// back with the text. Every piece is inserted with an explicit format; left to itself the
+// cursor would give new text the format of the character before it, a mark included.
+void CalcTextEdit::InsertMarked(QTextCursor& cursor, std::string_view codes,
+                                const std::vector<std::size_t>& replacedAt, const std::vector<char32_t>& what)
+{
+    const QString shown = fmt::CodesToDisplay(codes);
+    const std::vector<qsizetype> places = fmt::DisplayPositions(codes, replacedAt);
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    qsizetype from = 0;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const qsizetype at = places[i];
+        // Only a "?" is marked, whatever the offsets say.
+        if (at < from || at >= shown.size() || shown[at] != u'?')
+            continue;
+        if (at > from)
+            cursor.insertText(shown.mid(from, at - from), PlainFormat());
+        cursor.insertText(QStringLiteral("?"), MarkFormat(i < what.size() ? what[i] : char32_t(QChar::ReplacementCharacter)));
+        from = at + 1;
+    }
+    if (from < shown.size())
+        cursor.insertText(shown.mid(from), PlainFormat());
+    cursor.endEditBlock();
+}
+
+char32_t CalcTextEdit::MarkedCharacter(int position) const
+{
+    if (document()->characterAt(position) != u'?')
+        return 0;
+    const QTextBlock block = document()->findBlock(position);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (position >= fragment.position() && position < fragment.position() + fragment.length())
+            return StandsFor(fragment.charFormat());
+    }
+    return 0;
+}
+
+// One pass over the fragments of the text; a run of marked "?" standing for the same
+// character is one fragment.
+std::vector<int> CalcTextEdit::ReplacedMarks() const
+{
+    std::vector<int> marks;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (StandsFor(fragment.charFormat()) == 0)
+                continue;
+            const QString text = fragment.text();
+            for (qsizetype i = 0; i < text.size(); ++i)
+                if (text[i] == u'?')
+                    marks.push_back(fragment.position() + int(i));
+        }
+    return marks;
+}
+
+// Walks the blocks from the selection outwards and stops at the first marked "?".
+int CalcTextEdit::GoToMark(bool backward)
+{
+    const QTextCursor current = textCursor();
+    const int from = backward ? current.selectionStart() : current.selectionEnd();
+    int found = -1;
+    for (QTextBlock block = document()->findBlock(from); block.isValid() && found < 0;
+         block = backward ? block.previous() : block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (StandsFor(fragment.charFormat()) == 0)
+                continue;
+            const QString text = fragment.text();
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const int at = fragment.position() + int(i);
+                if (text[i] != u'?')
+                    continue;
+                if (backward ? at + 1 <= from : at >= from) {
+                    // Backward keeps the last one before `from`; forward the first after it.
+                    found = at;
+                    if (!backward)
+                        break;
+                }
+            }
+            if (found >= 0 && !backward)
+                break;
+        }
+    }
+    if (found < 0)
+        return -1;
+    QTextCursor cursor(document());
+    cursor.setPosition(found);
+    cursor.setPosition(found + 1, QTextCursor::KeepAnchor);
     setTextCursor(cursor);
     ensureCursorVisible();
-    // Marked once the whole edit has been told: a drop or a paste is one edit block whose
-    // change signals come at its end.
-    if (!incoming.unmapped.at.empty())
-        QMetaObject::invokeMethod(
-            this, [this, start, incoming] { MarkReplaced(start, incoming.codes, incoming.unmapped.at); },
-            Qt::QueuedConnection);
-}
-
-// Marks the "?" at the offsets `replacedAt` of `codes`, shown from position `start` on,
-// until the text next changes. The marks are drawn over the text rather than kept as extra
-// selections: those have the whole text laid out at once up to the last of them, which
-// holds up the opening of a long book for seconds; drawing only the visible ones does not.
-void CalcTextEdit::MarkReplaced(int start, std::string_view codes, const std::vector<std::size_t>& replacedAt)
-{
-    replacedMarks_.clear();
-    replacedMarks_.reserve(replacedAt.size());
-    for (qsizetype shown : fmt::DisplayPositions(codes, replacedAt)) {
-        const int at = start + int(shown);
-        // Should the text have changed in between, only what is still a "?" is marked.
-        if (document()->characterAt(at) == u'?')
-            replacedMarks_.push_back(at);
-    }
-    viewport()->update();
-}
-
-bool CalcTextEdit::IsMarked(int position) const
-{
-    return std::binary_search(replacedMarks_.begin(), replacedMarks_.end(), position);
-}
-
-// A red wavy line under each marked "?" in the part being painted.
-void CalcTextEdit::paintEvent(QPaintEvent* event)
-{
-    QTextEdit::paintEvent(event);
-    if (replacedMarks_.empty())
-        return;
-    const QRect area = event->rect();
-    const int first = cursorForPosition(QPoint(0, area.top())).position();
-    const int last = cursorForPosition(QPoint(viewport()->width(), area.bottom())).position();
-    QPainter painter(viewport());
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::red, 1));
-    const int step = std::max(2, fontMetrics().height() / 8);
-    for (auto mark = std::lower_bound(replacedMarks_.begin(), replacedMarks_.end(), first);
-         mark != replacedMarks_.end() && *mark <= last; ++mark) {
-        QTextCursor cursor(document());
-        cursor.setPosition(*mark);
-        const QRect before = cursorRect(cursor);
-        cursor.setPosition(*mark + 1);
-        const QRect after = cursorRect(cursor);
-        const int right = after.top() == before.top() ? after.left() : before.left() + fontMetrics().horizontalAdvance(u'?');
-        QPainterPath wave(QPointF(before.left(), before.bottom()));
-        for (int x = before.left() + step, up = 1; x <= right; x += step, up = !up)
-            wave.lineTo(x, before.bottom() - (up ? step : 0));
-        painter.drawPath(wave);
-    }
+    return found;
 }
 
 bool CalcTextEdit::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip && !replacedMarks_.empty()) {
+    if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const QTextCursor cursor = cursorForPosition(help->pos());
         // The caret position nearest the pointer lies on either side of the character under it.
-        const int position = cursor.position();
-        if (IsMarked(position) || IsMarked(position - 1)) {
-            QToolTip::showText(help->globalPos(), tr("Not in the calculator's set: became \"?\""), viewport());
+        const int position = IsMarked(cursor.position()) ? cursor.position() : cursor.position() - 1;
+        if (const char32_t standsFor = MarkedCharacter(position)) {
+            QToolTip::showText(help->globalPos(),
+                               tr("Not in the calculator's set: %1 became \"?\"").arg(DescribeCodePoint(standsFor)),
+                               viewport());
             return true;
         }
     }
@@ -217,6 +281,17 @@ void CalcTextEdit::inputMethodEvent(QInputMethodEvent* event)
         QTextEdit::inputMethodEvent(event);
         return;
     }
+    if (event->preeditString().isEmpty() && event->replacementLength() == 0) {
+        // A plain commit is typing: inserted and marked as typed text is.
+        InsertIncoming(event->commitString());
+        event->accept();
+        return;
+    }
+    // The commit must not take the format of a marked "?" before the caret.
+    QTextCursor cursor = textCursor();
+    cursor.removeSelectedText();
+    cursor.setCharFormat(PlainFormat());
+    setTextCursor(cursor);
     QInputMethodEvent mapped(event->preeditString(), event->attributes());
     mapped.setCommitString(fmt::CodesToDisplay(MapIncoming(event->commitString()).codes), event->replacementStart(),
                            event->replacementLength());

@@ -3,6 +3,7 @@
 #include "formats/charset/charset.h"
 
 #include <QList>
+#include <QTextCharFormat>
 #include <QTextEdit>
 #include <cstddef>
 #include <string>
@@ -26,9 +27,11 @@ public:
     // The whole text as calculator codes, lines ending in CR LF.
     std::string Codes() const;
     // Replaces the whole text; the undo history and the modified mark are cleared. The "?"
-    // at the offsets `replacedAt` of the codes stand for characters the set lacks and are
-    // marked until the text next changes.
-    void SetCodes(std::string_view codes, const std::vector<std::size_t>& replacedAt = {});
+    // at the offsets `replacedAt` of the codes stand for characters the set lacks (`what`,
+    // one for each, when known) and stay marked, through every edit around them and undo and
+    // redo, until the author deletes or replaces them.
+    void SetCodes(std::string_view codes, const std::vector<std::size_t>& replacedAt = {},
+                  const std::vector<char32_t>& what = {});
 
     // The whole text and the caret offset in it (the start of the selection, with CR LF
     // counting two), worked out in one pass.
@@ -38,9 +41,11 @@ public:
     };
     CodesAtCaret CodesAndSelStart() const;
 
-    // Replaces the selection (nothing when none) with the codes, caret behind them; the "?"
-    // at the offsets `replacedAt` of the codes are marked as SetCodes marks them.
-    void ReplaceSelection(std::string_view codes, const std::vector<std::size_t>& replacedAt = {});
+    // Replaces the selection (nothing when none) with the codes, caret behind them, as one
+    // undo step; the "?" at the offsets `replacedAt` of the codes are marked as SetCodes
+    // marks them.
+    void ReplaceSelection(std::string_view codes, const std::vector<std::size_t>& replacedAt = {},
+                          const std::vector<char32_t>& what = {});
 
     // Maps incoming Unicode to the set and replaces the selection with it.
     void InsertIncoming(const QString& text);
@@ -51,7 +56,17 @@ public:
     QMenu* ContextMenu(const QPoint& pos);
 
     // The positions of the "?" marked as standing for characters the set lacks, in order.
-    const std::vector<int>& ReplacedMarks() const { return replacedMarks_; }
+    std::vector<int> ReplacedMarks() const;
+    // The character the marked "?" at `position` stands for: 0 when it is not marked,
+    // U+FFFD when it is marked but what it stood for was not told.
+    char32_t MarkedCharacter(int position) const;
+    // Selects the next marked "?" after the selection (before it, `backward`) and returns
+    // its position; -1 when there is none that way, the selection then left as it was.
+    int GoToMark(bool backward);
+
+    // The format of text that is not marked; everything inserted here takes it, so that text
+    // typed beside a mark never inherits the mark.
+    static QTextCharFormat PlainFormat() { return {}; }
 
 signals:
     // Characters that had no equivalent in the set and became "?" or took a stand-in.
@@ -69,16 +84,17 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
-    void paintEvent(QPaintEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
     fmt::Incoming MapIncoming(const QString& text);
-    void MarkReplaced(int start, std::string_view codes, const std::vector<std::size_t>& replacedAt);
-    bool IsMarked(int position) const;
+    // Inserts the display form of `codes` at the cursor (replacing its selection), the "?" at
+    // `replacedAt` marked with the character each stands for.
+    void InsertMarked(QTextCursor& cursor, std::string_view codes, const std::vector<std::size_t>& replacedAt,
+                      const std::vector<char32_t>& what);
+    bool IsMarked(int position) const { return MarkedCharacter(position) != 0; }
 
     QList<QAction*> contextActions_;
-    std::vector<int> replacedMarks_;
 };
 
 }  // namespace gdx::ui

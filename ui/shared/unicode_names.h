@@ -12,6 +12,12 @@ namespace gdx::ui {
 // which holds the characters the palette shows.
 QString CharacterName(QStringView character);
 
+// One character for a message that must be readable without a font that has it: its code
+// and its name when known ("U+5C71 CJK unified ideograph-5C71", "U+221A Square root"), else
+// its kind ("U+2603 (a symbol)"). Names come from the palette's table and the ranges whose
+// names follow a rule (the CJK ideographs and the Hangul syllables).
+QString DescribeCodePoint(char32_t codePoint);
+
 namespace detail {
 
 struct UnicodeName {

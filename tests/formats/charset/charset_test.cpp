@@ -185,18 +185,26 @@ namespace {
 // The "?" a conversion put for characters the set lacks are told by their place, so that
 // the editor can mark them; a "?" that was one already is not among them.
 TEST(CharsetIncoming, SaysWhereEachReplacedCharacterStands) {
-    struct Case { const char* name; QString text; std::string codes; std::vector<std::size_t> at; };
+    struct Case {
+        const char* name;
+        QString text;
+        std::string codes;
+        std::vector<std::size_t> at;
+        std::vector<char32_t> what;
+    };
     const Case cases[] = {
-        {"none", QStringLiteral("plain?"), "plain?", {}},
-        {"typed ? left alone", QString::fromUtf8("?\u4E2D?\u2603"), "????", {1, 3}},
+        {"none", QStringLiteral("plain?"), "plain?", {}, {}},
+        {"typed ? left alone", QString::fromUtf8("?\u4E2D?\u2603"), "????", {1, 3}, {0x4E2D, 0x2603}},
         {"after line ends and stand-ins", QString::fromUtf8("\r\n\u0153\n\u4E2D\r\u20AC\u4E2D"),
-         "\r\noe\r\n?\r\nEUR?", {6, 12}},
-        {"outside the 16-bit range, and a lone half", Ucs4(0x1F600) + QChar(0xD800) + u'x', "??x", {0, 1}},
+         "\r\noe\r\n?\r\nEUR?", {6, 12}, {0x4E2D, 0x4E2D}},
+        {"outside the 16-bit range, and a lone half", Ucs4(0x1F600) + QChar(0xD800) + u'x', "??x", {0, 1},
+         {0x1F600, 0xFFFD}},
     };
     for (const Case& c : cases) {
         const Incoming in = UnicodeToCodes(c.text);
         EXPECT_EQ(in.codes, c.codes) << c.name;
         EXPECT_EQ(in.unmapped.at, c.at) << c.name;
+        EXPECT_EQ(in.unmapped.what, c.what) << c.name;
     }
 }
 

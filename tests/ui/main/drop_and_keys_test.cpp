@@ -79,7 +79,7 @@ private slots:
     void droppedFileIsTakenAsCopy_data();
     void droppedFileIsTakenAsCopy();
     void refusedDropIsNotTheBooksName();
-    void replacedCharactersMarkedUntilTheTextChanges();
+    void replacedCharactersMarkedThroughTyping();
     void enterInFieldPressesItsInsert_data();
     void enterInFieldPressesItsInsert();
 };
@@ -210,7 +210,7 @@ void DropAndKeysTest::refusedDropIsNotTheBooksName()
 }
 
 // A "?" that stands for a character the calculator lacks is marked; one typed as such is not.
-void DropAndKeysTest::replacedCharactersMarkedUntilTheTextChanges()
+void DropAndKeysTest::replacedCharactersMarkedThroughTyping()
 {
     Window w;
     w.form->show();
@@ -226,7 +226,7 @@ void DropAndKeysTest::replacedCharactersMarkedUntilTheTextChanges()
     }
     QCOMPARE(marked, (QList<int>{3, 5}));
     QTest::keyClicks(w.Text1(), "x");
-    QVERIFY(w.Text1()->ReplacedMarks().empty());
+    QCOMPARE(w.Text1()->ReplacedMarks(), (std::vector<int>{3, 5}));
 }
 
 void DropAndKeysTest::enterInFieldPressesItsInsert_data()

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Characters the calculator lacks: where they came in as "?" the editor marks them until the
-// text changes, the message names them and the stand-ins used, and the Title and Name
+// author deletes them, the message names them and the stand-ins used, and the Title and Name
 // fields flag them before they are inserted.
 #include "form1_fixture.h"
 
@@ -50,8 +50,8 @@ QAction* Flag(QLineEdit* field)
 class ReplacedMarksTest : public QObject {
     Q_OBJECT
 private slots:
-    void openedFileIsMarkedUntilTheTextChanges_data();
-    void openedFileIsMarkedUntilTheTextChanges();
+    void openedFileIsMarkedThroughEdits_data();
+    void openedFileIsMarkedThroughEdits();
     void longOpenedFileIsMarkedToItsEnd();
     void insertedTitleIsMarked();
     void marksAreDrawnAndExplained();
@@ -62,7 +62,7 @@ private:
     QTemporaryDir dir_;
 };
 
-void ReplacedMarksTest::openedFileIsMarkedUntilTheTextChanges_data()
+void ReplacedMarksTest::openedFileIsMarkedThroughEdits_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("codes");
@@ -75,7 +75,7 @@ void ReplacedMarksTest::openedFileIsMarkedUntilTheTextChanges_data()
         << QByteArray("a?\r\n?b1\r\nEUR\r\n\r\n1 ? oe\r\n") << QList<int>{3, 14};
 }
 
-void ReplacedMarksTest::openedFileIsMarkedUntilTheTextChanges()
+void ReplacedMarksTest::openedFileIsMarkedThroughEdits()
 {
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, codes);
@@ -96,13 +96,18 @@ void ReplacedMarksTest::openedFileIsMarkedUntilTheTextChanges()
     QVERIFY2(message.contains(QString::fromUtf8("\u4E2D\u2603") + QStringLiteral("; ")), qPrintable(message));
     QVERIFY2(message.contains(QString::fromUtf8("\u0153 became oe")), qPrintable(message));
 
-    // A new font size changes no character: the marks stay. An edit ends them.
+    // A new font size changes no character, nor does an edit elsewhere: the marks stay.
     w.Find<QPushButton>("Command6")->click();
     QCOMPARE(Marked(w), marked);
     w.Text1()->setFocus();
     QTest::keyClick(w.Text1(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(w.Text1(), "x");
-    QCOMPARE(Marked(w), QList<int>());
+    QCOMPARE(Marked(w), marked);
+    // Opening a file is no edit to undo: the marks are not undone with it.
+    QVERIFY(w.Text1()->document()->isUndoAvailable());
+    w.Text1()->undo();
+    QVERIFY(!w.Text1()->document()->isUndoAvailable());
+    QCOMPARE(Marked(w), marked);
 }
 
 // The text is converted in pieces and the marks placed in one pass: the last "?" of a long
@@ -159,9 +164,17 @@ void ReplacedMarksTest::marksAreDrawnAndExplained()
     QHelpEvent help(QEvent::ToolTip, before.center() + QPoint(2, 0), w.Text1()->viewport()->mapToGlobal(before.center()));
     QCoreApplication::sendEvent(w.Text1()->viewport(), &help);
     QVERIFY2(QToolTip::text().contains(QStringLiteral("became \"?\"")), qPrintable(QToolTip::text()));
+    QVERIFY2(QToolTip::text().contains(QStringLiteral("U+4E2D")), qPrintable(QToolTip::text()));
     QToolTip::hideText();
 
+    // Typing beside the mark keeps it; deleting its "?" takes it away.
+    const int red = RedPixels(w);
     TypeText(w.Text1(), QStringLiteral("x"));
+    QCoreApplication::processEvents();
+    QCOMPARE(RedPixels(w), red);
+    mark.setPosition(4, QTextCursor::KeepAnchor);
+    w.Text1()->setTextCursor(mark);
+    QTest::keyClick(w.Text1(), Qt::Key_Delete);
     QCoreApplication::processEvents();
     QCOMPARE(RedPixels(w), 0);
 }

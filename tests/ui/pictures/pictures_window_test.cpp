@@ -6,6 +6,7 @@
 #include "formats/charset/ti_libraries.h"
 #include "ui/shared/app_state.h"
 #include "ui/pictures/pictures_window.h"
+#include "formats/pictures/picture_sidecar.h"
 #include "ui/main/process_run.h"
 
 #include <QAction>
@@ -60,6 +61,13 @@ class PicturesWindowTest : public QObject {
     QTemporaryDir elsewhere_;
     PictureChoices choices_;
     QStringList warnings_;
+
+    // The dithering kept beside picture `name`; Auto when it has none.
+    fmt::Dither KeptDither(const QString& name)
+    {
+        const fmt::SidecarRead kept = fmt::ReadSidecar(dir_.path(), name, QSize(160, 100));
+        return kept.choice ? kept.choice->dither : fmt::Dither::Auto;
+    }
 
     PicturesWindow* Open(const std::string& codes, fmt::CalcModel model = fmt::CalcModel::TI89)
     {
@@ -146,10 +154,10 @@ private slots:
         w->pictureList->selectRow(0);
         w->ditherChoice->setCurrentIndex(w->ditherChoice->findData(int(fmt::Dither::Threshold)));
         const QImage threshold = w->PreviewImage();
-        QCOMPARE(choices_.dither, fmt::Dither::Threshold);
+        QCOMPARE(KeptDither(QStringLiteral("lamp")), fmt::Dither::Threshold);
         w->ditherChoice->setCurrentIndex(w->ditherChoice->findData(int(fmt::Dither::Diffuse)));
         const QImage diffuse = w->PreviewImage();
-        QCOMPARE(choices_.dither, fmt::Dither::Diffuse);
+        QCOMPARE(KeptDither(QStringLiteral("lamp")), fmt::Dither::Diffuse);
         QVERIFY(threshold != diffuse);
         // A threshold leaves the middle row one colour; diffusion mixes it.
         const int y = 1 + 50 * 3 + 1;
@@ -165,25 +173,95 @@ private slots:
     void pictureSizeChangesTheSizeOnTheCalculator()
     {
         std::unique_ptr<PicturesWindow> w(Open(kBook));
+        w->pictureList->selectRow(0);
         w->boxWidth->setValue(80);
-        QCOMPARE(choices_.box, QSize(80, 100));
         // 320 x 200 into 80 x 100: 80 x 50, 10 bytes a row.
         QCOMPARE(w->pictureList->item(0, 2)->text(), QStringLiteral("%1 bytes").arg(507));
-        QCOMPARE(choices_.Settings(fmt::CalcModel::TI89).box, QSize(80, 100));
+        const fmt::SidecarRead kept = fmt::ReadSidecar(dir_.path(), QStringLiteral("lamp"), QSize(160, 100));
+        QVERIFY(kept.choice);
+        QCOMPARE(kept.choice->box, QSize(80, 100));
+        // The book's settings, and so every other picture's, are left as they were.
+        QCOMPARE(choices_.Settings(fmt::CalcModel::TI89).box, QSize(160, 100));
+    }
+
+    // Each picture keeps its own size and dithering: set on one row, the other row keeps the
+    // book's; closed and opened again on the same folder, the window shows them as they were.
+    void eachPictureKeepsItsSettingsAcrossSessions()
+    {
+        QVERIFY(Marked(320, 200).save(dir_.filePath(QStringLiteral("sea.png"))));
+        {
+            std::unique_ptr<PicturesWindow> w(Open(kBook));
+            w->pictureList->selectRow(1);
+            w->boxWidth->setValue(80);
+            w->boxHeight->setValue(60);
+            w->ditherChoice->setCurrentIndex(w->ditherChoice->findData(int(fmt::Dither::ThinLines)));
+            QCOMPARE(w->pictureList->item(1, 2)->text(), QStringLiteral("%1 bytes").arg(507));
+            w->pictureList->selectRow(0);
+            QCOMPARE(w->boxWidth->value(), 160);
+            QCOMPARE(w->boxHeight->value(), 100);
+            QCOMPARE(w->ditherChoice->currentData().toInt(), int(fmt::Dither::Auto));
+            QCOMPARE(w->pictureList->item(0, 2)->text(), QStringLiteral("%1 bytes").arg(QLocale().toString(2007)));
+        }  // the window goes
+        choices_ = {};  // a new session: nothing but the files beside the book
+        std::unique_ptr<PicturesWindow> w(Open(kBook));
+        QCOMPARE(w->pictureList->item(0, 2)->text(), QStringLiteral("%1 bytes").arg(QLocale().toString(2007)));
+        QCOMPARE(w->pictureList->item(1, 2)->text(), QStringLiteral("%1 bytes").arg(507));
+        w->pictureList->selectRow(1);
+        QCOMPARE(w->boxWidth->value(), 80);
+        QCOMPARE(w->boxHeight->value(), 60);
+        QCOMPARE(w->ditherChoice->currentData().toInt(), int(fmt::Dither::ThinLines));
+        QVERIFY(w->previewNote->text().startsWith(QStringLiteral("80 x 50")));
+        w->pictureList->selectRow(0);
+        QCOMPARE(w->boxWidth->value(), 160);
+        QCOMPARE(w->ditherChoice->currentData().toInt(), int(fmt::Dither::Auto));
+    }
+
+    // A sidecar that is no sidecar is not taken, and the preview says why.
+    void garbageSidecarIsIgnoredAndNamed()
+    {
+        QFile garbage(fmt::SidecarPath(dir_.path(), QStringLiteral("lamp")));
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(5000, '\xff'));
+        garbage.close();
+        std::unique_ptr<PicturesWindow> w(Open(kBook));
+        w->pictureList->selectRow(0);
+        QCOMPARE(w->boxWidth->value(), 160);
+        QCOMPARE(w->pictureList->item(0, 2)->text(), QStringLiteral("%1 bytes").arg(QLocale().toString(2007)));
+        QVERIFY2(w->previewNote->text().contains(QStringLiteral("lamp.gdxpic is larger than")),
+                 qPrintable(w->previewNote->text()));
     }
 
     void chooseImageCopiesItUnderThePicturesName()
     {
         std::unique_ptr<PicturesWindow> w(Open(kBook));
-        w->pictureList->selectRow(0);
-        QVERIFY(!w->chooseImageButton->isEnabled());  // lamp has its file
         w->pictureList->selectRow(1);
         QVERIFY(w->chooseImageButton->isEnabled());
+        QCOMPARE(w->chooseImageButton->text(), QStringLiteral("Choose &Image..."));
         QTest::mouseClick(w->chooseImageButton, Qt::LeftButton);
         QVERIFY(QFile::exists(dir_.filePath(QStringLiteral("sea.jpg"))));
         QCOMPARE(w->pictureList->item(1, 1)->text(), QStringLiteral("sea.jpg"));
         QVERIFY(!w->PreviewImage().isNull());
         QCOMPARE(warnings_, QStringList());
+    }
+
+    // A picture that has its file is offered a new image, which takes the old one's place
+    // even when its suffix differs; and again over a file of the same name.
+    void replaceImageTakesTheOldFilesPlace()
+    {
+        std::unique_ptr<PicturesWindow> w(Open(kBook));
+        w->pictureList->selectRow(0);
+        QVERIFY(w->chooseImageButton->isEnabled());
+        QCOMPARE(w->chooseImageButton->text(), QStringLiteral("Replace &Image..."));
+        QTest::mouseClick(w->chooseImageButton, Qt::LeftButton);
+        QCOMPARE(warnings_, QStringList());
+        QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("LAMP.png"))));
+        QCOMPARE(w->pictureList->item(0, 1)->text(), QStringLiteral("lamp.jpg"));
+        // 64 x 64 fits the screen as it is: 8 bytes a row.
+        QCOMPARE(w->pictureList->item(0, 2)->text(), QStringLiteral("%1 bytes").arg(8 * 64 + 7));
+        QVERIFY(Marked(32, 32).save(elsewhere_.filePath(QStringLiteral("photo.JPG"))));
+        QTest::mouseClick(w->chooseImageButton, Qt::LeftButton);
+        QCOMPARE(warnings_, QStringList());
+        QCOMPARE(w->pictureList->item(0, 2)->text(), QStringLiteral("%1 bytes").arg(4 * 32 + 7));
     }
 
     void chooseFolderLooksThereForThisRun()
