@@ -4,6 +4,7 @@
 #include "formats/charset/charset_symbol_fonts.h"
 #include "formats/documents/document_text.h"
 #include "formats/documents/list_numbering.h"
+#include "formats/documents/office_math.h"
 
 #include <QSet>
 #include <optional>
@@ -207,6 +208,8 @@ private:
             if (name == u"Fallback") Skip(stream);  // the same content for older readers
             return;
         }
+        if (detail::IsOfficeMathNamespace(xml.namespaceUri()) && (name == u"oMath" || name == u"oMathPara"))
+            return Equation(stream, name == u"oMathPara");
         if (!IsWordNamespace(xml.namespaceUri())) return;
         if (name == u"del" || name == u"moveFrom" || name == u"instrText" || name == u"delInstrText" ||
             name == u"delText" || name == u"sectPr" || name == u"tblPr" || name == u"trPr" || name == u"tcPr" ||
@@ -253,6 +256,17 @@ private:
         } else if (name == u"r") {
             inRun_ = false;
             runHidden_ = false;
+        }
+    }
+
+    // An equation in the calculator's notation: a display equation (m:oMathPara) a line of its
+    // own, one in a sentence in its place.
+    void Equation(ZipContainer::XmlStream& stream, bool display) {
+        const QString text = detail::ReadOfficeMath(stream);
+        if (display) out_->SoftParagraphEnd();
+        for (QChar c : text) {
+            if (c == u'\n') out_->LineBreak();
+            else out_->Char(c.unicode());
         }
     }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <string>
 
 using namespace gdx::fmt;
@@ -35,7 +36,8 @@ std::string Odt(const std::string& body, const std::string& styles = {}) {
     return ZipBytes(parts);
 }
 
-const std::string kW = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+const std::string kW = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                       "xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\"";
 
 // An Office Open XML document with `body` and the parts named by their relationship type
 // ("numbering", "styles", "settings", "endnotes"), each given as its XML inside its root.
@@ -303,6 +305,59 @@ TEST(DocumentConstructs, OpenDocumentNumbersAreTheOnesTheWordProcessorShows) {
                             "<style:text-properties style:font-name=\"Symbol\"/></text:list-level-style-bullet>")),
          "\xC2\xB7 dot"},
     });
+}
+
+// Office Math as Word stores it: runs of text (m:r/m:t) in structures.
+std::string R(const std::string& text) { return "<m:r><m:t>" + text + "</m:t></m:r>"; }
+std::string Upright(const std::string& text) {
+    return "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>" + text + "</m:t></m:r>";
+}
+std::string M(const std::string& tag, const std::string& inner) { return "<m:" + tag + ">" + inner + "</m:" + tag + ">"; }
+std::string Sup(const std::string& base, const std::string& sup) { return M("sSup", M("e", base) + M("sup", sup)); }
+std::string Nary(const std::string& chr, const std::string& sub, const std::string& sup, const std::string& e) {
+    return M("nary", (chr.empty() ? "" : M("naryPr", "<m:chr m:val=\"" + chr + "\"/>")) + M("sub", sub) + M("sup", sup) +
+                         M("e", e));
+}
+std::string Inline(const std::string& before, const std::string& math, const std::string& after) {
+    return "<w:p><w:r><w:t xml:space=\"preserve\">" + before + "</w:t></w:r>" + M("oMath", math) +
+           "<w:r><w:t xml:space=\"preserve\">" + after + "</w:t></w:r></w:p>";
+}
+std::string Display(const std::string& math) { return "<w:p>" + M("oMathPara", M("oMath", math)) + "</w:p>"; }
+
+TEST(DocumentConstructs, EquationsAreOneLineInTheCalculatorsNotation) {
+    const std::string root = M("rad", M("radPr", "<m:degHide m:val=\"1\"/>") + M("deg", "") +
+                                          M("e", Sup(R("b"), R("2")) + R("\xE2\x88\x92" "4ac")));
+    const std::string fraction = M("f", M("num", R("a+b")) + M("den", R("c")));
+    const std::string matrix = M("d", M("e", M("m", M("mr", M("e", R("1")) + M("e", R("2"))) +
+                                                      M("mr", M("e", R("3")) + M("e", R("4"))))));
+    ExpectTexts({
+        {"a root, a square and implicit products", Docx(Display(root)), "\xE2\x88\x9A(b\xC2\xB2-4\xC2\xB7" "a\xC2\xB7" "c)"},
+        {"a fraction in a sentence", Docx(Inline("so ", fraction, " is it")), "so (a+b)/(c) is it"},
+        {"a power and a subscript",
+         Docx(Display(Sup(R("x"), R("n+1")) + R("+") + M("sSub", M("e", R("x")) + M("sub", R("1"))))),
+         "x^(n+1)+x_1"},
+        {"an integral with its limits and variable",
+         Docx(Display(Nary("", R("a"), R("b"), Upright("f") + M("d", M("e", R("x"))) + R("dx")))),
+         "\xE2\x88\xAB(f(x),x,a,b)"},
+        {"a sum with its index",
+         Docx(Display(Nary("\xE2\x88\x91", R("k=1"), R("n"), Sup(R("k"), R("2"))))), "\xCE\xA3(k\xC2\xB2,k,1,n)"},
+        {"a matrix", Docx(Display(matrix)), "[1,2;3,4]"},
+        {"a function and Greek letters",
+         Docx(Display(M("func", M("fName", Upright("sin")) + M("e", R("\xCE\xB8"))) + R("\xE2\x89\xA4\xCF\x80"))),
+         "sin(\xCE\xB8)\xE2\x89\xA4\xCF\x80"},
+        {"a display equation between paragraphs", Docx(P("Before:") + Display(R("x=2")) + P("after.")),
+         "Before:\nx=2\nafter."},
+    });
+}
+
+TEST(DocumentConstructs, PandocsEquationsAreOneLineEach) {
+    QFile file(QStringLiteral(FORMATS_FIXTURES "/documents/pandoc-equations.docx"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const LoadedText read = LoadText(file.readAll().toStdString());
+    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    EXPECT_EQ(Shown(read), "The roots are x=(\u2212" "b\u00B1\u221A(b\u00B2-4\u00B7" "a\u00B7" "c))/(2\u00B7" "a) in general.\n"
+                           "\u222B(f(x),x,a,b)+\u03A3(k\u00B2,k,1,n)\n"
+                           "[1,2;3,4]\u03B1\u2264\u03C0");
 }
 
 }  // namespace

@@ -1,0 +1,262 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/documents/office_math.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <vector>
+
+namespace gdx::fmt::detail {
+namespace {
+
+// An equation is a few dozen elements; a larger one keeps its first ones and its text within
+// this much.
+constexpr std::size_t kMaxNodes = 1 << 16;
+constexpr qsizetype kMaxText = 1 << 20;
+
+struct Node {
+    QString name;   // the element's local name
+    QString value;  // its m:val, or the text of an m:t
+    bool hasValue = false;
+    std::vector<Node> children;
+};
+
+class Reader {
+public:
+    explicit Reader(ZipContainer::XmlStream& stream) : stream_(stream) {}
+
+    // The element just started, with what it holds.
+    Node Read() {
+        Node root = Start();
+        std::vector<Node*> open = {&root};
+        for (int depth = 1; depth > 0;) {
+            const auto token = stream_.Next();
+            if (token == QXmlStreamReader::Invalid) break;
+            if (token == QXmlStreamReader::StartElement) {
+                ++depth;
+                const bool kept = nodes_ < kMaxNodes && open.back() && IsOfficeMathNamespace(stream_.Xml().namespaceUri());
+                open.push_back(kept ? &open.back()->children.emplace_back(Start()) : nullptr);
+                nodes_ += kept;
+            } else if (token == QXmlStreamReader::EndElement) {
+                --depth;
+                open.pop_back();
+            } else if (token == QXmlStreamReader::Characters && open.back() && open.back()->name == u"t" &&
+                       text_ < kMaxText) {
+                const QStringView text = stream_.Xml().text();
+                open.back()->value += text;
+                text_ += text.size();
+            }
+        }
+        return root;
+    }
+
+private:
+    Node Start() {
+        QXmlStreamReader& xml = stream_.Xml();
+        Node node;
+        node.name = xml.name().toString();
+        for (const QXmlStreamAttribute& a : xml.attributes())
+            if (a.name() == u"val" && IsOfficeMathNamespace(a.namespaceUri())) {
+                node.value = a.value().left(64).toString();
+                node.hasValue = true;
+            }
+        return node;
+    }
+
+    ZipContainer::XmlStream& stream_;
+    std::size_t nodes_ = 0;
+    qsizetype text_ = 0;
+};
+
+const Node* Child(const Node& node, QStringView name) {
+    for (const Node& child : node.children)
+        if (child.name == name) return &child;
+    return nullptr;
+}
+
+// The m:val of a property (m:naryPr/m:chr), or `fallback` when the document leaves it out.
+QString Property(const Node& node, QStringView properties, QStringView name, const QString& fallback) {
+    const Node* p = Child(node, properties);
+    const Node* v = p ? Child(*p, name) : nullptr;
+    return v && v->hasValue ? v->value : fallback;
+}
+
+bool IsUpright(const Node& run) { return Property(run, u"rPr", u"sty", QString()) == u"p"; }
+
+QString Render(const Node& node);
+QString Matrix(const Node& node);
+QString Content(const Node* node);
+
+QString Group(const QString& s) { return s.size() == 1 ? s : u'(' + s + u')'; }
+
+QString Superscript(const QString& s) {
+    if (s == u"2") return QStringLiteral("\u00B2");
+    if (s == u"3") return QStringLiteral("\u00B3");
+    return u'^' + Group(s);
+}
+
+// Whether an operator at this point has an operand before it.
+bool AfterOperand(const QString& out) {
+    if (out.isEmpty()) return false;
+    const QChar last = out.back();
+    return last.isLetterOrNumber() || last == u')' || last == u']' || last == u'\u00B2' || last == u'\u00B3';
+}
+
+// Letters of an equation in italics are each a variable: "4ac" is 4·a·c; in upright text
+// (m:sty "p": sin, lim, units) they are a word.
+QString Run(const Node& node) {
+    QString text;
+    for (const Node& child : node.children)
+        if (child.name == u"t") text += child.value;
+    const bool upright = IsUpright(node);
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!upright && i > 0 && text[i].isLetter() && text[i - 1].isLetterOrNumber()) out += QChar(0x00B7);
+        out += i > 0 && text[i] == u'\u2212' && AfterOperand(out) ? QChar(u'-') : text[i];
+    }
+    return out;
+}
+
+bool IsIntegral(QStringView op) { return op == u"\u222B" || op == u"\u222C" || op == u"\u222D" || op == u"\u222E"; }
+
+// The "dx" an integrand ends in, the variable captured.
+const QRegularExpression& Differential() {
+    static const QRegularExpression differential(QStringLiteral("\u00B7?d\u00B7?(\\w)$"));
+    return differential;
+}
+
+// ∫ with the variable its integrand ends in ("f(x)dx"), Σ and ∏ with the one their lower
+// limit sets ("k=1"), as the calculator's functions take them.
+QString Nary(const Node& node, const QString& integrand) {
+    const QString op = Property(node, u"naryPr", u"chr", QStringLiteral("\u222B"));
+    const QString sub = Content(Child(node, u"sub")), sup = Content(Child(node, u"sup"));
+    QStringList args = {integrand};
+    if (IsIntegral(op)) {
+        if (const QRegularExpressionMatch m = Differential().match(integrand); m.hasMatch()) {
+            args = {integrand.left(m.capturedStart()).trimmed(), m.captured(1)};
+            if (!sub.isEmpty() || !sup.isEmpty()) args << sub << sup;
+            return op + u'(' + args.join(u',') + u')';
+        }
+    } else if (const qsizetype equals = sub.indexOf(u'='); equals > 0) {
+        args << sub.left(equals) << sub.mid(equals + 1) << sup;
+        return op + u'(' + args.join(u',') + u')';
+    }
+    if (!sub.isEmpty()) args << sub;
+    if (!sup.isEmpty()) args << sup;
+    return op + u'(' + args.join(u',') + u')';
+}
+
+// Appends what `child` gives; an italic letter after a letter or digit is a product, as in
+// "4ac", which Word keeps in a run for each letter. A minus sign after an operand subtracts
+// ("-"); anywhere else it negates, which the calculator writes with a sign of its own.
+void Append(QString& out, const Node& child, QString part) {
+    if (part.isEmpty()) return;
+    if (child.name == u"r" && !IsUpright(child) && part[0].isLetter() && !out.isEmpty() && out.back().isLetterOrNumber())
+        out += QChar(0x00B7);
+    if (part[0] == u'\u2212' && AfterOperand(out)) part[0] = u'-';
+    out += part;
+}
+
+// What an element holds, its properties left out. An integral whose integrand stops before
+// its "dx" (as Word keeps "∫f(x)dx": ∫ over f, then "(x)dx") takes the rest up to it.
+QString Content(const Node* node) {
+    QString out;
+    if (!node) return out;
+    const std::vector<Node>& children = node->children;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const Node& child = children[i];
+        if (child.name.endsWith(QStringLiteral("Pr"))) continue;
+        if (child.name != u"nary" || !IsIntegral(Property(child, u"naryPr", u"chr", QStringLiteral("\u222B")))) {
+            Append(out, child, Render(child));
+            continue;
+        }
+        QString integrand = Content(Child(child, u"e"));
+        if (!Differential().match(integrand).hasMatch()) {
+            QString extended = integrand;
+            for (std::size_t j = i + 1; j < children.size(); ++j) {
+                Append(extended, children[j], Render(children[j]));
+                if (!Differential().match(extended).hasMatch()) continue;
+                integrand = extended;
+                i = j;
+                break;
+            }
+        }
+        Append(out, child, Nary(child, integrand));
+    }
+    return out;
+}
+
+QString Delimited(const Node& node) {
+    // A matrix in brackets or parentheses is the calculator's matrix, which has its own.
+    const Node* only = node.children.empty() ? nullptr : &node.children.back();
+    if (only && only->name == u"e" && only->children.size() == 1 && only->children[0].name == u"m" &&
+        std::count_if(node.children.begin(), node.children.end(), [](const Node& c) { return c.name == u"e"; }) == 1)
+        return Matrix(only->children[0]);
+    QStringList parts;
+    for (const Node& child : node.children)
+        if (child.name == u"e") parts << Content(&child);
+    return Property(node, u"dPr", u"begChr", QStringLiteral("(")) +
+           parts.join(Property(node, u"dPr", u"sepChr", QStringLiteral("|"))) +
+           Property(node, u"dPr", u"endChr", QStringLiteral(")"));
+}
+
+QString Matrix(const Node& node) {
+    QStringList rows;
+    for (const Node& row : node.children) {
+        if (row.name != u"mr") continue;
+        QStringList cells;
+        for (const Node& cell : row.children)
+            if (cell.name == u"e") cells << Content(&cell);
+        rows << cells.join(u',');
+    }
+    return u'[' + rows.join(u';') + u']';
+}
+
+QString Render(const Node& node) {
+    const QString& n = node.name;
+    const auto part = [&](QStringView name) { return Content(Child(node, name)); };
+    if (n == u"r") return Run(node);
+    if (n == u"f") return u'(' + part(u"num") + QStringLiteral(")/(") + part(u"den") + u')';
+    if (n == u"sSup") return part(u"e") + Superscript(part(u"sup"));
+    if (n == u"sSub") return part(u"e") + u'_' + Group(part(u"sub"));
+    if (n == u"sSubSup") return part(u"e") + u'_' + Group(part(u"sub")) + Superscript(part(u"sup"));
+    if (n == u"sPre") return u'_' + Group(part(u"sub")) + Superscript(part(u"sup")) + part(u"e");
+    if (n == u"rad") {
+        const QString degree = part(u"deg");
+        return degree.isEmpty() ? QStringLiteral("\u221A(") + part(u"e") + u')'
+                                : QStringLiteral("root(") + part(u"e") + u',' + degree + u')';
+    }
+    if (n == u"nary") return Nary(node, Content(Child(node, u"e")));
+    if (n == u"d") return Delimited(node);
+    if (n == u"m") return Matrix(node);
+    if (n == u"func") {
+        const QString argument = part(u"e");
+        return part(u"fName") + (argument.startsWith(u'(') ? argument : u'(' + argument + u')');
+    }
+    if (n == u"limLow") return part(u"e") + u'_' + Group(part(u"lim"));
+    if (n == u"limUpp") return part(u"e") + Superscript(part(u"lim"));
+    if (n == u"eqArr") {
+        QStringList rows;
+        for (const Node& child : node.children)
+            if (child.name == u"e") rows << Content(&child);
+        return rows.join(QStringLiteral(", "));
+    }
+    return Content(&node);  // m:e, m:acc, m:bar, m:box, m:groupChr, ...: what they hold
+}
+
+}  // namespace
+
+bool IsOfficeMathNamespace(QStringView ns) {
+    return ns == u"http://schemas.openxmlformats.org/officeDocument/2006/math" ||
+           ns == u"http://purl.oclc.org/ooxml/officeDocument/math";
+}
+
+QString ReadOfficeMath(ZipContainer::XmlStream& stream) {
+    const Node root = Reader(stream).Read();
+    if (root.name != u"oMathPara") return Content(&root);
+    QStringList lines;
+    for (const Node& child : root.children)
+        if (child.name == u"oMath") lines << Content(&child);
+    return lines.join(u'\n');
+}
+
+}  // namespace gdx::fmt::detail
