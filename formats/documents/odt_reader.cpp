@@ -4,6 +4,7 @@
 #include "formats/charset/charset_symbol_fonts.h"
 #include "formats/documents/document_text.h"
 #include "formats/documents/list_numbering.h"
+#include "formats/documents/office_math.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -164,6 +165,7 @@ private:
         if (ns == kText && name == u"line-break") return text_.LineBreak();
         if (ns == kText && name == u"note") return inNoteBody_ ? SkipElement(stream) : NoteStart(stream);
         if (ns == kDraw && name == u"text-box") return text_.SoftParagraphEnd();  // its own lines
+        if (ns == kDraw && name == u"object") return Formula(attributes.value(QStringLiteral("http://www.w3.org/1999/xlink"), QStringLiteral("href")));
         if (ns == kText && name == u"number") labelled_ = true;  // the label as written
     }
 
@@ -352,6 +354,30 @@ private:
         if (label.isEmpty()) return;
         text_.Text(label);
         text_.Char(u' ');
+    }
+
+    // An embedded formula object, in the calculator's notation: a display formula a line of
+    // its own, one in a sentence in its place. Other objects (charts) give no text.
+    void Formula(QStringView href) {
+        QString name = href.toString();
+        if (name.startsWith(QStringLiteral("./"))) name.remove(0, 2);
+        if (name.isEmpty() || name.startsWith(u'/') || name.contains(QStringLiteral(".."))) return;
+        if (!name.endsWith(u'/')) name += u'/';
+        const QByteArray part = (name + QStringLiteral("content.xml")).toUtf8();
+        if (!zip_.Has(part.constData())) return;
+        ZipContainer::XmlStream stream(zip_, part.constData());
+        QXmlStreamReader::TokenType token;
+        do token = stream.Next();
+        while (token != QXmlStreamReader::StartElement && token != QXmlStreamReader::Invalid &&
+               token != QXmlStreamReader::EndDocument);
+        if (token != QXmlStreamReader::StartElement || stream.Xml().name() != u"math") return;
+        bool display = false;
+        const QString text = detail::ReadMathMl(stream, display);
+        if (text.isEmpty()) return;
+        LabelIfDue();
+        if (display) text_.SoftParagraphEnd();
+        text_.Text(text);
+        atParagraphStart_ = lastWasSpace_ = false;
     }
 
     // Runs of white space in the XML are one space, and none at the start of a paragraph.

@@ -17,12 +17,17 @@ struct Node {
     QString name;   // the element's local name
     QString value;  // its m:val, or the text of an m:t
     bool hasValue = false;
+    QString attribute;  // MathML's display or mathvariant
     std::vector<Node> children;
 };
 
+const QString kOfficeMath = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/math");
+
+bool IsMathMlNamespace(QStringView ns) { return ns == u"http://www.w3.org/1998/Math/MathML"; }
+
 class Reader {
 public:
-    explicit Reader(ZipContainer::XmlStream& stream) : stream_(stream) {}
+    Reader(ZipContainer::XmlStream& stream, bool (*inNamespace)(QStringView)) : stream_(stream), inNamespace_(inNamespace) {}
 
     // The element just started, with what it holds.
     Node Read() {
@@ -33,14 +38,14 @@ public:
             if (token == QXmlStreamReader::Invalid) break;
             if (token == QXmlStreamReader::StartElement) {
                 ++depth;
-                const bool kept = nodes_ < kMaxNodes && open.back() && IsOfficeMathNamespace(stream_.Xml().namespaceUri());
+                const bool kept = nodes_ < kMaxNodes && open.back() && inNamespace_(stream_.Xml().namespaceUri());
                 open.push_back(kept ? &open.back()->children.emplace_back(Start()) : nullptr);
                 nodes_ += kept;
             } else if (token == QXmlStreamReader::EndElement) {
                 --depth;
                 open.pop_back();
-            } else if (token == QXmlStreamReader::Characters && open.back() && open.back()->name == u"t" &&
-                       text_ < kMaxText) {
+            } else if (token == QXmlStreamReader::Characters && open.back() && text_ < kMaxText &&
+                       (open.back()->name == u"t" || !inNamespace_(kOfficeMath))) {
                 const QStringView text = stream_.Xml().text();
                 open.back()->value += text;
                 text_ += text.size();
@@ -54,15 +59,19 @@ private:
         QXmlStreamReader& xml = stream_.Xml();
         Node node;
         node.name = xml.name().toString();
-        for (const QXmlStreamAttribute& a : xml.attributes())
+        for (const QXmlStreamAttribute& a : xml.attributes()) {
             if (a.name() == u"val" && IsOfficeMathNamespace(a.namespaceUri())) {
                 node.value = a.value().left(64).toString();
                 node.hasValue = true;
+            } else if (a.namespaceUri().isEmpty() && (a.name() == u"display" || a.name() == u"mathvariant")) {
+                node.attribute = a.value().left(64).toString();  // MathML's
             }
+        }
         return node;
     }
 
     ZipContainer::XmlStream& stream_;
+    bool (*inNamespace_)(QStringView);
     std::size_t nodes_ = 0;
     qsizetype text_ = 0;
 };
@@ -243,6 +252,89 @@ QString Render(const Node& node) {
     return Content(&node);  // m:e, m:acc, m:bar, m:box, m:groupChr, ...: what they hold
 }
 
+// MathML as the Office Math it stands for, so that both are given alike.
+Node Element(const QString& name, std::vector<Node> children = {}) {
+    Node node;
+    node.name = name;
+    node.children = std::move(children);
+    return node;
+}
+
+Node TextRun(const QString& text, bool upright) {
+    Node t = Element(QStringLiteral("t"));
+    t.value = text.trimmed();
+    std::vector<Node> children = {std::move(t)};
+    if (upright) {
+        Node sty = Element(QStringLiteral("sty"));
+        sty.value = QStringLiteral("p");
+        sty.hasValue = true;
+        children.insert(children.begin(), Element(QStringLiteral("rPr"), {std::move(sty)}));
+    }
+    return Element(QStringLiteral("r"), std::move(children));
+}
+
+bool IsLargeOperator(const Node& mathMl) {
+    if (mathMl.name != u"mo") return false;
+    const QString op = mathMl.value.trimmed();
+    return IsIntegral(op) || op == u"\u2211" || op == u"\u220F";
+}
+
+Node FromMathMl(const Node& m);
+
+std::vector<Node> FromMathMlChildren(const Node& m) {
+    std::vector<Node> out;
+    for (std::size_t i = 0; i < m.children.size(); ++i) {
+        out.push_back(FromMathMl(m.children[i]));
+        // A sum or product takes the term after it; an integral finds its "dx" on its own.
+        Node& last = out.back();
+        if (last.name == u"nary" && !IsIntegral(Property(last, u"naryPr", u"chr", QString())) && i + 1 < m.children.size())
+            last.children.push_back(Element(QStringLiteral("e"), {FromMathMl(m.children[++i])}));
+    }
+    return out;
+}
+
+Node Slot(const QString& name, const Node& m, std::size_t at) {
+    return Element(name, at < m.children.size() ? std::vector<Node>{FromMathMl(m.children[at])} : std::vector<Node>{});
+}
+
+Node FromMathMl(const Node& m) {
+    const QString& n = m.name;
+    if (n == u"mi") return TextRun(m.value, m.value.trimmed().size() > 1 || m.attribute == u"normal");
+    if (n == u"mn" || n == u"mo" || n == u"mtext" || n == u"ms") return TextRun(m.value, n != u"mn");
+    if (n == u"mfrac") return Element(QStringLiteral("f"), {Slot(QStringLiteral("num"), m, 0), Slot(QStringLiteral("den"), m, 1)});
+    if (n == u"msqrt") return Element(QStringLiteral("rad"), {Element(QStringLiteral("e"), FromMathMlChildren(m))});
+    if (n == u"mroot") return Element(QStringLiteral("rad"), {Slot(QStringLiteral("e"), m, 0), Slot(QStringLiteral("deg"), m, 1)});
+    const bool scripts = n == u"msup" || n == u"msub" || n == u"msubsup" || n == u"munder" || n == u"mover" ||
+                         n == u"munderover";
+    if (scripts && !m.children.empty() && IsLargeOperator(m.children[0])) {
+        Node chr = Element(QStringLiteral("chr"));
+        chr.value = m.children[0].value.trimmed();
+        chr.hasValue = true;
+        const bool under = n == u"msub" || n == u"msubsup" || n == u"munder" || n == u"munderover";
+        const bool over = n == u"msup" || n == u"mover";
+        return Element(QStringLiteral("nary"), {Element(QStringLiteral("naryPr"), {std::move(chr)}),
+                                                 Slot(QStringLiteral("sub"), m, under ? 1 : 99),
+                                                 Slot(QStringLiteral("sup"), m, over ? 1 : under && m.children.size() > 2 ? 2 : 99)});
+    }
+    if (n == u"msup" || n == u"mover") return Element(QStringLiteral("sSup"), {Slot(QStringLiteral("e"), m, 0), Slot(QStringLiteral("sup"), m, 1)});
+    if (n == u"msub" || n == u"munder") return Element(QStringLiteral("sSub"), {Slot(QStringLiteral("e"), m, 0), Slot(QStringLiteral("sub"), m, 1)});
+    if (n == u"msubsup" || n == u"munderover")
+        return Element(QStringLiteral("sSubSup"), {Slot(QStringLiteral("e"), m, 0), Slot(QStringLiteral("sub"), m, 1), Slot(QStringLiteral("sup"), m, 2)});
+    if (n == u"mtable") {
+        std::vector<Node> rows;
+        for (const Node& tr : m.children) {
+            std::vector<Node> cells;
+            for (const Node& td : tr.children) cells.push_back(Element(QStringLiteral("e"), FromMathMlChildren(td)));
+            rows.push_back(Element(QStringLiteral("mr"), std::move(cells)));
+        }
+        return Element(QStringLiteral("m"), std::move(rows));
+    }
+    if (n == u"mrow" && m.children.size() == 3 && m.children[1].name == u"mtable") return FromMathMl(m.children[1]);
+    if (n == u"semantics") return m.children.empty() ? Element(QStringLiteral("e")) : FromMathMl(m.children[0]);
+    if (n == u"annotation" || n == u"annotation-xml" || n == u"mspace" || n == u"mphantom") return Element(QStringLiteral("e"));
+    return Element(QStringLiteral("e"), FromMathMlChildren(m));  // mrow, mstyle, mpadded, math, ...
+}
+
 }  // namespace
 
 bool IsOfficeMathNamespace(QStringView ns) {
@@ -251,12 +343,23 @@ bool IsOfficeMathNamespace(QStringView ns) {
 }
 
 QString ReadOfficeMath(ZipContainer::XmlStream& stream) {
-    const Node root = Reader(stream).Read();
+    const Node root = Reader(stream, IsOfficeMathNamespace).Read();
     if (root.name != u"oMathPara") return Content(&root);
     QStringList lines;
     for (const Node& child : root.children)
         if (child.name == u"oMath") lines << Content(&child);
     return lines.join(u'\n');
+}
+
+}  // namespace gdx::fmt::detail
+
+namespace gdx::fmt::detail {
+
+QString ReadMathMl(ZipContainer::XmlStream& stream, bool& display) {
+    const Node root = Reader(stream, IsMathMlNamespace).Read();
+    display = root.attribute == u"block";
+    const Node converted = FromMathMl(root);
+    return Content(&converted);
 }
 
 }  // namespace gdx::fmt::detail

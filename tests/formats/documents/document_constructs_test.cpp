@@ -350,14 +350,17 @@ TEST(DocumentConstructs, EquationsAreOneLineInTheCalculatorsNotation) {
     });
 }
 
+// The same equations as Office Math (.docx) and as MathML formula objects (.odt).
 TEST(DocumentConstructs, PandocsEquationsAreOneLineEach) {
-    QFile file(QStringLiteral(FORMATS_FIXTURES "/documents/pandoc-equations.docx"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  for (const char* name : {"pandoc-equations.docx", "pandoc-equations.odt"}) {
+    QFile file(QStringLiteral(FORMATS_FIXTURES "/documents/") + QString::fromLatin1(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     const LoadedText read = LoadText(file.readAll().toStdString());
-    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    ASSERT_TRUE(read.error.isEmpty()) << name << ": " << read.error.toStdString();
     EXPECT_EQ(Shown(read), "The roots are x=(\u2212" "b\u00B1\u221A(b\u00B2-4\u00B7" "a\u00B7" "c))/(2\u00B7" "a) in general.\n"
                            "\u222B(f(x),x,a,b)+\u03A3(k\u00B2,k,1,n)\n"
-                           "[1,2;3,4]\u03B1\u2264\u03C0");
+                           "[1,2;3,4]\u03B1\u2264\u03C0") << name;
+  }
 }
 
 }  // namespace
