@@ -208,7 +208,7 @@ private:
             if (name == u"Fallback") Skip(stream);  // the same content for older readers
             return;
         }
-        if (detail::IsOfficeMathNamespace(xml.namespaceUri()) && (name == u"oMath" || name == u"oMathPara"))
+        if ((name == u"oMath" || name == u"oMathPara") && detail::IsOfficeMathNamespace(xml.namespaceUri()))
             return Equation(stream, name == u"oMathPara");
         if (!IsWordNamespace(xml.namespaceUri())) return;
         if (name == u"del" || name == u"moveFrom" || name == u"instrText" || name == u"delInstrText" ||
