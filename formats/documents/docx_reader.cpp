@@ -208,12 +208,16 @@ private:
             if (name == u"Fallback") Skip(stream);  // the same content for older readers
             return;
         }
-        if ((name == u"oMath" || name == u"oMathPara") && detail::IsOfficeMathNamespace(xml.namespaceUri()))
-            return Equation(stream, name == u"oMathPara");
-        if (!IsWordNamespace(xml.namespaceUri())) return;
+        if (!IsWordNamespace(xml.namespaceUri())) {
+            if ((name == u"oMath" || name == u"oMathPara") && detail::IsOfficeMathNamespace(xml.namespaceUri()))
+                Equation(stream, name == u"oMathPara");
+            return;
+        }
         if (name == u"del" || name == u"moveFrom" || name == u"instrText" || name == u"delInstrText" ||
-            name == u"delText" || name == u"sectPr" || name == u"tblPr" || name == u"trPr" || name == u"tcPr" ||
-            name == u"pPrChange" || name == u"rPrChange")  // what the properties were before an edit
+            name == u"delText" || name == u"sectPr" || name == u"tblPr" || name == u"trPr" || name == u"tcPr")
+            return Skip(stream);
+        // What the properties were before an edit.
+        if ((inParagraphProperties_ && name == u"pPrChange") || (inRunProperties_ && name == u"rPrChange"))
             return Skip(stream);
         if (name == u"pPr") inParagraphProperties_ = true, listNumber_ = -1, listLevel_ = -1, paragraphStyle_.clear();
         else if (name == u"numId" && inParagraphProperties_) listNumber_ = WordAttribute(xml, u"val").toInt();
