@@ -133,6 +133,14 @@ void UnmappedTally::Add(const Unmapped& more, std::size_t shift) {
     out_.standInCount += more.standInCount;
 }
 
+void UnmappedTally::Repeat(std::size_t from, std::size_t length, std::size_t times) {
+    const auto first = std::lower_bound(out_.at.begin(), out_.at.end(), from);
+    const std::vector<std::size_t> repeated(first, out_.at.end());
+    for (std::size_t copy = 1; copy <= times && !repeated.empty(); ++copy)
+        for (std::size_t at : repeated) out_.at.push_back(at + copy * length);
+    out_.count += repeated.size() * times;
+}
+
 void UnmappedTally::Note(QSet<char32_t>& seen, QString& chars, char32_t ch) {
     if (seen.contains(ch)) return;
     seen.insert(ch);

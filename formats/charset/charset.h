@@ -31,6 +31,8 @@ public:
     void AddStandIn(char16_t ch);
     // The report of codes that were appended at offset `shift` of these.
     void Add(const Unmapped& more, std::size_t shift);
+    // The codes from `from` to the end (`length` of them) were appended `times` more.
+    void Repeat(std::size_t from, std::size_t length, std::size_t times);
 
 private:
     static void Note(QSet<char32_t>& seen, QString& chars, char32_t ch);

@@ -91,6 +91,7 @@ struct Incoming {
         for (const auto& [from, to] : kPlainEquivalents) codes[from] = codes[to];
         AddLettersWithoutTheirMarks();
         for (const auto& [from, text] : kStandIns) AddStandIn(from, std::u16string_view(text));
+        AddCompatibilityForms();
     }
 
     void AddStandIn(char16_t from, std::u16string_view text) {
@@ -101,6 +102,25 @@ struct Incoming {
         }
         codes[from] = kStandIn;
         standIns[from] = std::move(out);
+    }
+
+    // A character the set lacks whose compatibility form (NFKC) the set has: full-width
+    // letters and digits, ligatures, circled and superscript characters. A form that is the
+    // same letter in another width or style is that letter; any other (superscript 4 as "4",
+    // a circled 1 as "1") changes what the text says, so it is a stand-in the user is told of.
+    void AddCompatibilityForms() {
+        for (char32_t c = 0x80; c < 0x10000; ++c) {
+            if (QChar::isSurrogate(c) || codes[c] != kNoCode) continue;
+            const QChar::Decomposition tag = QChar::decompositionTag(c);
+            if (tag == QChar::NoDecomposition || tag == QChar::Canonical) continue;
+            const QString form = QString(QChar(c)).normalized(QString::NormalizationForm_KC);
+            const bool sameLetter = tag == QChar::Wide || tag == QChar::Narrow || tag == QChar::Font || tag == QChar::NoBreak;
+            if (sameLetter && form.size() == 1 && codes[form[0].unicode()] >= 0) {
+                codes[c] = codes[form[0].unicode()];
+                continue;
+            }
+            AddStandIn(static_cast<char16_t>(c), std::u16string_view(reinterpret_cast<const char16_t*>(form.utf16()), form.size()));
+        }
     }
 
     // A Latin letter the set lacks (c with caron, s with comma below, ...) is still readable

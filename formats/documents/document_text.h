@@ -22,6 +22,11 @@ public:
     void SoftParagraphEnd() { Out().SoftParagraphEnd(); }
     bool AtParagraphStart() const { return inNote_ ? notes_.AtParagraphStart() : body_.AtParagraphStart(); }
 
+    // Text shown several times (a repeated table cell): its start, then the text from there
+    // again `times` more, in the same place (body or note).
+    std::size_t RepeatMark() { return Out().RepeatMark(); }
+    void Repeat(std::size_t mark, std::uint64_t times) { Out().Repeat(mark, times); }
+
     // Text from BeginNote to EndNote is a footnote: it goes after the body, each note a
     // paragraph of its own starting with its mark.
     void BeginNote(const QString& mark);

@@ -4,11 +4,13 @@
 #include "formats/charset/charset_symbol_fonts.h"
 #include "formats/documents/document_text.h"
 #include "formats/documents/list_numbering.h"
+#include "formats/documents/office_math.h"
 
 #include <QSet>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace gdx::fmt {
@@ -71,30 +73,41 @@ public:
 // The notes' texts by their ids; a note the body cites has a place, empty until it is read.
 using NoteTexts = std::unordered_map<QString, std::optional<QString>>;
 
+// How footnotes and endnotes are numbered: a list number style and the first number.
+struct NoteFormat {
+    int style = 0;
+    int start = 1;
+};
+
 struct NoteRef {
     bool endnote;
     QString id;
-    int number;  // 0 for a note with a mark of its own
+    QString mark;  // empty for a note with a mark of its own
 };
 
 class BodyOutput : public Output {
 public:
-    explicit BodyOutput(detail::DocumentText& text) : text_(text) {}
+    BodyOutput(detail::DocumentText& text, NoteFormat footnotes, NoteFormat endnotes)
+        : text_(text), footnoteFormat_(footnotes), endnoteFormat_(endnotes) {}
     void Char(char16_t c) override { text_.Char(c); }
     void LineBreak() override { text_.LineBreak(); }
     void ParagraphEnd() override { text_.ParagraphEnd(); }
     void SoftParagraphEnd() override { text_.SoftParagraphEnd(); }
     void NoteReference(bool endnote, const QString& id, bool customMark) override {
         int& count = endnote ? endnotes_ : footnotes_;
-        const int number = customMark ? 0 : ++count;
-        if (refs.size() < kMaxNoteRefs) refs.push_back({endnote, id, number});
-        if (number > 0) text_.Text(QString::number(number));
+        const NoteFormat& format = endnote ? endnoteFormat_ : footnoteFormat_;
+        const QString mark = customMark ? QString()
+                                        : detail::ListNumber(detail::ClampedListNumber(static_cast<long long>(format.start) + count++),
+                                                             format.style);
+        if (refs.size() < kMaxNoteRefs) refs.push_back({endnote, id, mark});
+        text_.Text(mark);
     }
     void NoteMark() override {}
     std::vector<NoteRef> refs;
 
 private:
     detail::DocumentText& text_;
+    NoteFormat footnoteFormat_, endnoteFormat_;
     int footnotes_ = 0;
     int endnotes_ = 0;
 };
@@ -119,11 +132,23 @@ private:
     TextBudget& budget_;
 };
 
+// What a paragraph style says of numbering: its list and level (-1 where it says nothing),
+// and the style it is based on.
+struct ParagraphStyle {
+    int numId = -1;
+    int level = -1;
+    QString basedOn;
+};
+using ParagraphStyles = std::unordered_map<QString, ParagraphStyle>;
+
+// Documents define a few hundred styles; past this many, further ones are not kept.
+constexpr std::size_t kMaxStyles = 1 << 14;
+
 // Walks a part of the document (the body, the footnotes, the endnotes) in reading order.
 class Walker {
 public:
-    Walker(detail::RtfLists& lists, TextBudget& budget, QString& error)
-        : lists_(lists), budget_(budget), error_(error) {}
+    Walker(detail::RtfLists& lists, const ParagraphStyles& styles, TextBudget& budget, QString& error)
+        : lists_(lists), styles_(styles), budget_(budget), error_(error) {}
 
     // The body of `part` into `out`; for the notes' parts, the text of each note that `notes`
     // holds the (empty) place of, each once.
@@ -183,13 +208,22 @@ private:
             if (name == u"Fallback") Skip(stream);  // the same content for older readers
             return;
         }
-        if (!IsWordNamespace(xml.namespaceUri())) return;
+        if (!IsWordNamespace(xml.namespaceUri())) {
+            if ((name == u"oMath" || name == u"oMathPara") && detail::IsOfficeMathNamespace(xml.namespaceUri()))
+                Equation(stream, name == u"oMathPara");
+            return;
+        }
         if (name == u"del" || name == u"moveFrom" || name == u"instrText" || name == u"delInstrText" ||
             name == u"delText" || name == u"sectPr" || name == u"tblPr" || name == u"trPr" || name == u"tcPr")
             return Skip(stream);
-        if (name == u"pPr") inParagraphProperties_ = true, listNumber_ = 0, listLevel_ = 0;
+        // What the properties were before an edit.
+        if ((inParagraphProperties_ && name == u"pPrChange") || (inRunProperties_ && name == u"rPrChange"))
+            return Skip(stream);
+        if (name == u"pPr") inParagraphProperties_ = true, listNumber_ = -1, listLevel_ = -1, paragraphStyle_.clear();
         else if (name == u"numId" && inParagraphProperties_) listNumber_ = WordAttribute(xml, u"val").toInt();
         else if (name == u"ilvl" && inParagraphProperties_) listLevel_ = WordAttribute(xml, u"val").toInt();
+        else if (name == u"pStyle" && inParagraphProperties_) paragraphStyle_ = WordAttribute(xml, u"val").toString();
+        else if (name == u"framePr" && inParagraphProperties_) dropCap_ = IsDropCap(WordAttribute(xml, u"dropCap"));
         else if (inParagraphProperties_) return;  // tab stops and the paragraph mark's look
         else if (name == u"r") runHidden_ = false, inRun_ = true;
         else if (name == u"rPr") inRunProperties_ = inRun_;
@@ -217,7 +251,8 @@ private:
             inParagraphProperties_ = false;
             Label();
         } else if (name == u"p") {
-            out_->ParagraphEnd();
+            // A drop cap is the first letter of the paragraph after it, set in a frame.
+            if (!std::exchange(dropCap_, false)) out_->ParagraphEnd();
         } else if (name == u"t") {
             inText_ = false;
         } else if (name == u"rPr") {
@@ -225,6 +260,17 @@ private:
         } else if (name == u"r") {
             inRun_ = false;
             runHidden_ = false;
+        }
+    }
+
+    // An equation in the calculator's notation: a display equation (m:oMathPara) a line of its
+    // own, one in a sentence in its place.
+    void Equation(ZipContainer::XmlStream& stream, bool display) {
+        const QString text = detail::ReadOfficeMath(stream);
+        if (display) out_->SoftParagraphEnd();
+        for (QChar c : text) {
+            if (c == u'\n') out_->LineBreak();
+            else out_->Char(c.unicode());
         }
     }
 
@@ -243,9 +289,23 @@ private:
         out_->Char(SymbolFontChar(kind, static_cast<char16_t>(value)));
     }
 
+    static bool IsDropCap(QStringView value) { return value == u"drop" || value == u"margin"; }
+
+    // The paragraph's list and level: its own, or its style's (and the styles that one is
+    // based on); a list that names the style picks the level. Number 0 is no list.
     void Label() {
-        if (listNumber_ <= 0) return;
-        const QString label = lists_.NextLabel(listNumber_, listLevel_);
+        int number = listNumber_, level = listLevel_;
+        QString style = paragraphStyle_;
+        for (int depth = 0; depth < kMaxStyleChain && (number < 0 || level < 0) && !style.isEmpty(); ++depth) {
+            const auto found = styles_.find(style);
+            if (found == styles_.end()) break;
+            if (number < 0) number = found->second.numId;
+            if (level < 0) level = found->second.level;
+            style = found->second.basedOn;
+        }
+        if (number <= 0) return;
+        if (level < 0) level = std::max(0, lists_.LevelOfStyle(number, paragraphStyle_));
+        const QString label = lists_.NextLabel(number, level);
         if (label.isEmpty()) return;
         for (QChar c : label) out_->Char(c.unicode());
         out_->Char(u' ');
@@ -260,14 +320,20 @@ private:
         }
     }
 
+    // Styles are based on a few others; a longer chain (or a loop) is not followed further.
+    static constexpr int kMaxStyleChain = 32;
+
     detail::RtfLists& lists_;
+    const ParagraphStyles& styles_;
     TextBudget& budget_;
     QString& error_;
     Output* out_ = nullptr;
     QString noteId_;
     bool inParagraphProperties_ = false;
-    int listNumber_ = 0;
-    int listLevel_ = 0;
+    int listNumber_ = -1;  // -1: the paragraph names none
+    int listLevel_ = -1;
+    QString paragraphStyle_;
+    bool dropCap_ = false;
     bool inRun_ = false;
     bool inRunProperties_ = false;
     bool runHidden_ = false;
@@ -282,6 +348,7 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
     QXmlStreamReader& xml = stream.Xml();
     detail::RtfListLevel* level = nullptr;
     int numId = 0;
+    int overrideLevel = -1;  // the level a w:lvlOverride of a w:num is about
     bool inLevelRunProperties = false;
     for (;;) {
         const auto token = stream.Next();
@@ -291,6 +358,8 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
         if (token == QXmlStreamReader::EndElement) {
             if (tag == u"lvl") level = nullptr;
             if (tag == u"rPr") inLevelRunProperties = false;
+            if (tag == u"lvlOverride") overrideLevel = -1;
+            if (tag == u"num") numId = 0;
             continue;
         }
         if (token != QXmlStreamReader::StartElement) continue;
@@ -299,7 +368,13 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
             detail::RtfList& list = lists.NewList();
             list.id = WordAttribute(xml, u"abstractNumId").toInt() + 1;
         } else if (tag == u"lvl") {
-            level = lists.NewLevel();
+            level = overrideLevel >= 0 ? lists.OverrideLevel(numId, overrideLevel) : lists.NewLevel();
+        } else if (tag == u"lvlOverride" && numId > 0) {
+            overrideLevel = std::clamp(WordAttribute(xml, u"ilvl").toInt(), 0, detail::RtfLists::kLevels - 1);
+        } else if (tag == u"startOverride" && overrideLevel >= 0) {
+            lists.OverrideStart(numId, overrideLevel, detail::ClampedListNumber(value.toLongLong()));
+        } else if (level && tag == u"pStyle") {
+            level->paragraphStyle = value.left(256).toString();
         } else if (level && tag == u"start") {
             level->start = detail::ClampedListNumber(value.toLongLong());
         } else if (level && tag == u"numFmt") {
@@ -316,6 +391,62 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
         } else if (tag == u"abstractNumId" && numId > 0) {
             lists.Override(numId, value.toInt() + 1);
         }
+    }
+    error = stream.Error();
+    return error.isEmpty();
+}
+
+bool ReadStyles(const ZipContainer& zip, const QString& part, ParagraphStyles& styles, QString& error) {
+    const QByteArray name = part.toUtf8();
+    if (name.isEmpty() || !zip.Has(name.constData())) return true;
+    ZipContainer::XmlStream stream(zip, name.constData());
+    QXmlStreamReader& xml = stream.Xml();
+    ParagraphStyle* style = nullptr;
+    ParagraphStyle spare;
+    for (;;) {
+        const auto token = stream.Next();
+        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument) break;
+        if (!IsWordNamespace(xml.namespaceUri())) continue;
+        const QStringView tag = xml.name();
+        if (token == QXmlStreamReader::EndElement && tag == u"style") style = nullptr;
+        if (token != QXmlStreamReader::StartElement) continue;
+        const QStringView value = WordAttribute(xml, u"val");
+        if (tag == u"style") {
+            const QString id = WordAttribute(xml, u"styleId").left(256).toString();
+            style = styles.size() < kMaxStyles || styles.contains(id) ? &(styles[id] = ParagraphStyle{}) : &(spare = {});
+        } else if (style && tag == u"basedOn") {
+            style->basedOn = value.left(256).toString();
+        } else if (style && tag == u"numId") {
+            style->numId = value.toInt();
+        } else if (style && tag == u"ilvl") {
+            style->level = value.toInt();
+        }
+    }
+    error = stream.Error();
+    return error.isEmpty();
+}
+
+// The document's settings for its notes: Word numbers footnotes 1, 2, 3 and endnotes i, ii,
+// iii unless the settings say otherwise.
+bool ReadNoteFormats(const ZipContainer& zip, const QString& part, NoteFormat& footnotes, NoteFormat& endnotes,
+                     QString& error) {
+    endnotes.style = ListStyleOf(u"lowerRoman");
+    const QByteArray name = part.toUtf8();
+    if (name.isEmpty() || !zip.Has(name.constData())) return true;
+    ZipContainer::XmlStream stream(zip, name.constData());
+    QXmlStreamReader& xml = stream.Xml();
+    NoteFormat* format = nullptr;
+    for (;;) {
+        const auto token = stream.Next();
+        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument) break;
+        if (!IsWordNamespace(xml.namespaceUri())) continue;
+        const QStringView tag = xml.name();
+        if (token == QXmlStreamReader::EndElement && (tag == u"footnotePr" || tag == u"endnotePr")) format = nullptr;
+        if (token != QXmlStreamReader::StartElement) continue;
+        if (tag == u"footnotePr") format = &footnotes;
+        else if (tag == u"endnotePr") format = &endnotes;
+        else if (format && tag == u"numFmt") format->style = ListStyleOf(WordAttribute(xml, u"val"));
+        else if (format && tag == u"numStart") format->start = detail::ClampedListNumber(WordAttribute(xml, u"val").toLongLong());
     }
     error = stream.Error();
     return error.isEmpty();
@@ -362,7 +493,7 @@ void AppendNotes(detail::DocumentText& text, const std::vector<NoteRef>& refs,
             continue;
         text.Budget().Refund(static_cast<std::size_t>(found->second->size()));  // counted as it was read
         QString note = *found->second;
-        const QString mark = ref.number > 0 ? QString::number(ref.number) : QString();
+        const QString& mark = ref.mark;
         if (note.contains(QChar(kNoteMark))) note.replace(QChar(kNoteMark), mark);
         else if (!mark.isEmpty()) note.prepend(mark + u' ');
         while (note.endsWith(u'\n')) note.chop(1);
@@ -398,13 +529,17 @@ LoadedText ReadDocx(const ZipContainer& zip) {
     };
     detail::RtfLists lists;
     if (!ReadNumbering(zip, part("numbering"), lists, out.error)) return out;
+    ParagraphStyles styles;
+    if (!ReadStyles(zip, part("styles"), styles, out.error)) return out;
+    NoteFormat footnoteFormat, endnoteFormat;
+    if (!ReadNoteFormats(zip, part("settings"), footnoteFormat, endnoteFormat, out.error)) return out;
     detail::DocumentText text(out.unmapped);
-    BodyOutput body(text);
-    if (!Walker(lists, text.Budget(), out.error).Walk(zip, main.toUtf8().constData(), &body, nullptr)) return out;
+    BodyOutput body(text, footnoteFormat, endnoteFormat);
+    if (!Walker(lists, styles, text.Budget(), out.error).Walk(zip, main.toUtf8().constData(), &body, nullptr)) return out;
     // Only the notes the body cites are kept, each once.
     NoteTexts footnotes, endnotes;
     for (const NoteRef& ref : body.refs) (ref.endnote ? endnotes : footnotes).try_emplace(ref.id);
-    Walker walker(lists, text.Budget(), out.error);
+    Walker walker(lists, styles, text.Budget(), out.error);
     for (const auto& [type, notes] : {std::pair{"footnotes", &footnotes}, std::pair{"endnotes", &endnotes}}) {
         const QByteArray name = part(type).toUtf8();
         if (!notes->empty() && !name.isEmpty() && zip.Has(name.constData()) &&

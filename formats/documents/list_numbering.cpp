@@ -65,6 +65,31 @@ RtfListLevel* RtfLists::NewLevel() {
     return &lists_.back().levels.emplace_back();
 }
 
+RtfLists::ListOverride* RtfLists::OverrideOf(int number) {
+    if (overrides_.size() >= kMaxLists && !overrides_.contains(number)) return nullptr;
+    return &overrides_[number];
+}
+
+void RtfLists::OverrideStart(int number, int level, int start) {
+    ListOverride* o = OverrideOf(number);
+    if (o && level >= 0 && level < kLevels && o->starts.size() < kLevels) o->starts.emplace_back(level, start);
+}
+
+RtfListLevel* RtfLists::OverrideLevel(int number, int level) {
+    ListOverride* o = OverrideOf(number);
+    if (!o || level < 0 || level >= kLevels || o->levels.size() >= kLevels) return nullptr;
+    return &o->levels.emplace_back(level, RtfListLevel{}).second;
+}
+
+int RtfLists::LevelOfStyle(int number, QStringView style) const {
+    const auto override = overrides_.find(number);
+    const RtfList* list = override == overrides_.end() ? nullptr : ListById(override->second.listId);
+    if (!list || style.isEmpty()) return -1;
+    for (std::size_t i = 0; i < list->levels.size(); ++i)
+        if (list->levels[i].paragraphStyle == style) return static_cast<int>(i);
+    return -1;
+}
+
 const RtfList* RtfLists::ListById(int id) const {
     const auto found = std::find_if(lists_.begin(), lists_.end(), [id](const RtfList& l) { return l.id == id; });
     return found == lists_.end() ? nullptr : &*found;
@@ -72,10 +97,22 @@ const RtfList* RtfLists::ListById(int id) const {
 
 QString RtfLists::NextLabel(int number, int level) {
     const auto override = overrides_.find(number);
-    const RtfList* list = override == overrides_.end() ? nullptr : ListById(override->second);
+    const RtfList* list = override == overrides_.end() ? nullptr : ListById(override->second.listId);
     if (!list || level < 0 || level >= static_cast<int>(list->levels.size())) return {};
-    std::array<int, kLevels>& counters = counters_.try_emplace(list->id).first->second;
-    const auto& levels = list->levels;
+    // An override that restarts or redefines levels counts on its own; the others share the
+    // list's counters, so that the list goes on through them.
+    const ListOverride& o = override->second;
+    std::array<int, kLevels>& counters =
+        o.Own() ? overrideCounters_.try_emplace(number).first->second : counters_.try_emplace(list->id).first->second;
+    std::vector<RtfListLevel> overridden;
+    if (o.Own()) {
+        overridden = list->levels;
+        for (const auto& [at, described] : o.levels)
+            if (at < static_cast<int>(overridden.size())) overridden[static_cast<std::size_t>(at)] = described;
+        for (const auto& [at, start] : o.starts)
+            if (at < static_cast<int>(overridden.size())) overridden[static_cast<std::size_t>(at)].start = start;
+    }
+    const auto& levels = o.Own() ? overridden : list->levels;
     counters[level] = NextListNumber(counters[level], levels[level].start);
     std::fill(counters.begin() + level + 1, counters.end(), 0);
     // The first unit of the label text is its length; the units 0 to 8 stand for the numbers

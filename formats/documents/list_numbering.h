@@ -6,8 +6,10 @@
 #include "formats/charset/charset_symbol_fonts.h"
 
 #include <QString>
+#include <QStringView>
 #include <array>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace gdx::fmt::detail {
@@ -17,6 +19,7 @@ struct RtfListLevel {
     int start = 1;        // \levelstartat
     QString text;         // \leveltext: a length unit, then characters and level placeholders 0-8
     SymbolFont font = SymbolFont::None;
+    QString paragraphStyle;  // the paragraph style whose paragraphs take this level (Word's w:pStyle)
 };
 
 struct RtfList {
@@ -35,21 +38,39 @@ public:
     RtfListLevel* NewLevel();  // in the last list; null outside one
     RtfList* LastList() { return full_ ? &spare_ : lists_.empty() ? nullptr : &lists_.back(); }
     void Override(int number, int listId) {
-        if (overrides_.size() < kMaxLists || overrides_.contains(number)) overrides_[number] = listId;
+        if (ListOverride* o = OverrideOf(number)) o->listId = listId;
     }
+    // List override `number` starts `level` afresh at `start`, or describes that level itself:
+    // either gives the override counters of its own.
+    void OverrideStart(int number, int level, int start);
+    RtfListLevel* OverrideLevel(int number, int level);  // null when not kept
+
+    // The level of list override `number` that paragraphs in `style` take, or -1.
+    int LevelOfStyle(int number, QStringView style) const;
 
     // The next label of list override `number` at `level`, counted on from the last one;
     // empty when the document does not describe that list.
     QString NextLabel(int number, int level);
 
 private:
+    // A list override: the list it numbers, with levels that start elsewhere or differ.
+    struct ListOverride {
+        int listId = 0;
+        std::vector<std::pair<int, int>> starts;               // level, start
+        std::vector<std::pair<int, RtfListLevel>> levels;      // level, its description
+        bool Own() const { return !starts.empty() || !levels.empty(); }
+    };
+
     const RtfList* ListById(int id) const;
+    ListOverride* OverrideOf(int number);
 
     std::vector<RtfList> lists_;
     RtfList spare_;  // what a list past kMaxLists is read into, and forgotten
     bool full_ = false;
-    std::unordered_map<int, int> overrides_;  // \ls number to \listid
+    std::unordered_map<int, ListOverride> overrides_;  // by \ls number (Word's numId)
     std::unordered_map<int, std::array<int, kLevels>> counters_;  // by \listid; 0 = not begun
+    // Those of the overrides that count on their own, by \ls number.
+    std::unordered_map<int, std::array<int, kLevels>> overrideCounters_;
 };
 
 // List numbers stay within this, however a document starts or counts them; a list that

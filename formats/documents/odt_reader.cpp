@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/documents/odt_reader.h"
 
+#include "formats/charset/charset_symbol_fonts.h"
 #include "formats/documents/document_text.h"
 #include "formats/documents/list_numbering.h"
+#include "formats/documents/office_math.h"
 
 #include <QCoreApplication>
 #include <QSet>
+#include <algorithm>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace gdx::fmt {
@@ -33,6 +37,23 @@ struct ListLevelStyle {
 };
 
 using ListStyle = std::array<ListLevelStyle, detail::RtfLists::kLevels>;
+using Counters = std::array<int, detail::RtfLists::kLevels>;
+
+// How a class of notes (footnotes, endnotes) is numbered.
+struct NoteNumbering {
+    int style = 0;
+    int offset = 0;  // what the first note's number is above 1
+    int count = 0;   // automatic notes so far
+};
+
+// A table cell or row shown `times` more than once, from where its text began.
+struct Repeated {
+    std::size_t mark = 0;
+    std::uint64_t times = 0;
+};
+
+// Spreadsheets repeat a cell across all their columns; no table shows more than this.
+constexpr std::uint64_t kMaxRepeat = std::uint64_t{1} << 32;
 
 // A label's prefix, suffix or bullet is a character or two; a longer one is cut, so that no
 // label is longer than a line.
@@ -110,6 +131,14 @@ private:
         if (Skipped(xml)) return SkipElement(stream);
         if (ns == kStyle && name == u"style") return StyleStart(attributes);
         if (ns == kStyle && name == u"text-properties") return TextProperties(attributes);
+        if (ns == kText && name == u"notes-configuration") return NotesConfiguration(attributes);
+        if (ns == kText && name == u"outline-style") {
+            inOutlineStyle_ = hasOutline_ = true;
+            outline_ = ListStyle{};
+            for (ListLevelStyle& l : outline_) l.style = NumberStyle({});  // a level not described has no number
+            return;
+        }
+        if (ns == kText && name == u"outline-level-style") return ListLevelStyleStart(false, attributes);
         if (ns == kText && name == u"list-style") {
             listStyleName_ = attributes.value(kStyle, QStringLiteral("name")).toString();
             if (listStyles_.size() < kMaxListStyles || listStyles_.contains(listStyleName_))
@@ -121,9 +150,14 @@ private:
         if (!body) return;
         if (ns == kText && name == u"section" && attributes.value(kText, QStringLiteral("display")) == u"none")
             return SkipElement(stream);
+        if (ns == kTable && (name == u"table-cell" || name == u"covered-table-cell"))
+            return RepeatStart(attributes.value(kTable, QStringLiteral("number-columns-repeated")));
+        if (ns == kTable && name == u"table-row")
+            return RepeatStart(attributes.value(kTable, QStringLiteral("number-rows-repeated")));
         if (ns == kText && name == u"list") return ListStart(attributes);
         if (ns == kText && (name == u"list-item" || name == u"list-header")) return ListItemStart(name == u"list-item", attributes);
-        if (ns == kText && (name == u"p" || name == u"h")) return ParagraphStart();
+        if (ns == kText && name == u"h") return HeadingStart(attributes);
+        if (ns == kText && name == u"p") return ParagraphStart();
         if (inParagraph_ == 0) return;
         if (ns == kText && name == u"span") return SpanStart(attributes);
         if (ns == kText && name == u"s") return Spaces(attributes.value(kText, QStringLiteral("c")));
@@ -131,6 +165,7 @@ private:
         if (ns == kText && name == u"line-break") return text_.LineBreak();
         if (ns == kText && name == u"note") return inNoteBody_ ? SkipElement(stream) : NoteStart(stream);
         if (ns == kDraw && name == u"text-box") return text_.SoftParagraphEnd();  // its own lines
+        if (ns == kDraw && name == u"object") return Formula(attributes.value(QStringLiteral("http://www.w3.org/1999/xlink"), QStringLiteral("href")));
         if (ns == kText && name == u"number") labelled_ = true;  // the label as written
     }
 
@@ -142,6 +177,23 @@ private:
         if (ns == kText && name == u"list") return ListEnd();
         if (ns == kText && name == u"note-body") return text_.EndNote();
         if (ns == kText && name == u"list-style") listStyleName_.clear();
+        if (ns == kText && name == u"outline-style") inOutlineStyle_ = false;
+        if (ns == kText && (name == u"list-level-style-bullet" || name == u"outline-level-style" ||
+                            name == u"list-level-style-number"))
+            levelStyle_ = nullptr;
+        if (ns == kTable && (name == u"table-cell" || name == u"covered-table-cell" || name == u"table-row")) RepeatEnd();
+    }
+
+    void RepeatStart(QStringView count) {
+        const std::uint64_t times = std::clamp<std::uint64_t>(count.toULongLong(), 1, kMaxRepeat) - 1;
+        repeats_.push_back({times > 0 ? text_.RepeatMark() : 0, times});
+    }
+
+    void RepeatEnd() {
+        if (repeats_.empty()) return;
+        const Repeated r = repeats_.back();
+        repeats_.pop_back();
+        if (r.times > 0) text_.Repeat(r.mark, r.times);
     }
 
     void SkipElement(ZipContainer::XmlStream& stream) {
@@ -156,6 +208,7 @@ private:
     // Spans in a text style whose text is not displayed.
     void StyleStart(const QXmlStreamAttributes& attributes) { styleName_ = attributes.value(kStyle, QStringLiteral("name")).toString(); }
     void TextProperties(const QXmlStreamAttributes& attributes) {
+        if (levelStyle_ && levelStyle_->bullet) BulletFont(attributes);
         if (attributes.value(kText, QStringLiteral("display")) == u"none" && !styleName_.isEmpty()) hiddenStyles_.insert(styleName_);
     }
     void SpanStart(const QXmlStreamAttributes& attributes) {
@@ -169,11 +222,30 @@ private:
         spans_.pop_back();
     }
 
+    // A bullet drawn in a symbol font is the character the font shows.
+    void BulletFont(const QXmlStreamAttributes& a) {
+        QString font = a.value(kStyle, QStringLiteral("font-name")).toString();
+        if (font.isEmpty()) font = a.value(kFo, QStringLiteral("font-family")).toString();
+        const QByteArray name = font.remove(u'\'').toLatin1();
+        const SymbolFont kind = SymbolFontNamed(name.constData(), static_cast<std::size_t>(name.size()), false);
+        if (kind == SymbolFont::None) return;
+        for (QChar& c : levelStyle_->bulletChar) c = QChar(SymbolFontChar(kind, c.unicode()));
+    }
+
+    // The notes' number format and first number, for footnotes or endnotes.
+    void NotesConfiguration(const QXmlStreamAttributes& a) {
+        NoteNumbering& n = a.value(kText, QStringLiteral("note-class")) == u"endnote" ? endnotes_ : footnotes_;
+        if (a.hasAttribute(kStyle, QStringLiteral("num-format")))
+            n.style = NumberStyle(a.value(kStyle, QStringLiteral("num-format")));
+        n.offset = detail::ClampedListNumber(a.value(kText, QStringLiteral("start-value")).toLongLong());
+    }
+
     void ListLevelStyleStart(bool bullet, const QXmlStreamAttributes& a) {
         const auto style = listStyles_.find(listStyleName_);
         const int level = a.value(kText, QStringLiteral("level")).toInt() - 1;
-        if (style == listStyles_.end() || level < 0 || level >= detail::RtfLists::kLevels) return;
-        ListLevelStyle& l = style->second[static_cast<std::size_t>(level)];
+        if ((!inOutlineStyle_ && style == listStyles_.end()) || level < 0 || level >= detail::RtfLists::kLevels) return;
+        ListLevelStyle& l = (inOutlineStyle_ ? outline_ : style->second)[static_cast<std::size_t>(level)];
+        levelStyle_ = &l;
         l.bullet = bullet;
         l.bulletChar = LabelPart(a.value(kText, QStringLiteral("bullet-char")));
         l.prefix = LabelPart(a.value(kStyle, QStringLiteral("num-prefix")));
@@ -191,15 +263,23 @@ private:
         list.style = a.value(kText, QStringLiteral("style-name")).toString();
         if (!lists_.empty() && list.style.isEmpty()) list.style = lists_.back().style;
         list.level = static_cast<int>(lists_.size());
-        if (lists_.empty()) {
-            const bool continues = a.value(kText, QStringLiteral("continue-numbering")) == u"true" || a.hasAttribute(kText, QStringLiteral("continue-list"));
-            if (!continues && listStyles_.contains(list.style)) counters_[list.style].fill(0);
+        if (lists_.empty() && listStyles_.contains(list.style)) {
+            // A list goes on from the one it names, or from the last list of its style, or
+            // starts afresh.
+            list.id = a.value(QStringLiteral("http://www.w3.org/XML/1998/namespace"), QStringLiteral("id")).toString();
+            const auto named = listsById_.find(a.value(kText, QStringLiteral("continue-list")).toString());
+            if (named != listsById_.end()) counters_[list.style] = named->second;
+            else if (a.value(kText, QStringLiteral("continue-numbering")) != u"true") counters_[list.style].fill(0);
         }
         lists_.push_back(list);
     }
 
     void ListEnd() {
-        if (!lists_.empty()) lists_.pop_back();
+        if (lists_.empty()) return;
+        const List& list = lists_.back();
+        if (!list.id.isEmpty() && (listsById_.size() < kMaxListStyles || listsById_.contains(list.id)))
+            listsById_[list.id] = counters_[list.style];
+        lists_.pop_back();
     }
 
     void ListItemStart(bool item, const QXmlStreamAttributes& a) {
@@ -216,9 +296,12 @@ private:
         const List& list = lists_.back();
         const auto found = listStyles_.find(list.style);
         if (found == listStyles_.end()) return {};
-        const int level = std::min(list.level, detail::RtfLists::kLevels - 1);
-        const ListStyle& style = found->second;
-        auto& counters = counters_[list.style];
+        return LevelLabel(found->second, counters_[list.style], std::min(list.level, detail::RtfLists::kLevels - 1));
+    }
+
+    // The label of the next paragraph at `level` counted with `counters`: its own number and
+    // those of the levels above it that it shows.
+    static QString LevelLabel(const ListStyle& style, Counters& counters, int level) {
         const ListLevelStyle& l = style[static_cast<std::size_t>(level)];
         counters[static_cast<std::size_t>(level)] = detail::NextListNumber(counters[static_cast<std::size_t>(level)], l.start);
         std::fill(counters.begin() + level + 1, counters.end(), 0);
@@ -232,6 +315,13 @@ private:
             numbers += detail::ListNumber(value, at.style);
         }
         return l.prefix + numbers + l.suffix;
+    }
+
+    // A heading outside a list is numbered by the document's outline style, when it has one.
+    void HeadingStart(const QXmlStreamAttributes& a) {
+        ParagraphStart();
+        const int level = std::clamp(a.value(kText, QStringLiteral("outline-level")).toInt(), 1, detail::RtfLists::kLevels) - 1;
+        if (hasOutline_ && lists_.empty() && a.value(kText, QStringLiteral("is-list-header")) != u"true") pendingOutline_ = level;
     }
 
     void ParagraphStart() {
@@ -249,6 +339,14 @@ private:
 
     // The item's label goes in front of its first paragraph.
     void LabelIfDue() {
+        if (pendingOutline_ >= 0) {
+            const int level = std::exchange(pendingOutline_, -1);
+            const QString label = LevelLabel(outline_, outlineCounters_, level);  // counted even when written
+            if (!labelled_ && !label.isEmpty()) {
+                text_.Text(label);
+                text_.Char(u' ');
+            }
+        }
         if (!pendingLabel_ || lists_.empty()) return;
         pendingLabel_ = false;
         if (labelled_) return;
@@ -256,6 +354,30 @@ private:
         if (label.isEmpty()) return;
         text_.Text(label);
         text_.Char(u' ');
+    }
+
+    // An embedded formula object, in the calculator's notation: a display formula a line of
+    // its own, one in a sentence in its place. Other objects (charts) give no text.
+    void Formula(QStringView href) {
+        QString name = href.toString();
+        if (name.startsWith(QStringLiteral("./"))) name.remove(0, 2);
+        if (name.isEmpty() || name.startsWith(u'/') || name.contains(QStringLiteral(".."))) return;
+        if (!name.endsWith(u'/')) name += u'/';
+        const QByteArray part = (name + QStringLiteral("content.xml")).toUtf8();
+        if (!zip_.Has(part.constData())) return;
+        ZipContainer::XmlStream stream(zip_, part.constData());
+        QXmlStreamReader::TokenType token;
+        do token = stream.Next();
+        while (token != QXmlStreamReader::StartElement && token != QXmlStreamReader::Invalid &&
+               token != QXmlStreamReader::EndDocument);
+        if (token != QXmlStreamReader::StartElement || stream.Xml().name() != u"math") return;
+        bool display = false;
+        const QString text = detail::ReadMathMl(stream, display);
+        if (text.isEmpty()) return;
+        LabelIfDue();
+        if (display) text_.SoftParagraphEnd();
+        text_.Text(text);
+        atParagraphStart_ = lastWasSpace_ = false;
     }
 
     // Runs of white space in the XML are one space, and none at the start of a paragraph.
@@ -285,6 +407,7 @@ private:
     // The note's citation is its mark, kept in the text; its body goes to the end.
     void NoteStart(ZipContainer::XmlStream& stream) {
         LabelIfDue();
+        NoteNumbering& numbering = stream.Xml().attributes().value(kText, QStringLiteral("note-class")) == u"endnote" ? endnotes_ : footnotes_;
         QString mark;
         QXmlStreamReader& xml = stream.Xml();
         for (int depth = 1; depth > 0;) {
@@ -294,11 +417,16 @@ private:
             if (token != QXmlStreamReader::StartElement) continue;
             ++depth;
             if (xml.namespaceUri() == kText && xml.name() == u"note-citation") {
-                // Automatic marks are counted as the word processor shows them; a mark the
-                // author chose is its label.
+                // A mark the author chose is its label; automatic marks are counted in their
+                // class's format. The citation the document stores is shown when it is no
+                // number of ours (a sign, digits of another script): a stored number may be
+                // stale, as some word processors leave it.
                 const QString label = LabelPart(xml.attributes().value(kText, QStringLiteral("label")));
-                SkipElement(stream);
-                mark = label.isEmpty() ? QString::number(++notes_) : label;
+                const QString stored = CitationText(stream);
+                mark = !label.isEmpty()                        ? label
+                       : stored.isEmpty() || IsCounted(stored) ? NoteNumber(numbering)
+                                                               : stored;
+                if (label.isEmpty()) ++numbering.count;
                 --depth;
                 text_.Text(mark);
                 atParagraphStart_ = lastWasSpace_ = false;
@@ -307,6 +435,29 @@ private:
                 --depth;
             }
         }
+    }
+
+    static bool IsCounted(QStringView mark) {
+        return std::all_of(mark.begin(), mark.end(), [](QChar c) {
+            return c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'.' || c == u')');
+        });
+    }
+
+    static QString NoteNumber(const NoteNumbering& n) {
+        return detail::ListNumber(detail::ClampedListNumber(static_cast<long long>(n.count) + 1 + n.offset), n.style);
+    }
+
+    // The citation's text, reading to its end.
+    QString CitationText(ZipContainer::XmlStream& stream) {
+        QString text;
+        for (int depth = 1; depth > 0;) {
+            const auto token = stream.Next();
+            if (token == QXmlStreamReader::Invalid) break;
+            if (token == QXmlStreamReader::StartElement) ++depth;
+            else if (token == QXmlStreamReader::EndElement) --depth;
+            else if (token == QXmlStreamReader::Characters && text.size() < 64) text += stream.Xml().text();
+        }
+        return LabelPart(text.trimmed());
     }
 
     // A note in a note (which word processors do not make) is left out: notes are not
@@ -345,6 +496,7 @@ private:
 
     struct List {
         QString style;
+        QString id;  // xml:id, by which a later list may go on from this one
         int level = 0;
     };
 
@@ -357,9 +509,18 @@ private:
     int hiddenSpans_ = 0;
     QString listStyleName_;
     std::unordered_map<QString, ListStyle> listStyles_;
-    std::unordered_map<QString, std::array<int, detail::RtfLists::kLevels>> counters_;
+    std::unordered_map<QString, Counters> counters_;
+    std::unordered_map<QString, Counters> listsById_;
     std::vector<List> lists_;
-    int notes_ = 0;
+    ListLevelStyle* levelStyle_ = nullptr;  // the level style being read
+    bool inOutlineStyle_ = false;
+    bool hasOutline_ = false;
+    ListStyle outline_;
+    Counters outlineCounters_{};
+    int pendingOutline_ = -1;
+    std::vector<Repeated> repeats_;
+    NoteNumbering footnotes_;
+    NoteNumbering endnotes_{2};  // word processors count endnotes in small Roman numerals
     bool inNoteBody_ = false;
     bool pendingLabel_ = false;
     bool labelled_ = false;

@@ -223,11 +223,19 @@ private:
         const Font& font = CurrentFont();
         if (font.calculator) return Out().Codes(run);
         if (font.symbol != SymbolFont::None) {
-            for (char c : run) Out().Unicode(SymbolFontChar(font.symbol, static_cast<std::uint8_t>(c)));
+            for (char c : run) Out().Unicode(SymbolFontText(font.symbol, static_cast<std::uint8_t>(c)));
             return;
         }
         Out().SetCodePage(CodePageOf(font));
         Out().CodePageBytes(run);
+    }
+
+    // A byte in the Symbol or Wingdings font shows that font's picture; in another font marked
+    // as a symbol font, whose pictures are not known, a letter is read as the letter it is, as
+    // Office Open XML documents store such text.
+    static char16_t SymbolFontText(SymbolFont font, std::uint8_t byte) {
+        const bool letter = byte < 0x80 || byte >= 0xA0;  // ASCII or Latin-1, the same in CP1252
+        return font == SymbolFont::Other && letter ? byte : SymbolFontChar(font, byte);
     }
 
     const Font& CurrentFont() const {

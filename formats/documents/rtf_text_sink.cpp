@@ -85,6 +85,31 @@ bool RtfTextSink::AtParagraphStart() const {
     return pendingBytes_.empty() && pendingUnicode_.isEmpty() && codes_.size() == paragraphStart_;
 }
 
+std::size_t RtfTextSink::RepeatMark() {
+    Flush();
+    return codes_.size();
+}
+
+// An empty piece costs nothing however often it is repeated; a piece that would not fit the
+// budget spends it, and nothing of it is copied.
+void RtfTextSink::Repeat(std::size_t mark, std::uint64_t times) {
+    Flush();
+    if (times == 0 || mark >= codes_.size()) return;
+    const std::size_t length = codes_.size() - mark;
+    if (times > kMaxDocumentText / length) {
+        budget_.Take(kMaxDocumentText + 1);
+        return;
+    }
+    if (!budget_.Take(length * times)) return;
+    const bool endsParagraph = paragraphStart_ == codes_.size();
+    const bool endsEmptyParagraph = emptyParagraphEnd_ == codes_.size();
+    unmapped_.Repeat(mark, length, static_cast<std::size_t>(times));
+    codes_.reserve(codes_.size() + length * times);
+    for (std::uint64_t i = 0; i < times; ++i) codes_.append(codes_, mark, length);
+    if (endsParagraph) paragraphStart_ = codes_.size();
+    if (endsEmptyParagraph) emptyParagraphEnd_ = codes_.size();
+}
+
 std::string RtfTextSink::Finish() {
     Flush();
     if (codes_.size() == emptyParagraphEnd_) codes_.resize(codes_.size() - 2);

@@ -33,6 +33,11 @@ public:
     void SoftParagraphEnd();
     bool AtParagraphStart() const;
 
+    // Where the text now ends, for Repeat.
+    std::size_t RepeatMark();
+    // The text from `mark` to the end again `times` more, within the budget.
+    void Repeat(std::size_t mark, std::uint64_t times);
+
     // The codes read so far; call once, at the end.
     std::string Finish();
 

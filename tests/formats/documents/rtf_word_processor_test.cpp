@@ -51,7 +51,7 @@ TEST(RtfWordProcessors, FontsAndTheirCharacterSets) {
         {"Symbol font as private-use Unicode", Doc("{\\f1\\u-3913 ?\\u61537 ?}"), "·α"},
         {"Word's default bullets and a check", Doc("{\\f1\\'b7}{\\f2\\'a7\\'fc\\'d8}"), "··✓▸"},
         {"a Wingdings picture without a character", Doc("{\\f2\\'4a}x"), "?x", 1},
-        {"another symbol font", Doc("{\\f6\\'61} "), "? ", 1},
+        {"letters in another symbol font, whose pictures are not known", Doc("{\\f6\\'61\\'e9} "), "a\u00E9 "},
         {"Greek font", Doc("\\f3\\'e1\\'e2\\'f0 \\f0\\'e1"), "αβπ á"},
         {"Central European font, letter without its caron", Doc("\\f4 \\'e8\\'e9"), "cé"},
         {"font code page over the document's", Doc("{\\ansicpg1251\\f3\\'e1}"), "α"},
