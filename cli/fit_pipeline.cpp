@@ -295,11 +295,8 @@ private:
 
     bool SendUtf8(const std::string& codes)
     {
-        const ByteTable& plain = CodeUtf8().plain;
-        std::size_t run = 0;
-        while (!allPlain_ && run < codes.size() && plain[Byte(codes[run])])
-            ++run;
-        if (allPlain_ || run == codes.size())
+        const std::size_t run = allPlain_ ? codes.size() : PlainUtf8Run(codes, 0);
+        if (run == codes.size())
             return Send(codes);
         buffer_.assign(codes, 0, run);
         AppendUtf8(std::string_view(codes).substr(run), buffer_);

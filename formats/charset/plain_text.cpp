@@ -76,6 +76,13 @@ void AppendWithCrLf(std::string_view piece, std::string& codes) {
     std::size_t i = 0;
     while (i < n) {
         std::size_t end = i;
+        // Eight bytes at a time while none is a CR or an LF: lines are long, line ends few.
+        for (std::uint64_t word; end + 8 <= n; end += 8) {
+            constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+            std::memcpy(&word, piece.data() + end, 8);
+            const std::uint64_t cr = word ^ ('\r' * ones), lf = word ^ ('\n' * ones);
+            if ((((cr - ones) & ~cr) | ((lf - ones) & ~lf)) & highs) break;
+        }
         while (end < n && piece[end] != '\r' && piece[end] != '\n') ++end;
         codes.append(piece.substr(i, end - i));
         if (end == n) return;

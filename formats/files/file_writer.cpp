@@ -190,8 +190,10 @@ void FileWriter::NoteStart()
     struct stat st {};
     if (::fstat(fd_, &st) != 0)
         return;
-    if (S_ISREG(st.st_mode))
-        startOffset_ = ::lseek(fd_, 0, SEEK_CUR);
+    // Appending (>>) writes at the end, wherever the offset stands.
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (S_ISREG(st.st_mode) && flags != -1)
+        startOffset_ = (flags & O_APPEND) ? st.st_size : ::lseek(fd_, 0, SEEK_CUR);
     struct stat null {};
     discards_ = S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
                 null.st_rdev == st.st_rdev;
