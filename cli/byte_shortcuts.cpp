@@ -60,18 +60,21 @@ std::size_t PlainUtf8Run(std::string_view codes, std::size_t from)
                 return false;
         return true;
     }();
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
     std::size_t run = from;
-    if (printablePlain) {
-        constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-        for (std::uint64_t word; run + 8 <= codes.size(); run += 8) {
+    while (run < codes.size()) {
+        if (std::uint64_t word; printablePlain && run + 8 <= codes.size()) {
             std::memcpy(&word, codes.data() + run, 8);
             const std::uint64_t del = word ^ (0x7F * ones);
-            if ((word | ((word - 0x20 * ones) & ~word) | ((del - ones) & ~del)) & highs)
-                break;
+            if (((word | ((word - 0x20 * ones) & ~word) | ((del - ones) & ~del)) & highs) == 0) {
+                run += 8;
+                continue;
+            }
         }
-    }
-    while (run < codes.size() && utf8.plain[Byte(codes[run])])
+        if (!utf8.plain[Byte(codes[run])])
+            break;
         ++run;
+    }
     return run;
 }
 
