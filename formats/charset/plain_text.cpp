@@ -3,6 +3,7 @@
 
 #include "formats/charset/charset_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -151,12 +152,14 @@ bool DecodesAlone(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     const std::array<bool, 128>& alike = AsciiAlike();
+    // Controls keep their number, so every ASCII byte is usually alike.
+    static const bool allAlike = std::all_of(alike.begin(), alike.end(), [](bool same) { return same; });
     std::size_t i = 0;
     while (i < n) {
         if (i + 8 <= n) {
             std::uint64_t word;
             std::memcpy(&word, p + i, 8);
-            if (PrintableWord(word)) { i += 8; continue; }
+            if (allAlike ? (word & 0x8080808080808080ull) == 0 : PrintableWord(word)) { i += 8; continue; }
         }
         if (p[i] < 0x80) {
             if (!alike[p[i]]) return false;
