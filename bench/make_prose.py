@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Writes SIZE bytes of generated ASCII prose to standard output, the same for the same starting number:
 common English words, sentences of 5 to 20 words, paragraphs of 2 to 8 sentences separated
-by blank lines, LF line ends. Usage: make_prose.py SIZE [START] > prose.txt
-(SIZE may end in K or M)."""
+by blank lines, LF line ends. Usage: make_prose.py [--book] SIZE [START] > prose.txt
+(SIZE may end in K or M). --book: UTF-8 as real books have it, the same prose with one of
+"“Indeed,” she said — ", "l’été", "café" or "naïve" put in front of a word every 200 to 400 bytes."""
 import random
 import sys
 
@@ -35,18 +36,41 @@ def paragraph(rnd):
     return " ".join(sentences)
 
 
+BOOK_WORDS = ["\u201cIndeed,\u201d she said \u2014 ", "l\u2019\u00e9t\u00e9 ", "caf\u00e9 ", "na\u00efve "]
+
+
+def book(data, rnd):
+    """The prose with a phrase beyond ASCII in front of a word every 200 to 400 bytes."""
+    out, at = [], 0
+    while at < len(data):
+        cut = data.find(" ", at + rnd.randint(200, 400))
+        if cut < 0:
+            break
+        out.append(data[at:cut + 1])
+        out.append(rnd.choice(BOOK_WORDS))
+        at = cut + 1
+    out.append(data[at:])
+    return "".join(out)
+
+
 def main():
-    text = sys.argv[1].upper()
+    args = [a for a in sys.argv[1:] if a != "--book"]
+    text = args[0].upper()
     scale = {"K": 1 << 10, "M": 1 << 20}.get(text[-1:], 1)
     size = int(text.rstrip("KM")) * scale
-    rnd = random.Random(int(sys.argv[2]) if len(sys.argv) > 2 else 1)
+    rnd = random.Random(int(args[1]) if len(args) > 1 else 1)
     out, written = [], 0
     while written < size:
         piece = paragraph(rnd) + "\n\n"
         out.append(piece)
         written += len(piece)
-    data = "".join(out)[:size]
-    sys.stdout.write(data)
+    data = "".join(out)
+    if "--book" in sys.argv[1:]:
+        data = book(data, rnd).encode("utf-8")[:size]
+        # Cut behind the last whole character.
+        sys.stdout.buffer.write(data.decode("utf-8", "ignore").encode("utf-8"))
+        return
+    sys.stdout.write(data[:size])
 
 
 if __name__ == "__main__":

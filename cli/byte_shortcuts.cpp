@@ -50,18 +50,44 @@ const Utf8Forms& CodeUtf8()
     return table;
 }
 
+std::size_t PlainUtf8Run(std::string_view codes, std::size_t from)
+{
+    const Utf8Forms& utf8 = CodeUtf8();
+    // When every printable ASCII code is its own UTF-8, eight bytes at a time while all are.
+    static const bool printablePlain = [&] {
+        for (int c = 0x20; c < 0x7F; ++c)
+            if (!utf8.plain[c])
+                return false;
+        return true;
+    }();
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    std::size_t run = from;
+    while (run < codes.size()) {
+        if (std::uint64_t word; printablePlain && run + 8 <= codes.size()) {
+            std::memcpy(&word, codes.data() + run, 8);
+            const std::uint64_t del = word ^ (0x7F * ones);
+            if (((word | ((word - 0x20 * ones) & ~word) | ((del - ones) & ~del)) & highs) == 0) {
+                run += 8;
+                continue;
+            }
+        }
+        if (!utf8.plain[Byte(codes[run])])
+            break;
+        ++run;
+    }
+    return run;
+}
+
 void AppendUtf8(std::string_view codes, std::string& out)
 {
     const Utf8Forms& utf8 = CodeUtf8();
     std::size_t i = 0;
     while (i < codes.size()) {
-        std::size_t run = i;
-        while (run < codes.size() && utf8.plain[Byte(codes[run])])
-            ++run;
+        const std::size_t run = PlainUtf8Run(codes, i);
         out.append(codes.substr(i, run - i));
-        if (run < codes.size())
-            out += utf8.form[Byte(codes[run++])];
         i = run;
+        if (i < codes.size())
+            out += utf8.form[Byte(codes[i++])];
     }
 }
 

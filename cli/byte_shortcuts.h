@@ -20,6 +20,9 @@ struct Utf8Forms {
 };
 const Utf8Forms& CodeUtf8();
 
+// Where the run of codes from `from` that are their own UTF-8 ends.
+std::size_t PlainUtf8Run(std::string_view codes, std::size_t from);
+
 // Appends the UTF-8 of `codes` (the plain Unicode forms, CR and LF kept).
 void AppendUtf8(std::string_view codes, std::string& out);
 

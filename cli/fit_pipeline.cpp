@@ -302,11 +302,8 @@ private:
 
     bool SendUtf8(const std::string& codes)
     {
-        const ByteTable& plain = CodeUtf8().plain;
-        std::size_t run = 0;
-        while (!allPlain_ && run < codes.size() && plain[Byte(codes[run])])
-            ++run;
-        if (allPlain_ || run == codes.size())
+        const std::size_t run = allPlain_ ? codes.size() : PlainUtf8Run(codes, 0);
+        if (run == codes.size())
             return Send(codes);
         buffer_.assign(codes, 0, run);
         AppendUtf8(std::string_view(codes).substr(run), buffer_);
@@ -461,30 +458,59 @@ void FitPieces(const TextPart& part, const FitOptions& options, Output& output, 
 struct FitRun::PartWork::Data {
     Slot slot;
     std::size_t nulLine = 0;  // the part's first line with a NUL, or 0
+    bool utf8 = false;        // the part went beyond ASCII: its decoded codes were fitted
+    fmt::DecodedText decoded;
 };
 
 class FitRun::State {
 public:
     State(const FitOptions& options, const ByteSink& sink) : options_(options), output_(options, sink) {}
 
-    // Any thread, each with a work of its own.
-    bool TakesPart(std::string_view part, bool printable) const { return printable || plain_.Holds(part); }
+    void TakeUtf8Parts() { utf8Parts_ = true; }
 
-    void FitPart(std::string_view part, bool printable, PartWork::Data& work) const
+    // Any thread, each with a work of its own.
+    PartKind TakesPart(std::string_view part, bool printable) const
     {
-        const SplitCommandFinder commands(part, true, options_.targetWidth, options_.wordWrap);
-        FitPieceFindingCommands(part, 0, part.size(), true, false, options_, commands, work.slot);
-        work.nulLine = printable ? 0 : fmt::FirstNulLine(part);
+        if (printable)
+            return PartKind::Printable;
+        if (plain_.Holds(part))
+            return PartKind::Ascii;
+        return utf8Parts_ && fmt::DecodesAlone(part) ? PartKind::Utf8 : PartKind::None;
+    }
+
+    void FitPart(std::string_view part, PartKind kind, bool first, PartWork::Data& work) const
+    {
+        work.utf8 = kind == PartKind::Utf8;
+        std::string_view text = part;
+        if (work.utf8) {
+            // Only the text's first part may start with a byte order mark, which is skipped.
+            work.decoded = fmt::DecodeUtf8Part(part, first);
+            text = work.decoded.codes;
+        }
+        const SplitCommandFinder commands(text, !work.utf8, options_.targetWidth, options_.wordWrap);
+        FitPieceFindingCommands(text, 0, text.size(), !work.utf8, false, options_, commands, work.slot);
+        work.nulLine = kind == PartKind::Printable ? 0 : fmt::FirstNulLine(text);
     }
 
     // One part at a time, in order.
     bool WritePart(std::string_view part, const PartWork::Data& work)
     {
-        StartAscii(work.nulLine);
+        if (work.utf8) {
+            if (parts_ == 0)
+                output_.AsciiText();
+            output_.CodesText();
+            wroteUtf8_ = true;
+            fmt::UnmappedTally(output_.Report().unmapped).Add(work.decoded.unmapped, output_.Codes());
+            NoteNul(work.nulLine);
+        } else {
+            StartAscii(work.nulLine);
+        }
         ++parts_;
-        output_.FitsText(part, true, output_.LineEnds() + 1);
+        output_.FitsText(work.utf8 ? std::string_view(work.decoded.codes) : part, !work.utf8, output_.LineEnds() + 1);
         return output_.Add(work.slot.result);
     }
+
+    bool NeedsWholeText(std::string_view rest) const { return wroteUtf8_ && !fmt::DecodesAlone(rest); }
 
     FitReport Finish(std::string_view rest, InputFacts facts)
     {
@@ -595,6 +621,8 @@ private:
     Slot slots_[2];
     const PlainAscii plain_;
     std::size_t parts_ = 0;
+    bool utf8Parts_ = false;   // parts beyond ASCII may be fitted alone
+    bool wroteUtf8_ = false;   // one of them went out
 };
 
 FitRun::FitRun(const FitOptions& options, const ByteSink& sink)
@@ -654,12 +682,19 @@ bool InputIsDocument(std::string_view start, const FitOptions& options)
 FitRun::PartWork::PartWork() : data(std::make_unique<Data>()) {}
 FitRun::PartWork::~PartWork() = default;
 
-bool FitRun::TakesPart(std::string_view part, bool printable) const { return state_->TakesPart(part, printable); }
-
-void FitRun::FitPart(std::string_view part, bool printable, PartWork& work) const
+FitRun::PartKind FitRun::TakesPart(std::string_view part, bool printable) const
 {
-    state_->FitPart(part, printable, *work.data);
+    return state_->TakesPart(part, printable);
 }
+
+void FitRun::TakeUtf8Parts() { state_->TakeUtf8Parts(); }
+
+void FitRun::FitPart(std::string_view part, PartKind kind, bool first, PartWork& work) const
+{
+    state_->FitPart(part, kind, first, *work.data);
+}
+
+bool FitRun::NeedsWholeText(std::string_view rest) const { return state_->NeedsWholeText(rest); }
 
 bool FitRun::WritePart(std::string_view part, const PartWork& work) { return state_->WritePart(part, *work.data); }
 

@@ -82,11 +82,12 @@ struct InputFacts {
     bool printableAscii = false;  // every byte is printable ASCII, CR or LF
 };
 
-// One run of the fitter over a text that may come in parts: a long input of plain ASCII is
-// fitted a part at a time while the rest is still being read. The fitter starts every line
-// afresh, so a text cut behind its line ends fits part by part exactly as it fits whole;
-// and ASCII decodes alike in UTF-8 and as calculator codes, so when a later part is not
-// plain ASCII, the rest decodes alone as the whole text decodes there.
+// One run of the fitter over a text that may come in parts: a long plain text is fitted a
+// part at a time while the rest is still being read. The fitter starts every line afresh,
+// so a text cut behind its line ends fits part by part exactly as it fits whole. A line feed
+// is a character's edge in UTF-8, so a part of valid UTF-8 decodes alone as it decodes within
+// the whole text, provided the whole text is UTF-8: ASCII decodes alike either way, anything
+// else only when the text turns out to be UTF-8 to its end (see NeedsWholeText).
 class FitRun {
 public:
     FitRun(const FitOptions& options, const ByteSink& sink);
@@ -104,17 +105,28 @@ public:
         struct Data;
         std::unique_ptr<Data> data;
     };
-    // Whether `part`, a part of the text, may be fitted alone: plain ASCII. Otherwise the
-    // text goes on whole from there in Finish. `printable`: every byte of it is known to
-    // be printable ASCII, CR or LF.
-    bool TakesPart(std::string_view part, bool printable) const;
-    // Fits `part` into `work`: a part it takes, which ends behind a line feed, with at least
-    // two bytes of the text behind it. Two threads may fit two parts at once, each into a
-    // work of its own.
-    void FitPart(std::string_view part, bool printable, PartWork& work) const;
+    // How a part of the text is fitted alone: not at all (the text goes on whole from there
+    // in Finish), as plain ASCII (known to be printable ASCII, CR or LF, or not), or decoded
+    // from UTF-8 as it decodes within the whole text.
+    enum class PartKind { None, Ascii, Printable, Utf8 };
+    // The kind of `part`, a part of the text; `printable`: every byte of it is known to be
+    // printable ASCII, CR or LF. A part beyond ASCII is taken only after TakeUtf8Parts.
+    PartKind TakesPart(std::string_view part, bool printable) const;
+    // Lets parts beyond ASCII be fitted alone: the caller can read the text again from its
+    // start and take back what went out, should a later byte show that it is not UTF-8 (and
+    // so is read whole as calculator codes); see NeedsWholeText.
+    void TakeUtf8Parts();
+    // Fits `part` into `work`: a part of the kind given, which ends behind a line feed, with
+    // at least two bytes of the text behind it. Two threads may fit two parts at once, each
+    // into a work of its own. `first`: the part starts the text.
+    void FitPart(std::string_view part, PartKind kind, bool first, PartWork& work) const;
     // Writes out the part that was fitted into `work`; the parts come in text order, one at
     // a time. False when the output failed.
     bool WritePart(std::string_view part, const PartWork& work);
+    // Whether the parts written out may not stand, with `rest` behind them: a part beyond
+    // ASCII went out, and the rest is not UTF-8 (or only the whole text can tell how it
+    // decodes). The text then has to be fitted whole by a fresh run.
+    bool NeedsWholeText(std::string_view rest) const;
     // Fits the rest of the text, the whole text when no part came before, and tells how the
     // run went.
     FitReport Finish(std::string_view rest, InputFacts facts = {});

@@ -55,7 +55,23 @@ fmt::FileError InputFile::Open(const QByteArray& path, const QString& shown)
     device_ = st.st_dev;
     inode_ = st.st_ino;
     fileSize_ = regular_ ? static_cast<std::size_t>(st.st_size) : 0;
+    startOffset_ = regular_ ? ::lseek(fd, 0, SEEK_CUR) : -1;
     return {};
+}
+
+fmt::FileError InputFile::ReadAgain()
+{
+    if (startOffset_ < 0 || ::lseek(fd_, startOffset_, SEEK_SET) != startOffset_)
+        return fmt::FileError::System(Step::Read, shown_, startOffset_ < 0 ? ESPIPE : errno);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        return fmt::FileError::System(Step::Read, shown_, errno);
+    fileSize_ = static_cast<std::size_t>(std::max<off_t>(st.st_size - startOffset_, 0));
+    length_ = 0;
+    ended_ = false;
+    printable_ = true;
+    readSoFar_ = 0;
+    return ReadAll();
 }
 
 bool InputFile::IsFile(const QByteArray& path) const

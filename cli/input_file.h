@@ -52,6 +52,11 @@ public:
     // the same file by any name or link.
     bool IsFile(const QByteArray& path) const;
 
+    // Whether the input can be read again from where it started: a regular file.
+    bool CanReadAgain() const { return startOffset_ >= 0; }
+    // Drops the bytes held and reads the whole input again from where it started.
+    fmt::FileError ReadAgain();
+
     bool Ended() const { return ended_; }
     // The bytes held: those read, or those given to Hold and read behind them.
     std::string_view Bytes() const { return {buffer_.Data() ? buffer_.Data() : "", length_}; }
@@ -80,6 +85,7 @@ private:
     dev_t device_ = 0;
     ino_t inode_ = 0;
     std::size_t readSoFar_ = 0;
+    off_t startOffset_ = -1;  // where reading started in a regular file
 };
 
 }  // namespace gdx::cli

@@ -185,9 +185,16 @@ int Run(const gdx::cli::CommandLine& cl, ClosedStreams closed)
         return !writeError.Failed();
     };
 
+    // Output that can be taken back lets a text beyond ASCII come in parts (see ReadAndFit).
+    gdx::cli::TakeBack takeBack;
+    if (output.CanTakeBack())
+        takeBack = [&] {
+            writeError = output.TakeBack();
+            return !writeError.Failed();
+        };
     const gdx::cli::FitReport report =
         picture ? gdx::cli::RunPicture(input.Bytes(), cl.input, cl.options, sink)
-                : gdx::cli::ReadAndFit(input, cl.options, sink, readError);
+                : gdx::cli::ReadAndFit(input, cl.options, sink, takeBack, readError);
     if (readError.Failed()) {
         Complain(readError.Message());
         return ExitFailure;  // the writer, left unfinished, removes its temporary file

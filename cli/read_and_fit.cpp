@@ -28,8 +28,9 @@ std::size_t PartEnd(std::string_view held)
 
 // Two workers take turns at reading the input a part at a time. Each fits the part it read
 // while the part is still in its processor's cache, and the parts go out in text order.
-// The part that cannot be fitted alone (not plain ASCII, a very long line, the end of the
-// input) ends the turns; it and the rest of the input go on whole.
+// The part that cannot be fitted alone (not UTF-8, beyond ASCII where that is not allowed,
+// a very long line, the end of the input) ends the turns; it and the rest of the input go on
+// whole.
 class PartReading {
 public:
     PartReading(InputFile& input, FitRun& run, std::size_t partSize)
@@ -99,7 +100,9 @@ private:
         printable = printable && carryPrintable_;
         const std::string_view held(worker.buffer.data(), length);
         const std::size_t end = error.Failed() || input_.Ended() ? 0 : PartEnd(held);
-        const bool last = end == 0 || !run_.TakesPart(held.substr(0, end), printable);
+        const FitRun::PartKind kind =
+            end == 0 ? FitRun::PartKind::None : run_.TakesPart(held.substr(0, end), printable);
+        const bool last = kind == FitRun::PartKind::None;
         if (!last) {
             carry_.assign(held.substr(end));
             carryPrintable_ = printable;
@@ -115,7 +118,7 @@ private:
         if (error.Failed())
             return false;
         if (!last)
-            run_.FitPart(held.substr(0, end), printable, worker.work);
+            run_.FitPart(held.substr(0, end), kind, index == 0, worker.work);
         // Writing: in text order.
         {
             std::unique_lock lock(mutex_);
@@ -177,9 +180,12 @@ ReadLimit VariableLimit(std::string_view start, const FitOptions& options)
 }  // namespace
 
 FitReport ReadAndFit(InputFile& input, const FitOptions& options, const ByteSink& sink,
-                     fmt::FileError& readError)
+                     const TakeBack& takeBack, fmt::FileError& readError)
 {
     FitRun run(options, sink);
+    const bool again = input.CanReadAgain() && takeBack;
+    if (again)
+        run.TakeUtf8Parts();
     const std::size_t partSize = std::max<std::size_t>(options.partSize, 3);
     readError = input.ReadTo(partSize);
     if (readError.Failed())
@@ -200,6 +206,16 @@ FitReport ReadAndFit(InputFile& input, const FitOptions& options, const ByteSink
         FitReport report;
         report.error = TooLargeForOneVariable(input.Counted() + 5, true, options.to);
         return report;
+    }
+    if (again && run.NeedsWholeText(input.Bytes())) {
+        // A late byte shows that the text is not UTF-8 (or only the whole text tells how it
+        // decodes): all of it is read again and fitted whole, in place of what went out.
+        if (!takeBack())
+            return run.Finish({});
+        readError = input.ReadAgain();
+        if (readError.Failed())
+            return {};
+        return RunFit(input.Bytes(), options, sink, {input.PrintableAscii()});
     }
     return run.Finish(input.Bytes(), {input.PrintableAscii()});
 }

@@ -4,6 +4,7 @@
 #include "formats/charset/charset_table.h"
 
 #include <QStringList>
+#include <array>
 #include <algorithm>
 
 namespace gdx::fmt {
@@ -14,6 +15,19 @@ using detail::CodeForms;
 constexpr char16_t kCombiningMacron = 0x0304;
 constexpr char16_t kCombiningOverline = 0x0305;
 constexpr char16_t kYWithMacron = 0x0233;  // what NFC makes of y + combining macron
+
+// One UTF-16 unit that is neither a line end, a barred letter nor half of a pair.
+void AppendUnitAsCode(char16_t c, const std::int16_t* table, std::string& codes, UnmappedTally& unmapped) {
+    if (const std::int16_t code = table[c]; code >= 0) {
+        codes += static_cast<char>(code);
+    } else if (code == detail::kStandIn) {
+        unmapped.AddStandIn(c);
+        codes += detail::StandInCodes(c);
+    } else if (code == detail::kNoCode) {
+        unmapped.Add(c, codes.size());
+        codes += '?';
+    }
+}
 
 void AppendForm(QString& out, std::uint8_t code) {
     const detail::CodeForm& form = CodeForms()[code];
@@ -201,16 +215,35 @@ void AppendUnicodeAsCodes(QStringView input, std::string& codes, UnmappedTally& 
         } else if (QChar::isSurrogate(c)) {
             unmapped.Add(QChar::ReplacementCharacter, codes.size());  // a lone half cannot be shown
             codes += '?';
-        } else if (const std::int16_t code = table[c]; code >= 0) {
-            codes += static_cast<char>(code);
-        } else if (code == detail::kStandIn) {
-            unmapped.AddStandIn(c);
-            codes += detail::StandInCodes(c);
-        } else if (code == detail::kNoCode) {
-            unmapped.Add(c, codes.size());
-            codes += '?';
+        } else {
+            AppendUnitAsCode(c, table, codes, unmapped);
         }
     }
+}
+
+bool StandsAlone(char16_t c) {
+    // Latin letters and signs, general punctuation and currency: no character composes
+    // with one of them, so a check of each alone is enough.
+    static const std::array<bool, 0x2100> alone = [] {
+        std::array<bool, 0x2100> table{};
+        const auto mark = [&](char16_t from, char16_t to) {
+            for (char16_t c = from; c <= to; ++c) {
+                const QString one(QChar{c});
+                table[c] = QChar::combiningClass(c) == 0 && c != kYWithMacron &&
+                           one.normalized(QString::NormalizationForm_C) == one;
+            }
+        };
+        mark(0x00A0, 0x024F);
+        mark(0x2000, 0x2027);  // not the line and paragraph separators
+        mark(0x202A, 0x206F);
+        mark(0x20A0, 0x20CF);
+        return table;
+    }();
+    return c < alone.size() && alone[c];
+}
+
+void AppendAloneAsCode(char16_t c, std::string& codes, UnmappedTally& unmapped) {
+    AppendUnitAsCode(c, detail::IncomingTable(), codes, unmapped);
 }
 
 }  // namespace gdx::fmt

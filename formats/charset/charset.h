@@ -83,4 +83,10 @@ Incoming UnicodeToCodes(QStringView text);
 // long text piece by piece (each piece must end where no character can combine across).
 void AppendUnicodeAsCodes(QStringView text, std::string& codes, UnmappedTally& unmapped);
 
+// Whether `c` becomes the same codes wherever it stands between ASCII characters and
+// others of its kind: it combines with nothing, NFC leaves it alone and it is no line end.
+// Then AppendAloneAsCode gives what AppendUnicodeAsCodes gives for it.
+bool StandsAlone(char16_t c);
+void AppendAloneAsCode(char16_t c, std::string& codes, UnmappedTally& unmapped);
+
 }  // namespace gdx::fmt

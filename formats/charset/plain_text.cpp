@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/charset/plain_text.h"
 
+#include "formats/charset/charset_table.h"
+
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -73,6 +77,13 @@ void AppendWithCrLf(std::string_view piece, std::string& codes) {
     std::size_t i = 0;
     while (i < n) {
         std::size_t end = i;
+        // Eight bytes at a time while none is a CR or an LF: lines are long, line ends few.
+        for (std::uint64_t word; end + 8 <= n; end += 8) {
+            constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+            std::memcpy(&word, piece.data() + end, 8);
+            const std::uint64_t cr = word ^ ('\r' * ones), lf = word ^ ('\n' * ones);
+            if ((((cr - ones) & ~cr) | ((lf - ones) & ~lf)) & highs) break;
+        }
         while (end < n && piece[end] != '\r' && piece[end] != '\n') ++end;
         codes.append(piece.substr(i, end - i));
         if (end == n) return;
@@ -97,7 +108,109 @@ void AppendUtf8(std::string_view text, std::string& codes, UnmappedTally& unmapp
     }
 }
 
+// ASCII bytes that become themselves both in an ASCII piece and through the Unicode path,
+// and the line ends, which become CR LF in both.
+const std::array<bool, 128>& AsciiAlike() {
+    static const std::array<bool, 128> alike = [] {
+        std::array<bool, 128> table{};
+        const std::int16_t* incoming = detail::IncomingTable();
+        for (int c = 0; c < 128; ++c) table[c] = incoming[c] == c || c == '\r' || c == '\n';
+        return table;
+    }();
+    return alike;
+}
+
+// Whether eight bytes are printable ASCII other than DEL.
+bool PrintableWord(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    const std::uint64_t belowSpace = (word - 0x20 * ones) & ~word & highs;
+    const std::uint64_t del = word ^ (0x7F * ones);
+    const std::uint64_t isDel = (del - ones) & ~del & highs;
+    return ((word & highs) | belowSpace | isDel) == 0;
+}
+
+// The code point of the valid sequence at p[i] and its length.
+char32_t CodePoint(const unsigned char* p, std::size_t i, std::size_t& length) {
+    const unsigned char b = p[i];
+    if (b < 0xE0) { length = 2; return (char32_t(b & 0x1F) << 6) | (p[i + 1] & 0x3F); }
+    if (b < 0xF0) { length = 3; return (char32_t(b & 0x0F) << 12) | (char32_t(p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F); }
+    length = 4;
+    return (char32_t(b & 0x07) << 18) | (char32_t(p[i + 1] & 0x3F) << 12) | (char32_t(p[i + 2] & 0x3F) << 6) |
+           (p[i + 3] & 0x3F);
+}
+
+bool AloneAt(const unsigned char* p, std::size_t i, std::size_t n) {
+    if (i == n || p[i] < 0x80) return true;  // ASCII or the end: nothing combines backwards
+    std::size_t length = 0;
+    const char32_t c = CodePoint(p, i, length);
+    return c < 0x10000 && StandsAlone(static_cast<char16_t>(c));
+}
+
 }  // namespace
+
+bool DecodesAlone(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    const std::array<bool, 128>& alike = AsciiAlike();
+    // Controls keep their number, so every ASCII byte is usually alike.
+    static const bool allAlike = std::all_of(alike.begin(), alike.end(), [](bool same) { return same; });
+    std::size_t i = 0;
+    while (i < n) {
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (allAlike ? (word & 0x8080808080808080ull) == 0 : PrintableWord(word)) { i += 8; continue; }
+        }
+        if (p[i] < 0x80) {
+            if (!alike[p[i]]) return false;
+            ++i;
+            continue;
+        }
+        const std::size_t len = SequenceLength(p, i, n);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
+DecodedText DecodeUtf8Part(std::string_view bytes, bool textStart) {
+    DecodedText result;
+    result.utf8 = true;
+    if (textStart && bytes.starts_with(kBom)) bytes.remove_prefix(kBom.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::string& codes = result.codes;
+    codes.reserve(n + n / 32);
+    UnmappedTally unmapped(result.unmapped);
+    std::size_t pending = 0;  // where the ASCII not yet appended starts
+    std::size_t i = 0;
+    while (i < n) {
+        if (i + 8 <= n && AllAscii(p + i, 8)) { i += 8; continue; }
+        if (p[i] < 0x80) { ++i; continue; }
+        std::size_t length = 0;
+        const char32_t c = CodePoint(p, i, length);
+        if (c < 0x10000 && StandsAlone(static_cast<char16_t>(c)) && AloneAt(p, i + length, n)) {
+            AppendWithCrLf(bytes.substr(pending, i - pending), codes);
+            AppendAloneAsCode(static_cast<char16_t>(c), codes, unmapped);
+            i = pending = i + length;
+            continue;
+        }
+        // The Unicode path, from the character in front, which a mark may combine with, to
+        // an ASCII character other than a line feed that another ASCII character follows:
+        // nothing on either side of that cut combines across it, and no CR LF is split.
+        std::size_t start = i;
+        if (i > pending && p[i - 1] != '\r' && p[i - 1] != '\n') --start;
+        std::size_t end = i + length;
+        while (end < n && (p[end] >= 0x80 || p[end] == '\n' || (end + 1 < n && p[end + 1] >= 0x80)))
+            end += p[end] >= 0x80 ? SequenceLength(p, end, n) : 1;
+        AppendWithCrLf(bytes.substr(pending, start - pending), codes);
+        const std::string_view run = bytes.substr(start, end - start);
+        AppendUnicodeAsCodes(QString::fromUtf8(run.data(), static_cast<qsizetype>(run.size())), codes, unmapped);
+        i = pending = end;
+    }
+    AppendWithCrLf(bytes.substr(pending), codes);
+    return result;
+}
 
 DecodedText DecodePlainText(std::string_view bytes) {
     DecodedText result;

@@ -18,6 +18,15 @@ struct DecodedText {
 // byte apart from the line ends.
 DecodedText DecodePlainText(std::string_view bytes);
 
+// Whether `bytes`, a part of a text that ends behind a line feed, decodes alone exactly as it
+// decodes within any whole text of valid UTF-8: it is valid UTF-8 and holds no ASCII control
+// that the decoder turns into another code (which it does only among other characters).
+bool DecodesAlone(std::string_view bytes);
+// The codes of `bytes`, a part that DecodesAlone, as DecodePlainText gives them within the
+// whole text; `textStart`: the part starts the text (and a BOM there is skipped). Characters
+// that combine with nothing take a shortcut; the rest go through the Unicode path in short runs.
+DecodedText DecodeUtf8Part(std::string_view bytes, bool textStart);
+
 // The number of the first line that holds a NUL, which ends a text on the calculator; 0 if none.
 std::size_t FirstNulLine(std::string_view codes);
 

@@ -148,6 +148,7 @@ FileError FileWriter::Open(const QByteArray& path, const QString& shown)
         if (fd_ < 0)
             return Fail(FileError::Step::Open, errno);
         ownsFd_ = true;
+        NoteStart();
         return {};
     }
     // Renaming over a file the user may not write would bypass its permissions.
@@ -168,6 +169,7 @@ FileError FileWriter::Open(const QByteArray& path, const QString& shown)
         return Fail(FileError::Step::Write, errno);
     if (::fchmod(fd_, mode) != 0)
         return Fail(FileError::Step::Write, errno);
+    NoteStart();
     return {};
 }
 
@@ -177,6 +179,34 @@ FileError FileWriter::OpenDescriptor(int fd, const QString& shown)
     shown_ = shown;
     fd_ = fd;
     ownsFd_ = false;
+    NoteStart();
+    return {};
+}
+
+void FileWriter::NoteStart()
+{
+    startOffset_ = -1;
+    discards_ = false;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        return;
+    // Appending (>>) writes at the end, wherever the offset stands.
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (S_ISREG(st.st_mode) && flags != -1)
+        startOffset_ = (flags & O_APPEND) ? st.st_size : ::lseek(fd_, 0, SEEK_CUR);
+    struct stat null {};
+    discards_ = S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
+                null.st_rdev == st.st_rdev;
+}
+
+FileError FileWriter::TakeBack()
+{
+    if (!CanTakeBack())
+        return Fail(FileError::Step::Write, fd_ < 0 ? EBADF : ESPIPE);
+    if (discards_)
+        return {};
+    if (::ftruncate(fd_, startOffset_) != 0 || ::lseek(fd_, startOffset_, SEEK_SET) != startOffset_)
+        return Fail(FileError::Step::Write, errno);
     return {};
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <string_view>
 
+#include <sys/types.h>
+
 namespace gdx::fmt {
 
 // The one way files are written. A target that is missing or (after following symbolic
@@ -32,16 +34,25 @@ public:
     FileError Commit();
     // Drops an unfinished file: the temporary file goes, the target stays as it was.
     void Abandon();
+    // Whether every byte written so far can be taken back: into a temporary file, a regular
+    // file (cut back to where writing started) or the null device; not into a pipe or a terminal.
+    bool CanTakeBack() const { return fd_ >= 0 && (discards_ || startOffset_ >= 0); }
+    // Takes back every byte written, so that writing starts afresh.
+    FileError TakeBack();
 
 private:
     FileError Fail(FileError::Step step, int errnum);
     void CloseQuietly();
+    // Notes where writing starts in the file now open, for TakeBack.
+    void NoteStart();
 
     int fd_ = -1;
     bool ownsFd_ = false;
     ListedTempFile temp_;  // none when writing straight into the target
     QByteArray target_;
     QString shown_;
+    off_t startOffset_ = -1;  // in a regular file
+    bool discards_ = false;   // the null device
 };
 
 // Writes `bytes` as the whole content of `path` through a FileWriter.

@@ -2,6 +2,7 @@
 // A long input is read and fitted a part at a time; whatever the parts hold and wherever
 // they are cut, the output and the report must be those of the whole text fitted at once.
 #include "cli/read_and_fit.h"
+#include "formats/charset/plain_text.h"
 
 #include "test_files.h"
 
@@ -30,19 +31,29 @@ struct Outcome {
     std::string bytes;
     FitReport report;
     gdx::fmt::FileError readError;
+    int takenBack = 0;  // how often the output was taken back
 };
 
-Outcome ReadAndFitPath(const QByteArray& path, const FitOptions& options)
+// `takeBack`: the output can be taken back, as a file's can, so that parts beyond ASCII may
+// go out before the last byte shows whether the text is UTF-8.
+Outcome ReadAndFitPath(const QByteArray& path, const FitOptions& options, bool takeBack = true)
 {
     Outcome out;
     gdx::cli::InputFile input;
     out.readError = input.Open(path, QStringLiteral("input"));
     if (out.readError.Failed())
         return out;
+    gdx::cli::TakeBack back;
+    if (takeBack)
+        back = [&] {
+            out.bytes.clear();
+            ++out.takenBack;
+            return true;
+        };
     out.report = gdx::cli::ReadAndFit(input, options, [&](std::string_view bytes) {
         out.bytes += bytes;
         return true;
-    }, out.readError);
+    }, back, out.readError);
     return out;
 }
 
@@ -70,6 +81,8 @@ void ExpectSameRun(const std::string& text, const Outcome& parts, const FitOptio
     EXPECT_EQ(parts.report.unmapped.count, whole.report.unmapped.count);
     EXPECT_EQ(parts.report.unmapped.chars, whole.report.unmapped.chars);
     EXPECT_EQ(parts.report.unmapped.at, whole.report.unmapped.at);
+    EXPECT_EQ(parts.report.unmapped.standIns, whole.report.unmapped.standIns);
+    EXPECT_EQ(parts.report.unmapped.standInCount, whole.report.unmapped.standInCount);
     EXPECT_EQ(parts.report.splitCommandCount, whole.report.splitCommandCount);
     EXPECT_EQ(parts.report.splitCommands, whole.report.splitCommands);
 }
@@ -213,7 +226,7 @@ TEST_F(ReadAndFitTest, AFailingOutputStopsBothWorkers)
             return false;
         out += bytes;
         return true;
-    }, readError);
+    }, {}, readError);
     EXPECT_EQ(report.error, QStringLiteral("the output could not be written"));
     EXPECT_EQ(calls, 3);
     EXPECT_FALSE(out.empty());
@@ -227,7 +240,7 @@ TEST_F(ReadAndFitTest, AFailingOutputStopsBothWorkers)
         if (++calls == 5)
             throw std::bad_alloc();
         return true;
-    }, readError), std::bad_alloc);
+    }, {}, readError), std::bad_alloc);
 }
 
 TEST_F(ReadAndFitTest, ALastLineOfOneCodeEndsInABreakAsInTheWholeText)
@@ -279,4 +292,99 @@ TEST(ReadAndFitParts, OnlyPlainTextForAnOutputOfAnyLengthComesInParts)
     FitOptions chosen;
     chosen.inputVar = QStringLiteral("main\\text");
     EXPECT_FALSE(gdx::cli::FitRun::TakesParts(prose, chosen)) << "a variable chosen from a calculator file";
+}
+
+namespace {
+
+// Prose as books have it: ASCII words, and every few words a character beyond ASCII (curly
+// quotes, dashes, accents, a composed and a decomposed é, a barred x, characters the
+// calculator lacks, stand-ins), with every kind of line end.
+std::string Book(std::mt19937& random, int words)
+{
+    const std::vector<std::string> alphabet = {
+        "keeper ", "lamp ", "the ", "sea ", "\n", "\r\n", "\r", "\n\n", "\n_TIL ", " ",
+        "\xE2\x80\x9CIndeed,\xE2\x80\x9D she said \xE2\x80\x94 ", "l\xE2\x80\x99\xC3\xA9t\xC3\xA9 ",
+        "caf\xC3\xA9 ", "na\xC3\xAFve ", "cafe\xCC\x81 ",     // é composed by NFC from e and a mark
+        "x\xCC\x84 ", "y\xCC\x84", "\xCC\x81",                // a barred x and y; a mark alone
+        "\xE2\x98\x83 ", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80 ",   // no calculator character: "?"
+        "\xC5\x93uvre ", "\xE2\x82\xAC ", "\xE2\x80\xA6",      // stand-ins
+        "\xE2\x80\xA8", "\xC2\xA0", "\xC2\xAD", "\xE2\x84\xAB",  // a line separator, invisible and composed ones
+        "\0"s, "\t",
+    };
+    std::string text;
+    for (int k = 0; k < words; ++k)
+        text += alphabet[random() % (k % 3 == 0 ? alphabet.size() : 10)];
+    return text;
+}
+
+}  // namespace
+
+TEST_F(ReadAndFitTest, UnicodeBooksComeInPartsAndFitAsTheWholeText)
+{
+    // A late byte that is not UTF-8 turns the whole text into calculator codes: the parts
+    // already out are taken back and the text is fitted whole once more. Without a way to take them back, the text goes whole from
+    // its first part beyond ASCII.
+    std::mt19937 random(20261216);
+    struct Ending {
+        const char* name;
+        std::string tail;
+        bool takenBack;
+    };
+    const Ending endings[] = {
+        {"UTF-8 to the end", "the end.\n", false},
+        {"a late byte that is no UTF-8", "the \xFF end.\n", true},
+        {"late calculator codes", "\x8A\xA3\xB0 raw codes\n", true},
+        {"a cut sequence at the very end", "the end \xC3", true},
+        {"late control codes, which keep their number", "a bell \x07 rings \x7F\n", false},
+        {"a late byte order mark", "\xEF\xBB\xBFmark\n", false},
+    };
+    for (int n = 0; n < 24; ++n) {
+        const std::string book = (n % 4 == 0 ? "\xEF\xBB\xBF"s : ""s) + Book(random, 60 + int(random() % 400));
+        for (const Ending& ending : endings) {
+            const std::string text = book + ending.tail;
+            const QByteArray path = Write(text);
+            const OutputFormat to = n % 3 == 0 ? OutputFormat::Ti : n % 3 == 1 ? OutputFormat::Utf8 : OutputFormat::Rtf;
+            const std::size_t part = 40 + random() % 200;
+            const FitOptions options = Options(InputFormat::Auto, to, n % 5 == 0 ? 5 : 160, n % 4 != 1, part);
+            SCOPED_TRACE(testing::Message() << ending.name << ": " << testing::PrintToString(text)
+                                            << " to " << int(to) << " part " << part);
+            const Outcome parts = ReadAndFitPath(path, options);
+            ASSERT_NO_FATAL_FAILURE(ExpectSameRun(text, parts, options));
+            // Taken back only when a part beyond ASCII went out before the late byte.
+            if (!ending.takenBack) {
+                EXPECT_EQ(parts.takenBack, 0);
+            } else if (text.size() > 3 * part) {
+                EXPECT_EQ(parts.takenBack, 1);
+            }
+            ASSERT_NO_FATAL_FAILURE(ExpectSameRun(text, ReadAndFitPath(path, options, false), options));
+        }
+    }
+}
+
+TEST(ReadAndFitParts, APartDecodesAloneAsWithinTheWholeText)
+{
+    // Each part's codes and unmapped characters, joined, are the whole text's.
+    std::mt19937 random(7);
+    for (int n = 0; n < 300; ++n) {
+        std::string text = Book(random, 20 + int(random() % 300));
+        if (!gdx::fmt::DecodesAlone(text))
+            continue;
+        const gdx::fmt::DecodedText whole = gdx::fmt::DecodePlainText(text);
+        ASSERT_TRUE(whole.utf8);
+        // Cut behind a line feed, as parts are.
+        const std::size_t lf = text.find('\n', random() % text.size());
+        const std::size_t cut = lf == std::string::npos ? text.size() : lf + 1;
+        const gdx::fmt::DecodedText first = gdx::fmt::DecodeUtf8Part(std::string_view(text).substr(0, cut), true);
+        const gdx::fmt::DecodedText second = gdx::fmt::DecodeUtf8Part(std::string_view(text).substr(cut), false);
+        SCOPED_TRACE(testing::PrintToString(text));
+        EXPECT_EQ(first.codes + second.codes, whole.codes);
+        gdx::fmt::Unmapped joined = first.unmapped;
+        gdx::fmt::UnmappedTally(joined).Add(second.unmapped, first.codes.size());
+        EXPECT_EQ(joined.chars, whole.unmapped.chars);
+        EXPECT_EQ(joined.at, whole.unmapped.at);
+        EXPECT_EQ(joined.standIns, whole.unmapped.standIns);
+        EXPECT_EQ(joined.standInCount, whole.unmapped.standInCount);
+    }
+    EXPECT_FALSE(gdx::fmt::DecodesAlone("caf\xC3\xA9 \xFF"));
+    EXPECT_FALSE(gdx::fmt::DecodesAlone("an unfinished \xE2\x80"));
 }
