@@ -149,7 +149,9 @@ private slots:
                                     .arg(available.width()).arg(available.height())));
         if (which != u"pictures") {
             // The design's size is where it starts and the least it takes.
-            QVERIFY(AboutTheSame(window.size(), window.minimumSize()));
+            QTRY_VERIFY2(AboutTheSame(window.size(), window.minimumSize()),
+                     qPrintable(QStringLiteral("%1x%2, least %3x%4").arg(window.width()).arg(window.height())
+                                    .arg(window.minimumWidth()).arg(window.minimumHeight())));
             window.resize(window.minimumSize() - QSize(100, 100));
             QTest::qWait(200);
             QVERIFY(AboutTheSame(window.size(), window.minimumSize()));
@@ -161,21 +163,23 @@ private slots:
 
         // Grown by hand, half way to the screen's edges: the text box takes all of it.
         const QSize frame = window.frameGeometry().size() - start;
-        const QSize room = available.size() - frame - start;
-        QVERIFY2(room.width() > 20 && room.height() > 20, "no room left to grow the window");
+        // Pictures at 144 dpi opens as wide as the screen lets it: it can only grow taller.
+        const QSize room = (available.size() - frame - start).expandedTo(QSize(0, 0));
+        QVERIFY2(room.height() > 20 && (room.width() > 20 || which == u"pictures"), "no room left to grow the window");
         const QSize grown = start + room / 2;
         window.resize(grown);
         QVERIFY(SizedTo(window, grown));
         if (which == u"pictures")  // the list shares the width with the settings beside it
-            QTRY_VERIFY(s.text->width() > startText.width() && s.text->height() >= startText.height() + room.height() / 2);
+            QTRY_VERIFY(s.text->width() >= startText.width() + (room.width() > 20 ? 1 : 0) &&
+                        s.text->height() >= startText.height() + room.height() / 2);
         else
             QTRY_VERIFY(AboutTheSame(s.text->size(), startText + window.size() - start));
         QVERIFY2(Overlaps(area).isEmpty(), qPrintable(Overlaps(area)));
 
         window.showMaximized();
         QTRY_VERIFY(window.windowState() & Qt::WindowMaximized);
-        QTRY_VERIFY(window.width() > grown.width() && window.height() > grown.height());
-        QTRY_VERIFY(s.text->width() > startText.width() + room.width() / 4 &&
+        QTRY_VERIFY(window.width() >= grown.width() && window.height() > grown.height());
+        QTRY_VERIFY(s.text->width() >= startText.width() + room.width() / 4 &&
                     s.text->height() > startText.height() + room.height() / 2);
         // Maximized windows lose their borders; what is left of the frame stays on the screen.
         QVERIFY2(available.contains(window.geometry()),
