@@ -234,11 +234,11 @@ void Form1::PlaceOnScreen()
     const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
     const QMargins frame(4, title + 4, 4, 4);
     const QSize fits = SizeOnScreen(size(), frame, available);
-    if (fits != size()) {
-        // The editor gives up what the screen lacks.
-        const QSize excess = size() - fits;
-        client->setMinimumSize(client->minimumSize() - excess.expandedTo(QSize(0, 0)));
-        resize(fits);
+    if (fits.height() < height()) {
+        // The editor gives up the height the screen lacks. Not the width: the palette's
+        // buttons need all of it.
+        client->setMinimumHeight(client->minimumHeight() - (height() - fits.height()));
+        resize(width(), fits.height());
     }
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), available));
 }

@@ -310,10 +310,12 @@ void Form2::ShowModeless()
         // Placed when first shown, where it leaves the main window's PROCESS button and
         // target choice in sight; later shows leave it where the user put it. The fixed size
         // is set only when the layout first runs, so run it now.
-        // Measured with the File menu, which a running window hides: the result then needs
-        // no more room than the place was chosen for.
+        // Placed for the result's size, with the File menu a running window hides: the
+        // window grows by the menu bar when the result shows it.
         const bool menuShown = file->menuAction()->isVisible();
         file->menuAction()->setVisible(true);
+        const int menuHeight = menuBar()->sizeHint().height();
+        file->menuAction()->setVisible(menuShown);
         layout()->activate();
         resize(minimumSizeHint());
         const QScreen* where = ownerWindow_->screen();
@@ -334,11 +336,10 @@ void Form2::ShowModeless()
             client->setMinimumSize(client->minimumSize() - (size() - fits).expandedTo(QSize(0, 0)));
             resize(fits);
         }
-        const QSize frameSize = size().grownBy(margins);
+        const QSize frameSize = size().grownBy(margins) + QSize(0, menuShown ? 0 : menuHeight);
         const QPoint topLeft = PlaceClearOf(ownerFrame, owner_->ProcessControlsOnScreen(),
                                             frameSize, screen);
         move(topLeft);
-        file->menuAction()->setVisible(menuShown);
         placed_ = true;
     }
     show();
