@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/split_commands.h"
 
+#include <algorithm>
 #include <array>
 
 namespace gdx {
@@ -45,6 +46,26 @@ std::vector<SplitCommand> SplitCommandLines(std::string_view text, std::string_v
     // A break closing the text is no split; only breaks inside the last line count.
     endLine(text.size());
     return split;
+}
+
+std::size_t FittedLineStart(std::string_view text, std::string_view fitted, std::size_t lineNumber)
+{
+    if (lineNumber <= 1)
+        return 0;
+    std::size_t line = 1;
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < text.size() && j < fitted.size(); ++i, ++j) {
+        // As above: a CR LF where the text has another character was inserted.
+        while (j + 1 < fitted.size() && fitted[j] != text[i] && fitted[j] == '\r' && fitted[j + 1] == '\n')
+            j += 2;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++i;
+            ++j;
+            if (++line == lineNumber)
+                return std::min(j + 1, fitted.size());
+        }
+    }
+    return fitted.size();
 }
 
 }  // namespace gdx

@@ -25,4 +25,8 @@ bool IsCommandLine(std::string_view line);
 // own; linear in the texts' length.
 std::vector<SplitCommand> SplitCommandLines(std::string_view text, std::string_view fitted);
 
+// Where line `lineNumber` (1-based, as above) of `text` begins in `fitted`, the same text
+// after FitLines; the fitted text's length for a line past the last.
+std::size_t FittedLineStart(std::string_view text, std::string_view fitted, std::size_t lineNumber);
+
 }  // namespace gdx

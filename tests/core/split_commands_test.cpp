@@ -64,5 +64,36 @@ TEST(SplitCommandLines, TellsInsertedBreaksFromTheTextsOwn)
               (std::vector<SplitCommand>{{2, "_TIL x y"}}));
 }
 
+// Through the real fitter: every line of the text begins in the fitted text where its own
+// first characters stand after the break in front of it, however many breaks came before.
+TEST(FittedLineStart, FindsEachLineBehindTheInsertedBreaks)
+{
+    const std::vector<std::string> lines = {"_TIL " + kLong, kLong + " " + kLong, "", "ab", "_PIC " + kLong, "end"};
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    PlainFitHost host(160, true);
+    const std::string fitted = FitLines(text, host).text;
+    ASSERT_GT(fitted.size(), text.size() + 6);  // breaks went into the first lines
+    for (std::size_t n = 1; n <= lines.size(); ++n) {
+        const std::size_t start = FittedLineStart(text, fitted, n);
+        const std::string_view head = std::string_view(lines[n - 1]).substr(0, 4);
+        ASSERT_LE(start, fitted.size()) << "line " << n;
+        EXPECT_EQ(std::string_view(fitted).substr(start, head.size()), head) << "line " << n;
+        if (n > 1)
+            EXPECT_EQ(std::string_view(fitted).substr(start - 2, 2), "\r\n") << "line " << n;
+    }
+    EXPECT_EQ(FittedLineStart(text, fitted, 1), 0u);
+    EXPECT_EQ(FittedLineStart(text, fitted, lines.size() + 5), fitted.size());
+}
+
+// Written out by hand: a line right behind a break the fitter made, and a lone CR.
+TEST(FittedLineStart, CountsOnlyTheTextsOwnLineEnds)
+{
+    EXPECT_EQ(FittedLineStart("_PIC ab\r\ncd", "_PIC \r\nab\r\ncd\r\n", 2), 11u);
+    EXPECT_EQ(FittedLineStart("a\rb\r\nc", "a\rb\r\nc\r\n", 2), 5u);
+    EXPECT_EQ(FittedLineStart("", "", 3), 0u);
+}
+
 }  // namespace
 }  // namespace gdx

@@ -41,6 +41,7 @@ public:
     // book's output is not offered for another's.
     int BookNumber() const override { return bookNumber_; }
     QWidget& OwnerWindow() override { return *this; }
+    void ShowSourceLine(std::size_t lineNumber) override;
 
     // Opens `path` as Open Text does (a file named on the command line), errors shown alike.
     void OpenFile(const QString& path) { OpenDropped(path); }
@@ -68,6 +69,8 @@ private:
     void CreatePalette(TwipsLayout& layout, QWidget* client);
     void CreateMenus();
     void CreateFindActions();
+    void CreateLineActions();
+    void HoldControlsAgainstEdges();
     void SetFocusOrder();
     void ConnectHandlers();
     void PlaceOnScreen();
@@ -90,6 +93,9 @@ private:
     void save_Click();
     void about_Click();
     void ShowFindWindow(bool replace);
+    // Line and column (form1_lines.cpp).
+    void ShowCaretPlace();
+    void goToLine_Click();
 
     void InsertCommandAtCaret(Command command, const QString& argument);
     void ChangeFontSize(int steps);
@@ -139,6 +145,10 @@ private:
     QAction* findText = nullptr;
     QAction* replaceText = nullptr;
     FindReplaceWindow* findWindow_ = nullptr;  // made on first use, then kept
+
+    // The caret's line and column, at the right of the status bar; Ctrl+G goes to a line.
+    QLabel* caretPlace = nullptr;
+    QAction* goToLine = nullptr;
 };
 
 }  // namespace gdx::ui

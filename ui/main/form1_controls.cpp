@@ -7,7 +7,9 @@
 #include "ui/shared/calc_font.h"
 #include "ui/shared/calc_text_edit.h"
 #include "ui/shared/field_marks.h"
+#include "ui/shared/edge_anchors.h"
 #include "ui/shared/twips_layout.h"
+#include "ui/shared/window_placement.h"
 #include "ui/shared/unicode_names.h"
 
 #include <QAction>
@@ -35,10 +37,11 @@ const char* const FontSizeTip = "change font size (doesn`t affect font within Gl
 void Form1::CreateControls()
 {
     setWindowTitle(tr("Glimmerdex Information Sizer"));
-    // A fixed single border: minimize and close, no maximize.
+    // A book needs more than ten lines: the window grows and maximizes; the design's size is
+    // where it starts and the least it takes.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
     // The design's places and sizes are made for captions in 8-point type; every control
     // gets it from the layout, since the style sheet below keeps a window's font from
@@ -48,7 +51,7 @@ void Form1::CreateControls()
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    layout.FixSize(client, 8430, 5565);
+    layout.SmallestSize(client, 8430, 5565);
     // Frame captions sit on the frame's top line, as the design places the controls below it.
     client->setStyleSheet(QStringLiteral(
         "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
@@ -64,13 +67,29 @@ void Form1::CreateControls()
     CreateFontSizeAndTarget(layout, client);
     CreatePalette(layout, client);
     layout.Fit();
+    HoldControlsAgainstEdges();
     CreateMenus();
     CreateFindActions();
     statusBar()->setFont(layout.Font());
-    statusBar()->setSizeGripEnabled(false);
-    // Not resizable: the window keeps the size its contents ask for.
-    QMainWindow::layout()->setSizeConstraint(QLayout::SetFixedSize);
+    CreateLineActions();
     SetFocusOrder();
+}
+
+// The editor takes the room the window grows by; the Insert groups stay along the top, the
+// font size, PROCESS, the target choice and the palette along the bottom.
+void Form1::HoldControlsAgainstEdges()
+{
+    using E = EdgeAnchors;
+    auto* anchors = new EdgeAnchors(centralWidget());
+    anchors->Hold(Frame4, E::kLeft | E::kTop);
+    anchors->Hold(Frame2, E::kLeft | E::kTop);
+    anchors->Hold(Frame3, E::kRight | E::kTop);
+    anchors->Hold(Text1, E::kLeft | E::kTop | E::kRight | E::kBottom);
+    anchors->Hold(Frame6, E::kLeft | E::kBottom);
+    anchors->Hold(Command1, E::kCentreX | E::kBottom);
+    anchors->Hold(Frame1, E::kRight | E::kBottom);
+    // The frame spans the window as the editor does; its buttons keep their places in it.
+    anchors->Hold(Frame5, E::kLeft | E::kRight | E::kBottom);
 }
 
 void Form1::CreateInsertFrames(TwipsLayout& layout, QWidget* client)
@@ -201,12 +220,27 @@ void Form1::SetFocusOrder()
     Option1->setFocus();
 }
 
+// Centred at the design's size, on the screen's available area even where that is smaller.
 void Form1::PlaceOnScreen()
 {
-    adjustSize();
-    if (const QScreen* where = screen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                        where->availableGeometry()));
+    QWidget* client = centralWidget();
+    resize(minimumSizeHint());
+    const QScreen* where = screen();
+    if (!where)
+        return;
+    const QRect available = where->availableGeometry();
+    // Not yet shown, the window has no frame: the title bar and borders a window manager
+    // usually adds.
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QMargins frame(4, title + 4, 4, 4);
+    const QSize fits = SizeOnScreen(size(), frame, available);
+    if (fits.height() < height()) {
+        // The editor gives up the height the screen lacks. Not the width: the palette's
+        // buttons need all of it.
+        client->setMinimumHeight(client->minimumHeight() - (height() - fits.height()));
+        resize(width(), fits.height());
+    }
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), available));
 }
 
 }  // namespace gdx::ui

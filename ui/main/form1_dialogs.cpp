@@ -77,9 +77,20 @@ static std::optional<std::size_t> ChooseText(QWidget* parent, const QStringList&
     return std::size_t(index);
 }
 
+static std::optional<int> AskLine(QWidget* parent, int current, int lines)
+{
+    bool ok = false;
+    const int line = QInputDialog::getInt(parent, Tr("Go to Line"),
+                                          Tr("&Line number (1 - %1):").arg(lines), current, 1,
+                                          lines, 1, &ok);
+    if (!ok)
+        return std::nullopt;
+    return line;
+}
+
 Form1Dialogs StandardDialogs()
 {
-    return {AskFileName, AskReplace, AskUnsaved, ShowError, ChooseText};
+    return {AskFileName, AskReplace, AskUnsaved, ShowError, ChooseText, AskLine};
 }
 
 }  // namespace gdx::ui

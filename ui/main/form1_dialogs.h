@@ -29,6 +29,8 @@ struct Form1Dialogs {
     std::function<void(QWidget* parent, const QString& message)> showError;
     // Which of a calculator file's texts to open, given a label for each; nothing: Cancel.
     std::function<std::optional<std::size_t>(QWidget* parent, const QStringList& labels)> chooseText;
+    // Go to Line: the line to show, 1 to `lines`, offering `current`; nothing: Cancel.
+    std::function<std::optional<int>(QWidget* parent, int current, int lines)> askLine;
 };
 
 // The real dialogs: Qt's file dialogs and message boxes.

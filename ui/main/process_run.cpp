@@ -54,7 +54,7 @@ void FitIntoWindow(Form1& form1)
         return;
     }
     window->ShowResult(std::move(result.text), owner->EditorFontSize());
-    window->ShowSplitCommands(SplitCommandLines(text, window->Codes()));
+    window->ShowSplitCommands(text, SplitCommandLines(text, window->Codes()));
 }
 
 }  // namespace

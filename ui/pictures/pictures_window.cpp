@@ -2,6 +2,7 @@
 #include "ui/pictures/pictures_window.h"
 
 #include "ui/shared/named_combo_box.h"
+#include "ui/shared/window_placement.h"
 
 #include "formats/calculator/pic_var.h"
 #include "formats/files/file_writer.h"
@@ -23,7 +24,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -125,6 +128,8 @@ PicturesWindow::PicturesWindow(QWidget* parent, std::string codes, fmt::CalcMode
 {
     setObjectName(QStringLiteral("PicturesWindow"));
     setWindowTitle(tr("Pictures"));
+    // A window of its own that grows and maximizes, not a dialog kept above its owner.
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     CreateControls();
     const fmt::PictureRefs refs = fmt::FindPictureRefs(codes_);
@@ -229,7 +234,28 @@ void PicturesWindow::CreateControls()
     auto* all = new QHBoxLayout(this);
     all->addLayout(left, 1);
     all->addLayout(right);
-    resize(sizeHint().width() + 200, sizeHint().height());
+    // Room for long file names, but never past the screen's available area.
+    // Centred on the owner, all of it on the screen (the owner's frame tells this one's).
+    QSize wanted(sizeHint().width() + 200, sizeHint().height());
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen* where = owner ? owner->screen() : QWidget::screen();
+    if (!where) {
+        resize(wanted);
+        return;
+    }
+    const QRect available = where->availableGeometry();
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    QMargins frame(4, title + 4, 4, 4);
+    if (owner && owner->frameGeometry() != owner->geometry()) {
+        const QRect outer = owner->frameGeometry();
+        const QRect inner = owner->geometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+    resize(SizeOnScreen(wanted, frame, available).expandedTo(minimumSizeHint()));
+    const QSize outerSize = size().grownBy(frame);
+    const QPoint centre = owner ? owner->frameGeometry().center() : available.center();
+    move(KeptOnScreen(centre - QPoint(outerSize.width() / 2, outerSize.height() / 2), outerSize, available));
 }
 
 void PicturesWindow::Refresh()

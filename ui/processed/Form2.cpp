@@ -9,6 +9,7 @@
 #include "ui/shared/calc_font.h"
 #include "ui/shared/file_io.h"
 #include "ui/processed/processed_text_view.h"
+#include "ui/shared/edge_anchors.h"
 #include "ui/shared/twips_layout.h"
 #include "ui/shared/window_placement.h"
 
@@ -22,7 +23,12 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -74,7 +80,7 @@ Form2::Dialogs Form2::StandardDialogs()
 Form2::Form2(ProcessOwner& owner)
     : QMainWindow(&owner.OwnerWindow(), Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint),
+                              Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       owner_(&owner),
       ownerWindow_(&owner.OwnerWindow()),
       dialogs_(StandardDialogs())
@@ -86,9 +92,8 @@ Form2::Form2(ProcessOwner& owner)
     CreateControls();
     CreateMenu();
     // Below the text: what Save and Export wrote. There from the start, so that the window
-    // keeps one size.
+    // opens at one size whatever it says.
     statusBar()->setSizeGripEnabled(false);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void Form2::CreateControls()
@@ -96,7 +101,9 @@ void Form2::CreateControls()
     TwipsLayout layout(WindowFont());
     setFont(layout.Font());
     auto* client = new QWidget(this);
-    layout.FixSize(client, 8430, 3105);
+    // The design's size is where the window starts and the least it takes; the text takes
+    // what it grows by.
+    layout.SmallestSize(client, 8430, 3105);
     setCentralWidget(client);
 
     Label1 = layout.Label(client, "Label1", tr("File Size"), 2010, 0, 735, 255);
@@ -155,6 +162,14 @@ void Form2::CreateControls()
     Label4->clear();
     olderNote->hide();
     splitNote->hide();
+    // The statistics stay along the top, where the row is laid out again for the new width.
+    using E = EdgeAnchors;
+    auto* anchors = new EdgeAnchors(client);
+    anchors->Hold(text2, E::kLeft | E::kTop | E::kRight | E::kBottom);
+    anchors->Hold(ProgressBar1, E::kLeft | E::kRight | E::kCentreY);
+    anchors->Hold(Command1, E::kCentreX | E::kCentreY);
+    anchors->SetAfterPlacing([this] { FitStatisticLabels(); });
+    MakeSplitNoteALink();
 }
 
 void Form2::CreateMenu()
@@ -295,7 +310,14 @@ void Form2::ShowModeless()
         // Placed when first shown, where it leaves the main window's PROCESS button and
         // target choice in sight; later shows leave it where the user put it. The fixed size
         // is set only when the layout first runs, so run it now.
+        // Placed for the result's size, with the File menu a running window hides: the
+        // window grows by the menu bar when the result shows it.
+        const bool menuShown = file->menuAction()->isVisible();
+        file->menuAction()->setVisible(true);
+        const int menuHeight = menuBar()->sizeHint().height();
+        file->menuAction()->setVisible(menuShown);
         layout()->activate();
+        resize(minimumSizeHint());
         const QScreen* where = ownerWindow_->screen();
         const QRect ownerFrame = ownerWindow_->frameGeometry();
         const QMargins frame(geometry().x() - frameGeometry().x(),
@@ -305,10 +327,18 @@ void Form2::ShowModeless()
                                     ownerFrame.right() - ownerGeometry.right(),
                                     ownerFrame.bottom() - ownerGeometry.bottom());
         // Not shown yet, the window has no frame of its own: the main window's tells its size.
-        const QSize frameSize = size().grownBy(frame.isNull() ? ownerMargins : frame);
+        const QMargins margins = frame.isNull() ? ownerMargins : frame;
+        const QRect screen = where ? where->availableGeometry() : ownerFrame;
+        const QSize fits = SizeOnScreen(size(), margins, screen);
+        if (fits != size()) {
+            // The text gives up what the screen lacks.
+            QWidget* client = centralWidget();
+            client->setMinimumSize(client->minimumSize() - (size() - fits).expandedTo(QSize(0, 0)));
+            resize(fits);
+        }
+        const QSize frameSize = size().grownBy(margins) + QSize(0, menuShown ? 0 : menuHeight);
         const QPoint topLeft = PlaceClearOf(ownerFrame, owner_->ProcessControlsOnScreen(),
-                                            frameSize,
-                                            where ? where->availableGeometry() : ownerFrame);
+                                            frameSize, screen);
         move(topLeft);
         placed_ = true;
     }
@@ -376,13 +406,17 @@ void Form2::ShowResult(std::string codes, double fontSize)
     FitStatisticLabels();
 }
 
-void Form2::ShowSplitCommands(const std::vector<SplitCommand>& split)
+void Form2::ShowSplitCommands(std::string_view text, const std::vector<SplitCommand>& split)
 {
+    split_ = split;
+    splitStarts_.clear();
+    for (const SplitCommand& command : split)
+        splitStarts_.push_back(FittedLineStart(text, codes_, command.lineNumber));
     splitNote->setVisible(!split.empty());
     if (split.empty())
         return;
     QStringList lines{tr("These command lines are wider than the screen; the reader shows them "
-                         "cut and the rest as text:")};
+                         "cut and the rest as text (click to go to one):")};
     for (const SplitCommand& command : split)
         lines << tr("line %1: %2").arg(command.lineNumber).arg(fmt::CodesToDisplay(command.line));
     SetNote(kSplitNote,
@@ -432,6 +466,63 @@ void Form2::closeEvent(QCloseEvent* event)
         owner->FocusEditor();
     }
     QMainWindow::closeEvent(event);
+}
+
+// The note names lines; a click or Enter on it lists them, and each entry shows its line.
+void Form2::MakeSplitNoteALink()
+{
+    splitNote->setFocusPolicy(Qt::StrongFocus);
+    splitNote->setCursor(Qt::PointingHandCursor);
+    splitNote->installEventFilter(this);
+}
+
+bool Form2::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == splitNote) {
+        const bool clicked = event->type() == QEvent::MouseButtonRelease &&
+                             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        const auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+        const bool pressed = key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                                     key->key() == Qt::Key_Space);
+        if (clicked || pressed) {
+            OpenSplitMenu();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Form2::OpenSplitMenu()
+{
+    if (split_.empty())
+        return;
+    if (!splitMenu) {
+        splitMenu = new QMenu(this);
+        splitMenu->setObjectName(QStringLiteral("splitMenu"));
+    }
+    splitMenu->clear();
+    for (std::size_t i = 0; i < split_.size(); ++i) {
+        const QString line = fmt::CodesToDisplay(split_[i].line);
+        QAction* entry = splitMenu->addAction(
+            tr("line %1: %2").arg(split_[i].lineNumber).arg(fontMetrics().elidedText(line, Qt::ElideRight, 400)));
+        connect(entry, &QAction::triggered, this, [this, i] { ShowSplitLine(i); });
+    }
+    // Not exec(): the window and its tests go on while the list is open.
+    splitMenu->popup(splitNote->mapToGlobal(QPoint(0, splitNote->height())));
+}
+
+void Form2::ShowSplitLine(std::size_t index)
+{
+    if (index >= split_.size())
+        return;
+    if (ProcessOwner* owner = Owner())
+        owner->ShowSourceLine(split_[index].lineNumber);
+    // The box shows a CR LF as one paragraph end and some codes as two characters.
+    const qsizetype position = fmt::DisplayPositions(codes_, {splitStarts_[index]}).front();
+    QTextCursor caret = text2->textCursor();
+    caret.setPosition(int(std::min<qsizetype>(position, text2->document()->characterCount() - 1)));
+    text2->setTextCursor(caret);
+    text2->centerCursor();
 }
 
 // Escape, wherever the focus is in the window, cancels a run and otherwise closes the window
@@ -573,6 +664,11 @@ void Form2::pictures_Click()
     if (picturesWindow_)
         picturesWindow_->close();
     picturesWindow_ = new PicturesWindow(this, codes_, model, PictureFolder(), pictureChoices_);
+    // Owned here, but a window manager would keep a window that names this one as its owner
+    // above it, hiding the File menu.
+    picturesWindow_->winId();
+    if (QWindow* handle = picturesWindow_->windowHandle())
+        handle->setTransientParent(nullptr);
     picturesWindow_->show();
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QLabel;
@@ -67,8 +68,13 @@ public:
     void HideAfterFailure();
     void ShowResult(std::string codes, double fontSize);
     // The command lines the run broke, which the reader shows cut: named beside the
-    // statistics, each with its line number in the tooltip.
-    void ShowSplitCommands(const std::vector<SplitCommand>& split);
+    // statistics, each with its line number in the tooltip. `text` is the run's text before
+    // fitting. A click on the note (or Enter on it) opens `splitMenu`, one entry per line.
+    void ShowSplitCommands(std::string_view text, const std::vector<SplitCommand>& split);
+    // Shows split command line `index` in both texts: the main window selects it in the
+    // book, this window scrolls to where it begins in the processed text.
+    void ShowSplitLine(std::size_t index);
+    void OpenSplitMenu();
 
     bool Running() const { return running_; }
     bool Closed() const { return closed_; }
@@ -103,15 +109,18 @@ public:
     QAction* copy;
     QAction* exportCalc;
     QAction* pictures;
+    QMenu* splitMenu = nullptr;  // the split lines, made by the first click on the note
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
     void CreateMenu();
     void SetResultPartsVisible(bool visible);
+    void MakeSplitNoteALink();
     // A note beside the statistics: what it says, what it says where the row is short of
     // room, and what its tooltip adds.
     enum NoteIndex { kLaidOutNote, kSplitNote, kOlderNote, kSizeNote, kNotes };
@@ -156,6 +165,8 @@ private:
     std::array<QRect, 4> rowPlaces_;  // Label1, Label2, Label4, Label3 as designed
     std::array<Note, kNotes> notes_;  // in row order
     static constexpr int kNoteGap = 8;
+    std::vector<SplitCommand> split_;         // the last run's split command lines
+    std::vector<std::size_t> splitStarts_;    // where each begins in codes_
     bool placed_ = false;
     bool running_ = false;
     bool closed_ = false;

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <cstddef>
 #include <string>
 
 namespace gdx::ui {
@@ -26,6 +27,9 @@ public:
     // The owner as a window: the parent of the processed-text window, and what tells
     // whether the owner is still there.
     virtual QWidget& OwnerWindow() = 0;
+    // Selects line `lineNumber` (1-based, as the text's CR LF lines count) of the book and
+    // brings it into the middle of the editor.
+    virtual void ShowSourceLine(std::size_t lineNumber) = 0;
 
 protected:
     ~ProcessOwner() = default;

@@ -158,13 +158,19 @@ QRect TwipsLayout::Rect(int left, int top, int width, int height) const
 
 void TwipsLayout::Place(QWidget* control, int left, int top, int width, int height)
 {
-    placed_.push_back({control, QRect(left, top, width, height), false});
+    placed_.push_back({control, QRect(left, top, width, height), Placed::Kind::Control});
     Apply(placed_.back());
 }
 
 void TwipsLayout::FixSize(QWidget* area, int width, int height)
 {
-    placed_.push_back({area, QRect(0, 0, width, height), true});
+    placed_.push_back({area, QRect(0, 0, width, height), Placed::Kind::Fixed});
+    Apply(placed_.back());
+}
+
+void TwipsLayout::SmallestSize(QWidget* area, int width, int height)
+{
+    placed_.push_back({area, QRect(0, 0, width, height), Placed::Kind::Smallest});
     Apply(placed_.back());
 }
 
@@ -173,10 +179,14 @@ void TwipsLayout::Apply(const Placed& placed) const
     if (!placed.control)
         return;
     const QRect& t = placed.twips;
-    if (placed.fixedSize)
+    if (placed.kind == Placed::Kind::Fixed) {
         placed.control->setFixedSize(Px(t.width()), Px(t.height()));
-    else
+    } else if (placed.kind == Placed::Kind::Smallest) {
+        placed.control->setMinimumSize(Px(t.width()), Px(t.height()));
+        placed.control->resize(Px(t.width()), Px(t.height()));
+    } else {
         placed.control->setGeometry(Rect(t.x(), t.y(), t.width(), t.height()));
+    }
 }
 
 void TwipsLayout::Adopt(QWidget* control, const char* name) const
@@ -223,7 +233,7 @@ double TwipsLayout::NeededGrowth() const
 {
     double growth = 1.0;
     for (const Placed& placed : placed_) {
-        if (!placed.control || placed.fixedSize)
+        if (!placed.control || placed.kind != Placed::Kind::Control)
             continue;
         placed.control->ensurePolished();
         const auto [width, height] = CaptionGrowth(*placed.control);

@@ -40,6 +40,8 @@ public:
     void Place(QWidget* control, int left, int top, int width, int height);
     // A fixed-size area, such as a window's client area.
     void FixSize(QWidget* area, int width, int height);
+    // An area that starts at this size and may grow, never shrink below it.
+    void SmallestSize(QWidget* area, int width, int height);
 
     template <typename W>
     W* Make(QWidget* parent, const char* name, int left, int top, int width, int height)
@@ -67,7 +69,7 @@ private:
     struct Placed {
         QPointer<QWidget> control;
         QRect twips;
-        bool fixedSize;
+        enum class Kind { Control, Fixed, Smallest } kind;
     };
     void Adopt(QWidget* control, const char* name) const;
     void Apply(const Placed& placed) const;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gdx::ui::test {
@@ -31,6 +32,8 @@ struct FakeDialogs {
     int unsavedAsked = 0;
     QList<std::optional<std::size_t>> textAnswers;  // an empty queue answers Cancel
     QList<QStringList> textChoices;                 // the labels of each question
+    QList<std::optional<int>> lineAnswers;          // Go to Line; an empty queue answers Cancel
+    QList<std::pair<int, int>> lineAsked;           // the line offered and the number of lines
 
     Form1Dialogs Make()
     {
@@ -59,6 +62,10 @@ struct FakeDialogs {
         dialogs.chooseText = [this](QWidget*, const QStringList& labels) {
             textChoices.append(labels);
             return textAnswers.isEmpty() ? std::optional<std::size_t>() : textAnswers.takeFirst();
+        };
+        dialogs.askLine = [this](QWidget*, int current, int lines) {
+            lineAsked.append({current, lines});
+            return lineAnswers.isEmpty() ? std::optional<int>() : lineAnswers.takeFirst();
         };
         return dialogs;
     }

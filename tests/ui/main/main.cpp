@@ -13,6 +13,7 @@ int RunCalcFileOpenTests(int argc, char** argv);
 int RunReplacedMarksTests(int argc, char** argv);
 int RunSaveNamesTests(int argc, char** argv);
 int RunMarkEditsTests(int argc, char** argv);
+int RunLinesTests(int argc, char** argv);
 }  // namespace gdx::ui::test
 
 int main(int argc, char* argv[])
@@ -22,7 +23,8 @@ int main(int argc, char* argv[])
     int failed = 0;
     for (auto run : {RunWindowTests, RunEditingTests, RunFilesTests, RunCalcFontTests,
                      RunDropAndKeysTests, RunAccessibilityTests, RunCalcFileOpenTests,
-                     RunReplacedMarksTests, RunSaveNamesTests, RunMarkEditsTests})
+                     RunReplacedMarksTests, RunSaveNamesTests, RunMarkEditsTests,
+                     RunLinesTests})
         failed += run(argc, argv) != 0;
     return failed == 0 ? 0 : 1;
 }

@@ -23,7 +23,7 @@ class WindowTest : public QObject {
     Q_OBJECT
 private slots:
     void startUpState();
-    void windowIsFixedAndCentred();
+    void windowStartsAtItsLeastSizeCentred();
     void controlPlaces_data();
     void controlPlaces();
     void captionsAndTooltips_data();
@@ -57,15 +57,18 @@ void WindowTest::startUpState()
     QVERIFY(!w.Text1()->document()->isModified());
 }
 
-void WindowTest::windowIsFixedAndCentred()
+void WindowTest::windowStartsAtItsLeastSizeCentred()
 {
     Window w;
     w.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
     QCOMPARE(w.form->windowTitle(), QStringLiteral("Glimmerdex Information Sizer"));
     QCOMPARE(w.form->centralWidget()->size(), QSize(562, 371));
-    QCOMPARE(w.form->minimumSize(), w.form->maximumSize());
-    QVERIFY(!(w.form->windowFlags() & Qt::WindowMaximizeButtonHint));
+    // Opens at the design's size, the least it takes; it may grow and maximize.
+    QCOMPARE(w.form->size(), w.form->minimumSize());
+    QCOMPARE(w.form->centralWidget()->minimumSize(), QSize(562, 371));
+    QCOMPARE(w.form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    QVERIFY(w.form->windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(w.form->windowFlags() & Qt::WindowMinimizeButtonHint);
     const QPoint screenCentre = w.form->screen()->availableGeometry().center();
     QVERIFY2((w.form->geometry().center() - screenCentre).manhattanLength() <= 2,

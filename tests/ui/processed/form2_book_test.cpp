@@ -24,6 +24,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QMenu>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QTest>
 
 namespace gdx::ui::test {
@@ -296,8 +299,64 @@ private slots:
         QVERIFY(!copied.contains(QRegularExpression(QStringLiteral("[^\r]\n"))));
     }
 
+    // A click on the split note lists the split lines; an entry shows its line in both texts,
+    // in the middle of each box, however far down the book it stands. Enter on the note
+    // opens the list too.
+    void splitLineShownInBothTexts()
+    {
+        std::string text;
+        std::vector<std::string> lines;
+        for (int n = 1; n <= 90; ++n) {
+            // Lines 30 and 70 are titles too long for the screen; each body line breaks too,
+            // so the processed text's lines run ahead of the book's.
+            const std::string line = n == 30 ? "_TIL First long title of the book, far too wide for it"
+                                     : n == 70 ? "_PIC a_picture_name_too_long_for_the_screen_of_a_TI89"
+                                               : "Body line " + std::to_string(n) + " " + Repeat("wide words ", 4);
+            lines.push_back(line);
+            text += line + "\r\n";
+        }
+        Form2* w = Processed(text);
+        w->resize(w->minimumSize());
+        QVERIFY(w->splitNote->isVisible());
+        QCOMPARE(w->splitNote->text(), QStringLiteral("2 command lines split"));
+        QTest::mouseClick(w->splitNote, Qt::LeftButton);
+        QVERIFY(w->splitMenu);
+        QTRY_VERIFY(w->splitMenu->isVisible());
+        const QList<QAction*> entries = w->splitMenu->actions();
+        QCOMPARE(entries.size(), 2);
+        QVERIFY2(entries[1]->text().startsWith(QStringLiteral("line 70: _PIC")), qPrintable(entries[1]->text()));
+        w->splitMenu->hide();
+
+        for (const int index : {1, 0}) {
+            const int lineNumber = index == 1 ? 70 : 30;
+            entries[index]->trigger();
+            auto* editor = main_->Control<QTextEdit>("Text1");
+            const QTextCursor caret = editor->textCursor();
+            QCOMPARE(caret.blockNumber(), lineNumber - 1);
+            QCOMPARE(caret.selectedText(), QString::fromStdString(lines[std::size_t(lineNumber - 1)]));
+            const QRect shownLine = editor->cursorRect(caret);
+            QVERIFY2(editor->viewport()->rect().contains(shownLine), "the line is out of sight in the editor");
+            // Away from the box's top and bottom edges: brought to the middle.
+            QVERIFY(shownLine.top() > editor->viewport()->height() / 4);
+
+            const QTextCursor processed = w->text2->textCursor();
+            const QString processedLine = processed.block().text();
+            QVERIFY2(processedLine.startsWith(QString::fromStdString(lines[std::size_t(lineNumber - 1)].substr(0, 5))),
+                     qPrintable(processedLine));
+            QCOMPARE(processed.positionInBlock(), 0);
+            // The processed text has more lines in front of it than the book has.
+            QVERIFY(processed.blockNumber() > lineNumber - 1);
+            QVERIFY(w->text2->viewport()->rect().contains(w->text2->cursorRect(processed)));
+        }
+
+        w->splitNote->setFocus();
+        QTest::keyClick(w->splitNote, Qt::Key_Return);
+        QTRY_VERIFY(w->splitMenu->isVisible());
+        w->splitMenu->hide();
+    }
+
     // Next to the owner where the screen has room, in the order below, right, left, above;
-    // otherwise over the owner's top, clear of what must stay in sight.
+    // otherwise where it hides least of the owner, clear of what must stay in sight.
     void placeClearOf_data()
     {
         QTest::addColumn<QRect>("screen");
@@ -307,8 +366,10 @@ private slots:
         QTest::newRow("slid up, still below") << QRect(0, 0, 1100, 700) << QPoint(149, 500);
         QTest::newRow("room right only") << QRect(0, 0, 1100, 690) << QPoint(608, 199);
         QTest::newRow("room above only") << QRect(0, -300, 650, 720) << QPoint(149, -108);
-        QTest::newRow("no room beside") << QRect(0, 0, 620, 620) << QPoint(149, 192);
-        QTest::newRow("not even over the top") << QRect(0, 300, 700, 380) << QPoint(149, 300);
+        // The top left corner hides 300x100 of the owner; slid above, 400x100.
+        QTest::newRow("no room beside") << QRect(0, 0, 620, 620) << QPoint(0, 0);
+        // The bottom corner hides a strip 20 high; every higher place hides the PROCESS row.
+        QTest::newRow("only a strip clear") << QRect(0, 300, 700, 380) << QPoint(0, 480);
     }
     void placeClearOf()
     {

@@ -396,7 +396,10 @@ private slots:
         QVERIFY(widget);
         QCOMPARE(widget->geometry(), place);
         QCOMPARE(w->centralWidget()->size(), QSize(562, 207));
-        QCOMPARE(w->minimumSize(), w->maximumSize());
+        // Opens at the design's size, the least it takes, and may grow.
+        QCOMPARE(w->size(), w->minimumSize());
+        QCOMPARE(w->centralWidget()->minimumSize(), QSize(562, 207));
+        QCOMPARE(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
         QCOMPARE(w->windowTitle(), QStringLiteral("Processed Text"));
     }
 
