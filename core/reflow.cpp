@@ -4,6 +4,7 @@
 #include "core/plain_chapters.h"
 #include "core/text_lines.h"
 
+#include <algorithm>
 #include <array>
 
 namespace gdx {
@@ -179,8 +180,14 @@ std::size_t WrapWidth(std::string_view text)
     std::size_t beyond = longer;
     for (std::size_t length = bestTop + 1; length <= kWidestWrap; ++length)
         beyond += lengths[length];
-    // Most lines in the band and hardly any beyond it; then the lines in it must be full.
-    if (bestTop == 0 || best < kLeastWrappedLines || best * 5 < nonBlank * 2 || beyond * 20 > nonBlank)
+    // Most lines in the band and hardly any beyond it, spread over the band as the words
+    // fall (lines all of one length are a pattern or a justified text, not wrapped prose);
+    // then the lines in it must be full.
+    std::size_t mostOfOne = 0;
+    for (std::size_t length = bestTop + 1 - std::min(bestTop, kBand); length <= bestTop; ++length)
+        mostOfOne = std::max(mostOfOne, lengths[length]);
+    if (bestTop == 0 || best < kLeastWrappedLines || best * 5 < nonBlank * 2 || beyond * 20 > nonBlank ||
+        mostOfOne * 2 > best)
         return 0;
     return FullPercent(text, bestTop) >= kFullPercent ? bestTop : 0;
 }
@@ -233,8 +240,10 @@ ShapeDecision DecideShape(std::string_view start, PlainTextShape shape)
     }
     // A text that already has chapter commands was made for the reader: its headings are
     // the author's business.
-    const bool hasChapters = start.starts_with("_CHA") || start.find("\n_CHA") != std::string_view::npos;
-    decision.chapters = shape.chapters == ChapterMode::Auto && !hasChapters && CountChapters(start) >= 2;
+    if (shape.chapters == ChapterMode::Auto) {
+        const bool hasChapters = start.starts_with("_CHA") || start.find("\n_CHA") != std::string_view::npos;
+        decision.chapters = !hasChapters && CountChapters(start) >= 2;
+    }
     return decision;
 }
 

@@ -70,6 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
         JoinCase{"indented_quotation",
                  "He read aloud the words on the stone:\n    Here lies one whose name was writ in\n    water, and whose fame was the wind\n    upon the sea.\n",
                  "He read aloud the words on the stone:\n    Here lies one whose name was writ in\n    water, and whose fame was the wind\n    upon the sea.\n", 0},
+        JoinCase{"margin_text_behind_an_indented_block",
+                 "    Here lies one whose name was writ in\n    water, and whose fame was the wind and\nthe sea, he said, and closed the book.\n",
+                 "    Here lies one whose name was writ in\n    water, and whose fame was the wind and\nthe sea, he said, and closed the book.\n", 0},
         JoinCase{"heading_in_capitals",
                  "THE SECOND BOOK OF THE LIGHTHOUSE TALE\nThe storm came an hour before midnight,\nAND THEN ALL WAS QUIET\n",
                  "THE SECOND BOOK OF THE LIGHTHOUSE TALE\nThe storm came an hour before midnight,\nAND THEN ALL WAS QUIET\n", 0},
@@ -119,6 +122,12 @@ TEST(ShapePlainText, LeavesTextsThatWereNotWrappedAlone)
         typed += std::string(30 + (i * 37) % 300, 'a') + " end.\n";
     EXPECT_EQ(WrapWidth(typed), 0u);
     EXPECT_FALSE(ShapePlainText(typed, {}).changed);
+
+    // One line over and over, every one as long as the others.
+    std::string repeated;
+    for (int i = 0; i < 40; ++i)
+        repeated += "The keeper climbed the stairs of the lighthouse every evening.\n";
+    EXPECT_EQ(WrapWidth(repeated), 0u);
 
     // Verse whose lines gather between 30 and 42 columns, most of them not full.
     const std::string verse =
