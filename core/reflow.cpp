@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace gdx {
 
@@ -77,6 +80,7 @@ struct LineFacts {
     bool blank = false;
     std::size_t indent = 0;
     std::size_t length = 0;  // without the trailing spaces
+    mutable signed char table = -1;  // see IsTableRow; -1 until it is asked
 };
 
 LineFacts FactsAt(std::string_view text, std::size_t start)
@@ -109,10 +113,45 @@ bool StandsAlone(std::string_view text, const LineFacts& facts, bool wordsOnly)
     return (wordsOnly && !space) || (letters && !lowerCase);
 }
 
-bool IsTableRow(std::string_view text, const TextLine& line, std::size_t indent)
+// The high bit of each byte of `word` that equals `byte` (exactly: no borrow between bytes).
+std::uint64_t BytesEqual(std::uint64_t word, unsigned char byte)
 {
-    const std::string_view content = text.substr(line.start + indent, line.end - line.start - indent);
-    return content.find('\t') != std::string_view::npos || content.find("   ") != std::string_view::npos;
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t x = word ^ (0x0101010101010101ULL * byte);
+    return ~(((x & low7) + low7) | x | low7);
+}
+
+bool HasTabOrThreeSpaces(const char* p, std::size_t n)
+{
+    int run = 0;
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time, each window 6 bytes on from the last, so that three in a
+        // row starting in front of the bytewise rest always fall into one of them.
+        for (; i + 8 <= n; i += 6) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            const std::uint64_t spaces = BytesEqual(word, ' ');
+            if (BytesEqual(word, '\t') != 0 || (spaces & (spaces >> 8) & (spaces >> 16)) != 0)
+                return true;
+        }
+    }
+    for (; i < n; ++i) {
+        run = p[i] == ' ' ? run + 1 : 0;
+        if (run == 3 || p[i] == '\t')
+            return true;
+    }
+    return false;
+}
+
+// A tab or a run of three spaces inside the line: a row of a table, or text set out by hand.
+bool IsTableRow(std::string_view text, const LineFacts& facts)
+{
+    if (facts.table < 0) {
+        const std::size_t from = facts.line.start + facts.indent;
+        facts.table = HasTabOrThreeSpaces(text.data() + from, facts.length - facts.indent) ? 1 : 0;
+    }
+    return facts.table == 1;
 }
 
 // Whether `next` goes on with the paragraph of `line`, the width aside. `inBlock`: `line`
@@ -124,7 +163,7 @@ bool Continues(std::string_view text, const LineFacts& line, const LineFacts& ne
     if (IsListItem(text, next.line))
         return false;
     return !StandsAlone(text, line, true) && !StandsAlone(text, next, false) &&
-           !IsTableRow(text, line.line, line.indent) && !IsTableRow(text, next.line, next.indent);
+           !IsTableRow(text, line) && !IsTableRow(text, next);
 }
 
 bool IsFull(std::string_view text, const LineFacts& line, const LineFacts& next, std::size_t width)

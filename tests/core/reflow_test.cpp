@@ -83,6 +83,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "Ellen laughed, and answered that she had\n   \nno intention of going anywhere at all.\n",
                  "Ellen laughed, and answered that she had\n   \nno intention of going anywhere at all.\n", 0}));
 
+// Three spaces make a table's row wherever they stand in the line; two do not.
+TEST(JoinWrappedLines, FindsARunOfThreeSpacesAnywhereInTheLine)
+{
+    for (std::size_t at = 0; at < 40; ++at)
+        for (const std::size_t spaces : {2u, 3u}) {
+            const std::string line = std::string(at, 'a') + std::string(spaces, ' ') + std::string(41 - at, 'b');
+            const std::string text = "x" + line + "\nnext words\n";
+            std::string joined;
+            JoinWrappedLines(text, 40, joined);
+            EXPECT_EQ(joined, spaces == 3 ? text : "x" + line + " next words\n") << at << " " << spaces;
+        }
+}
+
 std::string ReadData(const char* name)
 {
     std::ifstream in(std::string(GLIMMERDEX_CORE_TEST_DATA) + "/" + name, std::ios::binary);
