@@ -2,6 +2,7 @@
 #include "cli/command_line.h"
 
 #include "cli/book_output.h"
+#include "cli/shape_options.h"
 #include "formats/calculator/calc_file.h"
 
 #include <QCommandLineParser>
@@ -184,6 +185,8 @@ QString ReadValues(const QCommandLineParser& parser, const Options& o, CommandLi
         if (cl.options.inputVar.isEmpty())
             return QStringLiteral("--input-var needs the name of a text variable");
     }
+    if (const QString error = ReadPlainTextShape(parser, cl.options.shape); !error.isEmpty())
+        return error;
     if (!ParseTo(parser.value(o.to), cl.options.to))
         return QStringLiteral("--to must be utf8, ti, rtf, 89t, 9xt, 89g, 9xg, 89i or 9xi, not \"%1\"")
             .arg(parser.value(o.to));
@@ -253,8 +256,9 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                                      QStringLiteral("Displays version information."));
     parser.addOptions({help, version});
     const Options o;
-    parser.addOptions({o.target, o.noWrap, o.from, o.inputVar, o.to, o.output, o.name, o.folder, o.pictures,
-                       o.pictureSize, o.dither, o.stats});
+    parser.addOptions({o.target, o.noWrap, o.from, o.inputVar});
+    parser.addOptions(PlainTextShapeOptions());
+    parser.addOptions({o.to, o.output, o.name, o.folder, o.pictures, o.pictureSize, o.dither, o.stats});
     parser.addPositionalArgument(QStringLiteral("INPUT"),
                                  QStringLiteral("The text to fit; standard input when absent or -."),
                                  QStringLiteral("[INPUT]"));

@@ -16,6 +16,9 @@ struct LoadedText {
     std::string codes;
     Unmapped unmapped;
     QString error;       // empty on success; when set, `codes` must not replace the user's text
+    // Read as plain text (UTF-8, UTF-16 or raw codes told by the content), whose paragraphs
+    // and chapter headings may still be shaped (core/reflow.h); not a document's text.
+    bool plainText = false;
 };
 
 }  // namespace gdx::fmt
