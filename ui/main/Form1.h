@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "core/command_insertion.h"
+#include "core/reflow.h"
 #include "formats/charset/charset.h"
 #include "ui/main/form1_dialogs.h"
 #include "ui/processed/process_owner.h"
@@ -97,6 +98,8 @@ private:
     bool SaveText();
     void CloseOtherWindows();
     void ReportReplaced(const fmt::Unmapped& unmapped);
+    QStringList ReplacedParts(const fmt::Unmapped& unmapped);
+    QStringList ShapedParts(const ShapedText& shaped);
 
     Form1Dialogs dialogs_;
     bool changingFontSize_ = false;

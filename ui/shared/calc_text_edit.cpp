@@ -75,6 +75,16 @@ void CalcTextEdit::ReplaceSelection(std::string_view codes, const std::vector<st
     MarkReplaced(start, codes, replacedAt);
 }
 
+void CalcTextEdit::ReplaceAllCodes(std::string_view codes)
+{
+    QTextCursor cursor(document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(fmt::CodesToDisplay(codes));
+    cursor.movePosition(QTextCursor::Start);
+    setTextCursor(cursor);
+    document()->setModified(false);
+}
+
 fmt::Incoming CalcTextEdit::MapIncoming(const QString& text)
 {
     fmt::Incoming incoming = fmt::UnicodeToCodes(text);

@@ -78,6 +78,7 @@ OpenedText ReadWithoutGuard(const QString& path, const TextChooser& choose)
     }
     result.codes = std::move(loaded.codes);
     result.unmapped = std::move(loaded.unmapped);
+    result.plainText = loaded.plainText;
     // The word processors' documents are ZIP containers; everything else read is text.
     result.kind = fmt::IsRtf(view)                   ? OpenedKind::Rtf
                   : fmt::BinaryKind(view).isEmpty() ? OpenedKind::PlainText

@@ -12,6 +12,7 @@ int RunAccessibilityTests(int argc, char** argv);
 int RunCalcFileOpenTests(int argc, char** argv);
 int RunReplacedMarksTests(int argc, char** argv);
 int RunSaveNamesTests(int argc, char** argv);
+int RunReflowOpenTests(int argc, char** argv);
 }  // namespace gdx::ui::test
 
 int main(int argc, char* argv[])
@@ -21,7 +22,7 @@ int main(int argc, char* argv[])
     int failed = 0;
     for (auto run : {RunWindowTests, RunEditingTests, RunFilesTests, RunCalcFontTests,
                      RunDropAndKeysTests, RunAccessibilityTests, RunCalcFileOpenTests,
-                     RunReplacedMarksTests, RunSaveNamesTests})
+                     RunReplacedMarksTests, RunSaveNamesTests, RunReflowOpenTests})
         failed += run(argc, argv) != 0;
     return failed == 0 ? 0 : 1;
 }
