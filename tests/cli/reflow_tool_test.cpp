@@ -28,7 +28,8 @@ struct Book {
 };
 
 // Paragraphs of 25 to 65 words wrapped at 70 columns, a heading in front of the first and of
-// the one at `size` / 2, until the text is `size` bytes long.
+// the one at `size` / 4 (within the first mebibyte, which is judged), until the text is
+// `size` bytes long.
 Book WrappedBook(std::size_t size)
 {
     static const char* const words[] = {"the", "storm", "came", "an", "hour", "before", "midnight,",
@@ -37,7 +38,7 @@ Book WrappedBook(std::size_t size)
     std::size_t seed = size;
     bool secondHeading = false;
     while (book.wrapped.size() < size) {
-        if (book.wrapped.empty() || (!secondHeading && book.wrapped.size() > size / 2)) {
+        if (book.wrapped.empty() || (!secondHeading && book.wrapped.size() > size / 4)) {
             secondHeading = !book.wrapped.empty();
             const std::string heading = secondHeading ? "Chapter 2" : "Chapter 1";
             book.wrapped += heading + "\n\n";
