@@ -2,9 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Writes SIZE bytes of generated ASCII prose to standard output, the same for the same starting number:
 common English words, sentences of 5 to 20 words, paragraphs of 2 to 8 sentences separated
-by blank lines, LF line ends. Usage: make_prose.py [--book] SIZE [START] > prose.txt
+by blank lines, LF line ends. Usage: make_prose.py [--book] SIZE [START] [--wrap COLUMNS] > prose.txt
 (SIZE may end in K or M). --book: UTF-8 as real books have it, the same prose with one of
-"“Indeed,” she said — ", "l’été", "café" or "naïve" put in front of a word every 200 to 400 bytes."""
+"“Indeed,” she said — ", "l’été", "café" or "naïve" put in front of a word every 200 to 400 bytes.
+With --wrap, each paragraph is wrapped at COLUMNS as the public-domain libraries wrap their
+books, and a "CHAPTER N." heading stands in front of every 50th paragraph."""
 import random
 import sys
 
@@ -53,15 +55,39 @@ def book(data, rnd):
     return "".join(out)
 
 
+def wrapped(paragraph_text, columns):
+    lines, line = [], ""
+    for word in paragraph_text.split(" "):
+        if line and len(line) + 1 + len(word) > columns:
+            lines.append(line)
+            line = word
+        else:
+            line = line + " " + word if line else word
+    lines.append(line)
+    return "\n".join(lines)
+
+
 def main():
     args = [a for a in sys.argv[1:] if a != "--book"]
+    columns = 0
+    if "--wrap" in args:
+        at = args.index("--wrap")
+        columns = int(args[at + 1])
+        del args[at:at + 2]
     text = args[0].upper()
     scale = {"K": 1 << 10, "M": 1 << 20}.get(text[-1:], 1)
     size = int(text.rstrip("KM")) * scale
     rnd = random.Random(int(args[1]) if len(args) > 1 else 1)
     out, written = [], 0
+    count = 0
     while written < size:
-        piece = paragraph(rnd) + "\n\n"
+        piece = paragraph(rnd)
+        if columns:
+            piece = wrapped(piece, columns)
+            if count % 50 == 0:
+                piece = "CHAPTER %d.\n\n" % (count // 50 + 1) + piece
+        count += 1
+        piece += "\n\n"
         out.append(piece)
         written += len(piece)
     data = "".join(out)

@@ -2,6 +2,7 @@
 #include "cli/command_line.h"
 
 #include "cli/book_output.h"
+#include "cli/shape_options.h"
 #include "formats/calculator/calc_file.h"
 
 #include <QCommandLineParser>
@@ -30,11 +31,6 @@ struct Options {
                                            "(a text variable of a TI-89 or TI-92 Plus file: .89t, "
                                            ".9xt, .89g, .9xg)."),
                             QStringLiteral("auto|rtf|html|markdown|utf8|ti|calc"), QStringLiteral("auto")};
-    QCommandLineOption chapters{QStringLiteral("chapters"),
-                                QStringLiteral("Chapters from a book's structure (HTML, Markdown, EPUB): "
-                                               "auto (the default: a \"_CHA\" and \"_TIL title\" "
-                                               "line pair at each chapter) or none."),
-                                QStringLiteral("auto|none"), QStringLiteral("auto")};
     QCommandLineOption inputVar{QStringLiteral("input-var"),
                                 QStringLiteral("For a calculator file as input: the text variable to "
                                                "read, as NAME or FOLDER\\NAME (default: the first "
@@ -188,10 +184,6 @@ QString ReadValues(const QCommandLineParser& parser, const Options& o, CommandLi
     if (!ParseFrom(parser.value(o.from), cl.options.from))
         return QStringLiteral("--from must be auto, rtf, html, markdown, utf8, ti or calc, not \"%1\"")
             .arg(parser.value(o.from));
-    if (parser.value(o.chapters) == u"none")
-        cl.options.chapters = fmt::ChapterMode::None;
-    else if (parser.value(o.chapters) != u"auto")
-        return QStringLiteral("--chapters must be auto or none, not \"%1\"").arg(parser.value(o.chapters));
     if (parser.isSet(o.inputVar)) {
         cl.options.inputVar = parser.value(o.inputVar);
         if (cl.options.from != fmt::InputFormat::Auto && cl.options.from != fmt::InputFormat::Calc)
@@ -199,6 +191,9 @@ QString ReadValues(const QCommandLineParser& parser, const Options& o, CommandLi
         if (cl.options.inputVar.isEmpty())
             return QStringLiteral("--input-var needs the name of a text variable");
     }
+    if (const QString error = ReadPlainTextShape(parser, cl.options.shape); !error.isEmpty())
+        return error;
+    cl.options.chapters = cl.options.shape.chapters;  // one setting for books and plain text alike
     if (!ParseTo(parser.value(o.to), cl.options.to))
         return QStringLiteral("--to must be utf8, ti, rtf, 89t, 9xt, 89g, 9xg, 89i or 9xi, not \"%1\"")
             .arg(parser.value(o.to));
@@ -269,8 +264,9 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                                      QStringLiteral("Displays version information."));
     parser.addOptions({help, version});
     const Options o;
-    parser.addOptions({o.target, o.noWrap, o.from, o.chapters, o.inputVar, o.to, o.output, o.name, o.folder, o.pictures,
-                       o.pictureSize, o.dither, o.stats});
+    parser.addOptions({o.target, o.noWrap, o.from, o.inputVar});
+    parser.addOptions(PlainTextShapeOptions());
+    parser.addOptions({o.to, o.output, o.name, o.folder, o.pictures, o.pictureSize, o.dither, o.stats});
     parser.addPositionalArgument(QStringLiteral("INPUT"),
                                  QStringLiteral("The text to fit; standard input when absent or -."),
                                  QStringLiteral("[INPUT]"));

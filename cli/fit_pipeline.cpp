@@ -556,6 +556,7 @@ private:
             NoteNul(fmt::FirstNulLine(input));
             FitPieces({input, false}, options_, output_, second_, slots_);  // raw codes: the bytes are the text
         } else if (!readAsCalcFile && IsPlainAscii(input, options_, facts, second_)) {
+            input = Shaped(input);  // joining and chapters keep plain ASCII plain ASCII
             if (!output_.MayHold(input.size()))  // its codes are at least as many as its bytes
                 return report;
             StartAscii(facts.printableAscii ? 0 : fmt::FirstNulLine(input));  // printable text holds no NUL
@@ -569,6 +570,11 @@ private:
                 report.inputError = loaded.error;
                 return report;
             }
+            if (loaded.plainText) {
+                const std::string_view shaped = Shaped(loaded.codes);
+                if (shaped.data() != loaded.codes.data())
+                    loaded.codes = std::move(shaped_);
+            }
             if (!output_.MayHold(loaded.codes.size()))
                 return report;
             report.unmapped = std::move(loaded.unmapped);
@@ -576,6 +582,19 @@ private:
             FitPieces({loaded.codes, false}, options_, output_, second_, slots_);
         }
         return output_.Finish();
+    }
+
+    // A plain text with its paragraphs joined and its chapters made as the options ask (the
+    // text itself when nothing changes), judged by its start as the parts are.
+    std::string_view Shaped(std::string_view text)
+    {
+        ShapedText shaped = ShapePlainText(text, options_.shape);
+        if (!shaped.changed)
+            return text;
+        output_.Report().joinedParagraphs = shaped.joinedParagraphs;
+        output_.Report().chaptersMade = shaped.chapters;
+        shaped_ = std::move(shaped.text);
+        return shaped_;
     }
 
     // The rest behind the parts: plain ASCII as they were, or decoded alone.
@@ -623,6 +642,7 @@ private:
     std::size_t parts_ = 0;
     bool utf8Parts_ = false;   // parts beyond ASCII may be fitted alone
     bool wroteUtf8_ = false;   // one of them went out
+    std::string shaped_;  // a plain text as shaped, when shaping changed it
 };
 
 FitRun::FitRun(const FitOptions& options, const ByteSink& sink)
@@ -640,6 +660,12 @@ bool FitRun::TakesParts(std::string_view start, const FitOptions& options)
     const bool plain = options.from == fmt::InputFormat::Auto && !StartsWithRtf(start) &&
                        !fmt::IsCalcFile(start) && fmt::BinaryKind(start).isEmpty() && !IsStructured(start, options);
     return anyLength && plain && options.inputVar.isEmpty();
+}
+
+bool ShapesText(const FitOptions& options)
+{
+    return options.from != fmt::InputFormat::Ti &&
+           (options.shape.reflow != ReflowMode::Never || options.shape.chapters != ChapterMode::None);
 }
 
 bool PlainText(std::string_view start)

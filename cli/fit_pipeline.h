@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "core/reflow.h"
 #include "core/split_commands.h"
 #include "formats/calculator/calc_file.h"
 #include "formats/charset/charset.h"
@@ -42,6 +43,9 @@ struct FitOptions {
     QString pictureFolder = QStringLiteral(".");
     QSize pictureBox;
     fmt::Dither dither = fmt::Dither::Auto;
+    // A plain text's paragraphs joined and chapters made before it is laid out (the tool
+    // asks for both by default; left alone unless asked).
+    PlainTextShape shape{ReflowMode::Never, ChapterMode::None};
     // Long texts are fitted piece by piece, each piece ending behind a line feed, so that
     // memory stays near the size of the input and two pieces can be fitted at once.
     std::size_t pieceSize = std::size_t{1} << 20;
@@ -68,6 +72,8 @@ struct FitReport {
     QStringList textVars;            // group files: the text's variables
     std::vector<PictureStat> pictures;
     QStringList notes;               // where a chapter too large for one variable was cut
+    std::size_t joinedParagraphs = 0;  // of a plain text whose lines were joined
+    std::size_t chaptersMade = 0;      // of a plain text whose headings became chapters
     // Command lines wider than the screen, which the reader shows cut: the first few with
     // their line numbers, and how many there are in all.
     std::vector<SplitCommand> splitCommands;
@@ -135,6 +141,10 @@ private:
     class State;
     std::unique_ptr<State> state_;
 };
+
+// Whether a plain text may be shaped before it is laid out (see FitOptions::shape); raw
+// calculator codes never are.
+bool ShapesText(const FitOptions& options);
 
 // Whether bytes that start with `start` are read as plain text (UTF-8 or calculator codes)
 // when the input format is told by the content: no RTF, UTF-16, calculator file, word

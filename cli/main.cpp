@@ -71,6 +71,10 @@ void PrintStats(const gdx::cli::CommandLine& cl, const gdx::cli::FitReport& repo
     if (!gdx::cli::IsPicture(cl.options.to))
         std::fprintf(stderr, "file size: %lld bytes\nmodifications: %lld\n",
                      static_cast<long long>(report.fileSize), static_cast<long long>(report.modifications));
+    if (report.joinedParagraphs != 0)
+        std::fprintf(stderr, "paragraphs joined: %zu\n", report.joinedParagraphs);
+    if (report.chaptersMade != 0)
+        std::fprintf(stderr, "chapters made: %zu\n", report.chaptersMade);
     if (gdx::cli::IsGroup(cl.options.to))
         std::fprintf(stderr, "text variables: %s\n",
                      gdx::cli::EncodeArgument(report.textVars.join(QStringLiteral(", "))).constData());

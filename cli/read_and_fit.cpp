@@ -190,7 +190,15 @@ FitReport ReadAndFit(InputFile& input, const FitOptions& options, const ByteSink
     readError = input.ReadTo(partSize);
     if (readError.Failed())
         return {};
-    if (!input.Ended() && FitRun::TakesParts(input.Bytes(), options)) {
+    // A text to be shaped is judged by its start (see core/reflow.h); one that shaping would
+    // change needs whole paragraphs and is read whole.
+    if (ShapesText(options) && !input.Ended()) {
+        readError = input.ReadTo(std::max(partSize, kJudgedBytes));
+        if (readError.Failed())
+            return {};
+    }
+    const bool shaped = ShapesText(options) && DecideShape(JudgedStart(input.Bytes()), options.shape).Active();
+    if (!input.Ended() && !shaped && FitRun::TakesParts(input.Bytes(), options)) {
         PartReading parts(input, run, partSize);
         parts.Run();
         readError = parts.ReadError();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "core/reflow.h"
 #include "formats/charset/charset.h"
 
 #include <QString>
@@ -10,8 +11,9 @@ namespace gdx::fmt {
 // How the bytes of a text are to be taken: told by their content, or as one kind.
 enum class InputFormat { Auto, Rtf, Utf8, Ti, Calc, Html, Markdown };
 
-// Whether a book's structure (its headings, its table of contents) becomes chapters.
-enum class ChapterMode { Auto, None };
+// Whether a book's structure (its headings, its table of contents) or a plain text's chapter
+// headings become the reader's chapter commands: one setting for every reader.
+using ChapterMode = gdx::ChapterMode;
 
 // What every reader of a text gives: the calculator codes, lines ending in CR LF, and the
 // characters it had to replace.
@@ -20,6 +22,9 @@ struct LoadedText {
     Unmapped unmapped;
     QString error;       // empty on success; when set, `codes` must not replace the user's text
     int chapters = 0;    // the chapter commands the reader made from the book's structure
+    // Read as plain text (UTF-8, UTF-16 or raw codes told by the content), whose paragraphs
+    // and chapter headings may still be shaped (core/reflow.h); not a document's text.
+    bool plainText = false;
 };
 
 }  // namespace gdx::fmt

@@ -2,6 +2,7 @@
 #include "ui/main/Form1.h"
 
 #include "core/palette_codes.h"
+#include "core/reflow.h"
 #include "formats/charset/charset.h"
 #include "ui/shared/app_state.h"
 #include "ui/shared/calc_text_edit.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -239,18 +241,39 @@ void Form1::OpenText(const QString& path)
     ++bookNumber_;
     bookIsPlainText_ = opened.kind == OpenedKind::PlainText;
     Text1->SetCodes(opened.codes, opened.unmapped.at, opened.unmapped.what);
+    // A plain text's own line breaks and headings are loaded first, so that one Undo
+    // gives them back.
+    const ShapedText shaped = opened.plainText ? ShapePlainText(opened.codes, {}) : ShapedText{};
+    if (shaped.changed)
+        Text1->ReplaceAllCodes(shaped.text);
     // A book read with its chapters says how many it made, in front of what else there is to say.
-    const QString chapters = opened.chapters == 1 ? tr("1 chapter made from the book's headings")
-                                                  : tr("%1 chapters made from the book's headings").arg(opened.chapters);
-    if (!opened.unmapped.empty() || opened.unmapped.standInCount > 0) {
-        ReportReplaced(opened.unmapped);
-        if (opened.chapters > 0)
-            statusBar()->showMessage(chapters + QStringLiteral("; ") + statusBar()->currentMessage());
-    } else if (opened.chapters > 0) {
-        statusBar()->showMessage(tr("Opened %1: %2").arg(QDir::toNativeSeparators(path), chapters));
+    QStringList parts = ShapedParts(shaped) + ReplacedParts(opened.unmapped);
+    if (opened.chapters > 0)
+        parts.prepend(opened.chapters == 1 ? tr("1 chapter made from the book's headings")
+                                           : tr("%1 chapters made from the book's headings").arg(opened.chapters));
+    if (!parts.isEmpty()) {
+        statusBar()->showMessage(parts.join(QStringLiteral("; ")));
     } else {
         statusBar()->showMessage(tr("Opened %1").arg(QDir::toNativeSeparators(path)), 5000);
     }
+}
+
+// What shaping a plain text did, in the words of the status bar.
+QStringList Form1::ShapedParts(const ShapedText& shaped)
+{
+    QStringList parts;
+    const QLocale locale;
+    if (shaped.joinedParagraphs == 1)
+        parts << tr("The lines of 1 paragraph were joined");
+    else if (shaped.joinedParagraphs > 1)
+        parts << tr("The lines of %1 paragraphs were joined").arg(locale.toString(qulonglong(shaped.joinedParagraphs)));
+    if (shaped.chapters == 1)
+        parts << tr("1 heading became a chapter");
+    else if (shaped.chapters > 1)
+        parts << tr("%1 headings became chapters").arg(locale.toString(qulonglong(shaped.chapters)));
+    if (!parts.isEmpty())
+        parts << tr("Undo gives back the file's own lines");
+    return parts;
 }
 
 void Form1::save_Click()
@@ -345,6 +368,12 @@ void Form1::CloseOtherWindows()
 // Names what the set lacked: the characters that became "?", and what took a stand-in.
 void Form1::ReportReplaced(const fmt::Unmapped& unmapped)
 {
+    if (const QStringList parts = ReplacedParts(unmapped); !parts.isEmpty())
+        statusBar()->showMessage(parts.join(QStringLiteral("; ")));
+}
+
+QStringList Form1::ReplacedParts(const fmt::Unmapped& unmapped)
+{
     constexpr qsizetype NamedCharacters = 32;
     constexpr qsizetype NamedStandIns = 6;
     QStringList parts;
@@ -358,8 +387,7 @@ void Form1::ReportReplaced(const fmt::Unmapped& unmapped)
     if (unmapped.standInCount > 0)
         parts << (parts.isEmpty() ? tr("Not in the calculator's set: %1") : QStringLiteral("%1"))
                      .arg(fmt::NameStandIns(unmapped, NamedStandIns));
-    if (!parts.isEmpty())
-        statusBar()->showMessage(parts.join(QStringLiteral("; ")));
+    return parts;
 }
 
 // Says which character the "?" stood for, by its code and name, so that it can be read

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "core/command_insertion.h"
+#include "core/reflow.h"
 #include "formats/charset/charset.h"
 #include "ui/main/form1_dialogs.h"
 #include "ui/processed/process_owner.h"
@@ -105,6 +106,8 @@ private:
     void ReportReplaced(const fmt::Unmapped& unmapped);
     // F8 and Shift+F8: the next (previous) "?" that stands for a character the set lacks.
     void GoToMark(bool backward);
+    QStringList ReplacedParts(const fmt::Unmapped& unmapped);
+    QStringList ShapedParts(const ShapedText& shaped);
 
     Form1Dialogs dialogs_;
     bool changingFontSize_ = false;

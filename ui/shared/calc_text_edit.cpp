@@ -102,6 +102,16 @@ void CalcTextEdit::ReplaceSelection(std::string_view codes, const std::vector<st
     ensureCursorVisible();
 }
 
+void CalcTextEdit::ReplaceAllCodes(std::string_view codes)
+{
+    QTextCursor cursor(document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(fmt::CodesToDisplay(codes));
+    cursor.movePosition(QTextCursor::Start);
+    setTextCursor(cursor);
+    document()->setModified(false);
+}
+
 fmt::Incoming CalcTextEdit::MapIncoming(const QString& text)
 {
     fmt::Incoming incoming = fmt::UnicodeToCodes(text);

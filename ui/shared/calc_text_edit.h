@@ -47,6 +47,10 @@ public:
     void ReplaceSelection(std::string_view codes, const std::vector<std::size_t>& replacedAt = {},
                           const std::vector<char32_t>& what = {});
 
+    // Replaces the whole text with the codes as one edit that Undo takes back, the caret at
+    // the start; the modified mark is cleared. For a text the program shapes after reading it.
+    void ReplaceAllCodes(std::string_view codes);
+
     // Maps incoming Unicode to the set and replaces the selection with it.
     void InsertIncoming(const QString& text);
 

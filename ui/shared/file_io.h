@@ -19,6 +19,7 @@ enum class OpenedKind { Rtf, PlainText, Other };
 struct OpenedText {
     std::string codes;
     OpenedKind kind = OpenedKind::Other;
+    bool plainText = false;  // read as plain text, whose paragraphs and headings may be shaped
     fmt::Unmapped unmapped;
     QString error;  // empty on success; otherwise says which file and why, and `codes` is void
     bool cancelled = false;  // the user chose none of the file's texts: nothing was read

@@ -14,6 +14,7 @@ int RunReplacedMarksTests(int argc, char** argv);
 int RunSaveNamesTests(int argc, char** argv);
 int RunMarkEditsTests(int argc, char** argv);
 int RunLinesTests(int argc, char** argv);
+int RunReflowOpenTests(int argc, char** argv);
 }  // namespace gdx::ui::test
 
 int main(int argc, char* argv[])
@@ -24,7 +25,7 @@ int main(int argc, char* argv[])
     for (auto run : {RunWindowTests, RunEditingTests, RunFilesTests, RunCalcFontTests,
                      RunDropAndKeysTests, RunAccessibilityTests, RunCalcFileOpenTests,
                      RunReplacedMarksTests, RunSaveNamesTests, RunMarkEditsTests,
-                     RunLinesTests})
+                     RunLinesTests, RunReflowOpenTests})
         failed += run(argc, argv) != 0;
     return failed == 0 ? 0 : 1;
 }

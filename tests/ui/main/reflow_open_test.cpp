@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Open Text on a plain-text book wrapped at a fixed column: its paragraphs joined and its
+// headings made chapters, said in the status bar, one Undo away from the file's own lines.
+#include "form1_fixture.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLocale>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace gdx::ui::test {
+namespace {
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A book of `paragraphs` paragraphs wrapped at 70 columns as the public-domain libraries
+// wrap them, LF line ends, with a chapter heading in front of the first and the middle one;
+// and what Open should make of it: each paragraph one line, the headings chapters.
+struct Book {
+    std::string wrapped;
+    std::string joined;  // lines ending in CR LF, as the editor holds them
+};
+
+Book MakeBook(int paragraphs)
+{
+    static const char* const words[] = {"the", "lantern", "keeper", "walked", "slowly", "along",
+                                        "harbour", "wall,", "and", "watched", "ships", "come", "in."};
+    Book book;
+    std::size_t seed = 7;
+    for (int p = 0; p < paragraphs; ++p) {
+        if (p == 0 || p == paragraphs / 2) {
+            const std::string heading = p == 0 ? "CHAPTER I." : "CHAPTER II.";
+            book.wrapped += heading + "\n\n";
+            book.joined += "_CHA\r\n_TIL " + heading + "\r\n\r\n";
+        }
+        std::string line;
+        for (int w = 0; w < 30; ++w) {
+            seed = seed * 1103515245 + 12345;
+            const std::string word = words[(seed >> 16) % std::size(words)];
+            if (!line.empty() && line.size() + 1 + word.size() > 70) {
+                book.wrapped += line + "\n";
+                book.joined += line + " ";
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + word;
+        }
+        book.wrapped += line + "\n\n";
+        book.joined += line + "\r\n\r\n";
+    }
+    return book;
+}
+
+std::string WithCrLf(const std::string& text)
+{
+    std::string crlf;
+    for (char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return crlf;
+}
+
+class ReflowOpenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
+    void wrappedBookIsJoinedOneUndoAway();
+    void textNotWrappedOpensAsItIs();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void ReflowOpenTest::wrappedBookIsJoinedOneUndoAway()
+{
+    const Book book = MakeBook(2314);
+    const QString path = dir_.filePath(QStringLiteral("book.txt"));
+    WriteAll(path, QByteArray::fromStdString(book.wrapped));
+    Window w;
+    w.fake->fileAnswers = {path};
+    w.Find<QAction>("load")->trigger();
+    QVERIFY(w.fake->errors.isEmpty());
+    QCOMPARE(w.form->EditorCodes(), book.joined);
+    QCOMPARE(w.form->statusBar()->currentMessage(),
+             QStringLiteral("The lines of 2,314 paragraphs were joined; 2 headings became chapters; "
+                            "Undo gives back the file's own lines"));
+    QVERIFY(!w.Text1()->document()->isModified());
+    QCOMPARE(w.Text1()->textCursor().position(), 0);
+
+    w.Text1()->undo();
+    QCOMPARE(w.form->EditorCodes(), WithCrLf(book.wrapped));
+    QVERIFY(w.Text1()->document()->isModified());  // no longer the text as opened
+    QVERIFY(!w.Text1()->document()->isUndoAvailable());  // the file's text is the first step
+    w.Text1()->redo();
+    QCOMPARE(w.form->EditorCodes(), book.joined);
+    QVERIFY(!w.Text1()->document()->isModified());
+}
+
+void ReflowOpenTest::textNotWrappedOpensAsItIs()
+{
+    // One paragraph a line, as typed in an editor; and a letter with a single "PART ONE".
+    const std::string text =
+        "Dear Anne,\n\nPART ONE\n\nof the plan went well: the ships came in before the storm, the lamp was "
+        "lit in time and nobody was lost at sea.\nThe rest is for another letter.\n";
+    const QString path = dir_.filePath(QStringLiteral("letter.txt"));
+    WriteAll(path, QByteArray::fromStdString(text));
+    Window w;
+    w.fake->fileAnswers = {path};
+    w.Find<QAction>("load")->trigger();
+    QCOMPARE(w.form->EditorCodes(), WithCrLf(text));
+    QVERIFY(w.form->statusBar()->currentMessage().startsWith(QStringLiteral("Opened ")));
+    QVERIFY(!w.Text1()->document()->isUndoAvailable());
+}
+
+}  // namespace
+
+int RunReflowOpenTests(int argc, char** argv)
+{
+    ReflowOpenTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+}  // namespace gdx::ui::test
+
+#include "reflow_open_test.moc"
