@@ -83,7 +83,7 @@ std::string ReadInParts(const QString& path, const FitOptions& options)
     gdx::cli::ReadAndFit(input, options, [&](std::string_view bytes) {
         out += bytes;
         return true;
-    }, error);
+    }, {}, error);
     EXPECT_FALSE(error.Failed());
     return out;
 }
