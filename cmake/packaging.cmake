@@ -89,8 +89,6 @@ set(_doc ${CMAKE_INSTALL_DATADIR}/doc/glimmerdex)
 install(FILES ${_pkg}/glimmerdex-fit.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME glimmerdex-fit)
 install(FILES ${_changelog} ${_pkg}/copyright DESTINATION ${_doc})
-install(FILES ${_pkg}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-        RENAME glimmerdex)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME glimmerdex)

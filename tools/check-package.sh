@@ -60,7 +60,6 @@ expected="./usr/bin/glimmerdex-editor
 ./usr/share/doc/glimmerdex/copyright
 $(for size in "${icon_sizes[@]}"; do echo "./usr/share/icons/hicolor/${size}x$size/apps/$app_id.png"; done)
 ./usr/share/icons/hicolor/scalable/apps/$app_id.svg
-./usr/share/lintian/overrides/glimmerdex
 ./usr/share/man/man1/glimmerdex-editor.1.gz
 ./usr/share/man/man1/glimmerdex-fit.1.gz
 ./usr/share/metainfo/$app_id.metainfo.xml"

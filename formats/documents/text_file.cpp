@@ -35,7 +35,7 @@ LoadedText FromUtf16(std::string_view bytes) {
         text.append(QChar(static_cast<char16_t>(little ? a | b << 8 : a << 8 | b)));
     }
     Incoming incoming = UnicodeToCodes(text);
-    return {std::move(incoming.codes), std::move(incoming.unmapped), {}, true};
+    return {std::move(incoming.codes), std::move(incoming.unmapped), {}, 0, true};
 }
 
 bool IsZip(std::string_view bytes) { return bytes.starts_with("PK\x03\x04"); }
@@ -129,7 +129,7 @@ LoadedText LoadText(std::string_view bytes, InputFormat format, const QString& c
             loaded.error = QStringLiteral("line %1 is not valid UTF-8").arg(plain.invalidLine);
             break;
         }
-        loaded = {std::move(plain.codes), std::move(plain.unmapped), {}, true};
+        loaded = {std::move(plain.codes), std::move(plain.unmapped), {}, 0, true};
         break;
     }
     }

@@ -136,7 +136,7 @@ void FindWindowTest::contextMenuOffersFindAndReplace()
     for (const char* editing : {"edit-undo", "edit-redo", "edit-cut", "edit-copy", "edit-paste"})
         QVERIFY2(menu->findChild<QAction*>(QString::fromLatin1(editing)), editing);
     QCOMPARE(ours.size(), 2);
-    QCOMPARE(texts.mid(texts.size() - 2), (QStringList{"&Find...", "R&eplace..."}));
+    QCOMPARE(texts.mid(texts.size() - 3), (QStringList{"&Find...", "R&eplace...", "&Go to Line..."}));
     QCOMPARE(ours[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     QCOMPARE(ours[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
 

@@ -284,8 +284,9 @@ private slots:
         form2->pictures->trigger();
         QPointer<PicturesWindow> pictures = form2->findChild<PicturesWindow*>();
         QVERIFY(pictures);
-        pictures->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(pictures));
+        // A window of its own, with no owner the window system knows of: shown, it may
+        // not be made active on every platform; the key goes straight to the list.
+        QVERIFY(QTest::qWaitForWindowExposed(pictures));
         QTest::keyClick(pictures->pictureList, Qt::Key_Escape);
         QVERIFY(!pictures || !pictures->isVisible());
         QTRY_COMPARE(QApplication::activeWindow(), form2);
