@@ -24,32 +24,11 @@ bool Send(const QByteArray& bytes, const ByteSink& sink, FitReport& report)
 {
     if (sink(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
         return true;
-    report.error = QStringLiteral("the output could not be written");
+    report.error = OutputNotWritten();
     return false;
 }
 
 }  // namespace
-
-bool CalcModelOf(OutputFormat to, fmt::CalcModel& model)
-{
-    switch (to) {
-    case OutputFormat::Calc89:
-    case OutputFormat::Group89:
-    case OutputFormat::Pic89:
-        model = fmt::CalcModel::TI89;
-        return true;
-    case OutputFormat::Calc9x:
-    case OutputFormat::Group9x:
-    case OutputFormat::Pic9x:
-        model = fmt::CalcModel::TI92Plus;
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsGroup(OutputFormat to) { return to == OutputFormat::Group89 || to == OutputFormat::Group9x; }
-bool IsPicture(OutputFormat to) { return to == OutputFormat::Pic89 || to == OutputFormat::Pic9x; }
 
 QString TooLargeForOneVariable(std::size_t bytes, bool atLeast, OutputFormat to)
 {

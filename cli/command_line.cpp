@@ -4,6 +4,7 @@
 #include "cli/book_output.h"
 #include "cli/shape_options.h"
 #include "formats/calculator/calc_file.h"
+#include "formats/documents/text_file.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

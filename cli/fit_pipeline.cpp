@@ -314,7 +314,7 @@ private:
     {
         if (bytes.empty() || sink_(bytes))
             return true;
-        report_.error = QStringLiteral("the output could not be written");
+        report_.error = OutputNotWritten();
         return false;
     }
 
