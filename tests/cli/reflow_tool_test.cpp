@@ -35,7 +35,7 @@ Book WrappedBook(std::size_t size)
     static const char* const words[] = {"the", "storm", "came", "an", "hour", "before", "midnight,",
                                         "and", "lamp", "burned", "all", "night", "long."};
     Book book;
-    std::size_t seed = size;
+    std::size_t lcg = size;
     bool secondHeading = false;
     while (book.wrapped.size() < size) {
         if (book.wrapped.empty() || (!secondHeading && book.wrapped.size() > size / 4)) {
@@ -44,12 +44,12 @@ Book WrappedBook(std::size_t size)
             book.wrapped += heading + "\n\n";
             book.joined += "_CHA\r\n_TIL " + heading + "\n\n";
         }
-        seed = seed * 1103515245 + 12345;
-        const int count = 25 + int((seed >> 16) % 41);
+        lcg = lcg * 1103515245 + 12345;
+        const int count = 25 + int((lcg >> 16) % 41);
         std::string line;
         for (int w = 0; w < count; ++w) {
-            seed = seed * 1103515245 + 12345;
-            const std::string word = words[(seed >> 16) % std::size(words)];
+            lcg = lcg * 1103515245 + 12345;
+            const std::string word = words[(lcg >> 16) % std::size(words)];
             if (!line.empty() && line.size() + 1 + word.size() > 70) {
                 book.wrapped += line + "\n";
                 book.joined += line + " ";

@@ -174,10 +174,10 @@ TEST(WrapWidth, FindsTheColumnAGreedyWrapperUsed)
 {
     for (const std::size_t width : {60u, 65u, 70u, 72u, 76u, 80u}) {
         std::string text;
-        std::size_t column = 0, seed = width;
+        std::size_t column = 0, lcg = width;
         for (int word = 0; word < 3000; ++word) {
-            seed = seed * 1103515245 + 12345;
-            const std::size_t length = 1 + (seed >> 16) % 11;
+            lcg = lcg * 1103515245 + 12345;
+            const std::size_t length = 1 + (lcg >> 16) % 11;
             if (column != 0 && column + 1 + length > width) {
                 text += '\n';
                 column = 0;

@@ -33,7 +33,7 @@ Book MakeBook(int paragraphs)
     static const char* const words[] = {"the", "lantern", "keeper", "walked", "slowly", "along",
                                         "harbour", "wall,", "and", "watched", "ships", "come", "in."};
     Book book;
-    std::size_t seed = 7;
+    std::size_t lcg = 7;
     for (int p = 0; p < paragraphs; ++p) {
         if (p == 0 || p == paragraphs / 2) {
             const std::string heading = p == 0 ? "CHAPTER I." : "CHAPTER II.";
@@ -42,8 +42,8 @@ Book MakeBook(int paragraphs)
         }
         std::string line;
         for (int w = 0; w < 30; ++w) {
-            seed = seed * 1103515245 + 12345;
-            const std::string word = words[(seed >> 16) % std::size(words)];
+            lcg = lcg * 1103515245 + 12345;
+            const std::string word = words[(lcg >> 16) % std::size(words)];
             if (!line.empty() && line.size() + 1 + word.size() > 70) {
                 book.wrapped += line + "\n";
                 book.joined += line + " ";
