@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/Form1.h"
-#include "ui/shared/app_state.h"
+#include "ui/shared/files/app_state.h"
 #include "ui/about/frmAbout.h"
 
 #include <QApplication>

@@ -14,7 +14,7 @@
 
 #include "ui/main/Form1.h"
 #include "ui/processed/Form2.h"
-#include "ui/shared/calc_text_edit.h"
+#include "ui/shared/controls/calc_text_edit.h"
 #include "ui/main/process_run.h"
 
 namespace {

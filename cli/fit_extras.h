@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "formats/pictures/picture_source.h"
-#include "formats/documents/loaded_text.h"
+#include "formats/documents/common/loaded_text.h"
 
 #include <QString>
 #include <string_view>

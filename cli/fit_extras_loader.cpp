@@ -4,8 +4,8 @@
 // not linked into the program, and with them go libzip and Qt's GUI library.
 #include "cli/fit_extras.h"
 
-#include "formats/documents/html_reader.h"
-#include "formats/documents/markdown_reader.h"
+#include "formats/documents/web/html_reader.h"
+#include "formats/documents/web/markdown_reader.h"
 #include "formats/documents/zip_document.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "core/split_commands.h"
 #include "formats/calculator/calc_file.h"
 #include "formats/charset/charset.h"
-#include "formats/documents/loaded_text.h"
+#include "formats/documents/common/loaded_text.h"
 #include "formats/pictures/picture_convert.h"
 
 #include <QSize>

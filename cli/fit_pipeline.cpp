@@ -12,7 +12,7 @@
 #include "formats/calculator/calc_text_read.h"
 #include "formats/files/file_signature.h"
 #include "formats/charset/plain_text.h"
-#include "formats/documents/rtf_writer.h"
+#include "formats/documents/office/rtf_writer.h"
 #include "formats/documents/text_file.h"
 
 #include <algorithm>

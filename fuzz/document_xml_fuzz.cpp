@@ -3,7 +3,7 @@
 // that the mutations reach the XML readers rather than the ZIP container: the first byte
 // chooses the part, the rest is its XML. A text or a message, never a crash; a refusal gives
 // no text; no text beyond the documents' budget; every "?" reported is one of the text.
-#include "formats/documents/document_budget.h"
+#include "formats/documents/common/document_budget.h"
 #include "formats/documents/text_file.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/replaced_marks.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The RTF reader takes any bytes and says where it put each "?" of its own; and every text
 // the writer makes reads back exactly.
-#include "formats/documents/rtf_reader.h"
-#include "formats/documents/rtf_writer.h"
+#include "formats/documents/office/rtf_reader.h"
+#include "formats/documents/office/rtf_writer.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/replaced_marks.h"
 

@@ -2,8 +2,8 @@
 // The module's one entry: the readers that need libzip, gumbo, md4c and Qt's image classes.
 #include "cli/fit_extras.h"
 
-#include "formats/documents/html_reader.h"
-#include "formats/documents/markdown_reader.h"
+#include "formats/documents/web/html_reader.h"
+#include "formats/documents/web/markdown_reader.h"
 #include "formats/documents/zip_document.h"
 
 extern "C" const gdx::cli::FitExtras* glimmerdex_fit_extras()

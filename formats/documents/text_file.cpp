@@ -4,9 +4,9 @@
 #include "formats/calculator/calc_text_read.h"
 #include "formats/files/file_signature.h"
 #include "formats/charset/plain_text.h"
-#include "formats/documents/html_reader.h"
-#include "formats/documents/markdown_reader.h"
-#include "formats/documents/rtf_reader.h"
+#include "formats/documents/web/html_reader.h"
+#include "formats/documents/web/markdown_reader.h"
+#include "formats/documents/office/rtf_reader.h"
 #include "formats/documents/zip_document.h"
 
 #include <QCoreApplication>

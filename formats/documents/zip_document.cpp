@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/documents/zip_document.h"
 
-#include "formats/documents/docx_reader.h"
-#include "formats/documents/epub_reader.h"
-#include "formats/documents/odt_reader.h"
-#include "formats/documents/zip_container.h"
+#include "formats/documents/office/docx_reader.h"
+#include "formats/documents/web/epub_reader.h"
+#include "formats/documents/office/odt_reader.h"
+#include "formats/documents/common/zip_container.h"
 #include "formats/files/file_signature.h"
 
 #include <QCoreApplication>

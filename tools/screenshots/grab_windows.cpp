@@ -5,7 +5,7 @@
 // Run it on a real X server (tools/screenshots.sh starts Xvfb) so that fonts and widget
 // style are the ones a user sees.
 #include "ui/main/Form1.h"
-#include "ui/shared/app_state.h"
+#include "ui/shared/files/app_state.h"
 
 #include <QAbstractButton>
 #include <QAction>

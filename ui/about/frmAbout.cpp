@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/about/frmAbout.h"
 
-#include "ui/shared/app_state.h"
-#include "ui/shared/twips_layout.h"
+#include "ui/shared/files/app_state.h"
+#include "ui/shared/layout/twips_layout.h"
 
 #include <QCloseEvent>
 #include <QLabel>

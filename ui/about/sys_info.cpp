@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/about/sys_info.h"
 
-#include "ui/shared/app_state.h"
+#include "ui/shared/files/app_state.h"
 
 #include <QFileInfo>
 #include <QMessageBox>

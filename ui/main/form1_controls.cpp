@@ -4,13 +4,13 @@
 
 #include "core/palette_codes.h"
 #include "formats/charset/charset.h"
-#include "ui/shared/calc_font.h"
-#include "ui/shared/calc_text_edit.h"
-#include "ui/shared/field_marks.h"
-#include "ui/shared/edge_anchors.h"
-#include "ui/shared/twips_layout.h"
-#include "ui/shared/window_placement.h"
-#include "ui/shared/unicode_names.h"
+#include "ui/shared/layout/calc_font.h"
+#include "ui/shared/controls/calc_text_edit.h"
+#include "ui/shared/controls/field_marks.h"
+#include "ui/shared/layout/edge_anchors.h"
+#include "ui/shared/layout/twips_layout.h"
+#include "ui/shared/layout/window_placement.h"
+#include "ui/shared/controls/unicode_names.h"
 
 #include <QAction>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/form1_dialogs.h"
 
-#include "ui/shared/app_state.h"
+#include "ui/shared/files/app_state.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

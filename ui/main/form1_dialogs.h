@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "ui/shared/save_names.h"
+#include "ui/shared/files/save_names.h"
 
 #include <QString>
 #include <QStringList>

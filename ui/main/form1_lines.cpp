@@ -3,7 +3,7 @@
 // Go to Line, and the lines the processed-text window points at.
 #include "ui/main/Form1.h"
 
-#include "ui/shared/calc_text_edit.h"
+#include "ui/shared/controls/calc_text_edit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "formats/files/file_error.h"
 #include "ui/main/Form1.h"
 #include "ui/processed/Form2.h"
-#include "ui/shared/app_state.h"
+#include "ui/shared/files/app_state.h"
 #include "ui/processed/qt_fit_host.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/pictures/pictures_window.h"
 
-#include "ui/shared/named_combo_box.h"
-#include "ui/shared/window_placement.h"
+#include "ui/shared/controls/named_combo_box.h"
+#include "ui/shared/layout/window_placement.h"
 
 #include "formats/calculator/pic_var.h"
 #include "formats/files/file_writer.h"

@@ -4,14 +4,14 @@
 #include "formats/calculator/calc_file.h"
 #include "formats/calculator/calc_vars_file.h"
 #include "formats/charset/charset.h"
-#include "ui/shared/app_state.h"
+#include "ui/shared/files/app_state.h"
 #include "ui/processed/book_export.h"
-#include "ui/shared/calc_font.h"
-#include "ui/shared/file_io.h"
+#include "ui/shared/layout/calc_font.h"
+#include "ui/shared/files/file_io.h"
 #include "ui/processed/processed_text_view.h"
-#include "ui/shared/edge_anchors.h"
-#include "ui/shared/twips_layout.h"
-#include "ui/shared/window_placement.h"
+#include "ui/shared/layout/edge_anchors.h"
+#include "ui/shared/layout/twips_layout.h"
+#include "ui/shared/layout/window_placement.h"
 
 #include <QClipboard>
 #include <QCloseEvent>

@@ -3,7 +3,7 @@
 #include "core/split_commands.h"
 #include "ui/pictures/pictures_window.h"
 #include "ui/processed/process_owner.h"
-#include "ui/shared/save_names.h"
+#include "ui/shared/files/save_names.h"
 
 #include <QMainWindow>
 #include <QPointer>

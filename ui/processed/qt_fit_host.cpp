@@ -2,7 +2,7 @@
 #include "ui/processed/qt_fit_host.h"
 
 #include "ui/processed/Form2.h"
-#include "ui/shared/app_state.h"
+#include "ui/shared/files/app_state.h"
 
 #include <QCoreApplication>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/documents/document_budget.h"
+#include "formats/documents/common/document_budget.h"
 
 #include <QCoreApplication>
 

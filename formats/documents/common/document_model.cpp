@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/documents/document_model.h"
+#include "formats/documents/common/document_model.h"
 
-#include "formats/documents/document_text.h"
+#include "formats/documents/common/document_text.h"
 
 #include <array>
 

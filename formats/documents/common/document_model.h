@@ -4,8 +4,8 @@
 // paragraph or a heading with its text, perhaps a list label, perhaps the start of a chapter
 // the book's table of contents names. One writer turns it into calculator text, with the
 // reader's chapter command wherever a chapter starts.
-#include "formats/documents/document_budget.h"
-#include "formats/documents/loaded_text.h"
+#include "formats/documents/common/document_budget.h"
+#include "formats/documents/common/loaded_text.h"
 
 #include <QString>
 #include <optional>

@@ -3,7 +3,7 @@
 // The text of a word processor's document as it is walked in reading order: paragraphs and
 // line breaks, list labels, and the footnotes, which go after the text.
 #include "formats/charset/charset.h"
-#include "formats/documents/rtf_text_sink.h"
+#include "formats/documents/common/rtf_text_sink.h"
 
 #include <QStringView>
 #include <string>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/documents/list_numbering.h"
+#include "formats/documents/common/list_numbering.h"
 
 #include <algorithm>
 

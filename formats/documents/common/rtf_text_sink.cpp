@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/documents/rtf_text_sink.h"
+#include "formats/documents/common/rtf_text_sink.h"
 
 #include <cerrno>
 #include <iconv.h>

@@ -2,7 +2,7 @@
 #pragma once
 // Collects the body text of an RTF document as calculator codes while the reader walks it.
 #include "formats/charset/charset.h"
-#include "formats/documents/document_budget.h"
+#include "formats/documents/common/document_budget.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/documents/zip_container.h"
+#include "formats/documents/common/zip_container.h"
 
-#include "formats/documents/document_budget.h"
+#include "formats/documents/common/document_budget.h"
 
 #include <QCoreApplication>
 #include <new>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/documents/odt_reader.h"
+#include "formats/documents/office/odt_reader.h"
 
 #include "formats/charset/charset_symbol_fonts.h"
-#include "formats/documents/document_text.h"
-#include "formats/documents/list_numbering.h"
-#include "formats/documents/office_math.h"
+#include "formats/documents/common/document_text.h"
+#include "formats/documents/common/list_numbering.h"
+#include "formats/documents/office/office_math.h"
 
 #include <QCoreApplication>
 #include <QSet>

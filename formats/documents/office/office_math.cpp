@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/documents/office_math.h"
+#include "formats/documents/office/office_math.h"
 
 #include <QRegularExpression>
 #include <algorithm>

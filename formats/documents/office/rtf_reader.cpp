@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/documents/rtf_reader.h"
+#include "formats/documents/office/rtf_reader.h"
 
 #include "formats/charset/charset_symbol_fonts.h"
-#include "formats/documents/list_numbering.h"
-#include "formats/documents/rtf_text_sink.h"
+#include "formats/documents/common/list_numbering.h"
+#include "formats/documents/common/rtf_text_sink.h"
 
 #include <QStringLiteral>
 #include <algorithm>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/documents/rtf_writer.h"
+#include "formats/documents/office/rtf_writer.h"
 
 #include "formats/charset/charset_table.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/documents/epub_reader.h"
+#include "formats/documents/web/epub_reader.h"
 
-#include "formats/documents/document_model.h"
-#include "formats/documents/html_reader.h"
+#include "formats/documents/common/document_model.h"
+#include "formats/documents/web/html_reader.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,8 +3,8 @@
 // EPUB 2 and 3 books: the package its container names, the pages of its spine in reading
 // order read as HTML, and one chapter per top-level entry of its table of contents (the
 // EPUB 3 navigation document, else the EPUB 2 toc.ncx).
-#include "formats/documents/loaded_text.h"
-#include "formats/documents/zip_container.h"
+#include "formats/documents/common/loaded_text.h"
+#include "formats/documents/common/zip_container.h"
 
 namespace gdx::fmt {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/documents/html_reader.h"
+#include "formats/documents/web/html_reader.h"
 
-#include "formats/documents/list_numbering.h"
+#include "formats/documents/common/list_numbering.h"
 
 #include <QCoreApplication>
 #include <chrono>

@@ -2,8 +2,8 @@
 #pragma once
 // HTML and XHTML read with the gumbo parser, as browsers parse them (entities, unclosed tags,
 // stray end tags), into the document model.
-#include "formats/documents/document_model.h"
-#include "formats/documents/loaded_text.h"
+#include "formats/documents/common/document_model.h"
+#include "formats/documents/common/loaded_text.h"
 
 #include <QString>
 #include <string_view>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/documents/markdown_reader.h"
+#include "formats/documents/web/markdown_reader.h"
 
-#include "formats/documents/document_budget.h"
-#include "formats/documents/html_reader.h"
+#include "formats/documents/common/document_budget.h"
+#include "formats/documents/web/html_reader.h"
 
 #include <md4c-html.h>
 #include <string>

@@ -2,7 +2,7 @@
 #pragma once
 // Markdown (CommonMark) read with md4c, the parser Qt itself uses: rendered to HTML and read
 // as HTML is, so that a book gives the same text in either form.
-#include "formats/documents/loaded_text.h"
+#include "formats/documents/common/loaded_text.h"
 
 #include <QString>
 #include <string_view>

@@ -2,9 +2,9 @@
 // HTML, Markdown and EPUB books: one book gives one text in every form, its chapters made as
 // the Insert New Chapter button makes them; pages as browsers read them; what is refused.
 #include "core/command_insertion.h"
-#include "formats/documents/document_model.h"
-#include "formats/documents/html_reader.h"
-#include "formats/documents/markdown_reader.h"
+#include "formats/documents/common/document_model.h"
+#include "formats/documents/web/html_reader.h"
+#include "formats/documents/web/markdown_reader.h"
 #include "formats/documents/text_file.h"
 #include "tests/support/zip_writer.h"
 

@@ -2,7 +2,7 @@
 // The smallest document that shows each construct word processors number, repeat or join
 // (list and heading numbers, repeated table cells, endnotes, drop caps, characters with a
 // plain form), with the text the author sees in it.
-#include "formats/documents/document_budget.h"
+#include "formats/documents/common/document_budget.h"
 #include "formats/documents/text_file.h"
 #include "tests/support/zip_writer.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/documents/rtf_reader.h"
+#include "formats/documents/office/rtf_reader.h"
 #include "formats/documents/text_file.h"
 
 #include <gtest/gtest.h>

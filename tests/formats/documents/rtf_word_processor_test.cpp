@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What word processors put into RTF beyond plain paragraphs, each as the smallest document
 // that shows it, with the text an author sees in the word processor.
-#include "formats/documents/rtf_reader.h"
+#include "formats/documents/office/rtf_reader.h"
 
 #include <gtest/gtest.h>
 

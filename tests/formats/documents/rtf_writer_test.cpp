@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/documents/rtf_reader.h"
-#include "formats/documents/rtf_writer.h"
+#include "formats/documents/office/rtf_reader.h"
+#include "formats/documents/office/rtf_writer.h"
 
 #include <gtest/gtest.h>
 

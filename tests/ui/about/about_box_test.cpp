@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/ui/about/fake_registry.h"
 #include "ui/main/Form1.h"
-#include "ui/shared/app_state.h"
+#include "ui/shared/files/app_state.h"
 #include "ui/about/frmAbout.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/ui/about/fake_registry.h"
-#include "ui/shared/app_state.h"
+#include "ui/shared/files/app_state.h"
 #include "ui/about/sys_info.h"
 
 #include <QMessageBox>

@@ -3,7 +3,7 @@
 // choose it at once instead of only highlighting.
 #include "ui/main/Form1.h"
 #include "ui/processed/Form2.h"
-#include "ui/shared/calc_text_edit.h"
+#include "ui/shared/controls/calc_text_edit.h"
 #include "ui/find/find_replace_window.h"
 #include "ui/main/process_run.h"
 

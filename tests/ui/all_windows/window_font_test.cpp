@@ -3,13 +3,13 @@
 // a plain desktop with DejaVu Sans only, one with Noto Sans, and large type.
 #include "ui/main/Form1.h"
 #include "ui/processed/Form2.h"
-#include "ui/shared/app_state.h"
-#include "ui/shared/calc_font.h"
-#include "ui/shared/calc_text_edit.h"
+#include "ui/shared/files/app_state.h"
+#include "ui/shared/layout/calc_font.h"
+#include "ui/shared/controls/calc_text_edit.h"
 #include "ui/find/find_replace_window.h"
 #include "ui/about/frmAbout.h"
 #include "ui/main/process_run.h"
-#include "ui/shared/twips_layout.h"
+#include "ui/shared/layout/twips_layout.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -2,7 +2,7 @@
 // What a screen reader hears: the palette's characters by name, the editor, the three
 // Insert buttons and the two fields each with a name of their own.
 #include "form1_fixture.h"
-#include "ui/shared/unicode_names.h"
+#include "ui/shared/controls/unicode_names.h"
 
 #include <QAccessible>
 #include <QLineEdit>

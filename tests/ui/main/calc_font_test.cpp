@@ -2,8 +2,8 @@
 // The calculator font has a glyph for every code, and font size captions read as designed.
 #include "core/palette_codes.h"
 #include "formats/charset/charset.h"
-#include "ui/shared/calc_font.h"
-#include "ui/shared/font_size.h"
+#include "ui/shared/layout/calc_font.h"
+#include "ui/shared/layout/font_size.h"
 
 #include <QFontInfo>
 #include <QRawFont>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "ui/main/Form1.h"
-#include "ui/shared/calc_text_edit.h"
+#include "ui/shared/controls/calc_text_edit.h"
 
 #include <QFileInfo>
 #include <QList>

@@ -3,7 +3,7 @@
 // goes only with its own deletion or replacement, and comes back with undo and redo; F8 and
 // Shift+F8 walk the marks and say what each one stood for and where.
 #include "form1_fixture.h"
-#include "ui/shared/unicode_names.h"
+#include "ui/shared/controls/unicode_names.h"
 
 #include <QStatusBar>
 #include <QTextBlock>

@@ -5,7 +5,7 @@
 
 #include "formats/calculator/calc_file.h"
 #include "tests/support/zip_writer.h"
-#include "ui/shared/save_names.h"
+#include "ui/shared/files/save_names.h"
 
 #include <QAction>
 #include <QDir>

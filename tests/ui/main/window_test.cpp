@@ -3,7 +3,7 @@
 #include "form1_fixture.h"
 #include "core/palette_codes.h"
 #include "formats/charset/charset.h"
-#include "ui/shared/app_state.h"
+#include "ui/shared/files/app_state.h"
 
 #include <QAction>
 #include <QApplication>

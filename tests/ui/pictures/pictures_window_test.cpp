@@ -4,7 +4,7 @@
 
 #include "formats/calculator/pic_var.h"
 #include "formats/charset/ti_libraries.h"
-#include "ui/shared/app_state.h"
+#include "ui/shared/files/app_state.h"
 #include "ui/pictures/pictures_window.h"
 #include "formats/pictures/picture_sidecar.h"
 #include "ui/main/process_run.h"

@@ -6,10 +6,10 @@
 
 #include "formats/calculator/calc_file.h"
 #include "formats/charset/charset.h"
-#include "ui/shared/app_state.h"
+#include "ui/shared/files/app_state.h"
 #include "ui/main/process_run.h"
 #include "ui/processed/qt_fit_host.h"
-#include "ui/shared/window_placement.h"
+#include "ui/shared/layout/window_placement.h"
 
 #include <QAction>
 #include <QApplication>

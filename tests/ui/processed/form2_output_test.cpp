@@ -5,7 +5,7 @@
 #include "formats/calculator/calc_file.h"
 #include "formats/charset/charset.h"
 #include "formats/documents/text_file.h"
-#include "ui/shared/app_state.h"
+#include "ui/shared/files/app_state.h"
 #include "ui/main/process_run.h"
 
 #include <QAction>

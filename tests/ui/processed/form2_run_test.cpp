@@ -3,7 +3,7 @@
 // Cancel, closing, and settings changed while a run is in progress.
 #include "form2_test_support.h"
 
-#include "ui/shared/app_state.h"
+#include "ui/shared/files/app_state.h"
 #include "ui/main/process_run.h"
 #include "ui/processed/qt_fit_host.h"
 

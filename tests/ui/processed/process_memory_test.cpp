@@ -6,7 +6,7 @@
 
 #include "core/line_fitter.h"
 #include "tests/support/failing_allocation.h"
-#include "ui/shared/calc_text_edit.h"
+#include "ui/shared/controls/calc_text_edit.h"
 #include "ui/main/process_run.h"
 
 #include <QPlainTextEdit>

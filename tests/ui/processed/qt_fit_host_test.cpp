@@ -3,7 +3,7 @@
 // run, and a run that loses its window stops.
 #include "form2_test_support.h"
 
-#include "ui/shared/app_state.h"
+#include "ui/shared/files/app_state.h"
 #include "ui/main/process_run.h"
 #include "ui/processed/qt_fit_host.h"
 

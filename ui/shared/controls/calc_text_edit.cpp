@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/shared/calc_text_edit.h"
+#include "ui/shared/controls/calc_text_edit.h"
 
 #include "formats/charset/charset.h"
-#include "ui/shared/unicode_names.h"
+#include "ui/shared/controls/unicode_names.h"
 
 #include <QContextMenuEvent>
 #include <QDropEvent>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/shared/field_marks.h"
+#include "ui/shared/controls/field_marks.h"
 
 #include "formats/charset/charset.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/shared/grid_keys.h"
+#include "ui/shared/controls/grid_keys.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/shared/named_combo_box.h"
+#include "ui/shared/controls/named_combo_box.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/shared/unicode_names.h"
+#include "ui/shared/controls/unicode_names.h"
 
 #include <QChar>
 #include <QList>

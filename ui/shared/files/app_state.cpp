@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/shared/app_state.h"
+#include "ui/shared/files/app_state.h"
 
 namespace gdx::ui {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/shared/file_io.h"
+#include "ui/shared/files/file_io.h"
 
 #include "formats/calculator/calc_text_read.h"
 #include "formats/files/file_signature.h"
 #include "formats/files/file_writer.h"
-#include "formats/documents/rtf_writer.h"
+#include "formats/documents/office/rtf_writer.h"
 #include "formats/documents/text_file.h"
 
 #include <QCoreApplication>

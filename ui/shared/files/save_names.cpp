@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/shared/save_names.h"
+#include "ui/shared/files/save_names.h"
 
 #include "formats/pictures/picture_source.h"
-#include "ui/shared/app_state.h"
+#include "ui/shared/files/app_state.h"
 
 #include <QCoreApplication>
 #include <QDir>

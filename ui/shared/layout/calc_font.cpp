@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/shared/calc_font.h"
+#include "ui/shared/layout/calc_font.h"
 
 #include <QFontDatabase>
 

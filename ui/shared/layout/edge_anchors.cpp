@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/shared/edge_anchors.h"
+#include "ui/shared/layout/edge_anchors.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/shared/font_size.h"
+#include "ui/shared/layout/font_size.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/shared/twips_layout.h"
+#include "ui/shared/layout/twips_layout.h"
 
 #include <QApplication>
 #include <QFontMetrics>

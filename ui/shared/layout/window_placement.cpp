@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/shared/window_placement.h"
+#include "ui/shared/layout/window_placement.h"
 
 #include <algorithm>
 #include <array>
