@@ -5,6 +5,7 @@
 #include "cli/read_and_fit.h"
 
 #include "test_files.h"
+#include "tests/support/wrapped_book.h"
 
 #include <QTemporaryDir>
 
@@ -21,11 +22,7 @@ namespace {
 
 QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 
-struct Book {
-    std::string wrapped;  // at 70 columns, LF line ends
-    std::string joined;   // each paragraph one line, the headings chapters
-    std::size_t paragraphs = 0;
-};
+using Book = gdx::test::WrappedBook;
 
 // Paragraphs of 25 to 65 words wrapped at 70 columns, a heading in front of the first and of
 // the one at `size` / 4 (within the first mebibyte, which is judged), until the text is
@@ -44,22 +41,8 @@ Book WrappedBook(std::size_t size)
             book.wrapped += heading + "\n\n";
             book.joined += "_CHA\r\n_TIL " + heading + "\n\n";
         }
-        lcg = lcg * 1103515245 + 12345;
-        const int count = 25 + int((lcg >> 16) % 41);
-        std::string line;
-        for (int w = 0; w < count; ++w) {
-            lcg = lcg * 1103515245 + 12345;
-            const std::string word = words[(lcg >> 16) % std::size(words)];
-            if (!line.empty() && line.size() + 1 + word.size() > 70) {
-                book.wrapped += line + "\n";
-                book.joined += line + " ";
-                line.clear();
-            }
-            line += (line.empty() ? "" : " ") + word;
-        }
-        book.wrapped += line + "\n\n";
-        book.joined += line + "\n\n";
-        ++book.paragraphs;
+        const int count = 25 + int(gdx::test::NextRandom(lcg) % 41);
+        gdx::test::AddParagraph(book, words, count, lcg, "\n\n");
     }
     return book;
 }

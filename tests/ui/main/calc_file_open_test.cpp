@@ -3,6 +3,8 @@
 // picks one of a group's texts, and a file without a readable text leaves the editor as it was.
 #include "form1_fixture.h"
 
+#include "tests/support/files_on_disk.h"
+
 #include "formats/calculator/calc_file.h"
 #include "formats/calculator/calc_vars_file.h"
 #include "formats/calculator/pic_var.h"
@@ -17,22 +19,11 @@
 #include <QtTest>
 
 namespace gdx::ui::test {
+using gdx::test::ReadAll;
+using gdx::test::WriteAll;
 namespace {
 
 constexpr std::uint8_t kText = 0x0B, kPic = 0x10;
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 std::string Picture()
 {

@@ -2,6 +2,8 @@
 // Open Text, Save Text, their errors, the unsaved-changes question and Quit.
 #include "form1_fixture.h"
 
+#include "tests/support/files_on_disk.h"
+
 #include "tests/support/file_size_limit.h"
 
 #include <QAbstractButton>
@@ -16,20 +18,9 @@
 #include <QtTest>
 
 namespace gdx::ui::test {
+using gdx::test::ReadAll;
+using gdx::test::WriteAll;
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QAction* Action(const Window& w, const char* name)
 {

@@ -3,6 +3,9 @@
 // headings made chapters, said in the status bar, one Undo away from the file's own lines.
 #include "form1_fixture.h"
 
+#include "tests/support/files_on_disk.h"
+#include "tests/support/wrapped_book.h"
+
 #include <QAction>
 #include <QFile>
 #include <QLocale>
@@ -11,22 +14,13 @@
 #include <QtTest>
 
 namespace gdx::ui::test {
+using gdx::test::WriteAll;
 namespace {
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // A book of `paragraphs` paragraphs wrapped at 70 columns as the public-domain libraries
 // wrap them, LF line ends, with a chapter heading in front of the first and the middle one;
 // and what Open should make of it: each paragraph one line, the headings chapters.
-struct Book {
-    std::string wrapped;
-    std::string joined;  // lines ending in CR LF, as the editor holds them
-};
+using Book = gdx::test::WrappedBook;  // joined: lines ending in CR LF, as the editor holds them
 
 Book MakeBook(int paragraphs)
 {
@@ -40,19 +34,7 @@ Book MakeBook(int paragraphs)
             book.wrapped += heading + "\n\n";
             book.joined += "_CHA\r\n_TIL " + heading + "\r\n\r\n";
         }
-        std::string line;
-        for (int w = 0; w < 30; ++w) {
-            lcg = lcg * 1103515245 + 12345;
-            const std::string word = words[(lcg >> 16) % std::size(words)];
-            if (!line.empty() && line.size() + 1 + word.size() > 70) {
-                book.wrapped += line + "\n";
-                book.joined += line + " ";
-                line.clear();
-            }
-            line += (line.empty() ? "" : " ") + word;
-        }
-        book.wrapped += line + "\n\n";
-        book.joined += line + "\r\n\r\n";
+        gdx::test::AddParagraph(book, words, 30, lcg, "\r\n\r\n");
     }
     return book;
 }
@@ -71,6 +53,7 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
     void wrappedBookIsJoinedOneUndoAway();
+    void marksFollowTheirCharactersThroughTheJoining();
     void textNotWrappedOpensAsItIs();
 
 private:
@@ -100,6 +83,28 @@ void ReflowOpenTest::wrappedBookIsJoinedOneUndoAway()
     w.Text1()->redo();
     QCOMPARE(w.form->EditorCodes(), book.joined);
     QVERIFY(!w.Text1()->document()->isModified());
+}
+
+// A character the set lacks stays marked through the joining, and Undo keeps it marked too.
+void ReflowOpenTest::marksFollowTheirCharactersThroughTheJoining()
+{
+    Book book = MakeBook(40);
+    const std::string shown = "\xe4\xb8\xad";  // a Chinese letter, which the set lacks
+    const std::size_t inFirst = book.wrapped.find("the", book.wrapped.find("\n\n") + 2);
+    book.wrapped.replace(inFirst, 3, shown);
+    const QString path = dir_.filePath(QStringLiteral("marked.txt"));
+    WriteAll(path, QByteArray::fromStdString(book.wrapped));
+    Window w;
+    w.fake->fileAnswers = {path};
+    w.Find<QAction>("load")->trigger();
+    QVERIFY(w.form->statusBar()->currentMessage().startsWith(QStringLiteral("The lines of 40 paragraphs")));
+    for (int undo = 0; undo < 2; ++undo) {
+        const std::vector<int> marks = w.Text1()->ReplacedMarks();
+        QCOMPARE(marks.size(), std::size_t{1});
+        QCOMPARE(w.Text1()->document()->characterAt(marks[0]), QChar(u'?'));
+        QCOMPARE(w.Text1()->MarkedCharacter(marks[0]), U'\u4E2D');
+        w.Text1()->undo();
+    }
 }
 
 void ReflowOpenTest::textNotWrappedOpensAsItIs()

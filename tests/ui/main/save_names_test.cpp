@@ -3,6 +3,8 @@
 // with a suffix the Open dialog's filter shows.
 #include "form1_fixture.h"
 
+#include "tests/support/files_on_disk.h"
+
 #include "formats/calculator/calc_file.h"
 #include "tests/support/zip_writer.h"
 #include "ui/shared/files/save_names.h"
@@ -16,30 +18,10 @@
 #include <QtTest>
 
 namespace gdx::ui::test {
+using gdx::test::ReadAll;
+using gdx::test::WriteAll;
+using gdx::test::Docx;
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray Docx(const std::string& text)
-{
-    const std::string w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
-    return QByteArray::fromStdString(gdx::test::ZipBytes({
-        {"[Content_Types].xml", "<Types/>"},
-        {"word/document.xml",
-         "<w:document " + w + "><w:body><w:p><w:r><w:t>" + text + "</w:t></w:r></w:p></w:body></w:document>"},
-    }));
-}
 
 // A file of each kind Open Text reads, as `kind` names it.
 QByteArray FileOfKind(const QString& kind)

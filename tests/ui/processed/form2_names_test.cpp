@@ -3,6 +3,8 @@
 // of what is written, never another book's.
 #include "form2_test_support.h"
 
+#include "tests/support/files_on_disk.h"
+
 #include "tests/support/zip_writer.h"
 #include "ui/main/process_run.h"
 
@@ -16,31 +18,11 @@
 #include <QTest>
 
 namespace gdx::ui::test {
+using gdx::test::ReadAll;
+using gdx::test::WriteAll;
+using gdx::test::Docx;
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray Docx(const std::string& text)
-{
-    const std::string w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
-    return QByteArray::fromStdString(gdx::test::ZipBytes({
-        {"[Content_Types].xml", "<Types/>"},
-        {"word/document.xml",
-         "<w:document " + w + "><w:body><w:p><w:r><w:t>" + text + "</w:t></w:r></w:p></w:body></w:document>"},
-    }));
-}
 
 QStringList FileNames(const QStringList& paths)
 {
@@ -76,20 +58,8 @@ class Form2NamesTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        main_ = std::make_unique<MainWindow>();
-        dialogs_ = FakeDialogs();
-        QVERIFY(dir_.isValid());
-        QDir(dir_.path()).removeRecursively();
-        QDir().mkpath(dir_.path());
-    }
-    void cleanup()
-    {
-        main_.reset();
-        QLocale::setDefault(QLocale::c());
-    }
+    void init() { StartTest(main_, dialogs_, dir_); }
+    void cleanup() { EndTest(main_); }
 
     // The name typed, the filter chosen and the files there give the file written; the
     // question before replacing a file is about that file.

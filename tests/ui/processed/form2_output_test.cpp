@@ -2,6 +2,8 @@
 // Getting the processed text out: the clipboard, an RTF file and a calculator file.
 #include "form2_test_support.h"
 
+#include "tests/support/files_on_disk.h"
+
 #include "formats/calculator/calc_file.h"
 #include "formats/charset/charset.h"
 #include "formats/documents/text_file.h"
@@ -24,17 +26,12 @@
 #include "tests/support/file_size_limit.h"
 
 namespace gdx::ui::test {
+using gdx::test::ReadAll;
 
 namespace {
 
 // Two screen lines for the TI-89, with a word moved to the second.
 const std::string kText = "The quick brown fox jumps over the lazy dog and runs far away";
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 }  // namespace
 
@@ -56,20 +53,8 @@ class Form2OutputTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        main_ = std::make_unique<MainWindow>();
-        dialogs_ = FakeDialogs();
-        QVERIFY(dir_.isValid());
-        QDir(dir_.path()).removeRecursively();
-        QDir().mkpath(dir_.path());
-    }
-    void cleanup()
-    {
-        main_.reset();
-        QLocale::setDefault(QLocale::c());
-    }
+    void init() { StartTest(main_, dialogs_, dir_); }
+    void cleanup() { EndTest(main_); }
 
     void copyPutsText2OnClipboard()
     {

@@ -4,7 +4,9 @@
 #include "ui/shared/controls/calc_text_edit.h"
 #include "ui/main/process_run.h"
 
+#include <QDir>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -139,6 +141,22 @@ Form2::Dialogs FakeDialogs::Make()
     };
     d.warn = [this](QWidget*, const QString& text) { warnings << text; };
     return d;
+}
+
+void StartTest(std::unique_ptr<MainWindow>& main, FakeDialogs& dialogs, QTemporaryDir& dir)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    main = std::make_unique<MainWindow>();
+    dialogs = FakeDialogs();
+    QVERIFY(dir.isValid());
+    QDir(dir.path()).removeRecursively();
+    QDir().mkpath(dir.path());
+}
+
+void EndTest(std::unique_ptr<MainWindow>& main)
+{
+    main.reset();
+    QLocale::setDefault(QLocale::c());
 }
 
 }  // namespace gdx::ui::test

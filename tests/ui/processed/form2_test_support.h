@@ -13,6 +13,7 @@
 #include <vector>
 
 class QObject;
+class QTemporaryDir;
 
 namespace gdx::ui::test {
 
@@ -63,5 +64,10 @@ struct FakeDialogs {
 
     Form2::Dialogs Make();
 };
+
+// Each test starts with a new main window, no answers recorded, an empty folder and the
+// English number format; each ends with the window closed and the C locale back.
+void StartTest(std::unique_ptr<MainWindow>& main, FakeDialogs& dialogs, QTemporaryDir& dir);
+void EndTest(std::unique_ptr<MainWindow>& main);
 
 }  // namespace gdx::ui::test

@@ -102,11 +102,40 @@ void CalcTextEdit::ReplaceSelection(std::string_view codes, const std::vector<st
     ensureCursorVisible();
 }
 
+// Shaping a text joins lines and adds command lines; it neither adds nor drops a "?". So the
+// marks follow their "?": the n-th "?" of the new text is the n-th of the old. Should the
+// counts differ, the marks go rather than land on the wrong characters.
 void CalcTextEdit::ReplaceAllCodes(std::string_view codes)
 {
+    const QString old = document()->toPlainText();
+    const std::vector<int> marks = ReplacedMarks();
+    std::vector<std::size_t> markedOrdinals;
+    std::vector<char32_t> what;
+    std::size_t oldQuestionMarks = 0;
+    auto mark = marks.begin();
+    for (qsizetype pos = 0; pos < old.size(); ++pos) {
+        if (old[pos] != u'?')
+            continue;
+        if (mark != marks.end() && *mark == pos) {
+            markedOrdinals.push_back(oldQuestionMarks);
+            what.push_back(MarkedCharacter(int(pos)));
+            ++mark;
+        }
+        ++oldQuestionMarks;
+    }
+    std::vector<std::size_t> questionMarks;
+    for (std::size_t at = codes.find('?'); at != std::string_view::npos; at = codes.find('?', at + 1))
+        questionMarks.push_back(at);
+    std::vector<std::size_t> replacedAt;
+    if (questionMarks.size() == oldQuestionMarks)
+        for (const std::size_t ordinal : markedOrdinals)
+            replacedAt.push_back(questionMarks[ordinal]);
+    else
+        what.clear();
+
     QTextCursor cursor(document());
     cursor.select(QTextCursor::Document);
-    cursor.insertText(fmt::CodesToDisplay(codes));
+    InsertMarked(cursor, codes, replacedAt, what);
     cursor.movePosition(QTextCursor::Start);
     setTextCursor(cursor);
     document()->setModified(false);
