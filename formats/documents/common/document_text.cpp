@@ -64,6 +64,8 @@ void DocumentText::EndNote() {
 }
 
 std::string DocumentText::Finish() {
+    inNote_ = false;
+    EndPictureLine();  // a picture's line ends as every paragraph's does
     std::string codes = body_.Finish();
     std::string notes = notes_.Finish();
     if (notes.empty()) return codes;
