@@ -79,11 +79,11 @@ private:
     struct Row {
         fmt::PictureRef ref;
         QString path;   // empty when the folder has none
-        const fmt::NamedImage* own = nullptr;  // the book's own image, when there is no file
         QString state;  // what the list shows
         qint64 size = -1;
         fmt::PictureSettings settings;  // its own when it has a sidecar, else the book's
         QString sidecarNote;            // why its sidecar was not taken
+        const fmt::NamedImage* own = nullptr;  // the book's own image, when there is no file
     };
 
     void CreateControls();
