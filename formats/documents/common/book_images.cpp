@@ -62,8 +62,13 @@ QString BookImages::Take(const QString& key, const QString& fileName, const Read
         LeaveOut(key, Tr("the book's images take more than %1 MiB").arg(kMaxBookImagesBytes >> 20));
         return {};
     }
+    if (pixels_ >= kMaxBookImagePixels) {
+        LeaveOut(key, Tr("the book's images have more than %1 megapixels to decode").arg(kMaxBookImagePixels / 1000000));
+        return {};
+    }
     // Converted once as Export will, so that only an image that makes a picture gets a line.
     const PictureResult picture = PictureFromImageData(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), {});
+    if (picture.imageSize.isValid()) pixels_ += qint64(picture.imageSize.width()) * picture.imageSize.height();
     QString reason;
     if (!picture.error.isEmpty())
         reason = Tr("it cannot be read: %1").arg(picture.error);
@@ -123,10 +128,10 @@ void BookImages::Refuse(const QString& key, const QString& reason) {
 
 void BookImages::LeaveOut(const QString& key, const QString& reason) {
     byKey_.insert(key, -1);
-    if (!noted_.contains(key)) {
-        noted_.insert(key);
-        notes_ << Tr("image %1 left out: %2").arg(ShownKey(key), reason);
-    }
+    if (noted_.contains(key)) return;
+    noted_.insert(key);
+    if (notes_.size() < kMaxImageNotes) notes_ << Tr("image %1 left out: %2").arg(ShownKey(key), reason);
+    else ++unnoted_;
 }
 
 void BookImages::Finish(LoadedText& loaded) {
@@ -143,6 +148,7 @@ void BookImages::Finish(LoadedText& loaded) {
     }
     images_.clear();
     if (!ornaments.isEmpty()) RemovePictureLines(loaded.codes, loaded.unmapped, ornaments);
+    if (unnoted_ > 0) notes_ << Tr("%1 more images left out").arg(unnoted_);
     loaded.notes << notes_;
 }
 

@@ -28,6 +28,12 @@ inline constexpr qint64 kMaxBookImageBytes = qint64(16) << 20;
 inline constexpr qint64 kMaxBookImagesBytes = qint64(256) << 20;
 // More pictures than a calculator could hold; past them, further images are left out.
 inline constexpr int kMaxBookImages = 256;
+// What the images of one book may cost to decode, kept or not: a few of the largest images
+// the pictures' budget lets through (64 megapixels each), so that a book of images made to
+// be slow to decode is not decoded for ever.
+inline constexpr qint64 kMaxBookImagePixels = qint64(1) << 28;
+// The images left out are each named up to this many; the rest are counted.
+inline constexpr int kMaxImageNotes = 50;
 
 // The picture name made from an image's file name: its letters without their accents, its
 // digits and "_", in lower case, behind a "p" when it does not start with a letter ("image"
@@ -68,6 +74,8 @@ private:
     QStringList notes_;
     QSet<QString> noted_;
     qint64 bytes_ = 0;
+    qint64 pixels_ = 0;
+    int unnoted_ = 0;  // images left out past kMaxImageNotes
 };
 
 // Takes out every line that is "_PIC name" for one of `names`, with its line end; the

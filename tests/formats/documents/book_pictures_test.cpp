@@ -165,6 +165,16 @@ TEST(BookPictures, TrackingPixelsSmallMarksAndOrnamentsAreLeftOut) {
     EXPECT_TRUE(loaded.notes.join(u'\n').contains(QStringLiteral("rule.png left out: it is smaller than 16 x 16 pixels (200 x 15)")));
 }
 
+TEST(BookPictures, ManyImagesLeftOutAreCountedPastTheFirstFew) {
+    QByteArray page = "<!DOCTYPE html><p>Text.</p>";
+    for (int height = 1; height <= kMaxImageNotes + 10; ++height)
+        page += "<img src='data:image/png;base64," + Png(1, height).toBase64() + "'>";
+    const LoadedText loaded = LoadText(page.toStdString());
+    EXPECT_EQ(loaded.codes, "Text.\r\n");
+    ASSERT_EQ(loaded.notes.size(), kMaxImageNotes + 1);
+    EXPECT_EQ(loaded.notes.back(), QStringLiteral("10 more images left out"));
+}
+
 TEST(BookPictures, NothingOutsideTheBookIsEverRead) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
