@@ -40,14 +40,15 @@ QString TooLargeForOneVariable(std::size_t bytes, bool atLeast, OutputFormat to)
         .arg(to == OutputFormat::Calc9x ? QStringLiteral("9xg") : QStringLiteral("89g"));
 }
 
-QByteArray GroupBytes(const std::string& codes, const FitOptions& options, FitReport& report)
+QByteArray GroupBytes(const std::string& codes, const FitOptions& options, FitReport& report,
+                      const std::vector<fmt::NamedImage>& images)
 {
     fmt::CalcModel model = fmt::CalcModel::TI89;
     CalcModelOf(options.to, model);
     fmt::Book book = fmt::MakeBook(codes, options.varName, options.folder, options.pictureFolder,
-                                   Settings(options, model));
+                                   Settings(options, model), images);
     report.textVars = book.file.textVars;
-    report.notes = book.file.cutNotes;
+    report.notes << book.file.cutNotes;
     if (!book.file.error.isEmpty()) {
         // A line of the text is named after the input, as the other messages about its lines are.
         (book.file.errorAtLine ? report.inputError : report.error) = book.file.error;

@@ -211,6 +211,7 @@ QString ReadValues(const QCommandLineParser& parser, const Options& o, CommandLi
     if (cl.input.isEmpty())
         return QStringLiteral("the input file name is empty (use - for standard input)");
     cl.options.markdownByName = fmt::IsMarkdownName(cl.input);
+    cl.options.bookFolder = cl.input == u"-" ? QString() : QFileInfo(cl.input).absolutePath();
 
     if (const QString error = ReadPictureValues(parser, o, cl); !error.isEmpty())
         return error;

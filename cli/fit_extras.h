@@ -16,15 +16,16 @@ namespace gdx::cli {
 struct FitExtras {
     int version;
     fmt::LoadedText (*readZipDocument)(std::string_view bytes, fmt::ChapterMode chapters);
-    fmt::LoadedText (*readHtml)(std::string_view bytes, fmt::ChapterMode chapters);
-    fmt::LoadedText (*readMarkdown)(std::string_view bytes, fmt::ChapterMode chapters);
+    // `folder`: where the page's image files are (empty: standard input).
+    fmt::LoadedText (*readHtml)(std::string_view bytes, fmt::ChapterMode chapters, const QString& folder);
+    fmt::LoadedText (*readMarkdown)(std::string_view bytes, fmt::ChapterMode chapters, const QString& folder);
     fmt::PictureResult (*loadPicture)(const QString& path, const fmt::PictureSettings& settings);
     fmt::PictureResult (*pictureFromImageData)(std::string_view bytes, const fmt::PictureSettings& settings);
 };
 
 // Raised whenever FitExtras changes, so that a program never calls into a module built
 // from other sources.
-constexpr int kFitExtrasVersion = 2;
+constexpr int kFitExtrasVersion = 3;
 constexpr const char* kFitExtrasEntry = "glimmerdex_fit_extras";
 constexpr const char* kFitExtrasFile = "glimmerdex-fit-extras.so";
 

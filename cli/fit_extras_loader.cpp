@@ -78,17 +78,17 @@ LoadedText ReadZipDocument(std::string_view bytes, ChapterMode chapters)
     return {{}, {}, cli::Unavailable()};
 }
 
-LoadedText ReadHtml(std::string_view bytes, ChapterMode chapters)
+LoadedText ReadHtml(std::string_view bytes, ChapterMode chapters, const QString& folder)
 {
     if (const cli::FitExtras* extras = cli::Module().extras)
-        return extras->readHtml(bytes, chapters);
+        return extras->readHtml(bytes, chapters, folder);
     return {{}, {}, cli::Unavailable()};
 }
 
-LoadedText ReadMarkdown(std::string_view bytes, ChapterMode chapters)
+LoadedText ReadMarkdown(std::string_view bytes, ChapterMode chapters, const QString& folder)
 {
     if (const cli::FitExtras* extras = cli::Module().extras)
-        return extras->readMarkdown(bytes, chapters);
+        return extras->readMarkdown(bytes, chapters, folder);
     return {{}, {}, cli::Unavailable()};
 }
 

@@ -35,6 +35,9 @@ struct FitOptions {
     // The input's name says it is Markdown (.md, .markdown): with `from` Auto, it is read as
     // Markdown unless its content tells another kind.
     bool markdownByName = false;
+    // The input file's folder, where an HTML page or Markdown book has its image files; empty
+    // for standard input.
+    QString bookFolder;
     fmt::ChapterMode chapters = fmt::ChapterMode::Auto;
     OutputFormat to = OutputFormat::Utf8;
     QString varName = QStringLiteral("text");  // calculator files only
@@ -72,7 +75,7 @@ struct FitReport {
     QString inputError;              // the input cannot be read as its format: "line 3 is not valid UTF-8"
     QStringList textVars;            // group files: the text's variables
     std::vector<PictureStat> pictures;
-    QStringList notes;               // where a chapter too large for one variable was cut
+    QStringList notes;               // where a chapter too large for one variable was cut, a book's images left out
     std::size_t joinedParagraphs = 0;  // of a plain text whose lines were joined
     std::size_t chaptersMade = 0;      // of a plain text whose headings became chapters
     // Command lines wider than the screen, which the reader shows cut: the first few with

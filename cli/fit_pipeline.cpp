@@ -258,7 +258,7 @@ public:
         if (options_.to == OutputFormat::Rtf) {
             Send(fmt::WriteRtf(whole_));
         } else if (IsGroup(options_.to)) {
-            const QByteArray file = GroupBytes(whole_, options_, report_);
+            const QByteArray file = GroupBytes(whole_, options_, report_, images_);
             if (report_.error.isEmpty())
                 Send(std::string_view(file.constData(), static_cast<std::size_t>(file.size())));
         } else if (options_.to == OutputFormat::Calc89 || options_.to == OutputFormat::Calc9x) {
@@ -279,6 +279,8 @@ public:
     }
 
     FitReport& Report() { return report_; }
+    // A book's own images, which its pictures come from when the picture folder has none.
+    void TakeImages(std::vector<fmt::NamedImage> images) { images_ = std::move(images); }
 
     // A text variable holds the fitted text, which is never shorter than its codes, and 5
     // bytes around it: once that passes the limit there is no use fitting (the rest).
@@ -327,6 +329,7 @@ private:
     bool allPlain_ = false;
     std::string buffer_;
     std::string whole_;
+    std::vector<fmt::NamedImage> images_;
     std::optional<SplitCommandFinder> finder_;
     std::optional<SplitCommandList> splitCommands_;
 };
@@ -565,11 +568,13 @@ private:
             const fmt::InputFormat from = options_.from == fmt::InputFormat::Auto && options_.markdownByName
                                               ? fmt::FormatByName(input, QStringLiteral(".md"))
                                               : options_.from;
-            fmt::LoadedText loaded = fmt::LoadText(input, from, options_.inputVar, options_.chapters);
+            fmt::LoadedText loaded = fmt::LoadText(input, from, options_.inputVar, options_.chapters, options_.bookFolder);
             if (!loaded.error.isEmpty()) {
                 report.inputError = loaded.error;
                 return report;
             }
+            report.notes << loaded.notes;
+            output_.TakeImages(std::move(loaded.images));
             if (loaded.plainText) {
                 const std::string_view shaped = Shaped(loaded.codes);
                 if (shaped.data() != loaded.codes.data())

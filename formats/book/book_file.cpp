@@ -26,13 +26,37 @@ QString MissingPicture(const PictureRef& ref, const QString& folder, const QStri
 
 }  // namespace
 
+const NamedImage* FindBookImage(const std::vector<NamedImage>& images, const QString& name)
+{
+    for (const NamedImage& image : images)
+        if (image.name == name)
+            return &image;
+    return nullptr;
+}
+
 BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString& folder,
-                              const PictureSettings& settings)
+                              const PictureSettings& settings, const std::vector<NamedImage>& images)
 {
     BookPictures out;
     for (const PictureRef& ref : refs) {
         const PictureLookup found = LookUpPicture(folder, ref.name);
         const QString& path = found.path;
+        const NamedImage* own = path.isEmpty() ? FindBookImage(images, ref.name) : nullptr;
+        if (own) {
+            QString sidecarNote;
+            const PictureSettings chosen = SettingsWithSidecar(folder, ref.name, settings, sidecarNote);
+            PictureResult loaded = PictureFromImageData(
+                std::string_view(own->bytes.constData(), static_cast<std::size_t>(own->bytes.size())), chosen);
+            if (!sidecarNote.isEmpty())
+                out.notes << QStringLiteral("line %1: picture %2: %3").arg(ref.line).arg(ref.name, sidecarNote);
+            if (!loaded.error.isEmpty()) {
+                out.error = QStringLiteral("cannot read picture %1 (%2 in the book): %3")
+                                .arg(ref.name, own->source, loaded.error);
+                return out;
+            }
+            out.pictures.push_back({ref.name, own->source, std::move(loaded.picture)});
+            continue;
+        }
         if (path.isEmpty()) {
             out.error = MissingPicture(ref, folder, found.skipped);
             out.errorAtLine = true;
@@ -93,7 +117,7 @@ BookFile BuildBookFile(std::string_view codes, CalcModel model, const QString& b
 }
 
 Book MakeBook(std::string_view codes, const QString& baseName, const QString& varFolder,
-              const QString& pictureFolder, const PictureSettings& settings)
+              const QString& pictureFolder, const PictureSettings& settings, const std::vector<NamedImage>& images)
 {
     Book book;
     const PictureRefs refs = FindPictureRefs(codes);
@@ -102,7 +126,7 @@ Book MakeBook(std::string_view codes, const QString& baseName, const QString& va
         book.file.errorAtLine = true;  // a name that is no picture name, at its line
         return book;
     }
-    BookPictures loaded = LoadBookPictures(refs.refs, pictureFolder, settings);
+    BookPictures loaded = LoadBookPictures(refs.refs, pictureFolder, settings, images);
     if (!loaded.error.isEmpty()) {
         book.file.error = loaded.error;
         book.file.errorAtLine = loaded.errorAtLine;

@@ -10,6 +10,7 @@
 #include "formats/documents/zip_document.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace gdx::fmt {
 namespace {
@@ -96,14 +97,16 @@ bool IsRtf(std::string_view bytes) {
 LoadedText OpenText(std::string_view bytes, const QString& fileName) {
     if (!IsRtf(bytes) && !IsUtf16(bytes) && !IsCalcFile(bytes) && BinaryKind(bytes).isEmpty())
         if (const QString kind = NulBinaryKind(bytes); !kind.isEmpty()) return {{}, {}, NotTextMessage(kind)};
-    return LoadText(bytes, FormatByName(bytes, fileName));
+    const QString folder = fileName.isEmpty() ? QString() : QFileInfo(fileName).absolutePath();
+    return LoadText(bytes, FormatByName(bytes, fileName), {}, ChapterMode::Auto, folder);
 }
 
-LoadedText LoadText(std::string_view bytes, InputFormat format, const QString& calcVar, ChapterMode chapters) {
+LoadedText LoadText(std::string_view bytes, InputFormat format, const QString& calcVar, ChapterMode chapters,
+                    const QString& folder) {
     if (format == InputFormat::Auto) {
         if (IsRtf(bytes)) return FromRtf(bytes);
         if (IsUtf16(bytes)) return FromUtf16(bytes);
-        if (IsHtml(bytes)) return ReadHtml(bytes, chapters);
+        if (IsHtml(bytes)) return ReadHtml(bytes, chapters, folder);
         if (IsZip(bytes)) return ReadZipDocument(bytes, chapters);
         if (IsCalcFile(bytes)) return FromCalcFile(bytes, calcVar);
         if (const QString kind = BinaryKind(bytes); !kind.isEmpty())
@@ -116,9 +119,9 @@ LoadedText LoadText(std::string_view bytes, InputFormat format, const QString& c
     case InputFormat::Calc:
         return FromCalcFile(bytes, calcVar);
     case InputFormat::Html:
-        return ReadHtml(bytes, chapters);
+        return ReadHtml(bytes, chapters, folder);
     case InputFormat::Markdown:
-        return ReadMarkdown(bytes, chapters);
+        return ReadMarkdown(bytes, chapters, folder);
     case InputFormat::Ti:
         loaded.codes.assign(bytes);
         break;

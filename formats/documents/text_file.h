@@ -23,9 +23,12 @@ bool IsMarkdownName(const QString& fileName);
 // plain text (UTF-8 or raw calculator codes); a file that is none of these (an image, a
 // program, an archive...) is refused with a message naming what it seems to be. Of a
 // calculator file the text variable `calcVar` is read ("name" or "folder\name"), the first
-// one when it is empty. A book's structure becomes chapters as `chapters` says.
+// one when it is empty. A book's structure becomes chapters as `chapters` says. An HTML page
+// or Markdown book takes its pictures from the image files in `folder`, where it was read
+// (none when empty); the other books hold their own.
 LoadedText LoadText(std::string_view bytes, InputFormat format = InputFormat::Auto,
-                    const QString& calcVar = {}, ChapterMode chapters = ChapterMode::Auto);
+                    const QString& calcVar = {}, ChapterMode chapters = ChapterMode::Auto,
+                    const QString& folder = {});
 
 // The format a file of this name is read as when its content does not tell: Markdown by its
 // name, else Auto.
@@ -33,7 +36,7 @@ InputFormat FormatByName(std::string_view bytes, const QString& fileName);
 
 // What the editor's Open reads: what LoadText reads by content (Markdown by the file's name),
 // but a file with runs of NUL bytes early on is refused as binary data too (the batch tool
-// takes such bytes as codes).
+// takes such bytes as codes). A page's images are looked for beside `fileName`.
 LoadedText OpenText(std::string_view bytes, const QString& fileName = {});
 
 }  // namespace gdx::fmt

@@ -39,7 +39,8 @@ inline constexpr qint64 kLargeImagePixels = qint64(2) << 16;
 
 struct PictureResult {
     MonoPicture picture;
-    QString error;  // empty on success
+    QString error;     // empty on success
+    QSize imageSize;   // the image's own size as it stands, before it was fitted into the box
 };
 
 // An image as the calculator shows it: transparent pixels white, scaled smoothly into

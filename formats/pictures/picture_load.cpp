@@ -22,9 +22,6 @@ namespace gdx::fmt {
 
 namespace {
 
-// An image file is read whole; no picture needs more (a 48-megapixel photograph as PNG
-// takes about 100 MiB).
-constexpr qint64 kMaxFileBytes = qint64(256) << 20;
 // The decoded image: 2^26 pixels (67 million) at 4 bytes each. Qt's own limit (128 MiB)
 // is raised to it.
 constexpr int kDecodeBudgetMiB = 256;
@@ -96,7 +93,12 @@ PictureResult FromReader(QImageReader& reader, const PictureSettings& settings, 
         return Refused(QStringLiteral("the image is damaged (%1)").arg(damage));
     if (image.isNull())
         return Refused(reader.errorString());
-    return ImageToPicture(image, settings.box, settings.dither);
+    PictureResult result = ImageToPicture(image, settings.box, settings.dither);
+    // A photograph decoded smaller keeps its own size; one turned on its side stands turned.
+    result.imageSize = full.isValid() ? full : image.size();
+    if (full.isValid() && reader.transformation() & QImageIOHandler::TransformationRotate90)
+        result.imageSize.transpose();
+    return result;
 }
 
 PictureResult FromBytes(std::string_view bytes, const PictureSettings& settings)
@@ -124,8 +126,9 @@ const char* KindOf(mode_t mode)
     return "not a regular file";
 }
 
-// The whole file, opened so that a FIFO or device cannot keep it waiting, then refused.
-QString ReadPictureFile(const QString& path, std::string& bytes)
+}  // namespace
+
+QString ReadImageFile(const QString& path, std::string& bytes, qint64 limit)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -136,9 +139,9 @@ QString ReadPictureFile(const QString& path, std::string& bytes)
         error = QString::fromLocal8Bit(std::strerror(errno));
     } else if (!S_ISREG(st.st_mode)) {
         error = QStringLiteral("%1, not a picture file").arg(QLatin1String(KindOf(st.st_mode)));
-    } else if (st.st_size > kMaxFileBytes) {
+    } else if (st.st_size > limit) {
         error = QStringLiteral("the file is too large (%1 MiB; at most %2 MiB)")
-                    .arg(st.st_size >> 20).arg(kMaxFileBytes >> 20);
+                    .arg(st.st_size >> 20).arg(limit >> 20);
     } else {
         bytes.resize(static_cast<std::size_t>(st.st_size));
         std::size_t done = 0;
@@ -157,6 +160,8 @@ QString ReadPictureFile(const QString& path, std::string& bytes)
     ::close(fd);
     return error;
 }
+
+namespace {
 
 PictureResult CalcPicture(std::string_view bytes)
 {
@@ -180,7 +185,7 @@ PictureResult CalcPicture(std::string_view bytes)
 PictureResult LoadPicture(const QString& path, const PictureSettings& settings)
 {
     std::string bytes;
-    if (const QString error = ReadPictureFile(path, bytes); !error.isEmpty())
+    if (const QString error = ReadImageFile(path, bytes); !error.isEmpty())
         return Refused(error);
     return IsCalcPictureFile(path) ? CalcPicture(bytes) : FromBytes(bytes, settings);
 }

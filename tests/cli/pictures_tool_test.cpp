@@ -285,3 +285,36 @@ TEST(PictureTool, PictureOptionsAreCheckedBeforeAnyWork)
         EXPECT_FALSE(QFile::exists(dir.filePath("out"))) << arguments.join(' ').toStdString();
     }
 }
+
+// A book's own images go into the group without further steps: the text variable and the
+// picture, the images that are no pictures named on standard error.
+TEST(BookImages, GroupOfABookHoldsItsTextAndItsOwnPicture)
+{
+    const struct {
+        const char* book;
+        const char* picture;
+    } books[] = {{"book-epub3.epub", "file0"}, {"book.html", "lamp"}, {"book.docx", "rid20"}, {"book.odt", "p0"}};
+    const QString fixtures = QStringLiteral(GLIMMERDEX_BOOK_PICTURES);
+    QImage lampImage;
+    ASSERT_TRUE(lampImage.load(fixtures + QStringLiteral("/lamp.png")));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& b : books) {
+        const QString out = dir.filePath(QStringLiteral("book.89g"));
+        const ToolRun run = RunIn(dir.path(), {"--to", "89g", "--stats", "-o", out, fixtures + u'/' + QLatin1StringView(b.book)});
+        ASSERT_EQ(run.exitCode, 0) << b.book << ": " << run.err.toStdString();
+        const auto read = gdx::fmt::ReadCalcVarsFile(out);
+        ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+        ASSERT_EQ(read.vars.size(), 2u) << b.book;
+        EXPECT_EQ(read.vars[0].name, "book");
+        EXPECT_EQ(read.vars[0].type, 0x0B);
+        EXPECT_NE(read.vars[0].data.find(std::string("_PIC ") + b.picture), std::string::npos) << b.book;
+        EXPECT_EQ(read.vars[1].name, QLatin1StringView(b.picture));
+        EXPECT_EQ(read.vars[1].type, gdx::fmt::kPicVarType);
+        const auto picture = PictureOf(read.vars[1]);
+        EXPECT_EQ(QSize(picture.width, picture.height), lampImage.size()) << b.book;
+        const QString err = QString::fromLocal8Bit(run.err);
+        EXPECT_TRUE(err.contains("left out: it is smaller than 16 x 16 pixels (1 x 1)")) << run.err.toStdString();
+        EXPECT_TRUE(err.contains("left out: it stands 3 times, an ornament")) << run.err.toStdString();
+    }
+}

@@ -240,6 +240,7 @@ void Form1::OpenText(const QString& path)
     dlgOpenFile.FileName = path;
     ++bookNumber_;
     bookIsPlainText_ = opened.kind == OpenedKind::PlainText;
+    bookImages_ = opened.images;
     Text1->SetCodes(opened.codes, opened.unmapped.at, opened.unmapped.what);
     // A plain text's own line breaks and headings are loaded first, so that one Undo
     // gives them back.
@@ -247,7 +248,7 @@ void Form1::OpenText(const QString& path)
     if (shaped.changed)
         Text1->ReplaceAllCodes(shaped.text);
     // A book read with its chapters says how many it made, in front of what else there is to say.
-    QStringList parts = ShapedParts(shaped) + ReplacedParts(opened.unmapped);
+    QStringList parts = ShapedParts(shaped) + ReplacedParts(opened.unmapped) + PictureParts(opened);
     if (opened.chapters > 0)
         parts.prepend(opened.chapters == 1 ? tr("1 chapter made from the book's headings")
                                            : tr("%1 chapters made from the book's headings").arg(opened.chapters));
@@ -256,6 +257,23 @@ void Form1::OpenText(const QString& path)
     } else {
         statusBar()->showMessage(tr("Opened %1").arg(QDir::toNativeSeparators(path)), 5000);
     }
+}
+
+// The book's pictures and the images left out, the first of them with its reason.
+QStringList Form1::PictureParts(const OpenedText& opened)
+{
+    QStringList parts;
+    const QLocale locale;
+    if (opened.images.size() == 1)
+        parts << tr("1 picture from the book");
+    else if (opened.images.size() > 1)
+        parts << tr("%1 pictures from the book").arg(locale.toString(qulonglong(opened.images.size())));
+    if (opened.imageNotes.size() == 1)
+        parts << opened.imageNotes.front();
+    else if (opened.imageNotes.size() > 1)
+        parts << tr("%1 images left out, the first: %2")
+                     .arg(locale.toString(qulonglong(opened.imageNotes.size())), opened.imageNotes.front());
+    return parts;
 }
 
 // What shaping a plain text did, in the words of the status bar.

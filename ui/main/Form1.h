@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <array>
 #include <string>
+#include <vector>
 
 class QAction;
 class QGroupBox;
@@ -22,6 +23,7 @@ namespace gdx::ui {
 
 class CalcTextEdit;
 class FindReplaceWindow;
+struct OpenedText;
 class TwipsLayout;
 
 // The main window. Controls keep the names the users' documentation gives them.
@@ -43,6 +45,7 @@ public:
     int BookNumber() const override { return bookNumber_; }
     QWidget& OwnerWindow() override { return *this; }
     void ShowSourceLine(std::size_t lineNumber) override;
+    std::vector<fmt::NamedImage> BookImages() const override { return bookImages_; }
 
     // Opens `path` as Open Text does (a file named on the command line), errors shown alike.
     void OpenFile(const QString& path) { OpenDropped(path); }
@@ -108,12 +111,14 @@ private:
     void GoToMark(bool backward);
     QStringList ReplacedParts(const fmt::Unmapped& unmapped);
     QStringList ShapedParts(const ShapedText& shaped);
+    static QStringList PictureParts(const OpenedText& opened);
 
     Form1Dialogs dialogs_;
     bool changingFontSize_ = false;
     CommonFileDialog dlgOpenFile{dialogs_};
     int bookNumber_ = 0;
     bool bookIsPlainText_ = false;  // the book's file holds plain text, not RTF or a document
+    std::vector<fmt::NamedImage> bookImages_;  // the pictures the book's file held
 
     QGroupBox* Frame1 = nullptr;
     QGroupBox* Frame2 = nullptr;

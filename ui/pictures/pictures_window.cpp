@@ -66,6 +66,13 @@ qint64 SizeOnCalculator(const QString& path, const fmt::PictureSettings& setting
     return qint64(fmt::PicVarSize(fitted.width(), fitted.height()));
 }
 
+// A picture made from the book's own image, as Export makes it.
+fmt::PictureResult OwnPicture(const fmt::NamedImage& image, const fmt::PictureSettings& settings)
+{
+    return fmt::PictureFromImageData(std::string_view(image.bytes.constData(), std::size_t(image.bytes.size())),
+                                     settings);
+}
+
 // Copies an image through the checked writer, read within the picture reader's budget; the
 // reason when it fails.
 QString CopyImage(const QString& source, const QString& target)
@@ -122,9 +129,10 @@ PicturesWindow::Dialogs PicturesWindow::StandardDialogs()
 }
 
 PicturesWindow::PicturesWindow(QWidget* parent, std::string codes, fmt::CalcModel model,
-                               const QString& bookFolder, PictureChoices& choices)
+                               const QString& bookFolder, PictureChoices& choices,
+                               std::vector<fmt::NamedImage> bookImages)
     : QDialog(parent), codes_(std::move(codes)), model_(model), bookFolder_(bookFolder), choices_(choices),
-      dialogs_(StandardDialogs())
+      bookImages_(std::move(bookImages)), dialogs_(StandardDialogs())
 {
     setObjectName(QStringLiteral("PicturesWindow"));
     setWindowTitle(tr("Pictures"));
@@ -269,12 +277,21 @@ void PicturesWindow::Refresh()
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         Row& row = rows_[i];
         row.path = fmt::FindPictureFile(folder, row.ref.name);
+        row.own = row.path.isEmpty() ? BookImage(row.ref.name) : nullptr;
         row.settings = fmt::SettingsWithSidecar(folder, row.ref.name, bookSettings, row.sidecarNote);
         QString error;
-        row.size = row.path.isEmpty() ? -1 : SizeOnCalculator(row.path, row.settings, error);
-        row.state = row.path.isEmpty() ? tr("missing")
-                    : error.isEmpty()  ? QFileInfo(row.path).fileName()
-                                       : tr("%1: cannot read: %2").arg(QFileInfo(row.path).fileName(), error);
+        if (row.own) {
+            const fmt::PictureResult made = OwnPicture(*row.own, row.settings);
+            error = made.error;
+            row.size = error.isEmpty() ? qint64(fmt::PicVarSize(made.picture.width, made.picture.height)) : -1;
+            row.state = error.isEmpty() ? tr("in the book: %1").arg(row.own->source)
+                                        : tr("in the book: %1: cannot read: %2").arg(row.own->source, error);
+        } else {
+            row.size = row.path.isEmpty() ? -1 : SizeOnCalculator(row.path, row.settings, error);
+            row.state = row.path.isEmpty() ? tr("missing")
+                        : error.isEmpty()  ? QFileInfo(row.path).fileName()
+                                           : tr("%1: cannot read: %2").arg(QFileInfo(row.path).fileName(), error);
+        }
         const int r = static_cast<int>(i);
         pictureList->setItem(r, NameColumn, new QTableWidgetItem(row.ref.name));
         pictureList->setItem(r, FileColumn, new QTableWidgetItem(row.state));
@@ -285,6 +302,14 @@ void PicturesWindow::Refresh()
     if (selected >= 0 && selected < pictureList->rowCount())
         pictureList->selectRow(selected);
     UpdatePreview();
+}
+
+const fmt::NamedImage* PicturesWindow::BookImage(const QString& name) const
+{
+    for (const fmt::NamedImage& image : bookImages_)
+        if (image.name == name)
+            return &image;
+    return nullptr;
 }
 
 int PicturesWindow::SelectedRow() const
@@ -302,11 +327,13 @@ void PicturesWindow::UpdatePreview()
         note = refsError_.isEmpty() ? tr("The processed text names no pictures.") : refsError_;
     else if (selected < 0)
         note = tr("Choose a picture in the list.");
-    else if (rows_[selected].path.isEmpty())
+    else if (rows_[selected].path.isEmpty() && !rows_[selected].own)
         note = tr("No file for %1 in the picture folder: choose an image for it.").arg(rows_[selected].ref.name);
     const QSize screen = fmt::ScreenSize(model_);
     if (note.isEmpty()) {
-        const fmt::PictureResult loaded = fmt::LoadPicture(rows_[selected].path, rows_[selected].settings);
+        const Row& row = rows_[selected];
+        const fmt::PictureResult loaded =
+            row.own ? OwnPicture(*row.own, row.settings) : fmt::LoadPicture(row.path, row.settings);
         if (loaded.error.isEmpty()) {
             previewImage_ = DrawOnScreen(loaded.picture, screen, PreviewScale());
             note = tr("%1 x %2 pixels").arg(loaded.picture.width).arg(loaded.picture.height);
@@ -322,7 +349,7 @@ void PicturesWindow::UpdatePreview()
                                                                  : previewImage_));
     previewNote->setText(note);
     // An image can always be chosen: for a picture that has a file it takes that file's place.
-    const bool replaces = selected >= 0 && !rows_[selected].path.isEmpty();
+    const bool replaces = selected >= 0 && (!rows_[selected].path.isEmpty() || rows_[selected].own);
     chooseImageButton->setText(replaces ? tr("Replace &Image...") : tr("Choose &Image..."));
     chooseImageButton->setEnabled(selected >= 0);
     boxWidth->setEnabled(selected >= 0);

@@ -48,9 +48,11 @@ public:
     };
     static Dialogs StandardDialogs();
 
-    // `choices` belongs to the caller and outlives the window.
+    // `choices` belongs to the caller and outlives the window. `bookImages`: the book's own
+    // pictures, taken for a name the folder has no file of.
     PicturesWindow(QWidget* parent, std::string codes, fmt::CalcModel model,
-                   const QString& bookFolder, PictureChoices& choices);
+                   const QString& bookFolder, PictureChoices& choices,
+                   std::vector<fmt::NamedImage> bookImages = {});
 
     void SetDialogs(Dialogs dialogs) { dialogs_ = std::move(dialogs); }
 
@@ -76,11 +78,12 @@ public:
 private:
     struct Row {
         fmt::PictureRef ref;
-        QString path;   // empty when missing
+        QString path;   // empty when the folder has none
         QString state;  // what the list shows
         qint64 size = -1;
         fmt::PictureSettings settings;  // its own when it has a sidecar, else the book's
         QString sidecarNote;            // why its sidecar was not taken
+        const fmt::NamedImage* own = nullptr;  // the book's own image, when there is no file
     };
 
     void CreateControls();
@@ -92,11 +95,13 @@ private:
     // The size and dithering controls show the selected picture's own settings.
     void ShowRowSettings();
     int SelectedRow() const;
+    const fmt::NamedImage* BookImage(const QString& name) const;
 
     std::string codes_;
     fmt::CalcModel model_;
     QString bookFolder_;
     PictureChoices& choices_;
+    std::vector<fmt::NamedImage> bookImages_;
     Dialogs dialogs_;
     std::vector<Row> rows_;
     QString refsError_;

@@ -293,6 +293,8 @@ void Form2::ShowRunning(LaidOutFor settings)
     running_ = true;
     laidOutFor_ = settings;
     older_ = false;
+    // The book's own pictures as they are when its text is taken, for Export and Pictures.
+    bookImages_ = Owner() ? Owner()->BookImages() : std::vector<fmt::NamedImage>{};
     SetResultPartsVisible(false);
     olderNote->hide();
     splitNote->hide();
@@ -609,7 +611,7 @@ void Form2::exportCalc_Click()
     const bool group = ExportsAsGroup(codes_);
     const QString pictureFolder = pictureChoices_.FolderOr(PictureFolder());
     if (group) {
-        if (const QString problems = GroupProblems(codes_, pictureFolder); !problems.isEmpty()) {
+        if (const QString problems = GroupProblems(codes_, pictureFolder, bookImages_); !problems.isEmpty()) {
             dialogs_.warn(this, problems);
             return;
         }
@@ -631,7 +633,7 @@ void Form2::exportCalc_Click()
     int texts = 1, pictures = 0;
     if (group) {
         const GroupWritten written =
-            WriteGroupFile(path, codes_, *name, pictureFolder, pictureChoices_.Settings(model));
+            WriteGroupFile(path, codes_, *name, pictureFolder, pictureChoices_.Settings(model), bookImages_);
         if (!written.error.isEmpty()) {
             dialogs_.warn(this, tr("Could not export %1:\n%2").arg(Native(path), written.error));
             return;
@@ -663,7 +665,7 @@ void Form2::pictures_Click()
     const fmt::CalcModel model = LaidOutModel();
     if (picturesWindow_)
         picturesWindow_->close();
-    picturesWindow_ = new PicturesWindow(this, codes_, model, PictureFolder(), pictureChoices_);
+    picturesWindow_ = new PicturesWindow(this, codes_, model, PictureFolder(), pictureChoices_, bookImages_);
     // Owned here, but a window manager would keep a window that names this one as its owner
     // above it, hiding the File menu.
     picturesWindow_->winId();

@@ -159,6 +159,7 @@ private:
     int lastSaveBook_ = -1;
     int lastExportBook_ = -1;
     PictureChoices pictureChoices_;  // set in the Pictures window, followed by Export
+    std::vector<fmt::NamedImage> bookImages_;  // the book's own pictures, as the run found them
     QPointer<PicturesWindow> picturesWindow_;
     LaidOutFor laidOutFor_;      // what the shown text was laid out for
     bool older_ = false;         // the main window changed since the run started

@@ -25,14 +25,15 @@ bool ExportsAsGroup(const std::string& codes)
     return !refs.refs.empty() || !refs.error.isEmpty() || fmt::TextVarSize(codes) > fmt::kMaxTextVarSize;
 }
 
-QString GroupProblems(const std::string& codes, const QString& pictureFolder)
+QString GroupProblems(const std::string& codes, const QString& pictureFolder,
+                      const std::vector<fmt::NamedImage>& images)
 {
     const fmt::PictureRefs refs = fmt::FindPictureRefs(codes);
     if (!refs.error.isEmpty())
         return refs.error;
     QStringList missing;
     for (const fmt::PictureRef& ref : refs.refs)
-        if (fmt::FindPictureFile(pictureFolder, ref.name).isEmpty())
+        if (!fmt::FindBookImage(images, ref.name) && fmt::FindPictureFile(pictureFolder, ref.name).isEmpty())
             missing << Tr("%1 (line %2)").arg(ref.name).arg(ref.line);
     if (missing.isEmpty())
         return {};
@@ -41,10 +42,11 @@ QString GroupProblems(const std::string& codes, const QString& pictureFolder)
 }
 
 GroupWritten WriteGroupFile(const QString& path, const std::string& codes, const QString& baseName,
-                            const QString& pictureFolder, const fmt::PictureSettings& settings)
+                            const QString& pictureFolder, const fmt::PictureSettings& settings,
+                            const std::vector<fmt::NamedImage>& images)
 {
     GroupWritten out;
-    const fmt::Book book = fmt::MakeBook(codes, baseName, QStringLiteral("main"), pictureFolder, settings);
+    const fmt::Book book = fmt::MakeBook(codes, baseName, QStringLiteral("main"), pictureFolder, settings, images);
     out.notes = book.file.cutNotes;
     if (!book.file.error.isEmpty()) {
         out.error = book.file.error;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <string>
+#include <vector>
 
 namespace gdx::ui {
 
@@ -13,9 +14,11 @@ namespace gdx::ui {
 // variables.
 bool ExportsAsGroup(const std::string& codes);
 
-// Everything that keeps the book from being exported, each missing picture named with its
-// line; empty when nothing does. Looked at before the user is asked anything.
-QString GroupProblems(const std::string& codes, const QString& pictureFolder);
+// Everything that keeps the book from being exported, each missing picture (neither in the
+// folder nor among the book's own `images`) named with its line; empty when nothing does.
+// Looked at before the user is asked anything.
+QString GroupProblems(const std::string& codes, const QString& pictureFolder,
+                      const std::vector<fmt::NamedImage>& images = {});
 
 struct GroupWritten {
     QString error;          // empty on success
@@ -26,6 +29,7 @@ struct GroupWritten {
 
 // Builds the group file (the text, split when it must be, and its pictures) and writes it.
 GroupWritten WriteGroupFile(const QString& path, const std::string& codes, const QString& baseName,
-                            const QString& pictureFolder, const fmt::PictureSettings& settings);
+                            const QString& pictureFolder, const fmt::PictureSettings& settings,
+                            const std::vector<fmt::NamedImage>& images = {});
 
 }  // namespace gdx::ui

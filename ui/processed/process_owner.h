@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "formats/pictures/picture_source.h"
+
 #include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace gdx::ui {
 
@@ -30,6 +33,9 @@ public:
     // Selects line `lineNumber` (1-based, as the text's CR LF lines count) of the book and
     // brings it into the middle of the editor.
     virtual void ShowSourceLine(std::size_t lineNumber) = 0;
+    // The book's own images, which its "_PIC" lines name (an EPUB book's, a page's), kept
+    // with the text until another book is opened.
+    virtual std::vector<fmt::NamedImage> BookImages() const { return {}; }
 
 protected:
     ~ProcessOwner() = default;

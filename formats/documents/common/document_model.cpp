@@ -30,6 +30,7 @@ void Chapter(detail::DocumentText& out, const QString& title) {
 }
 
 void Block(detail::DocumentText& out, const DocumentBlock& block) {
+    if (!block.picture.isEmpty()) return out.Picture(block.picture);
     if (!HasText(block) && block.label.isEmpty()) return;
     out.SoftParagraphEnd();
     if (!block.label.isEmpty()) {

@@ -1,16 +1,54 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/documents/common/document_text.h"
 
+#include <utility>
+
 namespace gdx::fmt::detail {
 
 DocumentText::DocumentText(Unmapped& unmapped)
     : unmapped_(unmapped), body_(unmapped, budget_), notes_(notesUnmapped_, budget_) {}
 
 void DocumentText::Text(QStringView text) {
-    for (QChar c : text) Out().Unicode(c.unicode());
+    for (QChar c : text) Char(c.unicode());
 }
 
-void DocumentText::Char(char16_t c) { Out().Unicode(c); }
+// The space between a picture and the words behind it starts no line.
+void DocumentText::Char(char16_t c) {
+    if (!inNote_ && pictureLine_) {
+        EndPictureLine();
+        if (c == u' ') return;
+    }
+    Out().Unicode(c);
+}
+
+void DocumentText::EndPictureLine() {
+    if (!inNote_ && std::exchange(pictureLine_, false)) body_.ParagraphEnd();
+}
+
+// A break behind a picture is its line's end.
+void DocumentText::LineBreak() {
+    if (!inNote_ && std::exchange(pictureLine_, false)) body_.ParagraphEnd();
+    else Out().LineBreak();
+}
+
+void DocumentText::ParagraphEnd() {
+    if (!inNote_) pictureLine_ = false;
+    Out().ParagraphEnd();
+}
+
+void DocumentText::SoftParagraphEnd() {
+    if (!inNote_) pictureLine_ = false;
+    Out().SoftParagraphEnd();
+}
+
+void DocumentText::Picture(const QString& name) {
+    if (inNote_ || name.isEmpty()) return;
+    EndPictureLine();
+    body_.SoftParagraphEnd();
+    for (QChar c : QStringView(u"_PIC ")) body_.Unicode(c.unicode());
+    for (QChar c : name) body_.Unicode(c.unicode());
+    pictureLine_ = true;
+}
 
 void DocumentText::BeginNote(const QString& mark) {
     inNote_ = true;
@@ -26,6 +64,8 @@ void DocumentText::EndNote() {
 }
 
 std::string DocumentText::Finish() {
+    inNote_ = false;
+    EndPictureLine();  // a picture's line ends as every paragraph's does
     std::string codes = body_.Finish();
     std::string notes = notes_.Finish();
     if (notes.empty()) return codes;

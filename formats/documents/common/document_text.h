@@ -17,9 +17,13 @@ public:
     void Text(QStringView text);
     void Char(char16_t c);
     void Tab() { Char(u' '); }  // the calculator has no tab: a tab becomes one space
-    void LineBreak() { Out().LineBreak(); }
-    void ParagraphEnd() { Out().ParagraphEnd(); }
-    void SoftParagraphEnd() { Out().SoftParagraphEnd(); }
+    void LineBreak();
+    void ParagraphEnd();
+    void SoftParagraphEnd();
+    // A picture of the book where it stands: "_PIC name" on a line of its own, as the Insert
+    // Picture button puts it, which ends with its paragraph or in front of the text that
+    // follows. A note gets none: its text is a line at the end.
+    void Picture(const QString& name);
     bool AtParagraphStart() const { return inNote_ ? notes_.AtParagraphStart() : body_.AtParagraphStart(); }
 
     // Text shown several times (a repeated table cell): its start, then the text from there
@@ -41,6 +45,8 @@ public:
 
 private:
     RtfTextSink& Out() { return inNote_ ? notes_ : body_; }
+    // Text follows a picture's line: the line ends first.
+    void EndPictureLine();
 
     Unmapped& unmapped_;
     Unmapped notesUnmapped_;
@@ -48,6 +54,7 @@ private:
     RtfTextSink body_;
     RtfTextSink notes_;
     bool inNote_ = false;
+    bool pictureLine_ = false;  // the body's last line is a picture's, not yet ended
 };
 
 }  // namespace gdx::fmt::detail

@@ -2,9 +2,12 @@
 #pragma once
 #include "core/reflow.h"
 #include "formats/charset/charset.h"
+#include "formats/pictures/picture_source.h"
 
 #include <QString>
+#include <QStringList>
 #include <string>
+#include <vector>
 
 namespace gdx::fmt {
 
@@ -25,6 +28,9 @@ struct LoadedText {
     // Read as plain text (UTF-8, UTF-16 or raw codes told by the content), whose paragraphs
     // and chapter headings may still be shaped (core/reflow.h); not a document's text.
     bool plainText = false;
+    // A book's own images that its "_PIC" lines name, kept with the text until it is exported.
+    std::vector<NamedImage> images{};
+    QStringList notes{};  // what of the book was left out and why (images that are no pictures)
 };
 
 }  // namespace gdx::fmt

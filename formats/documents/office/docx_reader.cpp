@@ -2,10 +2,14 @@
 #include "formats/documents/office/docx_reader.h"
 
 #include "formats/charset/charset_symbol_fonts.h"
+#include "formats/documents/common/book_images.h"
 #include "formats/documents/common/document_text.h"
 #include "formats/documents/common/list_numbering.h"
 #include "formats/documents/office/office_math.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <optional>
 #include <unordered_map>
@@ -68,6 +72,7 @@ public:
     virtual void SoftParagraphEnd() = 0;
     virtual void NoteReference(bool endnote, const QString& id, bool customMark) = 0;
     virtual void NoteMark() = 0;
+    virtual void Picture(const QString& name) = 0;
 };
 
 // The notes' texts by their ids; a note the body cites has a place, empty until it is read.
@@ -103,6 +108,7 @@ public:
         text_.Text(mark);
     }
     void NoteMark() override {}
+    void Picture(const QString& name) override { text_.Picture(name); }
     std::vector<NoteRef> refs;
 
 private:
@@ -123,6 +129,7 @@ public:
     void SoftParagraphEnd() override { if (!text.isEmpty() && !text.endsWith(u'\n')) Add(u'\n'); }
     void NoteReference(bool, const QString&, bool) override {}
     void NoteMark() override { Add(QChar(kNoteMark)); }
+    void Picture(const QString&) override {}  // a note's text is a line at the end
     QString text;
 
 private:
@@ -144,11 +151,50 @@ using ParagraphStyles = std::unordered_map<QString, ParagraphStyle>;
 // Documents define a few hundred styles; past this many, further ones are not kept.
 constexpr std::size_t kMaxStyles = 1 << 14;
 
+// The images of the document's body: its parts by the relationships that name them (empty for
+// a linked image, which is never fetched), gathered as the body names them.
+struct BodyImages {
+    const ZipContainer& zip;
+    std::unordered_map<QString, QString> parts;
+    BookImages& images;
+
+    QString Take(QStringView id) {
+        const auto part = parts.find(id.toString());
+        if (part == parts.end()) return {};
+        if (part->second.isEmpty()) {
+            images.Refuse(id.toString(), QCoreApplication::translate("DocxReader", "it is linked, not in the document, and nothing is fetched"));
+            return {};
+        }
+        const QString& path = part->second;
+        return images.Take(path, QFileInfo(path).completeBaseName(), [&](QByteArray& bytes) {
+            const QByteArray name = path.toUtf8();
+            if (!zip.Has(name.constData())) return QCoreApplication::translate("DocxReader", "the document does not hold it");
+            std::string read;
+            QString error;
+            if (!zip.ReadSmall(name.constData(), static_cast<std::size_t>(kMaxBookImageBytes), read, error)) return error;
+            bytes = QByteArray(read.data(), static_cast<qsizetype>(read.size()));
+            return QString();
+        });
+    }
+};
+
+bool IsRelationshipsNamespace(QStringView ns) {
+    return ns == u"http://schemas.openxmlformats.org/officeDocument/2006/relationships" ||
+           ns == u"http://purl.oclc.org/ooxml/officeDocument/relationships";
+}
+
+QStringView RelationshipAttribute(const QXmlStreamReader& xml, QStringView name) {
+    for (const QXmlStreamAttribute& a : xml.attributes())
+        if (a.name() == name && IsRelationshipsNamespace(a.namespaceUri())) return a.value();
+    return {};
+}
+
 // Walks a part of the document (the body, the footnotes, the endnotes) in reading order.
 class Walker {
 public:
-    Walker(detail::RtfLists& lists, const ParagraphStyles& styles, TextBudget& budget, QString& error)
-        : lists_(lists), styles_(styles), budget_(budget), error_(error) {}
+    Walker(detail::RtfLists& lists, const ParagraphStyles& styles, TextBudget& budget, QString& error,
+           BodyImages* images = nullptr)
+        : lists_(lists), styles_(styles), budget_(budget), error_(error), images_(images) {}
 
     // The body of `part` into `out`; for the notes' parts, the text of each note that `notes`
     // holds the (empty) place of, each once.
@@ -211,6 +257,12 @@ private:
         if (!IsWordNamespace(xml.namespaceUri())) {
             if ((name == u"oMath" || name == u"oMathPara") && detail::IsOfficeMathNamespace(xml.namespaceUri()))
                 Equation(stream, name == u"oMathPara");
+            // A picture: DrawingML's blip, or VML's image data in older documents.
+            else if (images_ && !runHidden_ && name == u"blip" &&
+                     xml.namespaceUri() == u"http://schemas.openxmlformats.org/drawingml/2006/main")
+                out_->Picture(images_->Take(RelationshipAttribute(xml, u"embed")));
+            else if (images_ && !runHidden_ && name == u"imagedata" && xml.namespaceUri() == u"urn:schemas-microsoft-com:vml")
+                out_->Picture(images_->Take(RelationshipAttribute(xml, u"id")));
             return;
         }
         if (name == u"del" || name == u"moveFrom" || name == u"instrText" || name == u"delInstrText" ||
@@ -327,6 +379,7 @@ private:
     const ParagraphStyles& styles_;
     TextBudget& budget_;
     QString& error_;
+    BodyImages* images_;
     Output* out_ = nullptr;
     QString noteId_;
     bool inParagraphProperties_ = false;
@@ -455,7 +508,8 @@ bool ReadNoteFormats(const ZipContainer& zip, const QString& part, NoteFormat& f
 // The parts a document's relationships name, by the last word of their type; a damaged or
 // hostile list of relationships sets `error`.
 std::unordered_map<QString, QString> Relationships(const ZipContainer& zip, const QString& relsPart,
-                                                   const QString& base, QString& error) {
+                                                   const QString& base, QString& error,
+                                                   std::unordered_map<QString, QString>* images = nullptr) {
     std::unordered_map<QString, QString> targets;
     const QByteArray name = relsPart.toUtf8();
     if (!zip.Has(name.constData())) return targets;
@@ -467,7 +521,11 @@ std::unordered_map<QString, QString> Relationships(const ZipContainer& zip, cons
         if (token != QXmlStreamReader::StartElement || xml.name() != u"Relationship") continue;
         const QString type = xml.attributes().value(QStringLiteral("Type")).toString();
         QString target = xml.attributes().value(QStringLiteral("Target")).toString();
-        if (xml.attributes().value(QStringLiteral("TargetMode")) == u"External") continue;
+        const bool external = xml.attributes().value(QStringLiteral("TargetMode")) == u"External";
+        if (images && type.endsWith(QLatin1StringView("/image")))
+            (*images)[xml.attributes().value(QStringLiteral("Id")).toString()] =
+                external ? QString() : QDir::cleanPath(target.startsWith(u'/') ? target.mid(1) : base + target);
+        if (external) continue;
         target = target.startsWith(u'/') ? target.mid(1) : base + target;
         targets.emplace(type.section(u'/', -1), target);
     }
@@ -520,8 +578,10 @@ LoadedText ReadDocx(const ZipContainer& zip) {
     const QString main = MainPart(zip, out.error);
     if (!out.error.isEmpty()) return out;
     const QString base = main.left(main.lastIndexOf(u'/') + 1);
+    BookImages images;
+    BodyImages bodyImages{zip, {}, images};
     const auto rels = Relationships(zip, base + QStringLiteral("_rels/") + main.mid(base.size()) + QStringLiteral(".rels"),
-                                    base, out.error);
+                                    base, out.error, &bodyImages.parts);
     if (!out.error.isEmpty()) return out;
     const auto part = [&](const char* type) {
         const auto found = rels.find(QString::fromLatin1(type));
@@ -535,7 +595,8 @@ LoadedText ReadDocx(const ZipContainer& zip) {
     if (!ReadNoteFormats(zip, part("settings"), footnoteFormat, endnoteFormat, out.error)) return out;
     detail::DocumentText text(out.unmapped);
     BodyOutput body(text, footnoteFormat, endnoteFormat);
-    if (!Walker(lists, styles, text.Budget(), out.error).Walk(zip, main.toUtf8().constData(), &body, nullptr)) return out;
+    if (!Walker(lists, styles, text.Budget(), out.error, &bodyImages).Walk(zip, main.toUtf8().constData(), &body, nullptr))
+        return out;
     // Only the notes the body cites are kept, each once.
     NoteTexts footnotes, endnotes;
     for (const NoteRef& ref : body.refs) (ref.endnote ? endnotes : footnotes).try_emplace(ref.id);
@@ -552,6 +613,7 @@ LoadedText ReadDocx(const ZipContainer& zip) {
         return out;
     }
     out.codes = text.Finish();
+    images.Finish(out);
     return out;
 }
 

@@ -2,12 +2,16 @@
 #include "formats/documents/office/odt_reader.h"
 
 #include "formats/charset/charset_symbol_fonts.h"
+#include "formats/documents/common/book_images.h"
 #include "formats/documents/common/document_text.h"
 #include "formats/documents/common/list_numbering.h"
 #include "formats/documents/office/office_math.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
+#include <QUrl>
 #include <algorithm>
 #include <unordered_map>
 #include <utility>
@@ -95,7 +99,9 @@ public:
     OdtReader(const ZipContainer& zip, LoadedText& out) : zip_(zip), out_(out), text_(out.unmapped) {}
 
     void Run() {
-        if (ReadPart("styles.xml", false) && ReadPart("content.xml", true)) out_.codes = text_.Finish();
+        if (!ReadPart("styles.xml", false) || !ReadPart("content.xml", true)) return;
+        out_.codes = text_.Finish();
+        images_.Finish(out_);
     }
 
 private:
@@ -165,7 +171,15 @@ private:
         if (ns == kText && name == u"line-break") return text_.LineBreak();
         if (ns == kText && name == u"note") return inNoteBody_ ? SkipElement(stream) : NoteStart(stream);
         if (ns == kDraw && name == u"text-box") return text_.SoftParagraphEnd();  // its own lines
-        if (ns == kDraw && name == u"object") return Formula(attributes.value(QStringLiteral("http://www.w3.org/1999/xlink"), QStringLiteral("href")));
+        if (ns == kDraw && name == u"frame") {
+            frameShown_ = false;
+            return;
+        }
+        if (ns == kDraw && name == u"object") {
+            frameShown_ = true;  // the frame's image is the object's stand-in
+            return Formula(attributes.value(QStringLiteral("http://www.w3.org/1999/xlink"), QStringLiteral("href")));
+        }
+        if (ns == kDraw && name == u"image") return Image(attributes.value(QStringLiteral("http://www.w3.org/1999/xlink"), QStringLiteral("href")));
         if (ns == kText && name == u"number") labelled_ = true;  // the label as written
     }
 
@@ -380,6 +394,37 @@ private:
         atParagraphStart_ = lastWasSpace_ = false;
     }
 
+    // A picture of the document where its frame stands. A frame may hold the same image in
+    // several forms (a drawing and a bitmap of it), the first one that can be read is taken.
+    void Image(QStringView href) {
+        if (frameShown_ || inNoteBody_ || InHiddenSpan()) return;
+        QString path = href.toString();
+        if (path.startsWith(QStringLiteral("./"))) path.remove(0, 2);
+        const QUrl url(path);
+        if (path.isEmpty()) return;
+        if (!url.isValid() || !url.scheme().isEmpty() || !url.host().isEmpty() || path.startsWith(u'/') ||
+            path.startsWith(QStringLiteral("../"))) {
+            images_.Refuse(path, QCoreApplication::translate("OdtReader", "it is linked, not in the document, and nothing is fetched"));
+            return;
+        }
+        path = QDir::cleanPath(url.path(QUrl::FullyDecoded));
+        const QString name = images_.Take(path, QFileInfo(path).completeBaseName(), [&](QByteArray& bytes) {
+            const QByteArray entry = path.toUtf8();
+            if (!zip_.Has(entry.constData())) return QCoreApplication::translate("OdtReader", "the document does not hold it");
+            std::string read;
+            QString error;
+            if (!zip_.ReadSmall(entry.constData(), static_cast<std::size_t>(kMaxBookImageBytes), read, error)) return error;
+            bytes = QByteArray(read.data(), static_cast<qsizetype>(read.size()));
+            return QString();
+        });
+        if (name.isEmpty()) return;
+        frameShown_ = true;
+        LabelIfDue();
+        text_.Picture(name);
+        atParagraphStart_ = false;
+        lastWasSpace_ = true;
+    }
+
     // Runs of white space in the XML are one space, and none at the start of a paragraph.
     void Characters(QStringView chars) {
         LabelIfDue();
@@ -522,6 +567,8 @@ private:
     NoteNumbering footnotes_;
     NoteNumbering endnotes_{2};  // word processors count endnotes in small Roman numerals
     bool inNoteBody_ = false;
+    BookImages images_;
+    bool frameShown_ = false;  // the frame being read has its picture (or is an object's)
     bool pendingLabel_ = false;
     bool labelled_ = false;
     int inParagraph_ = 0;

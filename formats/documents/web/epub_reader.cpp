@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QStringList>
 #include <QUrl>
@@ -248,6 +249,24 @@ bool IsTitlePage(const DocumentModel& model, std::size_t from, const Package& pa
     return true;
 }
 
+// An image of the book's own, by a page's reference to it.
+QString TakeImage(const ZipContainer& zip, BookImages& images, const QString& page, const QString& href) {
+    const QString path = Resolve(page, href).first;
+    if (path.isEmpty()) {
+        images.Refuse(href, Tr("it is outside the book, which alone is read"));
+        return {};
+    }
+    return images.Take(path, QFileInfo(path).completeBaseName(), [&](QByteArray& bytes) {
+        const QByteArray name = path.toUtf8();
+        if (!zip.Has(name.constData())) return Tr("the book does not hold it");
+        std::string read;
+        QString error;
+        if (!zip.ReadSmall(name.constData(), static_cast<std::size_t>(kMaxBookImageBytes), read, error)) return error;
+        bytes = QByteArray(read.data(), static_cast<qsizetype>(read.size()));
+        return QString();
+    });
+}
+
 }  // namespace
 
 bool IsEpub(const ZipContainer& zip) {
@@ -272,16 +291,24 @@ LoadedText ReadEpub(const ZipContainer& zip, ChapterMode chapters) {
 
     DocumentModel model;
     const ChapterAnchors none;
+    BookImages images;
     for (const QString& page : package.spine) {
         std::string bytes;
         if (!ReadFile(zip, page, bytes, error)) return {{}, {}, error};
         const auto pageAnchors = anchors.find(page);
         const std::size_t from = model.blocks.size();
-        if (!AddHtml(bytes, model, error, pageAnchors == anchors.end() ? none : pageAnchors->second))
+        const PageImages pageImages = [&](const QString& src) {
+            return TakePageImage(images, src, [&](const QString& href, const QString&) {
+                return TakeImage(zip, images, page, href);
+            });
+        };
+        if (!AddHtml(bytes, model, error, pageAnchors == anchors.end() ? none : pageAnchors->second, pageImages))
             return {{}, {}, error};
         if (IsTitlePage(model, from, package)) model.blocks.resize(from);
     }
-    return WriteDocument(model, chapters);
+    LoadedText loaded = WriteDocument(model, chapters);
+    if (loaded.error.isEmpty()) images.Finish(loaded);
+    return loaded;
 }
 
 }  // namespace gdx::fmt

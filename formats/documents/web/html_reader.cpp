@@ -4,6 +4,9 @@
 #include "formats/documents/common/list_numbering.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 #include <chrono>
 #include <csetjmp>
 #include <cstdlib>
@@ -86,7 +89,8 @@ struct List {
 
 class Walker {
 public:
-    Walker(DocumentModel& model, const ChapterAnchors& anchors) : model_(model), anchors_(anchors) {
+    Walker(DocumentModel& model, const ChapterAnchors& anchors, const PageImages& images)
+        : model_(model), anchors_(anchors), images_(images) {
         if (const auto start = anchors_.find(QString()); start != anchors_.end()) chapter_ = start->second;
     }
 
@@ -142,6 +146,10 @@ private:
             Add(u'\n');
             return true;
         }
+        if (tag == GUMBO_TAG_IMG || (tag == GUMBO_TAG_IMAGE && element.tag_namespace == GUMBO_NAMESPACE_SVG)) {
+            Image(element);
+            return true;
+        }
         const bool block = IsBlock(tag);
         if (block) Close();
         if (tag == GUMBO_TAG_UL || tag == GUMBO_TAG_OL) {
@@ -164,6 +172,21 @@ private:
         else if (HeadingLevel(tag)) heading_ = 0;
         else if (tag == GUMBO_TAG_PRE) --pre_;
         return ok;
+    }
+
+    // An image the book has a picture for is a block of its own where it stands; a chapter
+    // that starts here starts in front of it.
+    void Image(const GumboElement& element) {
+        if (!images_) return;
+        QString src = Attribute(element, element.tag == GUMBO_TAG_IMG ? "src" : "href");
+        if (src.isEmpty() && element.tag != GUMBO_TAG_IMG) src = Attribute(element, "xlink:href");
+        const QString name = images_(src);
+        if (name.isEmpty() || !model_.budget.Take(static_cast<std::size_t>(name.size()) + 5)) return;
+        Close();
+        DocumentBlock picture;
+        picture.picture = name;
+        if (chapter_) picture.chapterTitle = std::exchange(chapter_, std::nullopt);
+        model_.blocks.push_back(std::move(picture));
     }
 
     // The label of a list item, counted on in its list (<li value="7"> sets the count).
@@ -225,6 +248,7 @@ private:
 
     DocumentModel& model_;
     const ChapterAnchors& anchors_;
+    const PageImages& images_;
     DocumentBlock block_;
     std::vector<List> lists_;
     QString label_;
@@ -318,7 +342,8 @@ QString ParseBudgetMessage(ParserArena::Escape escape) {
 
 }  // namespace
 
-bool AddHtml(std::string_view bytes, DocumentModel& model, QString& error, const ChapterAnchors& anchors) {
+bool AddHtml(std::string_view bytes, DocumentModel& model, QString& error, const ChapterAnchors& anchors,
+             const PageImages& images) {
     if (bytes.size() > kMaxHtmlPage) {
         error = HtmlTooLargeMessage();
         return false;
@@ -333,14 +358,61 @@ bool AddHtml(std::string_view bytes, DocumentModel& model, QString& error, const
         error = ParseBudgetMessage(escape);
         return false;
     }
-    return Walker(model, anchors).Walk(output->document, error);
+    return Walker(model, anchors, images).Walk(output->document, error);
 }
 
-LoadedText ReadHtml(std::string_view bytes, ChapterMode chapters) {
+QString TakePageImage(BookImages& images, const QString& src, const LocalImage& local) {
+    const QString reference = src.trimmed();
+    if (reference.isEmpty()) return {};
+    if (reference.startsWith(QLatin1StringView("data:"), Qt::CaseInsensitive)) return images.TakeDataUri(reference);
+    const QUrl url(reference);
+    if (!url.isValid() || !url.scheme().isEmpty() || !url.host().isEmpty()) {
+        images.Refuse(reference, QCoreApplication::translate("HtmlReader", "it is not in the book, and nothing is fetched"));
+        return {};
+    }
+    const QString path = url.path(QUrl::FullyDecoded);
+    return path.isEmpty() ? QString() : local(reference, path);
+}
+
+QString TakeImageBeside(BookImages& images, const QString& folder, const QString& path) {
+    const QString shown = QDir::cleanPath(path);
+    if (folder.isEmpty()) {
+        images.Refuse(shown, QCoreApplication::translate("HtmlReader", "the page was not read from a folder"));
+        return {};
+    }
+    const QString outside = QCoreApplication::translate("HtmlReader", "it is outside the page's folder, which alone is read");
+    if (QDir::isAbsolutePath(shown) || shown == u".." || shown.startsWith(QLatin1StringView("../"))) {
+        images.Refuse(shown, outside);
+        return {};
+    }
+    const QString full = QDir::cleanPath(folder + u'/' + shown);
+    return images.Take(shown, QFileInfo(shown).completeBaseName(), [&](QByteArray& bytes) {
+        // Followed through its links, the file must still be in the page's folder or below it.
+        const QString file = QFileInfo(full).canonicalFilePath();
+        if (file.isEmpty()) return QCoreApplication::translate("HtmlReader", "there is no such file beside the page");
+        QString home = QFileInfo(folder).canonicalFilePath();
+        if (!home.endsWith(u'/')) home += u'/';
+        if (!file.startsWith(home)) return outside;
+        std::string read;
+        if (const QString error = ReadImageFile(file, read, kMaxBookImageBytes); !error.isEmpty()) return error;
+        bytes = QByteArray(read.data(), static_cast<qsizetype>(read.size()));
+        return QString();
+    });
+}
+
+LoadedText ReadHtml(std::string_view bytes, ChapterMode chapters, const QString& folder) {
     DocumentModel model;
     QString error;
-    if (!AddHtml(bytes, model, error)) return {{}, {}, error};
-    return WriteDocument(model, chapters);
+    BookImages images;
+    const PageImages pageImages = [&](const QString& src) {
+        return TakePageImage(images, src, [&](const QString&, const QString& path) {
+            return TakeImageBeside(images, folder, path);
+        });
+    };
+    if (!AddHtml(bytes, model, error, {}, pageImages)) return {{}, {}, error};
+    LoadedText loaded = WriteDocument(model, chapters);
+    if (loaded.error.isEmpty()) images.Finish(loaded);
+    return loaded;
 }
 
 }  // namespace gdx::fmt

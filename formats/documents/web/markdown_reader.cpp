@@ -26,7 +26,7 @@ void Append(const MD_CHAR* text, MD_SIZE size, void* user) {
 
 }  // namespace
 
-LoadedText ReadMarkdown(std::string_view bytes, ChapterMode chapters) {
+LoadedText ReadMarkdown(std::string_view bytes, ChapterMode chapters, const QString& folder) {
     if (bytes.size() > kMaxHtmlPage) return {{}, {}, HtmlTooLargeMessage()};
     Rendered rendered;
     // CommonMark with the tables most Markdown writers know; the HTML it holds is read as HTML.
@@ -34,7 +34,7 @@ LoadedText ReadMarkdown(std::string_view bytes, ChapterMode chapters) {
                 MD_HTML_FLAG_SKIP_UTF8_BOM) != 0 ||
         rendered.tooLarge)
         return {{}, {}, HtmlTooLargeMessage()};
-    return ReadHtml(rendered.html, chapters);
+    return ReadHtml(rendered.html, chapters, folder);
 }
 
 }  // namespace gdx::fmt

@@ -5,6 +5,8 @@
 #include "tests/support/files_on_disk.h"
 
 #include "formats/calculator/calc_file.h"
+#include "formats/calculator/calc_vars_file.h"
+#include "formats/calculator/pic_var.h"
 #include "formats/charset/charset.h"
 #include "formats/documents/text_file.h"
 #include "ui/shared/files/app_state.h"
@@ -174,6 +176,33 @@ private slots:
                  QByteArray::fromStdString(expected));
         tifiles_content_delete_regular(content);
         main_->Control<QRadioButton>("Option1")->click();
+    }
+
+    // An EPUB book opened in the editor keeps its own images with its text: Export puts the
+    // picture its text names into the group beside the text, with nothing chosen by hand.
+    void exportCarriesTheBooksOwnPicture()
+    {
+        const QString book = dir_.filePath(QStringLiteral("lamp.epub"));
+        QVERIFY(QFile::copy(QStringLiteral(BOOK_PICTURES "/book-epub3.epub"), book));
+        main_->form().OpenFile(book);
+        ProcessRun(main_->form());
+        Form2* w = CurrentForm2();
+        QVERIFY(w);
+        QVERIFY2(w->Codes().find("_PIC file0\r\n") != std::string::npos, w->Codes().c_str());
+        dialogs_.savePaths = {dir_.filePath(QStringLiteral("lamp"))};
+        dialogs_.names = {QStringLiteral("book")};
+        w->SetDialogs(dialogs_.Make());
+        w->exportCalc->trigger();
+        QCOMPARE(dialogs_.warnings, QStringList());
+        QCOMPARE(dialogs_.fileDialogFilters, QStringList{QStringLiteral("TI-89 group (*.89g)")});
+        const fmt::CalcVarsRead read = fmt::ReadCalcVarsFile(dir_.filePath(QStringLiteral("lamp.89g")));
+        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+        QCOMPARE(int(read.vars.size()), 2);
+        QCOMPARE(read.vars[0].name, QStringLiteral("book"));
+        QCOMPARE(read.vars[0].data, fmt::TextVarData(w->Codes()));
+        QCOMPARE(read.vars[1].name, QStringLiteral("file0"));
+        QCOMPARE(read.vars[1].type, fmt::kPicVarType);
+        QVERIFY(fmt::ParsePicVarData(read.vars[1].data).error.isEmpty());
     }
 
     void exportAsksAgainForBadName()

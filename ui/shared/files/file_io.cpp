@@ -80,6 +80,8 @@ OpenedText ReadWithoutGuard(const QString& path, const TextChooser& choose)
     result.unmapped = std::move(loaded.unmapped);
     result.chapters = loaded.chapters;
     result.plainText = loaded.plainText;
+    result.images = std::move(loaded.images);
+    result.imageNotes = std::move(loaded.notes);
     // The word processors' documents and EPUB books are ZIP containers, HTML and Markdown
     // books are read into their words; everything else read is text.
     const bool book = fmt::IsHtml(view) || fmt::FormatByName(view, path) != fmt::InputFormat::Auto;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "formats/charset/charset.h"
+#include "formats/pictures/picture_source.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gdx::ui {
 
@@ -24,6 +26,8 @@ struct OpenedText {
     QString error;  // empty on success; otherwise says which file and why, and `codes` is void
     bool cancelled = false;  // the user chose none of the file's texts: nothing was read
     int chapters = 0;        // the chapter commands made from the book's headings or contents
+    std::vector<fmt::NamedImage> images;  // the book's own pictures, which its "_PIC" lines name
+    QStringList imageNotes;               // the book's images left out, and why
 };
 
 // Asks which of a calculator file's text variables to open, given one label for each

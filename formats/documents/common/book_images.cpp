@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/documents/common/book_images.h"
+
+#include "formats/calculator/calc_file.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace gdx::fmt {
+namespace {
+
+QString Tr(const char* text) { return QCoreApplication::translate("BookImages", text); }
+
+constexpr std::string_view kPicCommand = "_PIC ";
+
+bool IsNameChar(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_'; }
+
+// A reference's file name for messages and names: "map.png" of "../images/map.png?v=2".
+QString ShownKey(const QString& key) { return key.size() > 80 ? key.left(77) + QStringLiteral("...") : key; }
+
+}  // namespace
+
+QString PictureNameFor(const QString& fileName, const QSet<QString>& taken) {
+    QString stem;
+    // Decomposed, an accented letter is its letter and a mark, and the mark goes.
+    for (QChar c : fileName.normalized(QString::NormalizationForm_KD).toLower())
+        if (IsNameChar(c)) stem += c;
+    if (stem.isEmpty()) stem = QStringLiteral("image");
+    if (!stem.front().isLetter()) stem.prepend(u'p');
+    QString name = stem.left(8);
+    for (int n = 1; taken.contains(name); ++n) {
+        const QString number = QString::number(n);
+        name = stem.left(8 - number.size()) + number;
+    }
+    return name;
+}
+
+QString BookImages::Take(const QString& key, const QString& fileName, const Read& read) {
+    if (const auto known = byKey_.constFind(key); known != byKey_.constEnd()) {
+        if (*known < 0) return {};
+        Image& image = images_[static_cast<std::size_t>(*known)];
+        ++image.uses;
+        return image.image.name;
+    }
+    if (static_cast<int>(images_.size()) >= kMaxBookImages) {
+        LeaveOut(key, Tr("the book has more than %1 pictures").arg(kMaxBookImages));
+        return {};
+    }
+    QByteArray bytes;
+    if (const QString error = read(bytes); !error.isEmpty()) {
+        LeaveOut(key, error);
+        return {};
+    }
+    if (const auto same = byBytes_.constFind(bytes); same != byBytes_.constEnd()) {
+        byKey_.insert(key, *same);
+        if (*same < 0) return {};
+        Image& image = images_[static_cast<std::size_t>(*same)];
+        ++image.uses;
+        return image.image.name;
+    }
+    if (bytes_ + bytes.size() > kMaxBookImagesBytes) {
+        LeaveOut(key, Tr("the book's images take more than %1 MiB").arg(kMaxBookImagesBytes >> 20));
+        return {};
+    }
+    if (pixels_ >= kMaxBookImagePixels) {
+        LeaveOut(key, Tr("the book's images have more than %1 megapixels to decode").arg(kMaxBookImagePixels / 1000000));
+        return {};
+    }
+    // Converted once as Export will, so that only an image that makes a picture gets a line.
+    const PictureResult picture = PictureFromImageData(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), {});
+    if (picture.imageSize.isValid()) pixels_ += qint64(picture.imageSize.width()) * picture.imageSize.height();
+    QString reason;
+    if (!picture.error.isEmpty())
+        reason = Tr("it cannot be read: %1").arg(picture.error);
+    else if (picture.imageSize.width() < kMinPictureSide || picture.imageSize.height() < kMinPictureSide)
+        reason = Tr("it is smaller than %1 x %1 pixels (%2 x %3)")
+                     .arg(kMinPictureSide)
+                     .arg(picture.imageSize.width())
+                     .arg(picture.imageSize.height());
+    if (!reason.isEmpty()) {
+        LeaveOut(key, reason);
+        byBytes_.insert(bytes, -1);
+        return {};
+    }
+    const QString name = PictureNameFor(fileName, names_);
+    names_.insert(name);
+    bytes_ += bytes.size();
+    const int index = static_cast<int>(images_.size());
+    byKey_.insert(key, index);
+    byBytes_.insert(bytes, index);
+    images_.push_back({{name, key, std::move(bytes)}, 1});
+    return name;
+}
+
+QString BookImages::TakeDataUri(QStringView uri) {
+    // data:[type][;base64],data
+    const qsizetype comma = uri.indexOf(u',');
+    const QString key = QStringLiteral("data:") + QString::number(qHash(uri), 16);
+    if (comma < 0) {
+        Refuse(key, Tr("the data: reference is damaged"));
+        return {};
+    }
+    const bool base64 = uri.left(comma).endsWith(QLatin1StringView(";base64"), Qt::CaseInsensitive);
+    const QStringView data = uri.mid(comma + 1);
+    // Its size is known before it is decoded: a reference larger than the budget stays unread.
+    const qint64 size = base64 ? data.size() / 4 * 3 : data.size();
+    if (size > kMaxBookImageBytes + 3) {
+        Refuse(key, Tr("the image in its data: reference is larger than %1 MiB").arg(kMaxBookImageBytes >> 20));
+        return {};
+    }
+    return Take(key, QStringLiteral("image"), [&](QByteArray& bytes) {
+        const QByteArray encoded = data.toLatin1();
+        if (!base64) {
+            bytes = QByteArray::fromPercentEncoding(encoded);
+            return QString();
+        }
+        auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded) return Tr("the data: reference is damaged");
+        bytes = std::move(*decoded);
+        return QString();
+    });
+}
+
+void BookImages::Refuse(const QString& key, const QString& reason) {
+    if (byKey_.contains(key)) return;
+    LeaveOut(key, reason);
+}
+
+void BookImages::LeaveOut(const QString& key, const QString& reason) {
+    byKey_.insert(key, -1);
+    if (noted_.contains(key)) return;
+    noted_.insert(key);
+    if (notes_.size() < kMaxImageNotes) notes_ << Tr("image %1 left out: %2").arg(ShownKey(key), reason);
+    else ++unnoted_;
+}
+
+void BookImages::Finish(LoadedText& loaded) {
+    QSet<QString> ornaments;
+    for (Image& image : images_) {
+        if (image.uses >= kOrnamentRepeats) {
+            ornaments.insert(image.image.name);
+            notes_ << Tr("image %1 left out: it stands %2 times, an ornament")
+                          .arg(ShownKey(image.image.source))
+                          .arg(image.uses);
+            continue;
+        }
+        loaded.images.push_back(std::move(image.image));
+    }
+    images_.clear();
+    if (!ornaments.isEmpty()) RemovePictureLines(loaded.codes, loaded.unmapped, ornaments);
+    if (unnoted_ > 0) notes_ << Tr("%1 more images left out").arg(unnoted_);
+    loaded.notes << notes_;
+}
+
+void RemovePictureLines(std::string& codes, Unmapped& unmapped, const QSet<QString>& names) {
+    std::string kept;
+    kept.reserve(codes.size());
+    std::size_t nextMark = 0;  // the first replaced character not yet moved
+    std::size_t removed = 0;
+    for (std::size_t start = 0; start < codes.size();) {
+        std::size_t end = codes.find("\r\n", start);
+        const std::size_t next = end == std::string::npos ? codes.size() : end + 2;
+        if (end == std::string::npos) end = codes.size();
+        const std::string_view line = std::string_view(codes).substr(start, end - start);
+        const bool picture = line.starts_with(kPicCommand) &&
+                             names.contains(QString::fromLatin1(line.substr(kPicCommand.size())));
+        for (; nextMark < unmapped.at.size() && unmapped.at[nextMark] < next; ++nextMark)
+            unmapped.at[nextMark] -= removed;
+        if (picture) {
+            // The last line has no line end of its own: the one in front of it goes.
+            if (next == codes.size() && end == codes.size() && kept.ends_with("\r\n")) {
+                kept.resize(kept.size() - 2);
+                removed += 2;
+            }
+            removed += next - start;
+        } else {
+            kept.append(codes, start, next - start);
+        }
+        start = next;
+    }
+    codes = std::move(kept);
+}
+
+}  // namespace gdx::fmt
