@@ -37,7 +37,7 @@ int ClampedListNumber(long long value) {
 }
 
 int NextListNumber(int counter, int start) {
-    return counter == 0 ? ClampedListNumber(start) : ClampedListNumber(static_cast<long long>(counter) + 1);
+    return counter == kListNotBegun ? ClampedListNumber(start) : ClampedListNumber(static_cast<long long>(counter) + 1);
 }
 
 QString ListNumber(int value, int style) {
@@ -102,7 +102,7 @@ QString RtfLists::NextLabel(int number, int level) {
     // An override that restarts or redefines levels counts on its own; the others share the
     // list's counters, so that the list goes on through them.
     const ListOverride& o = override->second;
-    std::array<int, kLevels>& counters =
+    ListCounters& counters =
         o.Own() ? overrideCounters_.try_emplace(number).first->second : counters_.try_emplace(list->id).first->second;
     std::vector<RtfListLevel> overridden;
     if (o.Own()) {
@@ -114,7 +114,7 @@ QString RtfLists::NextLabel(int number, int level) {
     }
     const auto& levels = o.Own() ? overridden : list->levels;
     counters[level] = NextListNumber(counters[level], levels[level].start);
-    std::fill(counters.begin() + level + 1, counters.end(), 0);
+    std::fill(counters.begin() + level + 1, counters.end(), kListNotBegun);
     // The first unit of the label text is its length; the units 0 to 8 stand for the numbers
     // of those levels.
     const QString& text = levels[level].text;
@@ -124,7 +124,7 @@ QString RtfLists::NextLabel(int number, int level) {
         const char16_t unit = text[i].unicode();
         if (unit < kLevels) {
             const int at = std::min<int>(unit, int(levels.size()) - 1);
-            const int value = counters[at] == 0 ? ClampedListNumber(levels[at].start) : counters[at];
+            const int value = counters[at] == kListNotBegun ? ClampedListNumber(levels[at].start) : counters[at];
             label += ListNumber(value, levels[at].style);
         } else {
             label += QChar(levels[level].font == SymbolFont::None ? unit : SymbolFontChar(levels[level].font, unit));
