@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/documents/office/office_math.h"
 
+#include "formats/documents/office/starmath.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 #include <vector>
@@ -13,13 +15,7 @@ namespace {
 constexpr std::size_t kMaxNodes = 1 << 16;
 constexpr qsizetype kMaxText = 1 << 20;
 
-struct Node {
-    QString name;   // the element's local name
-    QString value;  // its m:val, or the text of an m:t
-    bool hasValue = false;
-    QString attribute;  // MathML's display or mathvariant
-    std::vector<Node> children;
-};
+using Node = MathNode;
 
 const QString kOfficeMath = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/math");
 
@@ -63,7 +59,8 @@ private:
             if (a.name() == u"val" && IsOfficeMathNamespace(a.namespaceUri())) {
                 node.value = a.value().left(64).toString();
                 node.hasValue = true;
-            } else if (a.namespaceUri().isEmpty() && (a.name() == u"display" || a.name() == u"mathvariant")) {
+            } else if (a.namespaceUri().isEmpty() &&
+                       (a.name() == u"display" || a.name() == u"mathvariant" || a.name() == u"encoding")) {
                 node.attribute = a.value().left(64).toString();  // MathML's
             }
         }
@@ -343,7 +340,10 @@ bool IsOfficeMathNamespace(QStringView ns) {
 }
 
 QString ReadOfficeMath(ZipContainer::XmlStream& stream) {
-    const Node root = Reader(stream, IsOfficeMathNamespace).Read();
+    return RenderOfficeMath(Reader(stream, IsOfficeMathNamespace).Read());
+}
+
+QString RenderOfficeMath(const MathNode& root) {
     if (root.name != u"oMathPara") return Content(&root);
     QStringList lines;
     for (const Node& child : root.children)
@@ -355,11 +355,30 @@ QString ReadOfficeMath(ZipContainer::XmlStream& stream) {
 
 namespace gdx::fmt::detail {
 
+namespace {
+
+const MathNode* StarMathAnnotation(const MathNode& root) {
+    std::vector<const MathNode*> open = {&root};
+    while (!open.empty()) {
+        const MathNode* node = open.back();
+        open.pop_back();
+        if (node->name == u"annotation" && node->attribute.startsWith(QStringLiteral("StarMath"))) return node;
+        for (const MathNode& child : node->children) open.push_back(&child);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 QString ReadMathMl(ZipContainer::XmlStream& stream, bool& display) {
     const Node root = Reader(stream, IsMathMlNamespace).Read();
     display = root.attribute == u"block";
     const Node converted = FromMathMl(root);
-    return Content(&converted);
+    const QString text = Content(&converted);
+    if (!text.isEmpty()) return text;
+    // A formula may keep only its StarMath source, its MathML left empty.
+    const Node* source = StarMathAnnotation(root);
+    return source ? RenderOfficeMath(ReadStarMath(source->value)) : text;
 }
 
 }  // namespace gdx::fmt::detail
