@@ -93,7 +93,7 @@ const std::unordered_map<std::string_view, WordInfo>& Words() {
              {"colortbl", "stylesheet", "info", "pict", "object", "header", "headerl", "headerr",
               "headerf", "footer", "footerl", "footerr", "footerf", "annotation",
               "filetbl", "revtbl", "rsidtbl", "fldinst", "listname", "levelnumbers",
-              "xe", "tc", "txe", "sp", "sn", "sv", "nonshppict", "shprslt", "themedata",
+              "xe", "tc", "txe", "sp", "sn", "sv", "nonshppict", "nonesttables", "shprslt", "themedata",
               "colorschememapping", "datastore", "latentstyles", "generator", "bkmkstart",
               "bkmkend", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn",
               "pn", "pnseclvl", "mmathPict"})
@@ -336,12 +336,20 @@ private:
 
     // \* marks a destination a reader may skip when it does not know it; the ones that hold
     // the document's own text (a field's shown result, a text box...) are read.
+    // A \* anywhere else than at the start of a group marks nothing, as word processors read it.
     void Star() {
+        if (!AtGroupStart(pos_ - 2)) return;
         std::size_t end = pos_;
         if (end < in_.size() && in_[end] == '\\') ++end;
         const std::size_t start = end;
         while (end < in_.size() && end - start <= kMaxWordLength && IsLetter(in_[end])) ++end;
         if (!KeptAfterStar(in_.substr(start, end - start))) Top().destination = Destination::Skip;
+    }
+
+    // Whether only line ends stand between `at` and the "{" that opened the current group.
+    bool AtGroupStart(std::size_t at) const {
+        while (at > 0 && (in_[at - 1] == '\r' || in_[at - 1] == '\n')) --at;
+        return at > 0 && in_[at - 1] == '{';
     }
 
     void HexEscape() {
