@@ -99,11 +99,17 @@ QString RtfLists::NextLabel(int number, int level) {
     const auto override = overrides_.find(number);
     const RtfList* list = override == overrides_.end() ? nullptr : ListById(override->second.listId);
     if (!list || level < 0 || level >= static_cast<int>(list->levels.size())) return {};
-    // An override that restarts or redefines levels counts on its own; the others share the
-    // list's counters, so that the list goes on through them.
-    const ListOverride& o = override->second;
+    // An override that redefines levels counts on its own. The others share the list's
+    // counters, so that the list goes on through them; one that restarts levels starts them
+    // afresh where it is first used, and the list counts on from there, in it or in another
+    // override of the same list.
+    ListOverride& o = override->second;
     ListCounters& counters =
-        o.Own() ? overrideCounters_.try_emplace(number).first->second : counters_.try_emplace(list->id).first->second;
+        o.levels.empty() ? counters_.try_emplace(list->id).first->second : overrideCounters_.try_emplace(number).first->second;
+    if (!o.restarted) {
+        o.restarted = true;
+        for (const auto& [at, start] : o.starts) counters[static_cast<std::size_t>(at)] = kListNotBegun;
+    }
     std::vector<RtfListLevel> overridden;
     if (o.Own()) {
         overridden = list->levels;

@@ -68,6 +68,7 @@ private:
         int listId = 0;
         std::vector<std::pair<int, int>> starts;               // level, start
         std::vector<std::pair<int, RtfListLevel>> levels;      // level, its description
+        bool restarted = false;  // its restarted levels have been started afresh
         bool Own() const { return !starts.empty() || !levels.empty(); }
     };
 
