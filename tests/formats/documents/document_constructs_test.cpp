@@ -262,6 +262,17 @@ TEST(DocumentConstructs, DocxNumbersAreTheOnesWordShows) {
                       Level(0, "bullet", "\xEF\x82\xB7", "<w:rPr><w:rFonts w:ascii=\"Symbol\"/></w:rPr>") +
                       "</w:abstractNum>" + Num(4, 1)),
          "\xC2\xB7 dot"},
+        {"Word's \"o\" bullet in Courier New, a small circle",
+         Numbered(P("circle", NumPr(5, 0)),
+                  "<w:abstractNum w:abstractNumId=\"2\">" +
+                      Level(0, "bullet", "o", "<w:rPr><w:rFonts w:ascii=\"Courier New\"/></w:rPr>") + "</w:abstractNum>" +
+                      Num(5, 2)),
+         "\xC2\xB7 circle"},
+        {"a list restarted by another number goes on in the first",
+         Numbered(P("a", NumPr(1, 0)) + P("b", NumPr(1, 0)) + P("again", NumPr(2, 0)) + P("on", NumPr(1, 0)),
+                  kDecimalList + Num(1, 0) +
+                      Num(2, 0, "<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"1\"/></w:lvlOverride>")),
+         "1. a\n2. b\n1. again\n2. on"},
     });
 }
 
