@@ -30,6 +30,13 @@ QString Letters(int value) {
     return QString(repeat, QChar(u'a' + (value - 1) % 26));
 }
 
+// 1st, 2nd, 3rd, 4th, ..., 11th, 12th, 13th, 21st, as English counts.
+QString Ordinal(int value) {
+    const int tens = value % 100, units = value % 10;
+    const char* suffix = tens >= 11 && tens <= 13 ? "th" : units == 1 ? "st" : units == 2 ? "nd" : units == 3 ? "rd" : "th";
+    return QString::number(value) + QLatin1StringView(suffix);
+}
+
 }  // namespace
 
 int ClampedListNumber(long long value) {
@@ -48,6 +55,7 @@ QString ListNumber(int value, int style) {
     case 2: return value < 4000 ? Roman(value) : QString::number(value);
     case 3: return Letters(value).toUpper();
     case 4: return Letters(value);
+    case 5: return Ordinal(value);
     case 22: return value < 10 ? QStringLiteral("0%1").arg(value) : QString::number(value);
     default: return QString::number(value);
     }

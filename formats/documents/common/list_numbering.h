@@ -25,7 +25,7 @@ struct ListCounters : std::array<int, 9> {
 };
 
 struct RtfListLevel {
-    int style = 0;        // \levelnfc: 0 decimal, 1/2 upper/lower Roman, 3/4 upper/lower letter...
+    int style = 0;        // \levelnfc: 0 decimal, 1/2 upper/lower Roman, 3/4 upper/lower letter, 5 ordinal...
     int start = 1;        // \levelstartat
     QString text;         // \leveltext: a length unit, then characters and level placeholders 0-8
     SymbolFont font = SymbolFont::None;

@@ -37,6 +37,7 @@ int ListStyleOf(QStringView format) {
     if (format == u"lowerRoman") return 2;
     if (format == u"upperLetter") return 3;
     if (format == u"lowerLetter") return 4;
+    if (format == u"ordinal") return 5;
     if (format == u"decimalZero") return 22;
     if (format == u"bullet") return 23;
     if (format == u"none") return 255;

@@ -268,6 +268,10 @@ TEST(DocumentConstructs, DocxNumbersAreTheOnesWordShows) {
                       Level(0, "bullet", "o", "<w:rPr><w:rFonts w:ascii=\"Courier New\"/></w:rPr>") + "</w:abstractNum>" +
                       Num(5, 2)),
          "\xC2\xB7 circle"},
+        {"ordinal numbers",
+         Numbered(P("a", NumPr(6, 0)) + P("b", NumPr(6, 0)) + P("c", NumPr(6, 0)),
+                  "<w:abstractNum w:abstractNumId=\"3\">" + Level(0, "ordinal", "%1") + "</w:abstractNum>" + Num(6, 3)),
+         "1st a\n2nd b\n3rd c"},
         {"a list restarted by another number goes on in the first",
          Numbered(P("a", NumPr(1, 0)) + P("b", NumPr(1, 0)) + P("again", NumPr(2, 0)) + P("on", NumPr(1, 0)),
                   kDecimalList + Num(1, 0) +
