@@ -305,6 +305,11 @@ private:
         const ListLevelStyle& l = style[static_cast<std::size_t>(level)];
         counters[static_cast<std::size_t>(level)] = detail::NextListNumber(counters[static_cast<std::size_t>(level)], l.start);
         std::fill(counters.begin() + level + 1, counters.end(), detail::kListNotBegun);
+        // An item deeper than any before it (under a list header) begins the levels above it
+        // at their start, so that the next item up counts on from there.
+        for (int above = 0; above < level; ++above)
+            if (counters[static_cast<std::size_t>(above)] == detail::kListNotBegun)
+                counters[static_cast<std::size_t>(above)] = style[static_cast<std::size_t>(above)].start;
         if (l.bullet) return l.bulletChar;
         if (l.style == 255) return l.prefix + l.suffix;
         QString numbers;

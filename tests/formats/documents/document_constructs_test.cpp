@@ -319,6 +319,12 @@ TEST(DocumentConstructs, OpenDocumentNumbersAreTheOnesTheWordProcessorShows) {
              ListStyle("B", "<text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"\xEF\x82\xB7\">"
                             "<style:text-properties style:font-name=\"Symbol\"/></text:list-level-style-bullet>")),
          "\xC2\xB7 dot"},
+        {"an .odt item under a list header begins the level above it",
+         Odt("<text:list text:style-name=\"H\"><text:list-header><text:p>head</text:p><text:list>" + Item("deep") +
+                 "</text:list></text:list-header>" + Item("next") + "</text:list>",
+             ListStyle("H", "<text:list-level-style-number text:level=\"1\" style:num-format=\"1\" style:num-suffix=\".\"/>"
+                            "<text:list-level-style-number text:level=\"2\" style:num-format=\"1\" style:num-suffix=\".\"/>")),
+         "head\n1. deep\n2. next"},
     });
 }
 
