@@ -10,68 +10,8 @@
 namespace gdx::fmt::detail {
 namespace {
 
-// An equation is a few dozen elements; a larger one keeps its first ones and its text within
-// this much.
-constexpr std::size_t kMaxNodes = 1 << 16;
-constexpr qsizetype kMaxText = 1 << 20;
-
 using Node = MathNode;
 
-const QString kOfficeMath = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/math");
-
-bool IsMathMlNamespace(QStringView ns) { return ns == u"http://www.w3.org/1998/Math/MathML"; }
-
-class Reader {
-public:
-    Reader(ZipContainer::XmlStream& stream, bool (*inNamespace)(QStringView)) : stream_(stream), inNamespace_(inNamespace) {}
-
-    // The element just started, with what it holds.
-    Node Read() {
-        Node root = Start();
-        std::vector<Node*> open = {&root};
-        for (int depth = 1; depth > 0;) {
-            const auto token = stream_.Next();
-            if (token == QXmlStreamReader::Invalid) break;
-            if (token == QXmlStreamReader::StartElement) {
-                ++depth;
-                const bool kept = nodes_ < kMaxNodes && open.back() && inNamespace_(stream_.Xml().namespaceUri());
-                open.push_back(kept ? &open.back()->children.emplace_back(Start()) : nullptr);
-                nodes_ += kept;
-            } else if (token == QXmlStreamReader::EndElement) {
-                --depth;
-                open.pop_back();
-            } else if (token == QXmlStreamReader::Characters && open.back() && text_ < kMaxText &&
-                       (open.back()->name == u"t" || !inNamespace_(kOfficeMath))) {
-                const QStringView text = stream_.Xml().text();
-                open.back()->value += text;
-                text_ += text.size();
-            }
-        }
-        return root;
-    }
-
-private:
-    Node Start() {
-        QXmlStreamReader& xml = stream_.Xml();
-        Node node;
-        node.name = xml.name().toString();
-        for (const QXmlStreamAttribute& a : xml.attributes()) {
-            if (a.name() == u"val" && IsOfficeMathNamespace(a.namespaceUri())) {
-                node.value = a.value().left(64).toString();
-                node.hasValue = true;
-            } else if (a.namespaceUri().isEmpty() &&
-                       (a.name() == u"display" || a.name() == u"mathvariant" || a.name() == u"encoding")) {
-                node.attribute = a.value().left(64).toString();  // MathML's
-            }
-        }
-        return node;
-    }
-
-    ZipContainer::XmlStream& stream_;
-    bool (*inNamespace_)(QStringView);
-    std::size_t nodes_ = 0;
-    qsizetype text_ = 0;
-};
 
 const Node* Child(const Node& node, QStringView name) {
     for (const Node& child : node.children)
@@ -332,30 +272,6 @@ Node FromMathMl(const Node& m) {
     return Element(QStringLiteral("e"), FromMathMlChildren(m));  // mrow, mstyle, mpadded, math, ...
 }
 
-}  // namespace
-
-bool IsOfficeMathNamespace(QStringView ns) {
-    return ns == u"http://schemas.openxmlformats.org/officeDocument/2006/math" ||
-           ns == u"http://purl.oclc.org/ooxml/officeDocument/math";
-}
-
-QString ReadOfficeMath(ZipContainer::XmlStream& stream) {
-    return RenderOfficeMath(Reader(stream, IsOfficeMathNamespace).Read());
-}
-
-QString RenderOfficeMath(const MathNode& root) {
-    if (root.name != u"oMathPara") return Content(&root);
-    QStringList lines;
-    for (const Node& child : root.children)
-        if (child.name == u"oMath") lines << Content(&child);
-    return lines.join(u'\n');
-}
-
-}  // namespace gdx::fmt::detail
-
-namespace gdx::fmt::detail {
-
-namespace {
 
 const MathNode* StarMathAnnotation(const MathNode& root) {
     std::vector<const MathNode*> open = {&root};
@@ -370,9 +286,22 @@ const MathNode* StarMathAnnotation(const MathNode& root) {
 
 }  // namespace
 
-QString ReadMathMl(ZipContainer::XmlStream& stream, bool& display) {
-    const Node root = Reader(stream, IsMathMlNamespace).Read();
-    display = root.attribute == u"block";
+bool IsOfficeMathNamespace(QStringView ns) {
+    return ns == u"http://schemas.openxmlformats.org/officeDocument/2006/math" ||
+           ns == u"http://purl.oclc.org/ooxml/officeDocument/math";
+}
+
+bool IsMathMlNamespace(QStringView ns) { return ns == u"http://www.w3.org/1998/Math/MathML"; }
+
+QString RenderOfficeMath(const MathNode& root) {
+    if (root.name != u"oMathPara") return Content(&root);
+    QStringList lines;
+    for (const Node& child : root.children)
+        if (child.name == u"oMath") lines << Content(&child);
+    return lines.join(u'\n');
+}
+
+QString RenderMathMl(const MathNode& root) {
     const Node converted = FromMathMl(root);
     const QString text = Content(&converted);
     if (!text.isEmpty()) return text;

@@ -24,6 +24,12 @@ struct MathNode {
 // whose equations are given one a line, joined by '\n'.
 QString RenderOfficeMath(const MathNode& root);
 
+// A MathML formula read into the same tree (math, mrow, mfrac...), with its StarMath
+// annotation as the fallback when the MathML shows nothing.
+QString RenderMathMl(const MathNode& root);
+
+bool IsMathMlNamespace(QStringView ns);
+
 bool IsOfficeMathNamespace(QStringView ns);
 
 // The equation whose start tag (m:oMath, or m:oMathPara with its equations one a line, joined
