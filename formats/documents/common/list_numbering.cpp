@@ -30,6 +30,13 @@ QString Letters(int value) {
     return QString(repeat, QChar(u'a' + (value - 1) % 26));
 }
 
+// 1st, 2nd, 3rd, 4th, ..., 11th, 12th, 13th, 21st, as English counts.
+QString Ordinal(int value) {
+    const int tens = value % 100, units = value % 10;
+    const char* suffix = tens >= 11 && tens <= 13 ? "th" : units == 1 ? "st" : units == 2 ? "nd" : units == 3 ? "rd" : "th";
+    return QString::number(value) + QLatin1StringView(suffix);
+}
+
 }  // namespace
 
 int ClampedListNumber(long long value) {
@@ -37,7 +44,7 @@ int ClampedListNumber(long long value) {
 }
 
 int NextListNumber(int counter, int start) {
-    return counter == 0 ? ClampedListNumber(start) : ClampedListNumber(static_cast<long long>(counter) + 1);
+    return counter == kListNotBegun ? ClampedListNumber(start) : ClampedListNumber(static_cast<long long>(counter) + 1);
 }
 
 QString ListNumber(int value, int style) {
@@ -48,6 +55,7 @@ QString ListNumber(int value, int style) {
     case 2: return value < 4000 ? Roman(value) : QString::number(value);
     case 3: return Letters(value).toUpper();
     case 4: return Letters(value);
+    case 5: return Ordinal(value);
     case 22: return value < 10 ? QStringLiteral("0%1").arg(value) : QString::number(value);
     default: return QString::number(value);
     }
@@ -99,11 +107,17 @@ QString RtfLists::NextLabel(int number, int level) {
     const auto override = overrides_.find(number);
     const RtfList* list = override == overrides_.end() ? nullptr : ListById(override->second.listId);
     if (!list || level < 0 || level >= static_cast<int>(list->levels.size())) return {};
-    // An override that restarts or redefines levels counts on its own; the others share the
-    // list's counters, so that the list goes on through them.
-    const ListOverride& o = override->second;
-    std::array<int, kLevels>& counters =
-        o.Own() ? overrideCounters_.try_emplace(number).first->second : counters_.try_emplace(list->id).first->second;
+    // An override that redefines levels counts on its own. The others share the list's
+    // counters, so that the list goes on through them; one that restarts levels starts them
+    // afresh where it is first used, and the list counts on from there, in it or in another
+    // override of the same list.
+    ListOverride& o = override->second;
+    ListCounters& counters =
+        o.levels.empty() ? counters_.try_emplace(list->id).first->second : overrideCounters_.try_emplace(number).first->second;
+    if (!o.restarted) {
+        o.restarted = true;
+        for (const auto& [at, start] : o.starts) counters[static_cast<std::size_t>(at)] = kListNotBegun;
+    }
     std::vector<RtfListLevel> overridden;
     if (o.Own()) {
         overridden = list->levels;
@@ -114,7 +128,7 @@ QString RtfLists::NextLabel(int number, int level) {
     }
     const auto& levels = o.Own() ? overridden : list->levels;
     counters[level] = NextListNumber(counters[level], levels[level].start);
-    std::fill(counters.begin() + level + 1, counters.end(), 0);
+    std::fill(counters.begin() + level + 1, counters.end(), kListNotBegun);
     // The first unit of the label text is its length; the units 0 to 8 stand for the numbers
     // of those levels.
     const QString& text = levels[level].text;
@@ -124,7 +138,7 @@ QString RtfLists::NextLabel(int number, int level) {
         const char16_t unit = text[i].unicode();
         if (unit < kLevels) {
             const int at = std::min<int>(unit, int(levels.size()) - 1);
-            const int value = counters[at] == 0 ? ClampedListNumber(levels[at].start) : counters[at];
+            const int value = counters[at] == kListNotBegun ? ClampedListNumber(levels[at].start) : counters[at];
             label += ListNumber(value, levels[at].style);
         } else {
             label += QChar(levels[level].font == SymbolFont::None ? unit : SymbolFontChar(levels[level].font, unit));

@@ -8,14 +8,24 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace gdx::fmt::detail {
 
+// A level's counter before its first item. It is no number a list can reach, so that a list
+// starting at 0 (or below) still counts 0, 1, 2...
+inline constexpr int kListNotBegun = std::numeric_limits<int>::min();
+
+// The counters of a list's nine levels, none begun.
+struct ListCounters : std::array<int, 9> {
+    ListCounters() { fill(kListNotBegun); }
+};
+
 struct RtfListLevel {
-    int style = 0;        // \levelnfc: 0 decimal, 1/2 upper/lower Roman, 3/4 upper/lower letter...
+    int style = 0;        // \levelnfc: 0 decimal, 1/2 upper/lower Roman, 3/4 upper/lower letter, 5 ordinal...
     int start = 1;        // \levelstartat
     QString text;         // \leveltext: a length unit, then characters and level placeholders 0-8
     SymbolFont font = SymbolFont::None;
@@ -58,6 +68,7 @@ private:
         int listId = 0;
         std::vector<std::pair<int, int>> starts;               // level, start
         std::vector<std::pair<int, RtfListLevel>> levels;      // level, its description
+        bool restarted = false;  // its restarted levels have been started afresh
         bool Own() const { return !starts.empty() || !levels.empty(); }
     };
 
@@ -68,16 +79,16 @@ private:
     RtfList spare_;  // what a list past kMaxLists is read into, and forgotten
     bool full_ = false;
     std::unordered_map<int, ListOverride> overrides_;  // by \ls number (Word's numId)
-    std::unordered_map<int, std::array<int, kLevels>> counters_;  // by \listid; 0 = not begun
+    std::unordered_map<int, ListCounters> counters_;  // by \listid
     // Those of the overrides that count on their own, by \ls number.
-    std::unordered_map<int, std::array<int, kLevels>> overrideCounters_;
+    std::unordered_map<int, ListCounters> overrideCounters_;
 };
 
 // List numbers stay within this, however a document starts or counts them; a list that
 // reaches it stays there.
 inline constexpr int kMaxListNumber = 1'000'000'000;
 int ClampedListNumber(long long value);
-// The number after `counter` (0: the list has not begun) in a list starting at `start`.
+// The number after `counter` (kListNotBegun before the first item) in a list starting at `start`.
 int NextListNumber(int counter, int start);
 
 // A number in a list style: 3 in style 1 is "III", in style 4 "c". Numbers too large for

@@ -41,6 +41,7 @@ int ListStyleOf(QStringView format) {
     if (format == u"lowerRoman") return 2;
     if (format == u"upperLetter") return 3;
     if (format == u"lowerLetter") return 4;
+    if (format == u"ordinal") return 5;
     if (format == u"decimalZero") return 22;
     if (format == u"bullet") return 23;
     if (format == u"none") return 255;
@@ -403,13 +404,20 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
     int numId = 0;
     int overrideLevel = -1;  // the level a w:lvlOverride of a w:num is about
     bool inLevelRunProperties = false;
+    bool courierNew = false;  // the level's label is in Courier New
     for (;;) {
         const auto token = stream.Next();
         if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument) break;
         if (!IsWordNamespace(xml.namespaceUri())) continue;
         const QStringView tag = xml.name();
         if (token == QXmlStreamReader::EndElement) {
-            if (tag == u"lvl") level = nullptr;
+            if (tag == u"lvl") {
+                // Word's second-level bullet is an "o" in Courier New, drawn as a small
+                // circle: it is read as the circle, as LibreOffice reads it.
+                if (level && courierNew && level->text == QStringLiteral("\x01o")) level->text[1] = u'\u25E6';
+                level = nullptr;
+                courierNew = false;
+            }
             if (tag == u"rPr") inLevelRunProperties = false;
             if (tag == u"lvlOverride") overrideLevel = -1;
             if (tag == u"num") numId = 0;
@@ -439,6 +447,7 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
         } else if (level && inLevelRunProperties && tag == u"rFonts") {
             const QByteArray font = WordAttribute(xml, u"ascii").toLatin1();
             level->font = SymbolFontNamed(font.constData(), static_cast<std::size_t>(font.size()), false);
+            courierNew = font == "Courier New";
         } else if (tag == u"num") {
             numId = WordAttribute(xml, u"numId").toInt();
         } else if (tag == u"abstractNumId" && numId > 0) {

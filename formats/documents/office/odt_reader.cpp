@@ -41,7 +41,7 @@ struct ListLevelStyle {
 };
 
 using ListStyle = std::array<ListLevelStyle, detail::RtfLists::kLevels>;
-using Counters = std::array<int, detail::RtfLists::kLevels>;
+using Counters = detail::ListCounters;
 
 // How a class of notes (footnotes, endnotes) is numbered.
 struct NoteNumbering {
@@ -283,7 +283,7 @@ private:
             list.id = a.value(QStringLiteral("http://www.w3.org/XML/1998/namespace"), QStringLiteral("id")).toString();
             const auto named = listsById_.find(a.value(kText, QStringLiteral("continue-list")).toString());
             if (named != listsById_.end()) counters_[list.style] = named->second;
-            else if (a.value(kText, QStringLiteral("continue-numbering")) != u"true") counters_[list.style].fill(0);
+            else if (a.value(kText, QStringLiteral("continue-numbering")) != u"true") counters_[list.style].fill(detail::kListNotBegun);
         }
         lists_.push_back(list);
     }
@@ -318,13 +318,18 @@ private:
     static QString LevelLabel(const ListStyle& style, Counters& counters, int level) {
         const ListLevelStyle& l = style[static_cast<std::size_t>(level)];
         counters[static_cast<std::size_t>(level)] = detail::NextListNumber(counters[static_cast<std::size_t>(level)], l.start);
-        std::fill(counters.begin() + level + 1, counters.end(), 0);
+        std::fill(counters.begin() + level + 1, counters.end(), detail::kListNotBegun);
+        // An item deeper than any before it (under a list header) begins the levels above it
+        // at their start, so that the next item up counts on from there.
+        for (int above = 0; above < level; ++above)
+            if (counters[static_cast<std::size_t>(above)] == detail::kListNotBegun)
+                counters[static_cast<std::size_t>(above)] = style[static_cast<std::size_t>(above)].start;
         if (l.bullet) return l.bulletChar;
         if (l.style == 255) return l.prefix + l.suffix;
         QString numbers;
         for (int shown = std::max(0, level - l.displayLevels + 1); shown <= level; ++shown) {
             const ListLevelStyle& at = style[static_cast<std::size_t>(shown)];
-            const int value = counters[static_cast<std::size_t>(shown)] == 0 ? at.start : counters[static_cast<std::size_t>(shown)];
+            const int value = counters[static_cast<std::size_t>(shown)] == detail::kListNotBegun ? at.start : counters[static_cast<std::size_t>(shown)];
             if (!numbers.isEmpty()) numbers += u'.';
             numbers += detail::ListNumber(value, at.style);
         }
@@ -561,7 +566,7 @@ private:
     bool inOutlineStyle_ = false;
     bool hasOutline_ = false;
     ListStyle outline_;
-    Counters outlineCounters_{};
+    Counters outlineCounters_;
     int pendingOutline_ = -1;
     std::vector<Repeated> repeats_;
     NoteNumbering footnotes_;

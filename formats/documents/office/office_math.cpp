@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/documents/office/office_math.h"
 
+#include "formats/documents/office/starmath.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 #include <vector>
@@ -8,73 +10,8 @@
 namespace gdx::fmt::detail {
 namespace {
 
-// An equation is a few dozen elements; a larger one keeps its first ones and its text within
-// this much.
-constexpr std::size_t kMaxNodes = 1 << 16;
-constexpr qsizetype kMaxText = 1 << 20;
+using Node = MathNode;
 
-struct Node {
-    QString name;   // the element's local name
-    QString value;  // its m:val, or the text of an m:t
-    bool hasValue = false;
-    QString attribute;  // MathML's display or mathvariant
-    std::vector<Node> children;
-};
-
-const QString kOfficeMath = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/math");
-
-bool IsMathMlNamespace(QStringView ns) { return ns == u"http://www.w3.org/1998/Math/MathML"; }
-
-class Reader {
-public:
-    Reader(ZipContainer::XmlStream& stream, bool (*inNamespace)(QStringView)) : stream_(stream), inNamespace_(inNamespace) {}
-
-    // The element just started, with what it holds.
-    Node Read() {
-        Node root = Start();
-        std::vector<Node*> open = {&root};
-        for (int depth = 1; depth > 0;) {
-            const auto token = stream_.Next();
-            if (token == QXmlStreamReader::Invalid) break;
-            if (token == QXmlStreamReader::StartElement) {
-                ++depth;
-                const bool kept = nodes_ < kMaxNodes && open.back() && inNamespace_(stream_.Xml().namespaceUri());
-                open.push_back(kept ? &open.back()->children.emplace_back(Start()) : nullptr);
-                nodes_ += kept;
-            } else if (token == QXmlStreamReader::EndElement) {
-                --depth;
-                open.pop_back();
-            } else if (token == QXmlStreamReader::Characters && open.back() && text_ < kMaxText &&
-                       (open.back()->name == u"t" || !inNamespace_(kOfficeMath))) {
-                const QStringView text = stream_.Xml().text();
-                open.back()->value += text;
-                text_ += text.size();
-            }
-        }
-        return root;
-    }
-
-private:
-    Node Start() {
-        QXmlStreamReader& xml = stream_.Xml();
-        Node node;
-        node.name = xml.name().toString();
-        for (const QXmlStreamAttribute& a : xml.attributes()) {
-            if (a.name() == u"val" && IsOfficeMathNamespace(a.namespaceUri())) {
-                node.value = a.value().left(64).toString();
-                node.hasValue = true;
-            } else if (a.namespaceUri().isEmpty() && (a.name() == u"display" || a.name() == u"mathvariant")) {
-                node.attribute = a.value().left(64).toString();  // MathML's
-            }
-        }
-        return node;
-    }
-
-    ZipContainer::XmlStream& stream_;
-    bool (*inNamespace_)(QStringView);
-    std::size_t nodes_ = 0;
-    qsizetype text_ = 0;
-};
 
 const Node* Child(const Node& node, QStringView name) {
     for (const Node& child : node.children)
@@ -335,6 +272,18 @@ Node FromMathMl(const Node& m) {
     return Element(QStringLiteral("e"), FromMathMlChildren(m));  // mrow, mstyle, mpadded, math, ...
 }
 
+
+const MathNode* StarMathAnnotation(const MathNode& root) {
+    std::vector<const MathNode*> open = {&root};
+    while (!open.empty()) {
+        const MathNode* node = open.back();
+        open.pop_back();
+        if (node->name == u"annotation" && node->attribute.startsWith(QStringLiteral("StarMath"))) return node;
+        for (const MathNode& child : node->children) open.push_back(&child);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool IsOfficeMathNamespace(QStringView ns) {
@@ -342,8 +291,9 @@ bool IsOfficeMathNamespace(QStringView ns) {
            ns == u"http://purl.oclc.org/ooxml/officeDocument/math";
 }
 
-QString ReadOfficeMath(ZipContainer::XmlStream& stream) {
-    const Node root = Reader(stream, IsOfficeMathNamespace).Read();
+bool IsMathMlNamespace(QStringView ns) { return ns == u"http://www.w3.org/1998/Math/MathML"; }
+
+QString RenderOfficeMath(const MathNode& root) {
     if (root.name != u"oMathPara") return Content(&root);
     QStringList lines;
     for (const Node& child : root.children)
@@ -351,15 +301,13 @@ QString ReadOfficeMath(ZipContainer::XmlStream& stream) {
     return lines.join(u'\n');
 }
 
-}  // namespace gdx::fmt::detail
-
-namespace gdx::fmt::detail {
-
-QString ReadMathMl(ZipContainer::XmlStream& stream, bool& display) {
-    const Node root = Reader(stream, IsMathMlNamespace).Read();
-    display = root.attribute == u"block";
+QString RenderMathMl(const MathNode& root) {
     const Node converted = FromMathMl(root);
-    return Content(&converted);
+    const QString text = Content(&converted);
+    if (!text.isEmpty()) return text;
+    // A formula may keep only its StarMath source, its MathML left empty.
+    const Node* source = StarMathAnnotation(root);
+    return source ? RenderOfficeMath(ReadStarMath(source->value)) : text;
 }
 
 }  // namespace gdx::fmt::detail

@@ -4,6 +4,7 @@
 #include "formats/charset/charset_symbol_fonts.h"
 #include "formats/documents/common/list_numbering.h"
 #include "formats/documents/common/rtf_text_sink.h"
+#include "formats/documents/office/office_math.h"
 
 #include <QStringLiteral>
 #include <algorithm>
@@ -23,9 +24,13 @@ constexpr std::size_t kMaxFontNameLength = 256;
 constexpr std::size_t kMaxLevelTextLength = 64;
 constexpr std::int64_t kMaxParameter = 1'000'000'000;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// An equation is a few dozen elements; a larger one keeps its first ones and its text within
+// these.
+constexpr std::size_t kMaxMathNodes = 1 << 16;
+constexpr std::size_t kMaxMathText = 1 << 20;
 
 enum class Destination : std::uint8_t {
-    Text, FontTable, ListTable, LevelText, ListOverrides, Skip
+    Text, FontTable, ListTable, LevelText, ListOverrides, Math, Skip
 };
 
 struct Group {
@@ -47,7 +52,7 @@ enum class Word : std::uint8_t {
     Uc, U, Bin, Par, SoftPar, Cell, Line, Tab, FontTable, Skip, Symbol, Hidden, Deleted,
     Footnote, FootnoteMark, ListText, ListNumber, ListLevelNumber, ListTable, List, ListLevel,
     LevelStyle, LevelStart, LevelText, ListId, ListOverrideTable, Upr, Ud, ShapeInstructions,
-    ShapeText, Keep,
+    ShapeText, Keep, Math,
 };
 
 struct WordInfo {
@@ -81,16 +86,17 @@ const std::unordered_map<std::string_view, WordInfo>& Words() {
             {"listid", {Word::ListId}}, {"listoverridetable", {Word::ListOverrideTable}},
             {"upr", {Word::Upr}}, {"ud", {Word::Ud}}, {"shpinst", {Word::ShapeInstructions}},
             {"shptxt", {Word::ShapeText}}, {"fldrslt", {Word::Keep}},
+            {"mmath", {Word::Math}},
         };
         // Destinations whose text is not part of the document's body.
         for (std::string_view name :
              {"colortbl", "stylesheet", "info", "pict", "object", "header", "headerl", "headerr",
               "headerf", "footer", "footerl", "footerr", "footerf", "annotation",
               "filetbl", "revtbl", "rsidtbl", "fldinst", "listname", "levelnumbers",
-              "xe", "tc", "txe", "sp", "sn", "sv", "nonshppict", "shprslt", "themedata",
+              "xe", "tc", "txe", "sp", "sn", "sv", "nonshppict", "nonesttables", "shprslt", "themedata",
               "colorschememapping", "datastore", "latentstyles", "generator", "bkmkstart",
               "bkmkend", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn",
-              "pn", "pnseclvl"})
+              "pn", "pnseclvl", "mmathPict"})
             w.emplace(name, WordInfo{Word::Skip});
         return w;
     }();
@@ -214,10 +220,15 @@ private:
             for (char c : run) LevelTextUnit(static_cast<std::uint8_t>(c));
             return;
         }
-        if (destination != Destination::Text) return;
+        if (destination != Destination::Text && destination != Destination::Math) return;
         const std::size_t skipped = std::min<std::size_t>(static_cast<std::size_t>(skip_), run.size());
         skip_ -= static_cast<int>(skipped);
         run.remove_prefix(skipped);
+        if (destination == Destination::Math) {
+            // An equation's text is ASCII or \uN; a stray byte above ASCII is taken as Latin-1.
+            for (char c : run) MathText(static_cast<std::uint8_t>(c));
+            return;
+        }
         if (run.empty() || !Visible()) return;
         BeforeText();
         const Font& font = CurrentFont();
@@ -294,11 +305,13 @@ private:
             return Fail(NestedTooDeeplyMessage());
         stack_.push_back(stack_.empty() ? Group{} : Top());
         skip_ = 0;
+        if (mathDepth_ > 0) math_.emplace_back();
     }
 
     void CloseGroup() {
         const Group closed = Top();
         if (closed.destination == Destination::FontTable) FinishFontEntry();
+        if (mathDepth_ > 0) CloseMathGroup(closed.destination == Destination::Skip);
         stack_.pop_back();
         skip_ = 0;
         done_ = stack_.empty();  // the document's own group is closed: the rest is not RTF
@@ -312,7 +325,9 @@ private:
         ++pos_;
         if (c == '\'') return HexEscape();
         if (Top().destination == Destination::Skip) return;
-        if (c == '*') Star();
+        if (c == '*') {
+            if (Top().destination != Destination::Math) Star();  // in an equation every element is starred or not alike
+        }
         else if (c == '\\' || c == '{' || c == '}') Text(static_cast<std::uint8_t>(c));
         else if (c == '~') Unicode(0x00A0);
         else if (c == '_') Unicode(0x2011);
@@ -321,12 +336,20 @@ private:
 
     // \* marks a destination a reader may skip when it does not know it; the ones that hold
     // the document's own text (a field's shown result, a text box...) are read.
+    // A \* anywhere else than at the start of a group marks nothing, as word processors read it.
     void Star() {
+        if (!AtGroupStart(pos_ - 2)) return;
         std::size_t end = pos_;
         if (end < in_.size() && in_[end] == '\\') ++end;
         const std::size_t start = end;
         while (end < in_.size() && end - start <= kMaxWordLength && IsLetter(in_[end])) ++end;
         if (!KeptAfterStar(in_.substr(start, end - start))) Top().destination = Destination::Skip;
+    }
+
+    // Whether only line ends stand between `at` and the "{" that opened the current group.
+    bool AtGroupStart(std::size_t at) const {
+        while (at > 0 && (in_[at - 1] == '\r' || in_[at - 1] == '\n')) --at;
+        return at > 0 && in_[at - 1] == '{';
     }
 
     void HexEscape() {
@@ -351,6 +374,7 @@ private:
         }
         if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;  // the delimiter belongs to the word
         if (negative) parameter = -parameter;
+        if (Top().destination == Destination::Math && name != "bin") return MathWord(name, hasParameter, parameter);
         const auto found = Words().find(name);
         if (found == Words().end()) return;
         Dispatch(found->second, hasParameter, parameter);
@@ -368,6 +392,7 @@ private:
         case Destination::ListTable: return ListTableWord(info.word, number);
         case Destination::LevelText: return LevelTextWord(info.word, number);
         case Destination::ListOverrides: return ListOverrideWord(info.word, number);
+        case Destination::Math: return;  // ControlWord gives an equation's words to MathWord
         case Destination::Skip:
             // Inside \upr and \shpinst only \ud and \shptxt bring the text back.
             if ((info.word == Word::Ud || info.word == Word::ShapeText) && Top().resume != Destination::Skip)
@@ -409,6 +434,7 @@ private:
         case Word::Upr:
         case Word::ShapeInstructions: top.resume = top.destination; top.destination = Destination::Skip; break;
         case Word::FontTable: top.destination = Destination::FontTable; break;
+        case Word::Math: BeginEquation(); break;
         case Word::Skip: top.destination = Destination::Skip; break;
         default: break;
         }
@@ -515,7 +541,7 @@ private:
     }
 
     void UnicodeEscape(int parameter) {
-        if (Top().destination != Destination::Text) return;
+        if (Top().destination != Destination::Text && Top().destination != Destination::Math) return;
         // RTF gives units above 32767 as negative numbers; anything outside 16 bits is no unit.
         char16_t unit = QChar::ReplacementCharacter;
         if (parameter >= -32768 && parameter <= 65535)
@@ -530,6 +556,7 @@ private:
             --skip_;
             return;
         }
+        if (Top().destination == Destination::Math) return MathText(unit);
         if (Top().destination != Destination::Text || !Visible()) return;
         BeforeText();
         const Font& font = CurrentFont();
@@ -561,6 +588,109 @@ private:
         fontCodePage_.clear();
     }
 
+    // An equation (\mmath) holds Office Math's elements as groups, each named by its first
+    // control word with an "m" in front ({\msSup{\me{\mr x}}{\msup{\mr 2}}}), the value of a
+    // property as its text ({\mchr \u8721?}). It is read into a tree and given in the
+    // calculator's notation, as a .docx's equation is; the picture Word adds for other readers
+    // (\mmathPict) is left out.
+    void BeginEquation() {
+        if (!Visible()) {
+            Top().destination = Destination::Skip;
+            return;
+        }
+        Top().destination = Destination::Math;
+        mathDepth_ = stack_.size();
+        math_.assign(1, detail::MathNode{});
+        mathNodes_ = 0;
+        mathText_ = 0;
+    }
+
+    void MathWord(std::string_view name, bool hasParameter, std::int64_t parameter) {
+        detail::MathNode& node = math_.back();
+        if (name == "u") return UnicodeEscape(static_cast<int>(std::clamp<std::int64_t>(parameter, -kMaxParameter, kMaxParameter)));
+        if (name == "uc") {
+            Top().uc = static_cast<int>(std::clamp<std::int64_t>(parameter, 0, 16));
+        } else if (name == "mmathPict") {
+            Top().destination = Destination::Skip;
+        } else if (node.name.isEmpty() && name.size() > 1 && name[0] == 'm') {
+            node.name = QString::fromLatin1(name.substr(1));
+            node.hasValue = node.name.endsWith(QStringLiteral("Chr"));  // an empty one shows none
+        } else if (node.name == u"r" && (name == "msty" || name == "mnor")) {
+            // A run's style: 0 (or \mnor, ordinary text) upright, as in sin or lim; else italic.
+            detail::MathNode style;
+            style.name = QStringLiteral("sty");
+            style.value = name == "mnor" || (hasParameter && parameter == 0) ? QStringLiteral("p") : QStringLiteral("i");
+            style.hasValue = true;
+            detail::MathNode properties;
+            properties.name = QStringLiteral("rPr");
+            properties.children.push_back(std::move(style));
+            std::erase_if(node.children, [](const detail::MathNode& c) { return c.name == u"rPr"; });
+            node.children.push_back(std::move(properties));
+        }
+    }
+
+    void MathText(char16_t unit) {
+        if (mathText_ >= kMaxMathText) return;
+        ++mathText_;
+        AddMathText(math_.back(), QString(QChar(unit)));
+    }
+
+    // A run's text is its m:t; any other element's text is its value.
+    static void AddMathText(detail::MathNode& node, const QString& text) {
+        if (text.isEmpty()) return;
+        if (node.name != u"r") {
+            node.value += text;
+            node.hasValue = node.hasValue || !node.name.isEmpty();
+            return;
+        }
+        const auto t = std::find_if(node.children.begin(), node.children.end(),
+                                    [](const detail::MathNode& c) { return c.name == u"t"; });
+        if (t != node.children.end()) {
+            t->value += text;
+            return;
+        }
+        detail::MathNode run;
+        run.name = QStringLiteral("t");
+        run.value = text;
+        node.children.push_back(std::move(run));
+    }
+
+    // The group just closing, inside an equation: a named element joins the one around it,
+    // a group that only sets formatting ({\i ...}) gives it what it holds.
+    void CloseMathGroup(bool skipped) {
+        if (stack_.size() == mathDepth_) return FinishEquation();
+        if (math_.size() < 2) return;
+        detail::MathNode node = std::move(math_.back());
+        math_.pop_back();
+        if (skipped) return;
+        detail::MathNode& parent = math_.back();
+        if (!node.name.isEmpty()) {
+            if (mathNodes_ < kMaxMathNodes) parent.children.push_back(std::move(node)), ++mathNodes_;
+            return;
+        }
+        AddMathText(parent, node.value);
+        for (detail::MathNode& child : node.children) parent.children.push_back(std::move(child));
+    }
+
+    // A display equation (m:oMathPara) is a paragraph of its own, each of its lines a line.
+    void FinishEquation() {
+        mathDepth_ = 0;
+        if (math_.empty()) return;
+        const detail::MathNode root = std::move(math_.front());
+        math_.clear();
+        Top().destination = Destination::Text;
+        for (const detail::MathNode& equation : root.children) {
+            const QString text = detail::RenderOfficeMath(equation);
+            if (text.isEmpty()) continue;
+            BeforeText();
+            if (equation.name == u"oMathPara") Out().SoftParagraphEnd();
+            for (QChar c : text) {
+                if (c == u'\n') Out().LineBreak();
+                else Out().Unicode(c.unicode());
+            }
+        }
+    }
+
     std::string_view in_;
     RtfText& out_;
     TextBudget budget_;  // the body's and the notes' text together
@@ -586,6 +716,11 @@ private:
     int marks_ = 0;          // automatic footnote marks in the body so far
     int notesBegun_ = 0;     // footnotes so far; the current one's number
     bool noteNeedsMark_ = false;
+    // The equation being read: the open elements, innermost last; 0 outside one.
+    std::size_t mathDepth_ = 0;
+    std::vector<detail::MathNode> math_;
+    std::size_t mathNodes_ = 0;
+    std::size_t mathText_ = 0;
 };
 
 }  // namespace

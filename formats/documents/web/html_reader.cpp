@@ -83,7 +83,7 @@ int ListStyle(const QString& type) {
 struct List {
     bool numbered = false;
     int style = 0;
-    int counter = 0;  // the number of the last item; 0 before the first
+    int counter = detail::kListNotBegun;  // the number of the last item
     int start = 1;
 };
 

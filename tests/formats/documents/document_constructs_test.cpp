@@ -262,6 +262,21 @@ TEST(DocumentConstructs, DocxNumbersAreTheOnesWordShows) {
                       Level(0, "bullet", "\xEF\x82\xB7", "<w:rPr><w:rFonts w:ascii=\"Symbol\"/></w:rPr>") +
                       "</w:abstractNum>" + Num(4, 1)),
          "\xC2\xB7 dot"},
+        {"Word's \"o\" bullet in Courier New, a small circle",
+         Numbered(P("circle", NumPr(5, 0)),
+                  "<w:abstractNum w:abstractNumId=\"2\">" +
+                      Level(0, "bullet", "o", "<w:rPr><w:rFonts w:ascii=\"Courier New\"/></w:rPr>") + "</w:abstractNum>" +
+                      Num(5, 2)),
+         "\xC2\xB7 circle"},
+        {"ordinal numbers",
+         Numbered(P("a", NumPr(6, 0)) + P("b", NumPr(6, 0)) + P("c", NumPr(6, 0)),
+                  "<w:abstractNum w:abstractNumId=\"3\">" + Level(0, "ordinal", "%1") + "</w:abstractNum>" + Num(6, 3)),
+         "1st a\n2nd b\n3rd c"},
+        {"a list restarted by another number goes on in the first",
+         Numbered(P("a", NumPr(1, 0)) + P("b", NumPr(1, 0)) + P("again", NumPr(2, 0)) + P("on", NumPr(1, 0)),
+                  kDecimalList + Num(1, 0) +
+                      Num(2, 0, "<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"1\"/></w:lvlOverride>")),
+         "1. a\n2. b\n1. again\n2. on"},
     });
 }
 
@@ -304,6 +319,45 @@ TEST(DocumentConstructs, OpenDocumentNumbersAreTheOnesTheWordProcessorShows) {
              ListStyle("B", "<text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"\xEF\x82\xB7\">"
                             "<style:text-properties style:font-name=\"Symbol\"/></text:list-level-style-bullet>")),
          "\xC2\xB7 dot"},
+        {"an .odt item under a list header begins the level above it",
+         Odt("<text:list text:style-name=\"H\"><text:list-header><text:p>head</text:p><text:list>" + Item("deep") +
+                 "</text:list></text:list-header>" + Item("next") + "</text:list>",
+             ListStyle("H", "<text:list-level-style-number text:level=\"1\" style:num-format=\"1\" style:num-suffix=\".\"/>"
+                            "<text:list-level-style-number text:level=\"2\" style:num-format=\"1\" style:num-suffix=\".\"/>")),
+         "head\n1. deep\n2. next"},
+    });
+}
+
+// A list may start at 0 (or below): it counts on from there, as word processors show it.
+TEST(DocumentConstructs, ListsStartingAtZeroCountFromZero) {
+    const std::string fromZero = "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"0\"/>"
+                                 "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>";
+    const std::string rtfList = "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat0"
+                                "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}\\listid7}}"
+                                "{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}";
+    ExpectTexts({
+        {"a .docx list from 0",
+         Numbered(P("a", NumPr(1, 0)) + P("b", NumPr(1, 0)) + P("c", NumPr(1, 0)), fromZero + Num(1, 0)),
+         "0. a\n1. b\n2. c"},
+        {"a .docx list from -1", Numbered(P("a", NumPr(1, 0)) + P("b", NumPr(1, 0)) + P("c", NumPr(1, 0)),
+                                          "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"-1\"/>"
+                                          "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>" +
+                                              Num(1, 0)),
+         "-1. a\n0. b\n1. c"},
+        {"an RTF list from 0", "{\\rtf1\\ansi" + rtfList + "\\pard\\ls1 a\\par b\\par c\\par}", "0. a\n1. b\n2. c"},
+        {"an .odt list from 0",
+         Odt("<text:list text:style-name=\"Z\">" + Item("a") + Item("b") + Item("c") + "</text:list>",
+             ListStyle("Z", "<text:list-level-style-number text:level=\"1\" style:num-format=\"1\" "
+                            "style:num-suffix=\".\" text:start-value=\"0\"/>")),
+         "0. a\n1. b\n2. c"},
+        {"an .odt item restarted at 1 in a list from 5",
+         Odt("<text:list text:style-name=\"F\">" + Item("a") + "<text:list-item text:start-value=\"1\"><text:p>b</text:p>"
+             "</text:list-item>" + Item("c") + "</text:list>",
+             ListStyle("F", "<text:list-level-style-number text:level=\"1\" style:num-format=\"1\" "
+                            "style:num-suffix=\".\" text:start-value=\"5\"/>")),
+         "5. a\n1. b\n2. c"},
+        {"an HTML list from 0", "<html><body><ol start=\"0\"><li>a</li><li>b</li><li>c</li></ol></body></html>",
+         "0. a\n1. b\n2. c"},
     });
 }
 
@@ -348,6 +402,108 @@ TEST(DocumentConstructs, EquationsAreOneLineInTheCalculatorsNotation) {
         {"a display equation between paragraphs", Docx(P("Before:") + Display(R("x=2")) + P("after.")),
          "Before:\nx=2\nafter."},
     });
+}
+
+// Word's equations in RTF: Office Math's elements as groups ({\msSup ...}), a property's value
+// as its text ({\mchr \u8721?}), and a picture of the equation for other readers.
+std::string RtfMath(const std::string& before, const std::string& math, const std::string& after = {}) {
+    return "{\\rtf1\\ansi " + before + "{\\mmath" + math + "}" + after + "\\par}";
+}
+std::string RtfR(const std::string& text) { return "{\\mr " + text + "}"; }
+std::string RtfM(const std::string& tag, const std::string& inner) { return "{\\m" + tag + " " + inner + "}"; }
+std::string RtfDisplay(const std::string& math) {
+    return "{\\*\\moMathPara{\\*\\moMath " + math + "}}{\\mmathPict{\\*\\shppict{\\pict\\pngblip 89504e47}}}";
+}
+
+TEST(DocumentConstructs, RtfEquationsAreOneLineInTheCalculatorsNotation) {
+    const std::string root =
+        RtfM("rad", "{\\mradPr{\\mdegHide on}}{\\mdeg}" +
+                        RtfM("e", RtfM("sSup", RtfM("e", RtfR("b")) + RtfM("sup", RtfR("2"))) + RtfR("\\u8722-4ac")));
+    const std::string matrix =
+        RtfM("d", "{\\mdPr{\\mbegChr [}{\\mendChr ]}}" +
+                      RtfM("e", RtfM("m", RtfM("mr", RtfM("e", RtfR("1")) + RtfM("e", RtfR("2"))) +
+                                              RtfM("mr", RtfM("e", RtfR("3")) + RtfM("e", RtfR("4"))))));
+    ExpectTexts({
+        {"a root, a square and implicit products", RtfMath("", RtfDisplay(root)),
+         "\xE2\x88\x9A(b\xC2\xB2-4\xC2\xB7" "a\xC2\xB7" "c)"},
+        {"a fraction in a sentence",
+         RtfMath("so ", "{\\*\\moMath " + RtfM("f", RtfM("num", RtfR("a+b")) + RtfM("den", RtfR("c"))) + "}", " is it"),
+         "so (a+b)/(c) is it"},
+        {"a power and a subscript, the runs in italics",
+         RtfMath("", RtfDisplay(RtfM("sSup", RtfM("e", "{\\i" + RtfR("x") + "}") + RtfM("sup", RtfR("n+1"))) + RtfR("+") +
+                                RtfM("sSub", RtfM("e", RtfR("\\msty2 x")) + RtfM("sub", RtfR("1"))))),
+         "x^(n+1)+x_1"},
+        {"an integral with its limits and variable",
+         RtfMath("", RtfDisplay(RtfM("nary", RtfM("sub", RtfR("a")) + RtfM("sup", RtfR("b")) +
+                                                 RtfM("e", RtfR("\\msty0 f") + RtfM("d", RtfM("e", RtfR("x"))) + RtfR("dx"))))),
+         "\xE2\x88\xAB(f(x),x,a,b)"},
+        {"a sum with its index",
+         RtfMath("", RtfDisplay(RtfM("nary", "{\\mnaryPr{\\mchr \\u8721?}}" + RtfM("sub", RtfR("k=1")) +
+                                                 RtfM("sup", RtfR("n")) +
+                                                 RtfM("e", RtfM("sSup", RtfM("e", RtfR("k")) + RtfM("sup", RtfR("2"))))))),
+         "\xCE\xA3(k\xC2\xB2,k,1,n)"},
+        {"a matrix", RtfMath("", RtfDisplay(matrix)), "[1,2;3,4]"},
+        {"a function, upright, and Greek letters",
+         RtfMath("", RtfDisplay(RtfM("func", RtfM("fName", RtfR("\\mnor sin")) + RtfM("e", RtfR("\\u952?"))) +
+                                RtfR("\\u8804?\\u960?"))),
+         "sin(\xCE\xB8)\xE2\x89\xA4\xCF\x80"},
+        {"a display equation between paragraphs, its picture left out",
+         "{\\rtf1\\ansi Before:\\par {\\mmath" + RtfDisplay(RtfR("x=2")) + "}\\par after.\\par}", "Before:\nx=2\nafter."},
+        {"two equations in one display, a line each",
+         RtfMath("", "{\\*\\moMathPara{\\*\\moMath" + RtfR("a=1") + "}{\\*\\moMath" + RtfR("b=2") + "}}"), "a=1\nb=2"},
+        {"the picture written after the equation's group", RtfMath("x ", "{\\*\\moMath" + RtfR("y") + "}",
+                                                                   "{\\mmathPict{\\*\\shppict{\\pict\\pngblip 89504e47}}} z"),
+         "x y z"},
+        {"a hidden equation", "{\\rtf1\\ansi shown{\\v {\\mmath{\\*\\moMath{\\mr x}}}}\\par}", "shown"},
+    });
+}
+
+// An OpenDocument text whose formula object keeps only its StarMath source, the MathML empty.
+std::string OdtStarMath(const std::string& before, const std::string& source, const std::string& after) {
+    const std::string ns = kOdfNamespaces + " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
+                                            " xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
+    return ZipBytes({{"mimetype", "application/vnd.oasis.opendocument.text"},
+                     {"content.xml", "<office:document-content" + ns + "><office:body><office:text><text:p>" + before +
+                                         "<draw:frame><draw:object xlink:href=\"./Object 1\"/></draw:frame>" + after +
+                                         "</text:p></office:text></office:body></office:document-content>"},
+                     {"Object 1/content.xml",
+                      "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><semantics><mrow/>"
+                      "<annotation encoding=\"StarMath 5.0\">" + source + "</annotation></semantics></math>"}});
+}
+
+TEST(DocumentConstructs, FormulasWithOnlyTheirStarMathSourceAreRead) {
+    const struct {
+        const char* source;
+        const char* expected;
+    } formulas[] = {
+        {"sqrt{b^2 - 4 a c}", "\xE2\x88\x9A(b\xC2\xB2-4\xC2\xB7" "a\xC2\xB7" "c)"},
+        {"{a+b} over c", "(a+b)/(c)"},
+        {"x^{n+1} + x_1", "x^(n+1)+x_1"},
+        {"int from a to b f(x) dx", "\xE2\x88\xAB(f(x),x,a,b)"},
+        {"sum from{k=1} to n k^2", "\xCE\xA3(k\xC2\xB2,k,1,n)"},
+        {"left[ matrix{1 # 2 ## 3 # 4} right]", "[1,2;3,4]"},
+        {"sin(%theta) &lt;= %pi", "sin(\xCE\xB8)\xE2\x89\xA4\xCF\x80"},
+        {"nroot{3}{x} cdot -y", "root(x,3)\xC2\xB7\xE2\x88\x92y"},
+        {"}} x {{", "x"},
+    };
+    std::vector<std::string> expected;  // each in a sentence, where the formula stands
+    for (const auto& f : formulas) expected.push_back(std::string("so ") + f.expected + " it");
+    std::vector<Case> cases;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        cases.push_back({formulas[i].source, OdtStarMath("so ", formulas[i].source, " it"), expected[i].c_str()});
+    ExpectTexts(cases);
+}
+
+TEST(DocumentConstructs, AStarMathFormulaNestedBeyondReasonIsReadInTime) {
+    std::string deep;
+    for (int i = 0; i < 20000; ++i) deep += "sqrt{";
+    deep += "x";
+    QElapsedTimer timer;
+    timer.start();
+    const LoadedText read = LoadText(OdtStarMath("", deep, ""));
+    EXPECT_LT(timer.elapsed(), 2000);
+    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    EXPECT_NE(Shown(read).find('x'), std::string::npos);
 }
 
 // The same equations as Office Math (.docx) and as MathML formula objects (.odt).
