@@ -6,9 +6,7 @@ namespace gdx::fmt::detail {
 DocumentText::DocumentText(Unmapped& unmapped)
     : unmapped_(unmapped), body_(unmapped, budget_), notes_(notesUnmapped_, budget_) {}
 
-void DocumentText::Text(QStringView text) {
-    for (QChar c : text) Out().Unicode(c.unicode());
-}
+void DocumentText::Text(QStringView text) { Out().UnicodeText(text); }
 
 void DocumentText::Char(char16_t c) { Out().Unicode(c); }
 
