@@ -9,7 +9,11 @@
 #include <QSet>
 #include <QStringList>
 #include <QUrl>
+#include <atomic>
+#include <exception>
 #include <map>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace gdx::fmt {
@@ -248,6 +252,90 @@ bool IsTitlePage(const DocumentModel& model, std::size_t from, const Package& pa
     return true;
 }
 
+// One page of the book in reading order: its bytes until it is parsed, then its own text.
+struct Page {
+    std::string bytes;
+    const ChapterAnchors* anchors = nullptr;
+    DocumentModel model;
+    QString error;
+    std::exception_ptr failure;  // what the parse threw, to be thrown again on the caller's thread
+};
+
+// The pages held at once: a batch is read, parsed and joined to the book before the next is
+// read, so that a book is never held whole as its pages' bytes and their trees.
+constexpr std::size_t kBatchBytes = std::size_t{8} << 20;
+
+// The next batch of pages from spine[at] on, `at` moved behind it; false, with `error`, at a
+// page that cannot be read (the batch holds the pages in front of it).
+bool ReadBatch(const ZipContainer& zip, const QStringList& spine, qsizetype& at,
+               const std::map<QString, ChapterAnchors>& anchors, std::vector<Page>& batch, QString& error) {
+    static const ChapterAnchors none;
+    std::size_t bytes = 0;
+    for (; at < spine.size() && bytes < kBatchBytes; ++at) {
+        Page& page = batch.emplace_back();
+        if (!ReadFile(zip, spine[at], page.bytes, error)) {
+            batch.pop_back();
+            return false;
+        }
+        bytes += page.bytes.size();
+        const auto pageAnchors = anchors.find(spine[at]);
+        page.anchors = pageAnchors == anchors.end() ? &none : &pageAnchors->second;
+    }
+    return true;
+}
+
+void ParsePage(Page& page, const Package& package) {
+    try {
+        if (AddHtml(page.bytes, page.model, page.error, *page.anchors) && IsTitlePage(page.model, 0, package))
+            page.model.blocks.clear();
+    } catch (...) {
+        page.failure = std::current_exception();
+    }
+    page.bytes = std::string();  // its text is in the model now
+}
+
+// Parses the pages, on two threads when there is enough to parse: the HTML parser is most
+// of the time of reading a book, and the pages do not depend on each other. The parser and
+// the walk keep nothing from page to page, so each page is parsed into a model of its own.
+void ParsePages(std::vector<Page>& pages, const Package& package) {
+    constexpr std::size_t kWorthASecondThread = std::size_t{256} << 10;
+    std::size_t total = 0;
+    for (const Page& page : pages) total += page.bytes.size();
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < pages.size();) ParsePage(pages[i], package);
+    };
+    std::thread second;
+    if (pages.size() > 1 && total >= kWorthASecondThread) {
+        try {
+            second = std::thread(work);
+        } catch (const std::system_error&) {
+            // No thread to be had: this one parses every page.
+        }
+    }
+    work();
+    if (second.joinable()) second.join();
+}
+
+// Joins the parsed pages to the book in reading order; false, with `error`, at the first
+// page that failed or once the book's text passes its budget.
+bool JoinPages(std::vector<Page>& pages, DocumentModel& model, QString& error) {
+    for (Page& page : pages) {
+        if (page.failure) std::rethrow_exception(page.failure);
+        if (!page.error.isEmpty()) {
+            error = page.error;
+            return false;
+        }
+        if (!model.budget.Take(page.model.budget.Used())) {
+            error = TooMuchTextMessage();
+            return false;
+        }
+        model.blocks.insert(model.blocks.end(), std::make_move_iterator(page.model.blocks.begin()),
+                            std::make_move_iterator(page.model.blocks.end()));
+    }
+    return true;
+}
+
 }  // namespace
 
 bool IsEpub(const ZipContainer& zip) {
@@ -271,15 +359,13 @@ LoadedText ReadEpub(const ZipContainer& zip, ChapterMode chapters) {
     for (const ContentsEntry& entry : entries) anchors[entry.path].try_emplace(entry.fragment, entry.title);
 
     DocumentModel model;
-    const ChapterAnchors none;
-    for (const QString& page : package.spine) {
-        std::string bytes;
-        if (!ReadFile(zip, page, bytes, error)) return {{}, {}, error};
-        const auto pageAnchors = anchors.find(page);
-        const std::size_t from = model.blocks.size();
-        if (!AddHtml(bytes, model, error, pageAnchors == anchors.end() ? none : pageAnchors->second))
-            return {{}, {}, error};
-        if (IsTitlePage(model, from, package)) model.blocks.resize(from);
+    for (qsizetype at = 0; at < package.spine.size();) {
+        std::vector<Page> batch;
+        QString readError;
+        const bool read = ReadBatch(zip, package.spine, at, anchors, batch, readError);
+        ParsePages(batch, package);
+        if (!JoinPages(batch, model, error)) return {{}, {}, error};
+        if (!read) return {{}, {}, readError};  // behind the pages in front of it
     }
     return WriteDocument(model, chapters);
 }
