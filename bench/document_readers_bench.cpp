@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading a long book (300 chapters, an RTF of about 11 MB) as RTF, OpenDocument Text and
-// Office Open XML: bytes per second are those of the text read (the same book in all three,
-// about 6.4 MB), so that the formats compare; "file MB" is the document's own size.
+// Reading a long book (300 chapters, an RTF of about 11 MB) as RTF, OpenDocument Text,
+// Office Open XML, one HTML page, Markdown and an EPUB: bytes per second are those of the
+// text read (the same book in all of them, about 6.4 MB), so that the formats compare;
+// "file MB" is the document's own size.
 #include <benchmark/benchmark.h>
 
 #include "bench/generated_books.h"
@@ -13,13 +14,14 @@ namespace {
 
 using gdx::bench::Chapter;
 
-template <std::string (*Make)(const std::vector<Chapter>&)>
+// Markdown is told by the file's name, everything else by its content.
+template <std::string (*Make)(const std::vector<Chapter>&), gdx::fmt::InputFormat from = gdx::fmt::InputFormat::Auto>
 void BM_ReadDocument(benchmark::State& state)
 {
     static const std::string bytes = Make(gdx::bench::LongBook());
     std::size_t text = 0;
     for (auto _ : state) {
-        const gdx::fmt::LoadedText read = gdx::fmt::LoadText(bytes);
+        const gdx::fmt::LoadedText read = gdx::fmt::LoadText(bytes, from);
         if (!read.error.isEmpty()) {
             state.SkipWithError(read.error.toStdString().c_str());
             return;
@@ -35,5 +37,10 @@ void BM_ReadDocument(benchmark::State& state)
 BENCHMARK_TEMPLATE(BM_ReadDocument, gdx::bench::BookRtf)->Name("BM_ReadRtf")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ReadDocument, gdx::bench::BookOdt)->Name("BM_ReadOdt")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ReadDocument, gdx::bench::BookDocx)->Name("BM_ReadDocx")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ReadDocument, gdx::bench::BookHtml)->Name("BM_ReadHtml")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ReadDocument, gdx::bench::BookMarkdown, gdx::fmt::InputFormat::Markdown)
+    ->Name("BM_ReadMarkdown")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ReadDocument, gdx::bench::BookEpub)->Name("BM_ReadEpub")->Unit(benchmark::kMillisecond);
 
 }  // namespace

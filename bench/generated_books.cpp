@@ -214,6 +214,95 @@ std::string BookDocx(const std::vector<Chapter>& book) {
     });
 }
 
+namespace {
+
+// A chapter's paragraphs as XHTML, italics in <em>, a footnote as an aside behind its paragraph.
+std::string ChapterHtml(const Chapter& chapter, int& notes) {
+    std::string html = "<h1>" + XmlEscaped(chapter.title) + "</h1>\n";
+    for (const Paragraph& paragraph : chapter.paragraphs) {
+        html += "<p>";
+        for (const Run& run : paragraph.runs)
+            html += run.italic ? "<em>" + XmlEscaped(run.text) + "</em>" : XmlEscaped(run.text);
+        std::string note;
+        if (!paragraph.footnote.empty()) {
+            const std::string n = std::to_string(++notes);
+            html += "<a href=\"#n" + n + "\" id=\"r" + n + "\"><sup>" + n + "</sup></a>";
+            note = "<aside id=\"n" + n + "\"><p>" + n + ". " + XmlEscaped(paragraph.footnote) + "</p></aside>\n";
+        }
+        html += "</p>\n" + note;
+    }
+    return html;
+}
+
+std::string XhtmlPage(const std::string& title, const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">"
+           "<head><meta charset=\"utf-8\"/><title>" + XmlEscaped(title) + "</title></head>\n<body>\n" + body +
+           "</body></html>\n";
+}
+
+}  // namespace
+
+std::string BookHtml(const std::vector<Chapter>& book) {
+    std::string body;
+    int notes = 0;
+    for (const Chapter& chapter : book) body += ChapterHtml(chapter, notes);
+    return XhtmlPage("The Keeper\u2019s Log", body);
+}
+
+std::string BookMarkdown(const std::vector<Chapter>& book) {
+    std::string md;
+    int notes = 0;
+    for (const Chapter& chapter : book) {
+        md += "# " + chapter.title + "\n\n";
+        for (const Paragraph& paragraph : chapter.paragraphs) {
+            for (const Run& run : paragraph.runs) {
+                // The sentence's closing space goes outside the emphasis, as Markdown wants it.
+                std::string text = run.text;
+                const bool space = !text.empty() && text.back() == ' ';
+                if (space) text.pop_back();
+                md += run.italic ? "*" + text + "*" + (space ? " " : "") : run.text;
+            }
+            if (!paragraph.footnote.empty()) md += "[^" + std::to_string(++notes) + "]";
+            md += "\n\n";
+            if (!paragraph.footnote.empty()) md += "[^" + std::to_string(notes) + "]: " + paragraph.footnote + "\n\n";
+        }
+    }
+    return md;
+}
+
+std::string BookEpub(const std::vector<Chapter>& book) {
+    std::string manifest, spine, navPoints;
+    test::ZipEntries pages;
+    int notes = 0;
+    for (std::size_t i = 0; i < book.size(); ++i) {
+        const std::string id = "c" + std::to_string(i + 1), file = "text/" + id + ".xhtml";
+        manifest += "<item id=\"" + id + "\" href=\"" + file + "\" media-type=\"application/xhtml+xml\"/>";
+        spine += "<itemref idref=\"" + id + "\"/>";
+        navPoints += "<navPoint id=\"p" + id + "\"><navLabel><text>" + XmlEscaped(book[i].title) +
+                     "</text></navLabel><content src=\"" + file + "\"/></navPoint>";
+        pages.emplace_back("OEBPS/" + file, XhtmlPage(book[i].title, ChapterHtml(book[i], notes)));
+    }
+    test::ZipEntries entries = {
+        {"mimetype", "application/epub+zip"},
+        {"META-INF/container.xml",
+         "<?xml version=\"1.0\"?><container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
+         "<rootfiles><rootfile full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/>"
+         "</rootfiles></container>"},
+        {"OEBPS/content.opf",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\" "
+         "unique-identifier=\"id\"><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>The Keeper\u2019s "
+         "Log</dc:title><dc:creator>A. Keeper</dc:creator><dc:identifier id=\"id\">keepers-log</dc:identifier>"
+         "<dc:language>en</dc:language></metadata><manifest><item id=\"ncx\" href=\"toc.ncx\" "
+         "media-type=\"application/x-dtbncx+xml\"/>" + manifest + "</manifest><spine toc=\"ncx\">" + spine +
+         "</spine></package>"},
+        {"OEBPS/toc.ncx",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\">"
+         "<head/><docTitle><text>The Keeper\u2019s Log</text></docTitle><navMap>" + navPoints + "</navMap></ncx>"},
+    };
+    entries.insert(entries.end(), pages.begin(), pages.end());
+    return test::ZipBytes(entries);
+}
+
 const std::vector<Chapter>& LongBook() {
     static const std::vector<Chapter> book = GenerateBook(300, 6'600'000);
     return book;

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A small driver for measuring a reader's time and peak memory as a whole process:
-//   read_document --write DIR   writes the benchmarks' book as book.rtf, book.odt, book.docx
+//   read_document --write DIR   writes the benchmarks' book as book.rtf, book.odt, book.docx,
+//                               book.html, book.md and book.epub
 //   read_document FILE          reads FILE as the editor's Open Text would and prints sizes
 #include "bench/generated_books.h"
 #include "formats/documents/text_file.h"
+
+#include <QString>
 
 #include <cstdio>
 #include <cstring>
@@ -28,7 +31,10 @@ int main(int argc, char** argv)
         const std::string dir = argv[2];
         const bool written = WriteFile(dir + "/book.rtf", gdx::bench::BookRtf(book)) &&
                              WriteFile(dir + "/book.odt", gdx::bench::BookOdt(book)) &&
-                             WriteFile(dir + "/book.docx", gdx::bench::BookDocx(book));
+                             WriteFile(dir + "/book.docx", gdx::bench::BookDocx(book)) &&
+                             WriteFile(dir + "/book.html", gdx::bench::BookHtml(book)) &&
+                             WriteFile(dir + "/book.md", gdx::bench::BookMarkdown(book)) &&
+                             WriteFile(dir + "/book.epub", gdx::bench::BookEpub(book));
         if (!written)
             std::fprintf(stderr, "read_document: cannot write into %s\n", argv[2]);
         return written ? 0 : 1;
@@ -45,7 +51,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "read_document: cannot read %s\n", argv[1]);
         return 1;
     }
-    const gdx::fmt::LoadedText read = gdx::fmt::OpenText(bytes);
+    const gdx::fmt::LoadedText read = gdx::fmt::OpenText(bytes, QString::fromLocal8Bit(argv[1]));  // Markdown by its name
     if (!read.error.isEmpty()) {
         std::fprintf(stderr, "read_document: %s\n", read.error.toLocal8Bit().constData());
         return 1;

@@ -5,6 +5,7 @@
 
 #include <QChar>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -45,49 +46,68 @@ const Utf8Forms& CodeUtf8()
             forms.form[c] = std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
             forms.plain[c] = forms.form[c] == code;
         }
+        forms.printablePlain = forms.plain['\r'] && forms.plain['\n'];
+        for (int c = 0x20; c < 0x7F; ++c)
+            forms.printablePlain = forms.printablePlain && forms.plain[c];
         return forms;
     }();
     return table;
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// The bytes of the sixteen at `at` that are neither printable ASCII, CR nor LF, one bit each.
+unsigned OtherThanPrintable(const char* at)
+{
+    // One more than a printable byte is 0x21 to 0x7F: the only values of a signed byte that
+    // are 0x21 or more (as in PrintableOrLineEnds).
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i outside = _mm_cmpgt_epi8(_mm_set1_epi8(0x21), _mm_add_epi8(block, _mm_set1_epi8(1)));
+    const __m128i lineEnd = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')),
+                                         _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(lineEnd, outside)));
+}
+#endif
+
+}  // namespace
+
 std::size_t PlainUtf8Run(std::string_view codes, std::size_t from)
 {
     const Utf8Forms& utf8 = CodeUtf8();
-    // When every printable ASCII code is its own UTF-8, eight bytes at a time while all are.
-    static const bool printablePlain = [&] {
-        for (int c = 0x20; c < 0x7F; ++c)
-            if (!utf8.plain[c])
-                return false;
-        return true;
-    }();
-    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
     std::size_t run = from;
-    while (run < codes.size()) {
-        if (std::uint64_t word; printablePlain && run + 8 <= codes.size()) {
-            std::memcpy(&word, codes.data() + run, 8);
-            const std::uint64_t del = word ^ (0x7F * ones);
-            if (((word | ((word - 0x20 * ones) & ~word) | ((del - ones) & ~del)) & highs) == 0) {
-                run += 8;
-                continue;
+#if defined(__SSE2__)
+    // Only the bytes the quick look cannot settle are looked up.
+    if (utf8.printablePlain) {
+        for (; run + 16 <= codes.size(); run += 16) {
+            for (unsigned others = OtherThanPrintable(codes.data() + run); others != 0; others &= others - 1) {
+                const std::size_t at = run + static_cast<std::size_t>(__builtin_ctz(others));
+                if (!utf8.plain[Byte(codes[at])])
+                    return at;
             }
         }
-        if (!utf8.plain[Byte(codes[run])])
-            break;
-        ++run;
     }
+#endif
+    while (run < codes.size() && utf8.plain[Byte(codes[run])])
+        ++run;
     return run;
 }
 
-void AppendUtf8(std::string_view codes, std::string& out)
+void AppendUtf8(std::string_view codes, std::string& out, std::size_t& length)
 {
     const Utf8Forms& utf8 = CodeUtf8();
     std::size_t i = 0;
     while (i < codes.size()) {
         const std::size_t run = PlainUtf8Run(codes, i);
-        out.append(codes.substr(i, run - i));
-        i = run;
-        if (i < codes.size())
-            out += utf8.form[Byte(codes[i++])];
+        const std::string_view form = run < codes.size() ? std::string_view(utf8.form[Byte(codes[run])]) : "";
+        const std::size_t needed = length + (run - i) + form.size();
+        if (out.size() < needed)
+            out.resize(std::max(needed, 2 * out.size()));
+        std::memcpy(out.data() + length, codes.data() + i, run - i);
+        length += run - i;
+        std::memcpy(out.data() + length, form.data(), form.size());
+        length += form.size();
+        i = run + 1;
     }
 }
 

@@ -17,14 +17,19 @@ const ByteTable& AsciiSameAsCode();
 struct Utf8Forms {
     std::array<std::string, 256> form;
     ByteTable plain{};
+    // Printable ASCII, CR and LF are all their own UTF-8: then only the other bytes need a
+    // look of their own, which lets long runs be passed over sixteen bytes at a time.
+    bool printablePlain = false;
 };
 const Utf8Forms& CodeUtf8();
 
 // Where the run of codes from `from` that are their own UTF-8 ends.
 std::size_t PlainUtf8Run(std::string_view codes, std::size_t from);
 
-// Appends the UTF-8 of `codes` (the plain Unicode forms, CR and LF kept).
-void AppendUtf8(std::string_view codes, std::string& out);
+// Writes the UTF-8 of `codes` (the plain Unicode forms, CR and LF kept) into `out` from
+// `length` on, growing it when short, and moves `length` behind it. The string's size is
+// its room, kept from call to call so that its memory is fresh only once.
+void AppendUtf8(std::string_view codes, std::string& out, std::size_t& length);
 
 // Plain ASCII text: only bytes of AsciiSameAsCode(), CR and LF. Decoding it as UTF-8 only
 // turns each line end into CR LF, which AsciiToCodes does piece by piece.

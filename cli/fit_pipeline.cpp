@@ -307,9 +307,9 @@ private:
         const std::size_t run = allPlain_ ? codes.size() : PlainUtf8Run(codes, 0);
         if (run == codes.size())
             return Send(codes);
-        buffer_.assign(codes, 0, run);
-        AppendUtf8(std::string_view(codes).substr(run), buffer_);
-        return Send(buffer_);
+        std::size_t length = 0;
+        AppendUtf8(codes, buffer_, length);
+        return Send(std::string_view(buffer_).substr(0, length));
     }
 
     bool Send(std::string_view bytes)

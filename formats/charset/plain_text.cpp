@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gdx::fmt {
 namespace {
 
@@ -27,6 +31,34 @@ bool AllAscii(const unsigned char* p, std::size_t n) {
     for (; i < n; ++i)
         if (p[i] & 0x80) return false;
     return true;
+}
+
+// Where the first byte from p[i] on that is not ASCII stands, or n: sixteen bytes at a time
+// where the processor allows, as books are mostly ASCII between their other characters.
+std::size_t NextNonAscii(const unsigned char* p, std::size_t i, std::size_t n) {
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+        if (high != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(high)));
+    }
+#endif
+    while (i < n && p[i] < 0x80) ++i;
+    return i;
+}
+
+// Where the first CR or LF from piece[i] on stands, or its size.
+std::size_t NextLineEnd(std::string_view piece, std::size_t i) {
+    const std::size_t n = piece.size();
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(piece.data() + i));
+        const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
+        if (ends != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(ends)));
+    }
+#endif
+    while (i < n && piece[i] != '\r' && piece[i] != '\n') ++i;
+    return i;
 }
 
 // Length of the valid UTF-8 sequence starting at p[i] (a byte >= 0x80), or 0. Overlong
@@ -76,15 +108,7 @@ void AppendWithCrLf(std::string_view piece, std::string& codes) {
     const std::size_t n = piece.size();
     std::size_t i = 0;
     while (i < n) {
-        std::size_t end = i;
-        // Eight bytes at a time while none is a CR or an LF: lines are long, line ends few.
-        for (std::uint64_t word; end + 8 <= n; end += 8) {
-            constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-            std::memcpy(&word, piece.data() + end, 8);
-            const std::uint64_t cr = word ^ ('\r' * ones), lf = word ^ ('\n' * ones);
-            if ((((cr - ones) & ~cr) | ((lf - ones) & ~lf)) & highs) break;
-        }
-        while (end < n && piece[end] != '\r' && piece[end] != '\n') ++end;
+        const std::size_t end = NextLineEnd(piece, i);
         codes.append(piece.substr(i, end - i));
         if (end == n) return;
         codes += "\r\n";
@@ -156,10 +180,13 @@ bool DecodesAlone(std::string_view bytes) {
     static const bool allAlike = std::all_of(alike.begin(), alike.end(), [](bool same) { return same; });
     std::size_t i = 0;
     while (i < n) {
-        if (i + 8 <= n) {
+        if (allAlike) {
+            i = NextNonAscii(p, i, n);
+            if (i == n) break;
+        } else if (i + 8 <= n) {
             std::uint64_t word;
             std::memcpy(&word, p + i, 8);
-            if (allAlike ? (word & 0x8080808080808080ull) == 0 : PrintableWord(word)) { i += 8; continue; }
+            if (PrintableWord(word)) { i += 8; continue; }
         }
         if (p[i] < 0x80) {
             if (!alike[p[i]]) return false;
@@ -185,8 +212,8 @@ DecodedText DecodeUtf8Part(std::string_view bytes, bool textStart) {
     std::size_t pending = 0;  // where the ASCII not yet appended starts
     std::size_t i = 0;
     while (i < n) {
-        if (i + 8 <= n && AllAscii(p + i, 8)) { i += 8; continue; }
-        if (p[i] < 0x80) { ++i; continue; }
+        i = NextNonAscii(p, i, n);
+        if (i == n) break;
         std::size_t length = 0;
         const char32_t c = CodePoint(p, i, length);
         if (c < 0x10000 && StandsAlone(static_cast<char16_t>(c)) && AloneAt(p, i + length, n)) {

@@ -25,3 +25,29 @@ TEST(PrintableOrLineEnds, AcceptsPrintableAsciiCrAndLfOnly)
     EXPECT_TRUE(PrintableOrLineEnds(std::string(100, ' ') + "~\r\n"));
     EXPECT_FALSE(PrintableOrLineEnds(std::string(100, ' ') + "\r\n\t"));
 }
+
+// The UTF-8 of codes, looked at sixteen at a time: every code at every place of a block and
+// of the tail behind the blocks, alone and beside a line end, against each code's own form.
+TEST(AppendUtf8, GivesEveryCodesOwnFormWhereverItStands)
+{
+    const gdx::cli::Utf8Forms& forms = gdx::cli::CodeUtf8();
+    for (int code = 0; code < 256; ++code) {
+        for (const std::size_t length : {1u, 15u, 16u, 17u, 33u}) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string codes(length, 'e');
+                codes[at] = static_cast<char>(code);
+                if (at + 2 < length)
+                    codes.replace(at + 1, 2, "\r\n");
+                std::string expected;
+                for (const char c : codes)
+                    expected += forms.form[static_cast<unsigned char>(c)];
+                std::string out = "kept";
+                std::size_t length4 = 4;
+                gdx::cli::AppendUtf8(codes, out, length4);
+                EXPECT_EQ(out.substr(0, length4), "kept" + expected) << "code " << code << " at " << at;
+                const std::size_t run = gdx::cli::PlainUtf8Run(codes, 0);
+                EXPECT_EQ(run, forms.plain[code] ? length : at) << "code " << code << " at " << at;
+            }
+        }
+    }
+}

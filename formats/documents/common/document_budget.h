@@ -52,6 +52,8 @@ public:
         if (!exceeded_) left_ += units;
     }
     bool Exceeded() const { return exceeded_; }
+    // The text counted so far.
+    std::size_t Used() const { return kMaxDocumentText - left_; }
 
 private:
     std::size_t left_ = kMaxDocumentText;

@@ -37,9 +37,14 @@ void Block(detail::DocumentText& out, const DocumentBlock& block) {
         out.Text(block.label);
         out.Char(u' ');
     }
-    for (QChar c : block.text) {
-        if (c == u'\n') out.LineBreak();
-        else out.Char(c.unicode());
+    // The text between line breaks a run at a time.
+    const QStringView text = block.text;
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0) end = text.size();
+        if (end > start) out.Text(text.sliced(start, end - start));
+        if (end < text.size()) out.LineBreak();
+        start = end + 1;
     }
     out.ParagraphEnd();
 }

@@ -8,8 +8,14 @@ namespace gdx::fmt::detail {
 DocumentText::DocumentText(Unmapped& unmapped)
     : unmapped_(unmapped), body_(unmapped, budget_), notes_(notesUnmapped_, budget_) {}
 
+// A run at a time; only a run behind a picture goes through Char, which ends the picture's line.
 void DocumentText::Text(QStringView text) {
-    for (QChar c : text) Char(c.unicode());
+    if (text.isEmpty()) return;
+    if (!inNote_ && pictureLine_) {
+        Char(text.front().unicode());
+        text = text.mid(1);
+    }
+    Out().UnicodeText(text);
 }
 
 // The space between a picture and the words behind it starts no line.

@@ -59,6 +59,21 @@ void RtfTextSink::Unicode(char16_t unit) {
     pendingUnicode_.append(QChar(unit));
 }
 
+void RtfTextSink::UnicodeText(QStringView text) {
+    if (!budget_.Take(static_cast<std::size_t>(text.size()))) return;
+    FlushBytes();
+    // Flushed where one unit at a time would flush: a long text goes through the Unicode
+    // path in bounded pieces, cut only where nothing combines across the cut.
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (pendingUnicode_.size() + (i - from) >= kPendingUnits && StartsAfresh(text[i].unicode())) {
+            pendingUnicode_.append(text.sliced(from, i - from));
+            FlushUnicode();
+            from = i;
+        }
+    pendingUnicode_.append(text.sliced(from));
+}
+
 void RtfTextSink::LineBreak() {
     if (!budget_.Take(2)) return;
     Flush();

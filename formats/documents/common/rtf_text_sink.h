@@ -27,6 +27,7 @@ public:
     void Codes(std::string_view codes);         // text in the calculator font
     void CodePageBytes(std::string_view bytes); // text in any other font
     void Unicode(char16_t unit);           // \uN, symbols such as \emdash
+    void UnicodeText(QStringView text);    // what Unicode gives for each unit, a run at once
     void LineBreak();                      // \line
     void ParagraphEnd();                   // \par
     // A break that ends a paragraph only when one has begun (\sect or \page after \par).

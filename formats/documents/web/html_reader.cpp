@@ -204,19 +204,29 @@ private:
     // a block's start.
     void Text(const char* utf8) {
         const QString text = QString::fromUtf8(utf8);
-        for (QChar c : text) {
-            const char16_t u = c.unicode();
-            if (pre_ > 0) {
-                if (u == u'\r') continue;
-                Add(u == u'\t' ? u' ' : u);
-            } else if (u == u' ' || u == u'\t' || u == u'\n' || u == u'\r' || u == u'\f') {
-                if (!block_.text.isEmpty() && !block_.text.endsWith(u' ') && !block_.text.endsWith(u'\n'))
-                    Add(u' ');
-            } else {
-                Add(u);
+        if (pre_ > 0) {
+            for (QChar c : text) {
+                const char16_t u = c.unicode();
+                if (u != u'\r') Add(u == u'\t' ? u' ' : u);
             }
+            return;
+        }
+        // The words go in a run at a time; a run of white space gives at most one space.
+        const QStringView view = text;
+        for (qsizetype i = 0; i < view.size();) {
+            qsizetype end = i;
+            while (end < view.size() && !IsSpace(view[end].unicode())) ++end;
+            if (end > i) {
+                if (!model_.budget.Take(static_cast<std::size_t>(end - i))) return;
+                block_.text += view.sliced(i, end - i);
+            }
+            if (end == view.size()) return;
+            if (!block_.text.isEmpty() && !block_.text.endsWith(u' ') && !block_.text.endsWith(u'\n')) Add(u' ');
+            for (i = end; i < view.size() && IsSpace(view[i].unicode());) ++i;
         }
     }
+
+    static bool IsSpace(char16_t u) { return u == u' ' || u == u'\t' || u == u'\n' || u == u'\r' || u == u'\f'; }
 
     void Add(char16_t c) {
         if (!model_.budget.Take(1)) return;

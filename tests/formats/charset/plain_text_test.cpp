@@ -86,3 +86,25 @@ TEST(PlainText, LongTextGivesTheSameAsConvertingItWhole) {
 }
 
 }  // namespace
+
+// A part is looked at sixteen bytes at a time: a character beyond ASCII and every kind of
+// line end at every place of a block, and in the tail behind the blocks, decode as in the
+// whole text.
+TEST(PlainText, APartDecodesAsTheWholeTextWhereverItsCharactersStand) {
+    const std::string_view cases[] = {"\xC3\xA9", "\xE2\x80\x9C", "\xC3\xAF", "\r", "\n", "\r\n", "\xE2\x80\x94\n"};
+    for (const std::string_view c : cases) {
+        for (const std::size_t length : {1u, 15u, 16u, 17u, 40u}) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string text(length, 'a');
+                text.replace(at, 1, c);
+                text += "\n";
+                SCOPED_TRACE(testing::PrintToString(text));
+                ASSERT_TRUE(DecodesAlone(text));
+                const DecodedText whole = DecodePlainText(text);
+                EXPECT_EQ(DecodeUtf8Part(text, true).codes, whole.codes);
+            }
+        }
+    }
+    EXPECT_FALSE(DecodesAlone(std::string(20, 'a') + "\xFF" + std::string(20, 'a')));
+    EXPECT_FALSE(DecodesAlone(std::string(31, 'a') + "\xC3"));
+}

@@ -214,4 +214,80 @@ TEST(EpubReader, SaysWhatIsDamaged) {
     EXPECT_EQ(LoadText(gdx::test::ZipBytes(missingPage)).error, QStringLiteral("The book is damaged (b.xhtml is missing)."));
 }
 
+// A long book of `chapters` pages (a few hundred KB: enough to be parsed on two threads),
+// as an EPUB whose contents name every page; `page` replaces the body of the page at that
+// index when given, and `missing` leaves that page out of the container.
+struct LongEpub {
+    std::string epub, html;  // the same chapters as one HTML page
+};
+
+LongEpub MakeLongEpub(int chapters, int page = -1, const std::string& body = {}, int missing = -1) {
+    LongEpub book;
+    std::string manifest, spine, nav;
+    gdx::test::ZipEntries pages;
+    for (int c = 0; c < chapters; ++c) {
+        const std::string id = "c" + std::to_string(c), title = "Chapter " + std::to_string(c + 1);
+        std::string text = "<h1>" + title + "</h1>\n";
+        for (int p = 0; p < 40; ++p)
+            text += "<p>The keeper\xE2\x80\x99s log, page " + std::to_string(c) + ", paragraph " + std::to_string(p) +
+                    ": <em>caf\xC3\xA9</em> and   the \xE2\x80\x9Cna\xC3\xAFve\xE2\x80\x9D  gulls<br/>over the "
+                    "harbour at night, while the lamp turned above the sea and the bell rang.</p>\n";
+        book.html += text;
+        manifest += "<item id=\"" + id + "\" href=\"" + id + ".xhtml\" media-type=\"application/xhtml+xml\"/>";
+        spine += "<itemref idref=\"" + id + "\"/>";
+        nav += "<navPoint id=\"n" + id + "\"><navLabel><text>" + title + "</text></navLabel><content src=\"" + id +
+               ".xhtml\"/></navPoint>";
+        if (c != missing)
+            pages.emplace_back("OPS/" + id + ".xhtml", "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">"
+                                                       "<body>" + (c == page ? body : text) + "</body></html>");
+    }
+    gdx::test::ZipEntries entries = {
+        {"mimetype", "application/epub+zip"},
+        {"META-INF/container.xml",
+         "<?xml version=\"1.0\"?><container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
+         "<rootfiles><rootfile full-path=\"OPS/book.opf\"/></rootfiles></container>"},
+        {"OPS/book.opf", "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\">"
+                         "<manifest><item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>" +
+                             manifest + "</manifest><spine toc=\"ncx\">" + spine + "</spine></package>"},
+        {"OPS/toc.ncx", "<?xml version=\"1.0\"?><ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\"><navMap>" + nav +
+                            "</navMap></ncx>"},
+    };
+    entries.insert(entries.end(), pages.begin(), pages.end());
+    book.epub = gdx::test::ZipBytes(entries);
+    book.html = "<!DOCTYPE html><html><body>" + book.html + "</body></html>";
+    return book;
+}
+
+// Its pages are parsed two at a time and joined in reading order: the book reads as the
+// same chapters in one page.
+TEST(EpubReader, ALongBookReadsAsItsPagesInOne) {
+    const LongEpub book = MakeLongEpub(60);
+    ASSERT_GT(book.html.size(), std::size_t{256} << 10);
+    const LoadedText epub = LoadText(book.epub), html = LoadText(book.html);
+    ASSERT_TRUE(epub.error.isEmpty()) << epub.error.toStdString();
+    EXPECT_EQ(epub.chapters, 60);
+    EXPECT_EQ(epub.codes, html.codes);
+    EXPECT_EQ(epub.unmapped.count, html.unmapped.count);
+}
+
+// The first page in reading order that cannot be read is the one named, however the
+// pages were shared out.
+TEST(EpubReader, AFaultyPageOfALongBookIsTheOneReported) {
+    std::string deep;
+    for (int i = 0; i < 2 * kMaxNesting; ++i) deep += "<div>";
+    const struct {
+        int page, missing;
+        QString error;
+    } cases[] = {
+        {37, -1, NestedTooDeeplyMessage()},
+        {-1, 41, QStringLiteral("The book is damaged (OPS/c41.xhtml is missing).")},
+        {12, 41, NestedTooDeeplyMessage()},
+    };
+    for (const auto& c : cases) {
+        const LoadedText read = LoadText(MakeLongEpub(60, c.page, deep, c.missing).epub);
+        EXPECT_EQ(read.error, c.error) << c.page << " " << c.missing;
+        EXPECT_TRUE(read.codes.empty());
+    }
+}
+
 }  // namespace
