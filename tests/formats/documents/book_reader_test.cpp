@@ -214,7 +214,7 @@ TEST(EpubReader, SaysWhatIsDamaged) {
     EXPECT_EQ(LoadText(gdx::test::ZipBytes(missingPage)).error, QStringLiteral("The book is damaged (b.xhtml is missing)."));
 }
 
-// A long book of `chapters` pages (a few hundred KB: enough to be parsed on two threads),
+// A long book of `chapters` pages (a few hundred KB),
 // as an EPUB whose contents name every page; `page` replaces the body of the page at that
 // index when given, and `missing` leaves that page out of the container.
 struct LongEpub {
@@ -258,8 +258,7 @@ LongEpub MakeLongEpub(int chapters, int page = -1, const std::string& body = {},
     return book;
 }
 
-// Its pages are parsed two at a time and joined in reading order: the book reads as the
-// same chapters in one page.
+// Its pages are read in order and joined: the book reads as the same chapters in one page.
 TEST(EpubReader, ALongBookReadsAsItsPagesInOne) {
     const LongEpub book = MakeLongEpub(60);
     ASSERT_GT(book.html.size(), std::size_t{256} << 10);
