@@ -91,14 +91,14 @@ public:
     }
 
     // False past the budget, with `error` saying which.
-    bool Walk(const GumboNode* root, QString& error) {
+    bool Walk(const GumboNode* root, Failure& error) {
         if (!Node(root, 0)) {
             error = error_;
             return false;
         }
         Close();
         if (model_.budget.Exceeded()) {
-            error = TooMuchTextMessage();
+            error = TooMuchText();
             return false;
         }
         return true;
@@ -106,8 +106,8 @@ public:
 
 private:
     bool Node(const GumboNode* node, int depth) {
-        if (depth > kMaxNesting) return Fail(NestedTooDeeplyMessage());
-        if (model_.budget.Exceeded()) return Fail(TooMuchTextMessage());
+        if (depth > kMaxNesting) return Fail(NestedTooDeeply());
+        if (model_.budget.Exceeded()) return Fail(TooMuchText());
         switch (node->type) {
         case GUMBO_NODE_DOCUMENT:
             return Children(node->v.document.children, depth);
@@ -218,8 +218,8 @@ private:
         block_.heading = heading_;
     }
 
-    bool Fail(const QString& error) {
-        if (error_.isEmpty()) error_ = error;
+    bool Fail(const Failure& error) {
+        if (!error_.Failed()) error_ = error;
         return false;
     }
 
@@ -229,7 +229,7 @@ private:
     std::vector<List> lists_;
     QString label_;
     std::optional<QString> chapter_;
-    QString error_;
+    Failure error_;
     int heading_ = 0;
     int pre_ = 0;
 };
@@ -305,22 +305,25 @@ private:
     std::chrono::steady_clock::time_point deadline_;
 };
 
-QString ParseBudgetMessage(ParserArena::Escape escape) {
+Failure ParseBudgetFailure(ParserArena::Escape escape) {
     if (escape == ParserArena::OutOfMemory) throw std::bad_alloc();  // said as everywhere else
     if (escape == ParserArena::TooLarge)
-        return QCoreApplication::translate("HtmlReader", "The page is too complex to read (its parse would take "
-                                                         "more than %1 MiB).")
-            .arg(ParserArena::kMaxBytes >> 20);
-    return QCoreApplication::translate("HtmlReader", "The page is too complex to read (its parse would take more "
-                                                     "than %1 seconds); it may be nested too deeply.")
-        .arg(ParserArena::kMaxTime.count());
+        return Failure::Because(Failure::Kind::TooLarge,
+                                QCoreApplication::translate("HtmlReader", "the page is too complex to read (its parse "
+                                                                          "would take more than %1 MiB)")
+                                    .arg(ParserArena::kMaxBytes >> 20));
+    return Failure::Because(Failure::Kind::TooDeep,
+                            QCoreApplication::translate("HtmlReader", "the page is too complex to read (its parse would "
+                                                                      "take more than %1 seconds); it may be nested "
+                                                                      "too deeply")
+                                .arg(ParserArena::kMaxTime.count()));
 }
 
 }  // namespace
 
-bool AddHtml(std::string_view bytes, DocumentModel& model, QString& error, const ChapterAnchors& anchors) {
+bool AddHtml(std::string_view bytes, DocumentModel& model, Failure& error, const ChapterAnchors& anchors) {
     if (bytes.size() > kMaxHtmlPage) {
-        error = HtmlTooLargeMessage();
+        error = HtmlTooLarge();
         return false;
     }
     if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
@@ -330,7 +333,7 @@ bool AddHtml(std::string_view bytes, DocumentModel& model, QString& error, const
     ParserArena::Escape escape = ParserArena::None;
     const GumboOutput* output = arena.Parse(options, bytes, escape);
     if (!output) {
-        error = ParseBudgetMessage(escape);
+        error = ParseBudgetFailure(escape);
         return false;
     }
     return Walker(model, anchors).Walk(output->document, error);
@@ -338,7 +341,7 @@ bool AddHtml(std::string_view bytes, DocumentModel& model, QString& error, const
 
 LoadedText ReadHtml(std::string_view bytes, ChapterMode chapters) {
     DocumentModel model;
-    QString error;
+    Failure error;
     if (!AddHtml(bytes, model, error)) return {{}, {}, error};
     return WriteDocument(model, chapters);
 }

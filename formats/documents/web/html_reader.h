@@ -19,7 +19,7 @@ using ChapterAnchors = std::unordered_map<QString, QString>;
 // labels, table cells a block each, line breaks; the head, scripts and styles are left out.
 // Nothing is ever fetched: links, images and frames are not followed. False with `error` set
 // past the budget.
-bool AddHtml(std::string_view bytes, DocumentModel& model, QString& error, const ChapterAnchors& anchors = {});
+bool AddHtml(std::string_view bytes, DocumentModel& model, Failure& error, const ChapterAnchors& anchors = {});
 
 // A whole page as calculator text, its headings made chapters as `chapters` says.
 LoadedText ReadHtml(std::string_view bytes, ChapterMode chapters = ChapterMode::Auto);
