@@ -2,6 +2,7 @@
 #pragma once
 #include "formats/calculator/calc_file.h"
 #include "formats/calculator/pic_var.h"
+#include "formats/files/failure.h"
 
 #include <QImage>
 #include <QSize>
@@ -39,7 +40,7 @@ inline constexpr qint64 kLargeImagePixels = qint64(2) << 16;
 
 struct PictureResult {
     MonoPicture picture;
-    QString error;  // empty on success
+    Failure error;
 };
 
 // An image as the calculator shows it: transparent pixels white, scaled smoothly into
