@@ -107,7 +107,7 @@ private slots:
         const QByteArray bytes = ReadAll(path);
         QVERIFY(bytes.startsWith("{\\rtf"));
         const fmt::LoadedText loaded = fmt::LoadText(bytes.toStdString());
-        QCOMPARE(loaded.error, QString());
+        QCOMPARE(loaded.error.Message(), QString());
         QCOMPARE(QByteArray::fromStdString(loaded.codes), QByteArray::fromStdString(w->Codes()));
     }
 
