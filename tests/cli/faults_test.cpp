@@ -94,7 +94,7 @@ TEST(ToolFaults, AFullDiskKeepsTheOldFile)
         const ToolRun run = RunTool(c.arguments, LimitFileSize);
         EXPECT_FALSE(run.crashed);
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, c.says + "File too large\n");
+        EXPECT_EQ(run.err, c.says + "file too large.\n");
         EXPECT_EQ(FileBytes(keep), "GOOD OLD");
         EXPECT_EQ(Entries(dir.path()), (QStringList{"keep.txt", "large.txt", "small.txt"}));
     }

@@ -209,7 +209,7 @@ TEST(PictureFaults, FifosAndUnreadablePicturesAreSaidSo)
 
     const ToolRun fifo = RunTool({"--to", "89g", "-o", "/dev/null", "lamp.txt"}, {}, dir.path());
     EXPECT_EQ(fifo.exitCode, 1);
-    EXPECT_TRUE(fifo.err.endsWith("; skipped lamp.png (not a file: a FIFO, device or socket)\n")) << fifo.err.toStdString();
+    EXPECT_TRUE(fifo.err.endsWith("; skipped lamp.png (not a file: a FIFO, device or socket).\n")) << fifo.err.toStdString();
     EXPECT_EQ(fifo.err.count('\n'), 1);
     // With another file of the name, that one is taken and the FIFO named in a note.
     ASSERT_TRUE(mark.save(dir.filePath("lamp.gif"), "png"));

@@ -176,8 +176,8 @@ TEST(Tool, FailuresSayWhatWentWrongAndLeaveNoFile)
         QStringList arguments;
         const char* says;
     } cases[] = {
-        {{dir.filePath("missing.txt")}, "cannot read"},
-        {{"-o", dir.filePath("no/such/dir/out.txt"), big}, "cannot write"},
+        {{dir.filePath("missing.txt")}, "Cannot read"},
+        {{"-o", dir.filePath("no/such/dir/out.txt"), big}, "Cannot write"},
         {{"--to", "89t", "-o", kept, big}, "65535"},
         {{"--to", "9xt", "-o", dir.filePath("new.9xt"), big}, "too large"},
     };

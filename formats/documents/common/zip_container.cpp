@@ -50,7 +50,7 @@ Failure ZipFailure(zip_error_t* error, const QString& part) {
     case ZIP_ER_MULTIDISK:
         return NotReadable(Tr("it is one piece of a ZIP file split into several, and cannot be read alone"));
     case ZIP_ER_COMPNOTSUPP:
-        return NotReadable(Tr("%1 is compressed by a method this program does not know").arg(part));
+        return NotReadable(Tr("its part %1 is compressed by a method this program does not know").arg(part));
     case ZIP_ER_ENCRNOTSUPP:
     case ZIP_ER_NOPASSWD:
     case ZIP_ER_WRONGPASSWD:
@@ -222,7 +222,7 @@ bool ZipContainer::XmlStream::Guard(QXmlStreamReader::TokenType token) {
     // Entities of its own let a small part expand to any size; word processors never write them.
     if (token == QXmlStreamReader::DTD &&
         (!xml_.entityDeclarations().isEmpty() || xml_.text().contains(QStringLiteral("<!ENTITY"))))
-        return Fail(NotReadable(Tr("%1 declares XML entities of its own, which word processors never write")
+        return Fail(NotReadable(Tr("its part %1 declares XML entities of its own, which word processors never write")
                                     .arg(name_)));
     return true;
 }

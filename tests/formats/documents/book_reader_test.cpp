@@ -199,7 +199,7 @@ TEST(EpubReader, RefusesBooksWhosePagesAreEncryptedByTheirDrm) {
 TEST(EpubReader, SaysWhatIsDamaged) {
     const std::string book = Fixture("storm-epub3.epub");
     const LoadedText cut = LoadText(book.substr(0, book.size() - 200));
-    EXPECT_TRUE(cut.error.reason.startsWith(QStringLiteral("The document is damaged"))) << cut.error.Message().toStdString();
+    EXPECT_TRUE(cut.error.reason.startsWith(QStringLiteral("the document is damaged"))) << cut.error.Message().toStdString();
 
     gdx::test::ZipEntries noPackage = {{"mimetype", "application/epub+zip"},
                                        {"META-INF/container.xml", "<container><rootfiles/></container>"}};

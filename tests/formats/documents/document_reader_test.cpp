@@ -193,7 +193,7 @@ TEST(DocumentReaders, TakeZipContainersAsWordProcessorsDo) {
     };
     for (const Case& c : cases) {
         const LoadedText read = LoadText(c.bytes);
-        EXPECT_EQ(read.error, c.error) << c.name;
+        EXPECT_EQ(read.error.Message(), c.error) << c.name;
         EXPECT_EQ(read.codes, c.codes) << c.name;
     }
 }

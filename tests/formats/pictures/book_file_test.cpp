@@ -124,9 +124,9 @@ TEST(LoadBookPictures, FindsEachPictureOrNamesWhatIsMissing)
 
     const auto missing = LoadBookPictures({{QStringLiteral("lamp"), 3}, {QStringLiteral("sea"), 7}}, dir.path(),
                                           settings);
-    EXPECT_TRUE(missing.error.Message().contains(u"line 7"));
-    EXPECT_TRUE(missing.error.Message().contains(u"sea"));
-    EXPECT_TRUE(missing.error.Message().contains(QDir::toNativeSeparators(dir.absolutePath())));
+    EXPECT_TRUE(missing.error.reason.contains(u"line 7"));
+    EXPECT_TRUE(missing.error.reason.contains(u"sea"));
+    EXPECT_TRUE(missing.error.reason.contains(QDir::toNativeSeparators(dir.absolutePath())));
 
     QFile bad(dir.filePath(QStringLiteral("sea.jpg")));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
@@ -168,7 +168,7 @@ TEST(MakeBook, StopsAtTheFirstFaultBeforeBuildingAnything)
             ASSERT_EQ(back.error, 0);
             EXPECT_EQ(back.vars.size(), 2u);
         } else {
-            EXPECT_TRUE(book.file.error.Message().contains(QString::fromLatin1(c.error))) << c.text;
+            EXPECT_TRUE(book.file.error.reason.contains(QString::fromLatin1(c.error))) << c.text;
             EXPECT_TRUE(book.file.bytes.isEmpty()) << c.text;
         }
     }
