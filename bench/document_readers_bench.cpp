@@ -22,8 +22,8 @@ void BM_ReadDocument(benchmark::State& state)
     std::size_t text = 0;
     for (auto _ : state) {
         const gdx::fmt::LoadedText read = gdx::fmt::LoadText(bytes, from);
-        if (!read.error.isEmpty()) {
-            state.SkipWithError(read.error.toStdString().c_str());
+        if (read.error.Failed()) {
+            state.SkipWithError(read.error.Message().toStdString().c_str());
             return;
         }
         text = read.codes.size();

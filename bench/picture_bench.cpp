@@ -63,7 +63,7 @@ void BM_ImageToPicture(benchmark::State& state)
     const QImage& photo = Photo4000();
     for (auto _ : state) {
         const auto result = gdx::fmt::ImageToPicture(photo, gdx::fmt::ScreenSize(model), dither);
-        if (!result.error.isEmpty())
+        if (result.error.Failed())
             state.SkipWithError("conversion failed");
         benchmark::DoNotOptimize(result.picture.bits.data());
     }
@@ -83,7 +83,7 @@ void BM_JpegToPicture(benchmark::State& state)
     const std::string_view bytes(jpeg.constData(), std::size_t(jpeg.size()));
     for (auto _ : state) {
         const auto result = gdx::fmt::PictureFromImageData(bytes, settings);
-        if (!result.error.isEmpty())
+        if (result.error.Failed())
             state.SkipWithError("conversion failed");
         benchmark::DoNotOptimize(result.picture.bits.data());
     }
@@ -108,7 +108,7 @@ void BM_BookWith20Pictures(benchmark::State& state)
     gdx::fmt::PictureSettings settings;
     for (auto _ : state) {
         const auto book = gdx::fmt::MakeBook(text, QStringLiteral("book"), QStringLiteral("main"), dir.path(), settings);
-        if (!book.file.error.isEmpty())
+        if (book.file.error.Failed())
             state.SkipWithError("the book could not be made");
         benchmark::DoNotOptimize(book.file.bytes.constData());
     }

@@ -52,8 +52,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const gdx::fmt::LoadedText read = gdx::fmt::OpenText(bytes, QString::fromLocal8Bit(argv[1]));  // Markdown by its name
-    if (!read.error.isEmpty()) {
-        std::fprintf(stderr, "read_document: %s\n", read.error.toLocal8Bit().constData());
+    if (read.error.Failed()) {
+        std::fprintf(stderr, "read_document: %s\n", read.error.Message().toLocal8Bit().constData());
         return 1;
     }
     std::printf("%zu bytes in, %zu codes out, %zu became \"?\"\n", bytes.size(), read.codes.size(),

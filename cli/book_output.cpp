@@ -5,6 +5,7 @@
 #include "formats/calculator/calc_vars_file.h"
 #include "formats/calculator/pic_var.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace gdx::cli {
@@ -30,14 +31,17 @@ bool Send(const QByteArray& bytes, const ByteSink& sink, FitReport& report)
 
 }  // namespace
 
-QString TooLargeForOneVariable(std::size_t bytes, bool atLeast, OutputFormat to)
+fmt::Failure TooLargeForOneVariable(std::size_t bytes, bool atLeast, OutputFormat to)
 {
-    return QStringLiteral("the text is too large for a calculator text variable: %1%2 bytes, the "
-                          "limit is %3 bytes; --to %4 writes it as several text variables")
-        .arg(atLeast ? QStringLiteral("at least ") : QString())
-        .arg(bytes)
-        .arg(fmt::kMaxTextVarSize)
-        .arg(to == OutputFormat::Calc9x ? QStringLiteral("9xg") : QStringLiteral("89g"));
+    const QString size = atLeast ? QCoreApplication::translate("FitTool", "at least %1 bytes").arg(bytes)
+                                 : QCoreApplication::translate("FitTool", "%1 bytes").arg(bytes);
+    return fmt::Failure::Because(fmt::Failure::Kind::TooLarge,
+                                 QCoreApplication::translate("FitTool", "the text is too large for a calculator text "
+                                                                        "variable: %1, the limit is %2 bytes; --to %3 "
+                                                                        "writes it as several text variables")
+                                     .arg(size)
+                                     .arg(fmt::kMaxTextVarSize)
+                                     .arg(to == OutputFormat::Calc9x ? QStringLiteral("9xg") : QStringLiteral("89g")));
 }
 
 QByteArray GroupBytes(const std::string& codes, const FitOptions& options, FitReport& report,
@@ -49,7 +53,7 @@ QByteArray GroupBytes(const std::string& codes, const FitOptions& options, FitRe
                                    Settings(options, model), images);
     report.textVars = book.file.textVars;
     report.notes << book.file.cutNotes;
-    if (!book.file.error.isEmpty()) {
+    if (book.file.error.Failed()) {
         // A line of the text is named after the input, as the other messages about its lines are.
         (book.file.errorAtLine ? report.inputError : report.error) = book.file.error;
         return {};
@@ -72,13 +76,13 @@ FitReport RunPicture(std::string_view input, const QString& inputPath, const Fit
     const fmt::PictureResult loaded = !standardInput && fmt::IsCalcPictureFile(inputPath)
                                           ? fmt::LoadPicture(inputPath, Settings(options, model))
                                           : fmt::PictureFromImageData(input, Settings(options, model));
-    if (!loaded.error.isEmpty()) {
-        report.error = QStringLiteral("cannot read picture %1: %2").arg(shown, loaded.error);
+    if (loaded.error.Failed()) {
+        report.error = loaded.error.At(fmt::Failure::Action::Read, shown);
         return report;
     }
     const fmt::CalcVarsBytes file = fmt::BuildCalcVarsFile(
         model, {{options.varName, fmt::kPicVarType, fmt::PicVarData(loaded.picture)}}, options.folder);
-    if (!file.error.isEmpty()) {
+    if (file.error.Failed()) {
         report.error = file.error;
         return report;
     }

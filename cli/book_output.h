@@ -22,6 +22,6 @@ FitReport RunPicture(std::string_view input, const QString& inputPath, const Fit
                      const ByteSink& sink);
 
 // The refusal of a text too large for one variable, pointing to the group file.
-QString TooLargeForOneVariable(std::size_t bytes, bool atLeast, OutputFormat to);
+fmt::Failure TooLargeForOneVariable(std::size_t bytes, bool atLeast, OutputFormat to);
 
 }  // namespace gdx::cli

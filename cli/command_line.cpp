@@ -226,11 +226,9 @@ QString ReadValues(const QCommandLineParser& parser, const Options& o, CommandLi
                                              : fmt::MakeVarName(QFileInfo(cl.output).completeBaseName());
     cl.options.folder = parser.value(o.folder);
     if (!fmt::IsValidVarName(cl.options.varName))
-        return QStringLiteral("--name \"%1\" is not a valid variable name (1 to 8 characters a-z, "
-                              "0-9 and _, starting with a letter)").arg(cl.options.varName);
+        return QStringLiteral("--name ") + fmt::InvalidName(cl.options.varName).reason;
     if (!fmt::IsValidVarName(cl.options.folder))
-        return QStringLiteral("--folder \"%1\" is not a valid folder name (1 to 8 characters a-z, "
-                              "0-9 and _, starting with a letter)").arg(cl.options.folder);
+        return QStringLiteral("--folder ") + fmt::InvalidName(cl.options.folder, fmt::NameKind::Folder).reason;
     return {};
 }
 

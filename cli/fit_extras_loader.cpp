@@ -61,9 +61,11 @@ const Loaded& Module()
     return loaded;
 }
 
-QString Unavailable()
+fmt::Failure Unavailable()
 {
-    return QStringLiteral("documents and pictures cannot be read: %1").arg(Module().error);
+    return fmt::Failure::Because(fmt::Failure::Kind::NotReadable,
+                                 QCoreApplication::translate("FitTool", "documents and pictures cannot be read: %1")
+                                     .arg(Module().error));
 }
 
 }  // namespace

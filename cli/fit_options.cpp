@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/fit_options.h"
 
+#include <QCoreApplication>
+
 namespace gdx::cli {
 
 bool CalcModelOf(OutputFormat to, fmt::CalcModel& model)
@@ -24,9 +26,10 @@ bool CalcModelOf(OutputFormat to, fmt::CalcModel& model)
 bool IsGroup(OutputFormat to) { return to == OutputFormat::Group89 || to == OutputFormat::Group9x; }
 bool IsPicture(OutputFormat to) { return to == OutputFormat::Pic89 || to == OutputFormat::Pic9x; }
 
-QString OutputNotWritten()
+fmt::Failure OutputNotWritten()
 {
-    return QStringLiteral("the output could not be written");
+    return fmt::Failure::Because(fmt::Failure::Kind::System,
+                                 QCoreApplication::translate("FitTool", "the output could not be written"));
 }
 
 }  // namespace gdx::cli

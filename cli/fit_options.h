@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "formats/files/failure.h"
 // What a run of the fitter is asked to do and what it reports: shared by the pipeline, the
 // group and picture output and the command line, none of which needs the others for them.
 #include "core/reflow.h"
@@ -71,8 +72,8 @@ struct FitReport {
     std::int64_t modifications = 0;
     fmt::Unmapped unmapped;          // characters that became "?"
     std::size_t nulLine = 0;         // the first line holding a NUL, which ends the text on the calculator
-    QString error;                   // empty on success
-    QString inputError;              // the input cannot be read as its format: "line 3 is not valid UTF-8"
+    fmt::Failure error;              // the output cannot be made or written
+    fmt::Failure inputError;         // the input cannot be read as its format: "line 3 is not valid UTF-8"
     QStringList textVars;            // group files: the text's variables
     std::vector<PictureStat> pictures;
     QStringList notes;               // where a chapter too large for one variable was cut, a book's images left out
@@ -88,6 +89,6 @@ struct FitReport {
 using ByteSink = std::function<bool(std::string_view)>;
 
 // What the report says when the sink refused the output (the sink keeps its own reason).
-QString OutputNotWritten();
+fmt::Failure OutputNotWritten();
 
 }  // namespace gdx::cli

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/fit_pipeline.h"
 
+#include <QCoreApplication>
+
 #include "cli/book_output.h"
 #include "cli/byte_shortcuts.h"
 #include "cli/second_thread.h"
@@ -220,7 +222,7 @@ public:
         return *finder_;
     }
 
-    bool Failed() const { return !report_.error.isEmpty(); }
+    bool Failed() const { return report_.error.Failed(); }
     // Of the text written out so far: its line ends and its codes.
     std::size_t LineEnds() const { return lineEnds_; }
     std::size_t Codes() const { return codes_; }
@@ -253,13 +255,13 @@ public:
             report_.splitCommands = splitCommands_->Named();
             report_.splitCommandCount = splitCommands_->Count();
         }
-        if (!report_.error.isEmpty())
+        if (report_.error.Failed())
             return report_;
         if (options_.to == OutputFormat::Rtf) {
             Send(fmt::WriteRtf(whole_));
         } else if (IsGroup(options_.to)) {
             const QByteArray file = GroupBytes(whole_, options_, report_, images_);
-            if (report_.error.isEmpty())
+            if (!report_.error.Failed())
                 Send(std::string_view(file.constData(), static_cast<std::size_t>(file.size())));
         } else if (options_.to == OutputFormat::Calc89 || options_.to == OutputFormat::Calc9x) {
             fmt::CalcModel model = fmt::CalcModel::TI89;
@@ -270,7 +272,7 @@ public:
             }
             const fmt::CalcFileBytes file =
                 fmt::BuildCalcFile(whole_, model, options_.varName, options_.folder);
-            if (!file.error.isEmpty())
+            if (file.error.Failed())
                 report_.error = file.error;
             else
                 Send(std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())));
@@ -546,8 +548,9 @@ private:
         FitReport& report = output_.Report();
         const bool calcFile = fmt::IsCalcFile(input);
         if (!options_.inputVar.isEmpty() && !calcFile) {
-            report.inputError = QStringLiteral("--input-var applies only to a calculator file, "
-                                               "and this is not one");
+            report.inputError = fmt::Failure::Because(
+                fmt::Failure::Kind::Invalid,
+                QCoreApplication::translate("FitTool", "--input-var applies only to a calculator file, and this is not one"));
             return report;
         }
         // A calculator file may hold nothing but ASCII bytes; it is read as one all the same.
@@ -569,7 +572,7 @@ private:
                                               ? fmt::FormatByName(input, QStringLiteral(".md"))
                                               : options_.from;
             fmt::LoadedText loaded = fmt::LoadText(input, from, options_.inputVar, options_.chapters, options_.bookFolder);
-            if (!loaded.error.isEmpty()) {
+            if (loaded.error.Failed()) {
                 report.inputError = loaded.error;
                 return report;
             }
@@ -679,12 +682,12 @@ bool PlainText(std::string_view start)
            fmt::BinaryKind(start).isEmpty() && !fmt::IsHtml(start);
 }
 
-QString NotTextRefusal(std::string_view start, bool ended, const FitOptions& options)
+fmt::Failure NotTextRefusal(std::string_view start, bool ended, const FitOptions& options)
 {
     if (!ended && start.size() < kNotTextWindow)
         return {};
     const QString kind = NotTextKind(start, options);
-    return kind.isEmpty() ? QString() : fmt::NotTextMessage(kind);
+    return kind.isEmpty() ? fmt::Failure() : fmt::NotText(kind);
 }
 
 bool InputIsDocument(std::string_view start, const FitOptions& options)

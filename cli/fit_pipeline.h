@@ -90,7 +90,7 @@ inline constexpr std::size_t kNotTextWindow = 4096;
 // a program, an archive or a database, whose runs of NUL bytes show early on; empty when it
 // may be text (raw codes, --from ti, are taken as they are). `start` holds at least
 // kNotTextWindow bytes, or `ended`: it is the whole input. The fitter itself takes any bytes.
-QString NotTextRefusal(std::string_view start, bool ended, const FitOptions& options);
+fmt::Failure NotTextRefusal(std::string_view start, bool ended, const FitOptions& options);
 
 // Whether the input is more than a text: a word processor's document, a calculator file, a
 // picture, anything but plain text or RTF. Writing the output over such an input would lose

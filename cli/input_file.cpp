@@ -25,7 +25,7 @@ constexpr std::size_t kSmallStreamStart = std::size_t{1} << 20;
 constexpr std::size_t kReadStretch = std::size_t{256} << 10;
 constexpr std::size_t kPipeSize = std::size_t{1} << 20;
 
-using Step = fmt::FileError::Step;
+using Action = fmt::Failure::Action;
 
 }  // namespace
 
@@ -35,18 +35,18 @@ InputFile::~InputFile()
         ::close(fd_);
 }
 
-fmt::FileError InputFile::Open(const QByteArray& path, const QString& shown)
+fmt::Failure InputFile::Open(const QByteArray& path, const QString& shown)
 {
     shown_ = shown;
     const bool standardInput = path == "-";
     const int fd = standardInput ? STDIN_FILENO : ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return fmt::FileError::System(Step::Read, shown, errno);
+        return fmt::Failure::System(Action::Read, shown, errno);
     fd_ = fd;
     ownFd_ = !standardInput;
     struct stat st {};
     if (::fstat(fd, &st) != 0)
-        return fmt::FileError::System(Step::Read, shown, errno);
+        return fmt::Failure::System(Action::Read, shown, errno);
     // A pipe's writer is woken each time the pipe's 64 KB are full; a larger pipe lets both
     // sides work in longer stretches. Asking is all: a pipe that stays small still works.
     if (S_ISFIFO(st.st_mode))
@@ -59,13 +59,13 @@ fmt::FileError InputFile::Open(const QByteArray& path, const QString& shown)
     return {};
 }
 
-fmt::FileError InputFile::ReadAgain()
+fmt::Failure InputFile::ReadAgain()
 {
     if (startOffset_ < 0 || ::lseek(fd_, startOffset_, SEEK_SET) != startOffset_)
-        return fmt::FileError::System(Step::Read, shown_, startOffset_ < 0 ? ESPIPE : errno);
+        return fmt::Failure::System(Action::Read, shown_, startOffset_ < 0 ? ESPIPE : errno);
     struct stat st {};
     if (::fstat(fd_, &st) != 0)
-        return fmt::FileError::System(Step::Read, shown_, errno);
+        return fmt::Failure::System(Action::Read, shown_, errno);
     fileSize_ = static_cast<std::size_t>(std::max<off_t>(st.st_size - startOffset_, 0));
     length_ = 0;
     ended_ = false;
@@ -80,14 +80,14 @@ bool InputFile::IsFile(const QByteArray& path) const
     return fd_ >= 0 && ::stat(path.constData(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
 }
 
-fmt::FileError InputFile::ReadTo(std::size_t size)
+fmt::Failure InputFile::ReadTo(std::size_t size)
 {
     if (!buffer_.Reserve(size))
-        return fmt::FileError::Memory(shown_);
+        return fmt::Failure::Memory(Action::Read, shown_);
     return Fill(size, false);
 }
 
-fmt::FileError InputFile::ReadAll(const ReadLimit& limit)
+fmt::Failure InputFile::ReadAll(const ReadLimit& limit)
 {
     limit_ = limit;
     counted_ = 0;
@@ -99,23 +99,23 @@ fmt::FileError InputFile::ReadAll(const ReadLimit& limit)
     const std::size_t capacity = regular_ ? length_ + left + 1 : std::max(length_, kStreamStart);
     if (!buffer_.Reserve(capacity) &&
         (capacity <= kSmallStreamStart || !buffer_.Reserve(std::max(length_ + 1, kSmallStreamStart))))
-        return fmt::FileError::Memory(shown_);
+        return fmt::Failure::Memory(Action::Read, shown_);
     return Fill(buffer_.Capacity(), true);
 }
 
 // Reads until `size` bytes are held or the input ends; to its end, the buffer doubling
 // whenever it fills, with `toTheEnd`: the file may grow or shrink while it is read, and a
 // pipe's length is known only at its end.
-fmt::FileError InputFile::Fill(std::size_t size, bool toTheEnd)
+fmt::Failure InputFile::Fill(std::size_t size, bool toTheEnd)
 {
     while (!ended_ && (toTheEnd || length_ < size) && !PassedLimit()) {
         const std::size_t doubled = 2 * buffer_.Capacity();
         if (length_ == buffer_.Capacity() && (doubled < length_ || !buffer_.Reserve(doubled)))
-            return fmt::FileError::Memory(shown_);
+            return fmt::Failure::Memory(Action::Read, shown_);
         char* const into = buffer_.Data() + length_;
         const std::size_t room = buffer_.Capacity() - length_;
         std::size_t got = 0;
-        if (fmt::FileError error = ReadOnce(into, toTheEnd ? room : std::min(room, size - length_), got); error.Failed())
+        if (fmt::Failure error = ReadOnce(into, toTheEnd ? room : std::min(room, size - length_), got); error.Failed())
             return error;
         length_ += got;
         printable_ = printable_ && PrintableOrLineEnds({into, got});
@@ -133,14 +133,14 @@ void InputFile::Count(std::string_view bytes)
                                  : bytes.size();
 }
 
-fmt::FileError InputFile::ReadInto(std::string& buffer, std::size_t& length, std::size_t size, bool& printable)
+fmt::Failure InputFile::ReadInto(std::string& buffer, std::size_t& length, std::size_t size, bool& printable)
 {
     if (buffer.size() < size)
         buffer.resize(size);
     printable = true;
     while (!ended_ && length < size) {
         std::size_t got = 0;
-        if (fmt::FileError error = ReadOnce(buffer.data() + length, size - length, got); error.Failed())
+        if (fmt::Failure error = ReadOnce(buffer.data() + length, size - length, got); error.Failed())
             return error;
         printable = printable && PrintableOrLineEnds({buffer.data() + length, got});
         length += got;
@@ -160,14 +160,14 @@ void InputFile::Hold(std::string_view bytes)
     length_ = bytes.size();
 }
 
-fmt::FileError InputFile::ReadOnce(char* into, std::size_t room, std::size_t& got)
+fmt::Failure InputFile::ReadOnce(char* into, std::size_t room, std::size_t& got)
 {
     for (;;) {
         const ssize_t read = ::read(fd_, into, std::min(room, kReadStretch));
         if (read < 0 && errno == EINTR)
             continue;
         if (read < 0)
-            return fmt::FileError::System(Step::Read, shown_, errno);
+            return fmt::Failure::System(Action::Read, shown_, errno);
         got = static_cast<std::size_t>(read);
         ended_ = got == 0;
         readSoFar_ += got;

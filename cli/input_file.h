@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "cli/read_buffer.h"
-#include "formats/files/file_error.h"
+#include "formats/files/failure.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,18 +32,18 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     // `path` as the system spells it, or "-" for standard input; `shown` names it in messages.
-    fmt::FileError Open(const QByteArray& path, const QString& shown);
+    fmt::Failure Open(const QByteArray& path, const QString& shown);
     // Reads on until at least `size` bytes are held or the input has ended.
-    fmt::FileError ReadTo(std::size_t size);
+    fmt::Failure ReadTo(std::size_t size);
     // Reads on into `buffer`, behind its first `length` bytes, until it holds `size` bytes
     // or the input has ended; the string's size is its room, grown to `size` when short.
     // `printable`: every byte read into it was printable ASCII, CR or LF. The bytes held stay
     // as they are.
-    fmt::FileError ReadInto(std::string& buffer, std::size_t& length, std::size_t size, bool& printable);
+    fmt::Failure ReadInto(std::string& buffer, std::size_t& length, std::size_t size, bool& printable);
     // Gives up the bytes held for `bytes`, to be read on behind them.
     void Hold(std::string_view bytes);
     // Reads on to the end of the input, or until the bytes held pass `limit` (PassedLimit).
-    fmt::FileError ReadAll(const ReadLimit& limit = {});
+    fmt::Failure ReadAll(const ReadLimit& limit = {});
     bool PassedLimit() const { return counted_ > limit_.most; }
     // The bytes held that count against the limit of the last ReadAll.
     std::size_t Counted() const { return counted_; }
@@ -55,7 +55,7 @@ public:
     // Whether the input can be read again from where it started: a regular file.
     bool CanReadAgain() const { return startOffset_ >= 0; }
     // Drops the bytes held and reads the whole input again from where it started.
-    fmt::FileError ReadAgain();
+    fmt::Failure ReadAgain();
 
     bool Ended() const { return ended_; }
     // The bytes held: those read, or those given to Hold and read behind them.
@@ -64,10 +64,10 @@ public:
     bool PrintableAscii() const { return printable_; }
 
 private:
-    fmt::FileError Fill(std::size_t size, bool toTheEnd);
+    fmt::Failure Fill(std::size_t size, bool toTheEnd);
     void Count(std::string_view bytes);
     // One read() into `into`; 0 at the end of the input.
-    fmt::FileError ReadOnce(char* into, std::size_t room, std::size_t& got);
+    fmt::Failure ReadOnce(char* into, std::size_t room, std::size_t& got);
 
     int fd_ = -1;
     bool ownFd_ = false;

@@ -109,11 +109,11 @@ ClosedStreams ReserveStandardStreams()
 // --help and --version: their text on standard output, every write checked.
 int PrintInfo(const QString& text, ClosedStreams closed)
 {
-    using gdx::fmt::FileError;
+    using gdx::fmt::Failure;
     const QString name = QStringLiteral("standard output");
     const QByteArray bytes = text.toLocal8Bit();
     gdx::fmt::FileWriter output;
-    FileError error = closed.out ? FileError::System(FileError::Step::Write, name, EBADF)
+    Failure error = closed.out ? Failure::System(Failure::Action::Write, name, EBADF)
                                  : output.OpenDescriptor(STDOUT_FILENO, name);
     if (!error.Failed())
         error = output.Write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
@@ -128,7 +128,7 @@ int PrintInfo(const QString& text, ClosedStreams closed)
 
 int Run(const gdx::cli::CommandLine& cl, ClosedStreams closed)
 {
-    using gdx::fmt::FileError;
+    using gdx::fmt::Failure;
     // As gzip does: a calculator file on a terminal is noise at best and a confused terminal
     // at worst, and certainly not what was meant.
     if (cl.output == u"-" && gdx::cli::IsBinaryOutput(cl.options.to) && !closed.out &&
@@ -140,17 +140,17 @@ int Run(const gdx::cli::CommandLine& cl, ClosedStreams closed)
     gdx::cli::InputFile input;
     const QString inputName = Describe(cl.input, "standard input");
     if (cl.input == u"-" && closed.in) {
-        Complain(FileError::System(FileError::Step::Read, inputName, EBADF).Message());
+        Complain(Failure::System(Failure::Action::Read, inputName, EBADF).Message());
         return ExitFailure;
     }
     if (cl.output == u"-" && closed.out) {
-        Complain(FileError::System(FileError::Step::Write, QStringLiteral("standard output"), EBADF).Message());
+        Complain(Failure::System(Failure::Action::Write, QStringLiteral("standard output"), EBADF).Message());
         return ExitFailure;
     }
     // What is read first is read before the output is opened, so that an input that cannot
     // be read is said first and leaves the output alone. A picture is read whole.
     const bool picture = gdx::cli::IsPicture(cl.options.to);
-    FileError readError = input.Open(gdx::cli::EncodeArgument(cl.input), inputName);
+    Failure readError = input.Open(gdx::cli::EncodeArgument(cl.input), inputName);
     if (!readError.Failed())
         readError = picture ? input.ReadAll()
                             : input.ReadTo(std::max(cl.options.partSize, gdx::cli::kNotTextWindow));
@@ -160,9 +160,9 @@ int Run(const gdx::cli::CommandLine& cl, ClosedStreams closed)
     }
     // A program, an archive or a database is refused as the editor refuses it, before the rest
     // is read; the fitter itself would take its bytes as codes.
-    const QString refusal = picture ? QString() : gdx::cli::NotTextRefusal(input.Bytes(), input.Ended(), cl.options);
-    if (!refusal.isEmpty()) {
-        Complain(QStringLiteral("%1: %2").arg(inputName, refusal));
+    const Failure refusal = picture ? Failure() : gdx::cli::NotTextRefusal(input.Bytes(), input.Ended(), cl.options);
+    if (refusal.Failed()) {
+        Complain(refusal.At(Failure::Action::Open, inputName).Message());
         return ExitFailure;
     }
 
@@ -177,7 +177,7 @@ int Run(const gdx::cli::CommandLine& cl, ClosedStreams closed)
     // The output is opened before the work, so that a name that cannot be written is said at once.
     gdx::fmt::FileWriter output;
     const QString outputName = Describe(cl.output, "standard output");
-    FileError writeError = cl.output == u"-"
+    Failure writeError = cl.output == u"-"
                                ? output.OpenDescriptor(STDOUT_FILENO, outputName)
                                : output.Open(gdx::cli::EncodeArgument(cl.output), outputName);
     if (writeError.Failed()) {
@@ -203,14 +203,15 @@ int Run(const gdx::cli::CommandLine& cl, ClosedStreams closed)
         Complain(readError.Message());
         return ExitFailure;  // the writer, left unfinished, removes its temporary file
     }
-    if (!report.inputError.isEmpty()) {
-        Complain(QStringLiteral("%1: %2").arg(inputName, report.inputError));
+    if (report.inputError.Failed()) {
+        Complain(report.inputError.AtIfUnnamed(Failure::Action::Open, inputName).Message());
         return ExitFailure;  // the writer, left unfinished, removes its temporary file
     }
-    if (!writeError.Failed() && report.error.isEmpty())
+    if (!writeError.Failed() && !report.error.Failed())
         writeError = output.Commit();
-    if (writeError.Failed() || !report.error.isEmpty()) {
-        Complain(writeError.Failed() ? writeError.Message() : report.error);
+    if (writeError.Failed() || report.error.Failed()) {
+        Complain(writeError.Failed() ? writeError.Message()
+                                     : report.error.AtIfUnnamed(Failure::Action::Write, outputName).Message());
         return ExitFailure;
     }
 
@@ -250,7 +251,7 @@ int main(int argc, char* argv[])
             return PrintInfo(cl.infoText, closed);
         return Run(cl, closed);
     } catch (const std::bad_alloc&) {
-        Complain(QStringLiteral("out of memory"));
+        Complain(gdx::fmt::Failure::Memory().Message());
         return ExitFailure;
     }
 }

@@ -55,7 +55,7 @@ public:
             std::rethrow_exception(failure_);
     }
 
-    const fmt::FileError& ReadError() const { return readError_; }
+    const fmt::Failure& ReadError() const { return readError_; }
     bool WriteFailed() const { return writeFailed_; }
 
 private:
@@ -96,7 +96,7 @@ private:
             worker.buffer.resize(std::max(length, partSize_));
         std::memcpy(worker.buffer.data(), carry_.data(), length);
         bool printable = false;
-        fmt::FileError error = input_.ReadInto(worker.buffer, length, partSize_, printable);
+        fmt::Failure error = input_.ReadInto(worker.buffer, length, partSize_, printable);
         printable = printable && carryPrintable_;
         const std::string_view held(worker.buffer.data(), length);
         const std::size_t end = error.Failed() || input_.Ended() ? 0 : PartEnd(held);
@@ -152,7 +152,7 @@ private:
     std::size_t nextIndex_ = 0;   // the index of the part read next
     std::size_t written_ = 0;     // how many parts are out
     bool writeFailed_ = false;
-    fmt::FileError readError_;
+    fmt::Failure readError_;
     std::exception_ptr failure_;
     // Only the worker whose turn it is to read touches these: what the last part left over.
     std::string carry_;
@@ -180,7 +180,7 @@ ReadLimit VariableLimit(std::string_view start, const FitOptions& options)
 }  // namespace
 
 FitReport ReadAndFit(InputFile& input, const FitOptions& options, const ByteSink& sink,
-                     const TakeBack& takeBack, fmt::FileError& readError)
+                     const TakeBack& takeBack, fmt::Failure& readError)
 {
     FitRun run(options, sink);
     const bool again = input.CanReadAgain() && takeBack;

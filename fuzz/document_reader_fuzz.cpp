@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bytes.append(reinterpret_cast<const char*>(data), size);
     if (size >= 4 && bytes.compare(4, 4, "PK\x03\x04") == 0) bytes.erase(0, 4);
     const gdx::fmt::LoadedText read = gdx::fmt::LoadText(bytes);
-    FUZZ_CHECK(read.error.isEmpty() || read.codes.empty());
-    FUZZ_CHECK(!read.error.isEmpty() || ReplacedAtQuestionMarks(read.codes, read.unmapped));
+    FUZZ_CHECK(!read.error.Failed() || read.codes.empty());
+    FUZZ_CHECK(read.error.Failed() || ReplacedAtQuestionMarks(read.codes, read.unmapped));
     return 0;
 }

@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (name == parts[choice]) contents = xml, placed = true;
     if (!placed) entries.emplace_back(parts[choice], xml);
     const gdx::fmt::LoadedText read = gdx::fmt::LoadText(gdx::test::ZipBytes(entries));
-    FUZZ_CHECK(read.error.isEmpty() || read.codes.empty());
+    FUZZ_CHECK(!read.error.Failed() || read.codes.empty());
     FUZZ_CHECK(read.codes.size() <= gdx::fmt::kMaxDocumentText);
-    FUZZ_CHECK(!read.error.isEmpty() || ReplacedAtQuestionMarks(read.codes, read.unmapped));
+    FUZZ_CHECK(read.error.Failed() || ReplacedAtQuestionMarks(read.codes, read.unmapped));
     return 0;
 }

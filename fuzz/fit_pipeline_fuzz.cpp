@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     gdx::PlainFitHost host(options.targetWidth, options.wordWrap);
     const gdx::FitResult whole = gdx::FitLines(input, host);
-    FUZZ_CHECK(report.error.isEmpty());
+    FUZZ_CHECK(!report.error.Failed());
     FUZZ_CHECK(output == whole.text);
     FUZZ_CHECK(report.modifications == whole.Modifications);
     FUZZ_CHECK(report.fileSize == whole.FileSize);

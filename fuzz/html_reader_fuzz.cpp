@@ -26,10 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const gdx::fmt::LoadedText read = gdx::fmt::LoadText(bytes, gdx::fmt::InputFormat::Html);
-    FUZZ_CHECK(read.error.isEmpty() || read.codes.empty());
-    FUZZ_CHECK(!read.error.isEmpty() || ReplacedAtQuestionMarks(read.codes, read.unmapped));
+    FUZZ_CHECK(!read.error.Failed() || read.codes.empty());
+    FUZZ_CHECK(read.error.Failed() || ReplacedAtQuestionMarks(read.codes, read.unmapped));
     // The page's own text may spell the commands out; the chapters made are at least as many.
-    FUZZ_CHECK(!read.error.isEmpty() || ChapterCommands(read.codes) >= read.chapters);
+    FUZZ_CHECK(read.error.Failed() || ChapterCommands(read.codes) >= read.chapters);
     const gdx::fmt::LoadedText plain =
         gdx::fmt::LoadText(bytes, gdx::fmt::InputFormat::Html, {}, gdx::fmt::ChapterMode::None);
     FUZZ_CHECK(plain.chapters == 0);

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.box = QSize(160, 100);
     const gdx::fmt::PictureResult result =
         gdx::fmt::PictureFromImageData(std::string_view(reinterpret_cast<const char*>(data), size), settings);
-    if (!result.error.isEmpty())
+    if (result.error.Failed())
         return 0;
     const gdx::fmt::MonoPicture& picture = result.picture;
     FUZZ_CHECK(picture.width >= 1 && picture.width <= 160 && picture.height >= 1 && picture.height <= 100);

@@ -14,10 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const gdx::fmt::RtfText read = gdx::fmt::ReadRtf(bytes);
-    FUZZ_CHECK(!read.error.isEmpty() || ReplacedAtQuestionMarks(read.codes, read.unmapped));
+    FUZZ_CHECK(read.error.Failed() || ReplacedAtQuestionMarks(read.codes, read.unmapped));
 
     const gdx::fmt::RtfText back = gdx::fmt::ReadRtf(gdx::fmt::WriteRtf(bytes));
-    FUZZ_CHECK(back.error.isEmpty());
+    FUZZ_CHECK(!back.error.Failed());
     FUZZ_CHECK(back.codes == bytes);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "formats/calculator/calc_vars_file.h"
 #include "formats/pictures/picture_sidecar.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace gdx::fmt {
@@ -13,15 +14,17 @@ namespace {
 
 constexpr std::uint8_t kTextVarType = 0x0B;
 
-QString MissingPicture(const PictureRef& ref, const QString& folder, const QStringList& skipped)
+QString Tr(const char* text) { return QCoreApplication::translate("Book", text); }
+
+Failure MissingPicture(const PictureRef& ref, const QString& folder, const QStringList& skipped)
 {
-    QString message = QStringLiteral("line %1: picture %2 not found in %3 (looked for %2.%4)")
+    QString message = Tr("line %1: picture %2 not found in %3 (looked for %2.%4)")
                           .arg(ref.line)
                           .arg(ref.name, QDir::toNativeSeparators(QDir(folder).absolutePath()),
                                PictureFileSuffixes().join(QStringLiteral(", .")));
     if (!skipped.isEmpty())
-        message += QStringLiteral("; skipped %1").arg(skipped.join(QStringLiteral(", ")));
-    return message;
+        message += Tr("; skipped %1").arg(skipped.join(QStringLiteral(", ")));
+    return Failure::Because(Failure::Kind::Missing, message);
 }
 
 }  // namespace
@@ -67,9 +70,8 @@ BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString
         PictureResult loaded = LoadPicture(path, SettingsWithSidecar(folder, ref.name, settings, sidecarNote));
         if (!sidecarNote.isEmpty())
             out.notes << QStringLiteral("line %1: picture %2: %3").arg(ref.line).arg(ref.name, sidecarNote);
-        if (!loaded.error.isEmpty()) {
-            out.error = QStringLiteral("cannot read picture %1: %2")
-                            .arg(QDir::toNativeSeparators(path), loaded.error);
+        if (loaded.error.Failed()) {
+            out.error = loaded.error.At(Failure::Action::Read, QDir::toNativeSeparators(path));
             return out;
         }
         if (!found.skipped.isEmpty())
@@ -97,15 +99,18 @@ BookFile BuildBookFile(std::string_view codes, CalcModel model, const QString& b
                         TextVarData(split.parts[i])});
     for (const BookPicture& picture : pictures) {
         if (out.textVars.contains(picture.name)) {
-            out.error = QStringLiteral("the picture %1 has the name of the text variable; "
-                                       "choose another name for the text").arg(picture.name);
+            out.error = Failure::Because(Failure::Kind::Invalid, Tr("the picture %1 has the name of the text "
+                                                                    "variable; choose another name for the text")
+                                                                     .arg(picture.name));
             return out;
         }
         std::string data = PicVarData(picture.picture);
         if (data.empty()) {
-            out.error = QStringLiteral("the picture %1 (%2 x %3 pixels) does not fit a calculator "
-                                       "picture variable")
-                            .arg(picture.name).arg(picture.picture.width).arg(picture.picture.height);
+            out.error = Failure::Because(Failure::Kind::TooLarge, Tr("the picture %1 (%2 x %3 pixels) does not fit "
+                                                                     "a calculator picture variable")
+                                                                      .arg(picture.name)
+                                                                      .arg(picture.picture.width)
+                                                                      .arg(picture.picture.height));
             return out;
         }
         vars.push_back({picture.name, kPicVarType, std::move(data)});
@@ -122,12 +127,12 @@ Book MakeBook(std::string_view codes, const QString& baseName, const QString& va
     Book book;
     const PictureRefs refs = FindPictureRefs(codes);
     if (!refs.error.isEmpty()) {
-        book.file.error = refs.error;
+        book.file.error = Failure::Because(Failure::Kind::Invalid, refs.error);
         book.file.errorAtLine = true;  // a name that is no picture name, at its line
         return book;
     }
     BookPictures loaded = LoadBookPictures(refs.refs, pictureFolder, settings, images);
-    if (!loaded.error.isEmpty()) {
+    if (loaded.error.Failed()) {
         book.file.error = loaded.error;
         book.file.errorAtLine = loaded.errorAtLine;
         return book;

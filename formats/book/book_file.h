@@ -21,7 +21,7 @@ struct BookPicture {
 
 struct BookPictures {
     std::vector<BookPicture> pictures;
-    QString error;      // the first picture that is missing or cannot be read; empty when none
+    Failure error;      // the first picture that is missing (Missing) or cannot be read (naming it)
     bool errorAtLine = false;  // the error is about a line of the text ("line 3: ...")
     QStringList notes;  // files of a picture's name passed over (FIFOs, devices) for another
 };
@@ -37,7 +37,7 @@ struct BookFile {
     QStringList textVars;  // the names of the text's variables, in order
     QStringList cutNotes;  // where a chapter too large for one variable was cut; MakeBook adds
                            // the picture files it passed over
-    QString error;         // empty on success
+    Failure error;
     // The error is about a line of the text ("line 3: picture lamp not found..."), which a
     // caller that reads a file names in front of it.
     bool errorAtLine = false;

@@ -4,6 +4,7 @@
 #include "formats/files/file_writer.h"
 #include "formats/charset/ti_libraries.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -79,6 +80,17 @@ bool IsValidVarName(const QString& name)
     return true;
 }
 
+Failure InvalidName(const QString& name, NameKind kind)
+{
+    const char* what = kind == NameKind::Folder    ? QT_TRANSLATE_NOOP("CalcFile", "folder")
+                       : kind == NameKind::Picture ? QT_TRANSLATE_NOOP("CalcFile", "picture")
+                                                   : QT_TRANSLATE_NOOP("CalcFile", "variable");
+    return Failure::Because(Failure::Kind::Invalid,
+                            QCoreApplication::translate("CalcFile", "\"%1\" is not a valid %2 name (1 to 8 characters "
+                                                                    "a-z, 0-9 and _, starting with a letter)")
+                                .arg(name, QCoreApplication::translate("CalcFile", what)));
+}
+
 QString MakeVarName(const QString& base)
 {
     QString name;
@@ -130,41 +142,35 @@ CalcFileBytes BuildCalcFile(std::string_view codes, CalcModel model, const QStri
 {
     CalcFileBytes out;
     if (!IsValidVarName(varName)) {
-        out.error = QStringLiteral("\"%1\" is not a valid variable name (1 to 8 characters a-z, "
-                                   "0-9 and _, starting with a letter)").arg(varName);
+        out.error = InvalidName(varName);
         return out;
     }
     if (!IsValidVarName(folder)) {
-        out.error = QStringLiteral("\"%1\" is not a valid folder name (1 to 8 characters a-z, "
-                                   "0-9 and _, starting with a letter)").arg(folder);
+        out.error = InvalidName(folder, NameKind::Folder);
         return out;
     }
     const std::string body = TextVarBody(codes);
     if (body.size() > kMaxTextVarSize) {
-        out.error = QStringLiteral("the text is too large for a calculator text variable: %1 "
-                                   "bytes, the limit is %2 bytes").arg(body.size()).arg(kMaxTextVarSize);
+        out.error = Failure::Because(Failure::Kind::TooLarge,
+                                     QCoreApplication::translate("CalcFile", "the text is too large for a calculator "
+                                                                             "text variable: %1 bytes, the limit is %2 bytes")
+                                         .arg(body.size())
+                                         .arg(kMaxTextVarSize));
         return out;
     }
     InitTiLibraries();
     ContentPtr content = MakeContent(body, model, varName, folder);
-    if (!content)
-        out.error = QStringLiteral("out of memory while building the calculator file");
-    else
-        out.error = LibraryFileBytes(content.get(), out.bytes);
+    out.error = content ? LibraryFileBytes(content.get(), out.bytes) : Failure::Memory();
     return out;
 }
 
-FileError WriteCalcFile(const QString& path, std::string_view codes, CalcModel model,
-                        const QString& varName, const QString& folder)
+Failure WriteCalcFile(const QString& path, std::string_view codes, CalcModel model,
+                      const QString& varName, const QString& folder)
 {
     const CalcFileBytes file = BuildCalcFile(codes, model, varName, folder);
-    if (file.error.isEmpty())
+    if (!file.error.Failed())
         return WriteWholeFile(path, std::string_view(file.bytes.constData(), std::size_t(file.bytes.size())));
-    FileError error;
-    error.step = FileError::Step::Content;
-    error.file = QDir::toNativeSeparators(path);
-    error.detail = file.error;
-    return error;
+    return file.error.At(Failure::Action::Write, QDir::toNativeSeparators(path));
 }
 
 }  // namespace gdx::fmt

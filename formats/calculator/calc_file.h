@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "formats/files/file_error.h"
+#include "formats/files/failure.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,6 +17,10 @@ QString CalcFileSuffix(CalcModel model);
 
 // Variable names: 1 to 8 characters, lower-case letters, digits and "_", starting with a letter.
 bool IsValidVarName(const QString& name);
+// The refusal of a name that IsValidVarName does not take, as the name of a variable, a
+// folder or a picture.
+enum class NameKind { Variable, Folder, Picture };
+Failure InvalidName(const QString& name, NameKind kind = NameKind::Variable);
 // A valid name made from any text (a file's base name, say); "text" when nothing usable is left.
 QString MakeVarName(const QString& base);
 
@@ -32,7 +36,7 @@ std::string TextVarData(std::string_view codes);
 
 struct CalcFileBytes {
     QByteArray bytes;
-    QString error;  // empty on success
+    Failure error;
 };
 
 // The bytes of a one-variable calculator file (libtifiles), for writing wherever they go.
@@ -41,7 +45,7 @@ CalcFileBytes BuildCalcFile(std::string_view codes, CalcModel model, const QStri
 
 // Writes a one-variable calculator file (libtifiles) through the checked file writer: on
 // failure an old file stays as it was and no new one is left behind.
-FileError WriteCalcFile(const QString& path, std::string_view codes, CalcModel model,
+Failure WriteCalcFile(const QString& path, std::string_view codes, CalcModel model,
                         const QString& varName, const QString& folder = QStringLiteral("main"));
 
 }  // namespace gdx::fmt

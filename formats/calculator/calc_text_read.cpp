@@ -74,22 +74,9 @@ QString HeldList(const std::vector<CalcVar>& vars)
     return Tr("%1 and %2").arg(parts.join(QStringLiteral(", ")), last);
 }
 
-CalcTextError Error(CalcTextError::Kind kind, const QString& detail)
+Failure Missing(const QString& reason)
 {
-    return {kind, detail};
-}
-
-CalcTextError::Kind FromFault(CalcFileFault fault)
-{
-    switch (fault) {
-    case CalcFileFault::None: return CalcTextError::Kind::None;
-    case CalcFileFault::NotCalcFile: return CalcTextError::Kind::NotCalcFile;
-    case CalcFileFault::OtherCalculator: return CalcTextError::Kind::OtherCalculator;
-    case CalcFileFault::Damaged: return CalcTextError::Kind::Damaged;
-    case CalcFileFault::TooLarge: return CalcTextError::Kind::TooLarge;
-    case CalcFileFault::CannotRead: return CalcTextError::Kind::CannotRead;
-    }
-    return CalcTextError::Kind::CannotRead;
+    return Failure::Because(Failure::Kind::Missing, reason);
 }
 
 // The lines of a TEXT variable's data (from its length field to its tag): each line's
@@ -122,29 +109,6 @@ bool TextFromData(std::string_view data, std::string& codes)
 
 }  // namespace
 
-QString CalcTextError::Message() const
-{
-    switch (kind) {
-    case Kind::None:
-        return {};
-    case Kind::NotCalcFile:
-        return Tr("This is not a calculator file.");
-    case Kind::OtherCalculator:
-        return Tr("This calculator file cannot be read: it is %1.").arg(detail);
-    case Kind::Damaged:
-        return Tr("The calculator file is damaged: %1.").arg(detail);
-    case Kind::TooLarge:
-        return Tr("The file is too large to be a calculator file: %1.").arg(detail);
-    case Kind::NoTextVar:
-        return Tr("The calculator file holds no text variable: only %1.").arg(detail);
-    case Kind::NoSuchVar:
-        return Tr("The calculator file holds no text variable %1.").arg(detail);
-    case Kind::CannotRead:
-        return Tr("The calculator file cannot be read: %1.").arg(detail);
-    }
-    return {};
-}
-
 bool IsCalcFile(std::string_view bytes)
 {
     return HasCalcFileSignature(bytes);
@@ -154,8 +118,8 @@ CalcTextRead ReadCalcText(std::string_view bytes)
 {
     CalcTextRead out;
     const CalcVarsRead file = ReadCalcVars(bytes);
-    if (file.fault != CalcFileFault::None) {
-        out.error = Error(FromFault(file.fault), file.error);
+    if (file.error.Failed()) {
+        out.error = file.error;
         return out;
     }
     out.model = file.model;
@@ -165,15 +129,17 @@ CalcTextRead ReadCalcText(std::string_view bytes)
         CalcText text{var.folder, var.name, {}};
         if (!TextFromData(var.data, text.codes)) {
             out.texts.clear();
-            out.error = Error(CalcTextError::Kind::Damaged,
-                              Tr("the text variable %1 is not shaped as a text").arg(text.FullName()));
+            out.error = Failure::Because(Failure::Kind::Damaged,
+                                         Tr("the calculator file is damaged (the text variable %1 is not "
+                                            "shaped as a text)").arg(text.FullName()));
             return out;
         }
         out.texts.push_back(std::move(text));
     }
     if (out.texts.empty())
-        out.error = file.vars.empty() ? Error(CalcTextError::Kind::NoTextVar, Tr("no variable at all"))
-                                      : Error(CalcTextError::Kind::NoTextVar, HeldList(file.vars));
+        out.error = Missing(file.vars.empty() ? Tr("the calculator file holds no variable at all")
+                                              : Tr("the calculator file holds no text variable, only %1")
+                                                    .arg(HeldList(file.vars)));
     return out;
 }
 
@@ -189,7 +155,7 @@ std::optional<std::size_t> FindCalcText(const std::vector<CalcText>& texts, cons
     return std::nullopt;
 }
 
-CalcTextError NoSuchText(const std::vector<CalcText>& texts, const QString& wanted)
+Failure NoSuchText(const std::vector<CalcText>& texts, const QString& wanted)
 {
     // A group may hold thousands: enough of them to see what is there.
     QStringList names;
@@ -198,7 +164,7 @@ CalcTextError NoSuchText(const std::vector<CalcText>& texts, const QString& want
     QString held = names.join(QStringLiteral(", "));
     if (texts.size() > kNamedTexts)
         held = Tr("%1 and %2 more").arg(held).arg(texts.size() - kNamedTexts);
-    return Error(CalcTextError::Kind::NoSuchVar, Tr("%1 (it holds %2)").arg(wanted, held));
+    return Missing(Tr("the calculator file holds no text variable %1 (it holds %2)").arg(wanted, held));
 }
 
 ChosenCalcText ChooseCalcText(std::string_view bytes, const QString& wanted)

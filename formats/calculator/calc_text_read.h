@@ -21,30 +21,12 @@ struct CalcText {
     QString FullName() const { return folder + u'\\' + name; }
 };
 
-// Why a calculator file gives no text, in one set of words for the windows and the batch tool.
-struct CalcTextError {
-    enum class Kind {
-        None,
-        NotCalcFile,      // not a calculator file at all
-        OtherCalculator,  // for another calculator, or an application rather than variables
-        Damaged,          // cut short, a wrong length or checksum, a text variable out of shape
-        TooLarge,         // larger than any calculator file
-        NoTextVar,        // a file of variables, none of them a text
-        NoSuchVar,        // the text variable asked for by name is not there
-        CannotRead,       // the bytes could not be handed to libtifiles
-    };
-    Kind kind = Kind::None;
-    QString detail;  // what is damaged, what the file holds instead, the name asked for...
-
-    bool Failed() const { return kind != Kind::None; }
-    // One sentence for the user: "the calculator file is damaged: a checksum does not match".
-    QString Message() const;
-};
-
 struct CalcTextRead {
     CalcModel model = CalcModel::TI89;
     std::vector<CalcText> texts;  // in the file's order; never empty on success
-    CalcTextError error;
+    // As ReadCalcVars says, or Damaged (a text variable out of shape), or Missing (no text
+    // variable, or not the one asked for).
+    Failure error;
 };
 
 // Whether the bytes start as a TI calculator file does, of any calculator: such a file is
@@ -60,15 +42,15 @@ CalcTextRead ReadCalcText(std::string_view bytes);
 // case, as the calculator takes names.
 std::optional<std::size_t> FindCalcText(const std::vector<CalcText>& texts, const QString& wanted);
 
-// The error for a name FindCalcText did not find, naming the variables there are (the first
+// The failure for a name FindCalcText did not find, naming the variables there are (the first
 // 20, and how many more).
-CalcTextError NoSuchText(const std::vector<CalcText>& texts, const QString& wanted);
+Failure NoSuchText(const std::vector<CalcText>& texts, const QString& wanted);
 
 // The text of a calculator file as the batch tool takes it: the variable `wanted`, or the
 // first one when `wanted` is empty.
 struct ChosenCalcText {
     std::string codes;
-    CalcTextError error;
+    Failure error;
 };
 ChosenCalcText ChooseCalcText(std::string_view bytes, const QString& wanted);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/calculator/calc_vars_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cstdlib>
@@ -23,27 +24,26 @@ struct ContentDeleter {
 };
 using ContentPtr = std::unique_ptr<FileContent, ContentDeleter>;
 
-QString InvalidName(const QString& what, const QString& name)
-{
-    return QStringLiteral("\"%1\" is not a valid %2 name (1 to 8 characters a-z, 0-9 and _, "
-                          "starting with a letter)").arg(name, what);
-}
+QString Tr(const char* text) { return QCoreApplication::translate("CalcFile", text); }
 
-QString Checked(const std::vector<CalcVar>& vars, const QString& folder)
+Failure Because(Failure::Kind kind, const QString& reason) { return Failure::Because(kind, reason); }
+
+Failure Checked(const std::vector<CalcVar>& vars, const QString& folder)
 {
+    using Kind = Failure::Kind;
     if (vars.empty())
-        return QStringLiteral("a calculator file needs at least one variable");
+        return Because(Kind::Invalid, Tr("a calculator file needs at least one variable"));
     if (!IsValidVarName(folder))
-        return InvalidName(QStringLiteral("folder"), folder);
+        return InvalidName(folder, NameKind::Folder);
     for (std::size_t i = 0; i < vars.size(); ++i) {
         if (!IsValidVarName(vars[i].name))
-            return InvalidName(QStringLiteral("variable"), vars[i].name);
+            return InvalidName(vars[i].name);
         if (vars[i].data.size() < 3 || vars[i].data.size() > 0xFFFF + 2)
-            return QStringLiteral("the variable %1 has no room for its %2 bytes")
-                .arg(vars[i].name).arg(vars[i].data.size());
+            return Because(Kind::TooLarge,
+                           Tr("the variable %1 has no room for its %2 bytes").arg(vars[i].name).arg(vars[i].data.size()));
         for (std::size_t j = 0; j < i; ++j)
             if (vars[j].name == vars[i].name)
-                return QStringLiteral("two variables are named %1").arg(vars[i].name);
+                return Because(Kind::Invalid, Tr("two variables are named %1").arg(vars[i].name));
     }
     return {};
 }
@@ -98,21 +98,21 @@ constexpr qint64 kSignatureSize = 8;
 struct Signature {
     std::string_view start;
     const char* suffix;  // the group suffix libtifiles knows the family by; null: not read here
-    const char* what;
+    const char* calculator;  // the one it is for; null: an application, not variables
 };
 
 const Signature kSignatures[] = {
     {"**TI89**", "89g", nullptr},
     {"**TI92P*", "9xg", nullptr},
     {"**V200**", "v2g", nullptr},
-    {"**TI92**", nullptr, "a file for the TI-92, not for the TI-89 or TI-92 Plus"},
-    {"**TI73**", nullptr, "a file for the TI-73, not for the TI-89 or TI-92 Plus"},
-    {"**TI82**", nullptr, "a file for the TI-82, not for the TI-89 or TI-92 Plus"},
-    {"**TI83**", nullptr, "a file for the TI-83, not for the TI-89 or TI-92 Plus"},
-    {"**TI83F*", nullptr, "a file for the TI-83 Plus or TI-84 Plus, not for the TI-89 or TI-92 Plus"},
-    {"**TI85**", nullptr, "a file for the TI-85, not for the TI-89 or TI-92 Plus"},
-    {"**TI86**", nullptr, "a file for the TI-86, not for the TI-89 or TI-92 Plus"},
-    {"**TIFL**", nullptr, "a calculator application or operating system, not a file of variables"},
+    {"**TI92**", nullptr, "TI-92"},
+    {"**TI73**", nullptr, "TI-73"},
+    {"**TI82**", nullptr, "TI-82"},
+    {"**TI83**", nullptr, "TI-83"},
+    {"**TI83F*", nullptr, "TI-83 Plus or TI-84 Plus"},
+    {"**TI85**", nullptr, "TI-85"},
+    {"**TI86**", nullptr, "TI-86"},
+    {"**TIFL**", nullptr, nullptr},
 };
 
 const Signature* SignatureAt(std::string_view bytes)
@@ -123,17 +123,35 @@ const Signature* SignatureAt(std::string_view bytes)
     return nullptr;
 }
 
-CalcVarsRead Fault(CalcFileFault fault, const QString& error)
+CalcVarsRead Fault(Failure::Kind kind, const QString& reason)
 {
     CalcVarsRead r;
-    r.fault = fault;
-    r.error = error;
+    r.error = Failure::Because(kind, reason);
     return r;
 }
 
-QString TooLargeDetail(std::size_t size)
+CalcVarsRead Damaged(const QString& detail)
 {
-    return QStringLiteral("%1 bytes, more than any calculator file holds").arg(size);
+    return Fault(Failure::Kind::Damaged, Tr("the calculator file is damaged (%1)").arg(detail));
+}
+
+CalcVarsRead OtherCalculator(const QString& calculator)
+{
+    return Fault(Failure::Kind::NotReadable, calculator.isEmpty()
+                                                 ? Tr("it is a calculator application or operating system, "
+                                                      "not a file of variables")
+                                                 : Tr("it is a file for the %1, not for the TI-89 or TI-92 Plus")
+                                                       .arg(calculator));
+}
+
+CalcVarsRead NotCalcFile()
+{
+    return Fault(Failure::Kind::NotReadable, Tr("it is not a calculator file"));
+}
+
+CalcVarsRead TooLarge(std::size_t size)
+{
+    return Fault(Failure::Kind::TooLarge, Tr("at %1 bytes it is larger than any calculator file").arg(size));
 }
 
 // Names and folders are in the calculator's character set.
@@ -158,15 +176,12 @@ CalcVarsBytes BuildCalcVarsFile(CalcModel model, const std::vector<CalcVar>& var
 {
     CalcVarsBytes out;
     out.error = Checked(vars, folder);
-    if (!out.error.isEmpty())
+    if (out.error.Failed())
         return out;
     InitTiLibraries();
     ContentPtr content = MakeContent(model, vars, folder);
-    if (!content)
-        out.error = QStringLiteral("out of memory while building the calculator file");
-    else
-        out.error = LibraryFileBytes(content.get(), out.bytes);
-    if (!out.error.isEmpty())
+    out.error = content ? LibraryFileBytes(content.get(), out.bytes) : Failure::Memory();
+    if (out.error.Failed())
         out.bytes.clear();
     return out;
 }
@@ -181,30 +196,31 @@ CalcVarsRead ReadCalcVars(std::string_view bytes)
     CalcVarsRead r;
     const Signature* signature = SignatureAt(bytes);
     if (!signature)
-        return Fault(CalcFileFault::NotCalcFile, QStringLiteral("not a calculator file"));
+        return NotCalcFile();
     if (!signature->suffix)
-        return Fault(CalcFileFault::OtherCalculator, QString::fromLatin1(signature->what));
+        return OtherCalculator(QString::fromLatin1(signature->calculator));
     if (bytes.size() >= kMaxCalcFileSize)
-        return Fault(CalcFileFault::TooLarge, TooLargeDetail(bytes.size()));
+        return TooLarge(bytes.size());
     FileContent* read = nullptr;
     int status = 0;
-    const QString failure = LibraryReadRegular(bytes, signature->suffix, read, status);
+    const Failure failure = LibraryReadRegular(bytes, signature->suffix, read, status);
     // The library's own words ("it's probably not a TI formatted file") say less than these.
-    if (!read)
-        return status != 0 ? Fault(CalcFileFault::Damaged, QStringLiteral("it is cut short or garbled"))
-                           : Fault(CalcFileFault::CannotRead, failure);
+    if (!read) {
+        if (status != 0)
+            return Damaged(Tr("it is cut short or garbled"));
+        r.error = failure;
+        return r;
+    }
     const ContentPtr content(read);
     if (!FromLibraryModel(content->model, r.model))
-        return Fault(CalcFileFault::OtherCalculator,
-                     QStringLiteral("a file for the %1, not for the TI-89 or TI-92 Plus")
-                         .arg(QString::fromLatin1(tifiles_model_to_string(content->model))));
+        return OtherCalculator(QString::fromLatin1(tifiles_model_to_string(content->model)));
     // The library only warns when a variable's checksum does not match; it adds up both kinds.
     if (content->checksum != content->stored_checksum)
-        return Fault(CalcFileFault::Damaged, QStringLiteral("a checksum does not match"));
+        return Damaged(Tr("a checksum does not match"));
     for (unsigned i = 0; i < content->num_entries; ++i) {
         const VarEntry* entry = content->entries[i];
         if (!entry)
-            return Fault(CalcFileFault::Damaged, QStringLiteral("a variable is missing"));
+            return Damaged(Tr("a variable is missing"));
         CalcVar var;
         var.name = CalcName(entry->name);
         var.folder = CalcName(entry->folder);
@@ -219,15 +235,15 @@ CalcVarsRead ReadCalcVarsFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Fault(CalcFileFault::CannotRead, file.errorString());
+        return Fault(Failure::Kind::System, ReasonOf(file));
     // A file too large for a calculator file is not read whole: its start tells what it is.
     const QByteArray bytes = file.size() >= qint64(kMaxCalcFileSize) ? file.read(kSignatureSize) : file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return Fault(CalcFileFault::CannotRead, file.errorString());
+        return Fault(Failure::Kind::System, ReasonOf(file));
     if (bytes.size() < file.size())
         return HasCalcFileSignature(std::string_view(bytes.constData(), std::size_t(bytes.size())))
-                   ? Fault(CalcFileFault::TooLarge, TooLargeDetail(std::size_t(file.size())))
-                   : Fault(CalcFileFault::NotCalcFile, QStringLiteral("not a calculator file"));
+                   ? TooLarge(std::size_t(file.size()))
+                   : NotCalcFile();
     return ReadCalcVars(std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 

@@ -28,7 +28,7 @@ QString GroupFileSuffix(CalcModel model);
 
 struct CalcVarsBytes {
     QByteArray bytes;
-    QString error;  // empty on success
+    Failure error;
 };
 
 // The bytes of a calculator file holding `vars` in `folder` (libtifiles): a single-variable
@@ -36,21 +36,12 @@ struct CalcVarsBytes {
 CalcVarsBytes BuildCalcVarsFile(CalcModel model, const std::vector<CalcVar>& vars,
                                 const QString& folder = QStringLiteral("main"));
 
-// Why a calculator file could not be read, for callers that word it their own way.
-enum class CalcFileFault {
-    None,
-    NotCalcFile,      // the bytes do not start as a calculator file does
-    OtherCalculator,  // a file for another calculator, or not a file of variables
-    Damaged,          // cut short, a wrong length or a checksum that does not match
-    TooLarge,         // larger than any file of variables can be
-    CannotRead,       // the file itself cannot be read (no such file, no permission)
-};
-
+// Why a file gives no variables: not a calculator file or one for another calculator
+// (NotReadable), Damaged, TooLarge, or the file itself cannot be read (System).
 struct CalcVarsRead {
     CalcModel model = CalcModel::TI89;
     std::vector<CalcVar> vars;
-    CalcFileFault fault = CalcFileFault::None;
-    QString error;  // empty on success; otherwise what went wrong, in a few words
+    Failure error;
 };
 
 // The largest file of variables libtifiles reads (twice the largest calculator's memory).

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/calculator/pic_var.h"
 
+#include <QCoreApplication>
+
 namespace gdx::fmt {
 
 namespace {
@@ -18,6 +20,14 @@ std::size_t GetWord(std::string_view data, std::size_t at)
 {
     return std::size_t(std::uint8_t(data[at])) << 8 | std::uint8_t(data[at + 1]);
 }
+
+Failure Damaged(const QString& detail)
+{
+    return Failure::Because(Failure::Kind::Damaged,
+                            QCoreApplication::translate("PicVar", "the picture variable is damaged (%1)").arg(detail));
+}
+
+QString Tr(const char* text) { return QCoreApplication::translate("PicVar", text); }
 
 std::size_t RowsSize(int width, int height)
 {
@@ -61,23 +71,25 @@ PicParse ParsePicVarData(std::string_view data)
 {
     PicParse r;
     if (data.size() < kHeaderSize + 1) {
-        r.error = QStringLiteral("the picture variable is too short");
+        r.error = Damaged(Tr("it is too short"));
         return r;
     }
     const std::size_t size = GetWord(data, 0);
     const int height = static_cast<int>(GetWord(data, 2));
     const int width = static_cast<int>(GetWord(data, 4));
     if (width == 0 || height == 0) {
-        r.error = QStringLiteral("the picture has no pixels");
+        r.error = Damaged(Tr("the picture has no pixels"));
         return r;
     }
     if (size + 2 != data.size() || PicVarSize(width, height) != data.size()) {
-        r.error = QStringLiteral("the picture's size (%1 x %2 pixels) does not match its %3 bytes")
-                      .arg(width).arg(height).arg(data.size());
+        r.error = Damaged(Tr("the picture's size (%1 x %2 pixels) does not match its %3 bytes")
+                              .arg(width)
+                              .arg(height)
+                              .arg(data.size()));
         return r;
     }
     if (data.back() != kPicTag) {
-        r.error = QStringLiteral("the variable is not a picture (it does not end with the picture tag)");
+        r.error = Damaged(Tr("it does not end with the picture tag"));
         return r;
     }
     r.picture.width = width;

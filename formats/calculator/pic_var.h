@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "formats/files/failure.h"
+
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +50,7 @@ std::size_t PicVarSize(int width, int height);
 
 struct PicParse {
     MonoPicture picture;
-    QString error;  // empty on success
+    Failure error;  // Damaged when the fields disagree
 };
 
 // The picture held by a PIC variable's data; every field is checked against the others.

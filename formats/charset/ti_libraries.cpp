@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/charset/ti_libraries.h"
 
-#include "formats/files/file_error.h"
 #include "formats/files/listed_temp_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QFile>
@@ -59,9 +59,26 @@ int WriteAllTo(int fd, std::string_view bytes)
     return 0;
 }
 
-QString InMemoryFailure(int errnum)
+QString Tr(const char* text) { return QCoreApplication::translate("TiLibraries", text); }
+
+Failure WithErrno(Failure failure, int errnum)
 {
-    return QStringLiteral("the calculator file cannot be built in memory: %1").arg(SystemReason(errnum));
+    failure.errnum = errnum;
+    return failure;
+}
+
+Failure InMemoryFailure(int errnum)
+{
+    return WithErrno(Failure::Because(Failure::Kind::System,
+                                      Tr("the calculator file cannot be built in memory: %1").arg(SystemReason(errnum))),
+                     errnum);
+}
+
+Failure TempWriteFailure(const QString& folder, int errnum)
+{
+    return WithErrno(Failure::Because(Failure::Kind::System,
+                                      Tr("cannot write a temporary file in %1: %2").arg(folder, SystemReason(errnum))),
+                     errnum);
 }
 
 }  // namespace
@@ -79,7 +96,7 @@ void InitTiLibraries()
 }
 
 
-QString LibraryFileBytes(FileContent* content, QByteArray& bytes)
+Failure LibraryFileBytes(FileContent* content, QByteArray& bytes)
 {
     InitTiLibraries();
     const std::size_t expected = ExpectedSize(content);
@@ -96,13 +113,14 @@ QString LibraryFileBytes(FileContent* content, QByteArray& bytes)
         return InMemoryFailure(errno);
     const QByteArray name = "/proc/self/fd/" + QByteArray::number(fd);
     if (tifiles_file_write_regular(name.constData(), content, nullptr) != 0)
-        return QStringLiteral("the calculator file could not be built");
+        return Failure::Because(Failure::Kind::Invalid, Tr("libtifiles could not build the calculator file"));
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return InMemoryFailure(errno);
     if (static_cast<std::size_t>(st.st_size) != expected)
-        return QStringLiteral("the calculator file came out at %1 bytes instead of %2")
-            .arg(st.st_size).arg(expected);
+        return Failure::Because(Failure::Kind::Invalid, Tr("the calculator file came out at %1 bytes instead of %2")
+                                                            .arg(st.st_size)
+                                                            .arg(expected));
     bytes.resize(static_cast<qsizetype>(expected));
     std::size_t got = 0;
     while (got < expected) {
@@ -116,7 +134,7 @@ QString LibraryFileBytes(FileContent* content, QByteArray& bytes)
     return {};
 }
 
-QString LibraryReadRegular(std::string_view bytes, const char* suffix, FileContent*& content, int& status)
+Failure LibraryReadRegular(std::string_view bytes, const char* suffix, FileContent*& content, int& status)
 {
     InitTiLibraries();
     content = nullptr;
@@ -127,24 +145,24 @@ QString LibraryReadRegular(std::string_view bytes, const char* suffix, FileConte
     QByteArray path = QFile::encodeName(QDir::tempPath()) + "/glimmerdex-XXXXXX." + suffix;
     const int fd = file.Create(path, int(std::strlen(suffix)) + 1);
     if (fd < 0)
-        return QStringLiteral("cannot make a temporary file in %1: %2").arg(folder, SystemReason(errno));
+        return Failure::NoTempFile(folder, errno);
     const int writeError = WriteAllTo(fd, bytes);
     if (::close(fd) != 0 && writeError == 0 && errno != EINTR)
-        return QStringLiteral("cannot write a temporary file in %1: %2").arg(folder, SystemReason(errno));
+        return TempWriteFailure(folder, errno);
     if (writeError != 0)
-        return QStringLiteral("cannot write a temporary file in %1: %2").arg(folder, SystemReason(writeError));
+        return TempWriteFailure(folder, writeError);
     FileContent* read = tifiles_content_create_regular(CALC_NONE);
     if (!read)
-        return FileError::Memory(QFile::decodeName(path)).Reason();
+        return Failure::Memory();
     status = tifiles_file_read_regular(path.constData(), read);
     if (status != 0) {
         // The TI-68k reader has freed `read` itself.
         char* message = nullptr;
         tifiles_error_get(status, &message);
         const QString reason = message ? QString::fromLocal8Bit(message).simplified()
-                                       : QStringLiteral("libtifiles cannot read it");
+                                       : Tr("libtifiles cannot read it");
         g_free(message);
-        return reason;
+        return Failure::Because(Failure::Kind::NotReadable, reason);
     }
     content = read;
     return {};

@@ -65,7 +65,7 @@ std::string_view PageStart(std::string_view bytes) {
 
 LoadedText FromCalcFile(std::string_view bytes, const QString& calcVar) {
     ChosenCalcText chosen = ChooseCalcText(bytes, calcVar);
-    return {std::move(chosen.codes), {}, chosen.error.Message()};
+    return {std::move(chosen.codes), {}, chosen.error};
 }
 
 }  // namespace
@@ -96,7 +96,7 @@ bool IsRtf(std::string_view bytes) {
 
 LoadedText OpenText(std::string_view bytes, const QString& fileName) {
     if (!IsRtf(bytes) && !IsUtf16(bytes) && !IsCalcFile(bytes) && BinaryKind(bytes).isEmpty())
-        if (const QString kind = NulBinaryKind(bytes); !kind.isEmpty()) return {{}, {}, NotTextMessage(kind)};
+        if (const QString kind = NulBinaryKind(bytes); !kind.isEmpty()) return {{}, {}, NotText(kind)};
     const QString folder = fileName.isEmpty() ? QString() : QFileInfo(fileName).absolutePath();
     return LoadText(bytes, FormatByName(bytes, fileName), {}, ChapterMode::Auto, folder);
 }
@@ -110,7 +110,7 @@ LoadedText LoadText(std::string_view bytes, InputFormat format, const QString& c
         if (IsZip(bytes)) return ReadZipDocument(bytes, chapters);
         if (IsCalcFile(bytes)) return FromCalcFile(bytes, calcVar);
         if (const QString kind = BinaryKind(bytes); !kind.isEmpty())
-            return {{}, {}, NotTextMessage(kind)};
+            return {{}, {}, NotText(kind)};
     }
     LoadedText loaded;
     switch (format) {
@@ -129,7 +129,9 @@ LoadedText LoadText(std::string_view bytes, InputFormat format, const QString& c
     case InputFormat::Utf8: {
         DecodedText plain = DecodePlainText(bytes);
         if (!plain.utf8 && format == InputFormat::Utf8) {
-            loaded.error = QStringLiteral("line %1 is not valid UTF-8").arg(plain.invalidLine);
+            loaded.error = Failure::Because(Failure::Kind::NotReadable,
+                                            QCoreApplication::translate("TextFile", "line %1 is not valid UTF-8")
+                                                .arg(plain.invalidLine));
             break;
         }
         loaded = {std::move(plain.codes), std::move(plain.unmapped), {}, 0, true};

@@ -31,7 +31,7 @@ QString OpenDocumentKind(std::string_view kind) {
 // What a ZIP container that is not a text document holds, as far as its parts tell.
 QString ZipKind(const ZipContainer& zip) {
     std::string mimetype;
-    QString error;
+    Failure error;
     if (zip.Has("mimetype") && zip.ReadSmall("mimetype", 256, mimetype, error)) {
         constexpr std::string_view kOpenDocument = "application/vnd.oasis.opendocument.";
         if (mimetype.starts_with(kOpenDocument)) return OpenDocumentKind(std::string_view(mimetype).substr(kOpenDocument.size()));
@@ -48,7 +48,7 @@ bool IsEncryptedDocument(const ZipContainer& zip) {
     if (zip.HasEncryptedEntry())
         return zip.Has("content.xml") || zip.Has("word/document.xml") || zip.Has("[Content_Types].xml");
     std::string manifest;
-    QString error;
+    Failure error;
     return zip.Has("META-INF/manifest.xml") && zip.ReadSmall("META-INF/manifest.xml", 16 << 20, manifest, error) &&
            manifest.find("encryption-data") != std::string::npos;
 }
@@ -57,18 +57,18 @@ bool IsEncryptedDocument(const ZipContainer& zip) {
 
 // Word processors' documents are ZIP containers of XML parts.
 LoadedText ReadZipDocument(std::string_view bytes, ChapterMode chapters) {
-    QString error;
+    Failure error;
     const std::unique_ptr<ZipContainer> zip = ZipContainer::Open(bytes, error);
     if (!zip) return {{}, {}, error};
     if (IsEncryptedDocument(*zip))
-        return {{}, {}, PasswordProtectedMessage()};
+        return {{}, {}, PasswordProtected()};
     // The entry that tells an OpenDocument file's kind: damaged, it is said so, not guessed at.
     std::string mimetype;
     if (zip->Has("mimetype") && !zip->ReadSmall("mimetype", 256, mimetype, error)) return {{}, {}, error};
     if (IsOdt(*zip)) return ReadOdt(*zip);
     if (IsDocx(*zip)) return ReadDocx(*zip);
     if (IsEpub(*zip)) return ReadEpub(*zip, chapters);
-    return {{}, {}, NotTextMessage(ZipKind(*zip))};
+    return {{}, {}, NotText(ZipKind(*zip))};
 }
 
 }  // namespace gdx::fmt

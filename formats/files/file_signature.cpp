@@ -67,10 +67,12 @@ QString NulBinaryKind(std::string_view bytes) {
     return Kind(QT_TRANSLATE_NOOP("FileKind", "binary data"));
 }
 
-QString NotTextMessage(const QString& kind)
+Failure NotText(const QString& kind)
 {
-    return QCoreApplication::translate("LoadText", "This file seems to be %1, not a text or a document that can be read.")
-        .arg(kind);
+    return Failure::Because(Failure::Kind::NotReadable,
+                            QCoreApplication::translate("LoadText", "it seems to be %1, not a text or a document "
+                                                                    "that can be read")
+                                .arg(kind));
 }
 
 }  // namespace gdx::fmt

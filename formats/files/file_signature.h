@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a file that is not text seems to be, from the bytes it starts with.
+#include "formats/files/failure.h"
+
 #include <QString>
 #include <string_view>
 
@@ -15,6 +17,6 @@ QString BinaryKind(std::string_view bytes);
 QString NulBinaryKind(std::string_view bytes);
 
 // The refusal of a file that is not text, `kind` being what it seems to be ("a PDF document").
-QString NotTextMessage(const QString& kind);
+Failure NotText(const QString& kind);
 
 }  // namespace gdx::fmt

@@ -130,50 +130,51 @@ FileWriter::~FileWriter()
     Abandon();
 }
 
-FileError FileWriter::Open(const QByteArray& path, const QString& shown)
+Failure FileWriter::Open(const QByteArray& path, const QString& shown)
 {
     Abandon();
     shown_ = shown;
     if (path.isEmpty())
-        return Fail(FileError::Step::Open, ENOENT);
+        return Fail(ENOENT);
     if (const int fd = DescriptorOf(path); fd >= 0)
         return OpenDescriptor(fd, shown);
 
     Target target;
     if (const int err = Resolve(path, target))
-        return Fail(FileError::Step::Open, err);
+        return Fail(err);
     target_ = target.path;
     if (target.exists && !S_ISREG(target.st.st_mode)) {
         fd_ = ::open(target_.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (fd_ < 0)
-            return Fail(FileError::Step::Open, errno);
+            return Fail(errno);
         ownsFd_ = true;
         NoteStart();
         return {};
     }
     // Renaming over a file the user may not write would bypass its permissions.
     if (target.exists && ::access(target_.constData(), W_OK) != 0)
-        return Fail(FileError::Step::Open, errno);
+        return Fail(errno);
 
     const QByteArray folder = FolderOf(target_);
     QByteArray temp = folder + "/." + BaseOf(target_).left(kTempBaseBytes) + ".XXXXXX";
     fd_ = temp_.Create(temp);
     if (fd_ < 0) {
-        FileError error = Fail(FileError::Step::TempFile, errno);
-        error.folder = QDir::toNativeSeparators(QFile::decodeName(folder));
-        return error;
+        const int err = errno;
+        Abandon();
+        return Failure::NoTempFile(QDir::toNativeSeparators(QFile::decodeName(folder)), err)
+            .At(Failure::Action::Write, shown_);
     }
     ownsFd_ = true;
     const mode_t mode = target.exists ? (target.st.st_mode & 07777) : NewFileMode();
     if (target.exists && ::geteuid() == 0 && ::fchown(fd_, target.st.st_uid, target.st.st_gid) != 0)
-        return Fail(FileError::Step::Write, errno);
+        return Fail(errno);
     if (::fchmod(fd_, mode) != 0)
-        return Fail(FileError::Step::Write, errno);
+        return Fail(errno);
     NoteStart();
     return {};
 }
 
-FileError FileWriter::OpenDescriptor(int fd, const QString& shown)
+Failure FileWriter::OpenDescriptor(int fd, const QString& shown)
 {
     Abandon();
     shown_ = shown;
@@ -199,43 +200,43 @@ void FileWriter::NoteStart()
                 null.st_rdev == st.st_rdev;
 }
 
-FileError FileWriter::TakeBack()
+Failure FileWriter::TakeBack()
 {
     if (!CanTakeBack())
-        return Fail(FileError::Step::Write, fd_ < 0 ? EBADF : ESPIPE);
+        return Fail(fd_ < 0 ? EBADF : ESPIPE);
     if (discards_)
         return {};
     if (::ftruncate(fd_, startOffset_) != 0 || ::lseek(fd_, startOffset_, SEEK_SET) != startOffset_)
-        return Fail(FileError::Step::Write, errno);
+        return Fail(errno);
     return {};
 }
 
-FileError FileWriter::Write(std::string_view bytes)
+Failure FileWriter::Write(std::string_view bytes)
 {
     if (fd_ < 0)
-        return Fail(FileError::Step::Write, EBADF);
+        return Fail(EBADF);
     if (const int err = WriteAll(fd_, bytes))
-        return Fail(FileError::Step::Write, err);
+        return Fail(err);
     return {};
 }
 
-FileError FileWriter::Commit()
+Failure FileWriter::Commit()
 {
     if (fd_ < 0)
-        return Fail(FileError::Step::Write, EBADF);
+        return Fail(EBADF);
     if (SyncFailed(fd_))
-        return Fail(FileError::Step::Write, errno);
+        return Fail(errno);
     if (ownsFd_) {
         const int fd = std::exchange(fd_, -1);
         // close() can report a delayed write error (NFS, some FUSE file systems).
         if (::close(fd) != 0 && errno != EINTR)
-            return Fail(FileError::Step::Write, errno);
+            return Fail(errno);
     }
     fd_ = -1;
     if (!temp_.Exists())
         return {};
     if (const int err = temp_.RenameTo(target_))
-        return Fail(FileError::Step::Replace, err);
+        return Fail(err);
     // The rename itself reaches the disk with the folder; a failure here loses nothing.
     const int folder = ::open(FolderOf(target_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
@@ -259,24 +260,24 @@ void FileWriter::CloseQuietly()
     ownsFd_ = false;
 }
 
-FileError FileWriter::Fail(FileError::Step step, int errnum)
+Failure FileWriter::Fail(int errnum)
 {
-    const FileError error = FileError::System(step, shown_, errnum);
+    const Failure failure = Failure::System(Failure::Action::Write, shown_, errnum);
     Abandon();
-    return error;
+    return failure;
 }
 
-FileError WriteWholeFile(const QByteArray& path, const QString& shown, std::string_view bytes)
+Failure WriteWholeFile(const QByteArray& path, const QString& shown, std::string_view bytes)
 {
     FileWriter writer;
-    if (FileError error = writer.Open(path, shown); error.Failed())
-        return error;
-    if (FileError error = writer.Write(bytes); error.Failed())
-        return error;
+    if (Failure failure = writer.Open(path, shown); failure.Failed())
+        return failure;
+    if (Failure failure = writer.Write(bytes); failure.Failed())
+        return failure;
     return writer.Commit();
 }
 
-FileError WriteWholeFile(const QString& path, std::string_view bytes)
+Failure WriteWholeFile(const QString& path, std::string_view bytes)
 {
     return WriteWholeFile(QFile::encodeName(path), QDir::toNativeSeparators(path), bytes);
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "formats/files/file_error.h"
+#include "formats/files/failure.h"
 #include "formats/files/listed_temp_file.h"
 
 #include <QByteArray>
@@ -26,22 +26,22 @@ public:
     ~FileWriter();  // an unfinished file is abandoned
 
     // `path` as the system spells it; `shown` names it in messages.
-    FileError Open(const QByteArray& path, const QString& shown);
+    Failure Open(const QByteArray& path, const QString& shown);
     // An open descriptor (standard output) written straight into; it stays open.
-    FileError OpenDescriptor(int fd, const QString& shown);
-    FileError Write(std::string_view bytes);
+    Failure OpenDescriptor(int fd, const QString& shown);
+    Failure Write(std::string_view bytes);
     // Makes the written bytes the target's content; after a failure nothing has changed.
-    FileError Commit();
+    Failure Commit();
     // Drops an unfinished file: the temporary file goes, the target stays as it was.
     void Abandon();
     // Whether every byte written so far can be taken back: into a temporary file, a regular
     // file (cut back to where writing started) or the null device; not into a pipe or a terminal.
     bool CanTakeBack() const { return fd_ >= 0 && (discards_ || startOffset_ >= 0); }
     // Takes back every byte written, so that writing starts afresh.
-    FileError TakeBack();
+    Failure TakeBack();
 
 private:
-    FileError Fail(FileError::Step step, int errnum);
+    Failure Fail(int errnum);
     void CloseQuietly();
     // Notes where writing starts in the file now open, for TakeBack.
     void NoteStart();
@@ -56,8 +56,8 @@ private:
 };
 
 // Writes `bytes` as the whole content of `path` through a FileWriter.
-FileError WriteWholeFile(const QByteArray& path, const QString& shown, std::string_view bytes);
+Failure WriteWholeFile(const QByteArray& path, const QString& shown, std::string_view bytes);
 // The same for a path as the windows hold it; the messages show it with native separators.
-FileError WriteWholeFile(const QString& path, std::string_view bytes);
+Failure WriteWholeFile(const QString& path, std::string_view bytes);
 
 }  // namespace gdx::fmt

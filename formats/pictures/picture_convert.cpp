@@ -2,6 +2,7 @@
 #include "formats/pictures/picture_convert.h"
 #include "formats/pictures/thin_lines.h"
 
+#include <QCoreApplication>
 #include <QColor>
 
 #include <algorithm>
@@ -140,6 +141,10 @@ QImage ScaledOnWhite(const QImage& image, QSize size)
     return work;
 }
 
+QString Tr(const char* text) { return QCoreApplication::translate("Pictures", text); }
+
+Failure Because(Failure::Kind kind, const QString& reason) { return Failure::Because(kind, reason); }
+
 // Which colour-table entry of a mono image is the dark one; -1 when neither is.
 int DarkIndex(const QImage& mono)
 {
@@ -175,32 +180,39 @@ PictureResult ImageToPicture(const QImage& image, QSize box, Dither dither)
     PictureResult r;
     const QSize size = FitSize(image.size(), box);
     if (size.isEmpty()) {
-        r.error = image.isNull() ? QStringLiteral("the image has no pixels")
-                                 : QStringLiteral("the picture box has no room");
+        r.error = image.isNull() ? Because(Failure::Kind::Damaged, Tr("the image has no pixels"))
+                                 : Because(Failure::Kind::Invalid, Tr("the picture box has no room"));
         return r;
     }
     if (dither == Dither::ThinLines) {
         r.picture = ThinLinesPicture(image, size);
+        // It only reduces: a box larger than the image each way gives nothing.
         if (r.picture.bits.empty())
-            r.error = QStringLiteral("out of memory while converting the image");
+            r.error = Because(Failure::Kind::Invalid, Tr("thin lines cannot enlarge a %1 x %2 image to %3 x %4 pixels")
+                                                          .arg(image.width())
+                                                          .arg(image.height())
+                                                          .arg(size.width())
+                                                          .arg(size.height()));
         return r;
     }
     if (dither == Dither::Auto)
         dither = LooksLikeLineArt(image) ? Dither::Threshold : Dither::Diffuse;
+    // Qt gives a null image when the memory for a scaled copy cannot be had.
     const QImage scaled = ScaledOnWhite(image, size);
+    if (scaled.isNull()) {
+        r.error = Failure::Memory();
+        return r;
+    }
     const Qt::ImageConversionFlags flags =
         Qt::MonoOnly | (dither == Dither::Threshold ? Qt::ThresholdDither : Qt::DiffuseDither);
-    const QImage mono = scaled.isNull() ? QImage() : scaled.convertToFormat(QImage::Format_Mono, flags);
+    const QImage mono = scaled.convertToFormat(QImage::Format_Mono, flags);
+    // No one-bit image of the size, or a colour table that is not one dark and one light
+    // colour: nothing to draw with.
+    if (mono.isNull() || mono.size() != size || DarkIndex(mono) < 0) {
+        r.error = Because(Failure::Kind::NotReadable, Tr("the image could not be turned into black and white"));
+        return r;
+    }
     const int dark = DarkIndex(mono);
-    if (mono.isNull() || mono.size() != size) {
-        r.error = QStringLiteral("out of memory while converting the image");
-        return r;
-    }
-    if (dark < 0) {
-        // Qt gave two colours that are not one dark and one light: nothing to draw with.
-        r.error = QStringLiteral("the image could not be turned into black and white");
-        return r;
-    }
     // Format_Mono keeps the leftmost pixel in the most significant bit, as the calculator
     // does; only the colour of a set bit and the row padding can differ.
     r.picture = MonoPicture::Blank(size.width(), size.height());

@@ -2,6 +2,7 @@
 #pragma once
 #include "formats/calculator/calc_file.h"
 #include "formats/calculator/pic_var.h"
+#include "formats/files/failure.h"
 
 #include <QImage>
 #include <QSize>
@@ -39,8 +40,8 @@ inline constexpr qint64 kLargeImagePixels = qint64(2) << 16;
 
 struct PictureResult {
     MonoPicture picture;
-    QString error;     // empty on success
-    QSize imageSize;   // the image's own size as it stands, before it was fitted into the box
+    Failure error;
+    QSize imageSize;  // the image's own size as it stands, before it was fitted into the box
 };
 
 // An image as the calculator shows it: transparent pixels white, scaled smoothly into

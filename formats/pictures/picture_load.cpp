@@ -5,6 +5,7 @@
 #include "formats/pictures/image_damage.h"
 #include "formats/pictures/picture_source.h"
 
+#include <QCoreApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -27,17 +28,31 @@ namespace {
 constexpr int kDecodeBudgetMiB = 256;
 constexpr qint64 kBudgetPixels = (qint64(kDecodeBudgetMiB) << 20) / 4;
 
-PictureResult Refused(const QString& error)
+QString Tr(const char* text) { return QCoreApplication::translate("Pictures", text); }
+
+PictureResult Refused(const Failure& error)
 {
     PictureResult r;
     r.error = error;
     return r;
 }
 
-QString TooLarge(QSize size)
+PictureResult Refused(Failure::Kind kind, const QString& reason)
 {
-    return QStringLiteral("the image is too large (%1 x %2 pixels; at most %3 megapixels can be read)")
-        .arg(size.width()).arg(size.height()).arg(kBudgetPixels / 1000000);
+    return Refused(Failure::Because(kind, reason));
+}
+
+PictureResult Damaged(const QString& detail)
+{
+    return Refused(Failure::Kind::Damaged, Tr("the image is damaged (%1)").arg(detail));
+}
+
+PictureResult TooLarge(QSize size)
+{
+    return Refused(Failure::Kind::TooLarge, Tr("the image is too large (%1 x %2 pixels; at most %3 megapixels can be read)")
+                                                .arg(size.width())
+                                                .arg(size.height())
+                                                .arg(kBudgetPixels / 1000000));
 }
 
 // libjpeg reduces a photograph by n/8 while decoding it, and Qt picks n from the size asked
@@ -80,19 +95,20 @@ PictureResult FromReader(QImageReader& reader, const PictureSettings& settings, 
         }
     }
     if (decoded.isValid() && qint64(decoded.width()) * decoded.height() > kBudgetPixels)
-        return Refused(TooLarge(full));
+        return TooLarge(full);
     const QImage image = reader.read();
     if (messages.Said(QLatin1StringView("allocation limit")))
-        return Refused(TooLarge(full));
+        return TooLarge(full);
     // Qt's readers fail without a word when the image's memory cannot be had: asking for
     // it again tells that apart from bad data.
     if (image.isNull() && decoded.isValid() && QImage(decoded, QImage::Format_ARGB32).isNull())
-        return Refused(QStringLiteral("out of memory while decoding the image (%1 x %2 pixels)")
-                           .arg(decoded.width()).arg(decoded.height()));
+        return Refused(Failure::Kind::OutOfMemory, Tr("out of memory while decoding the image (%1 x %2 pixels)")
+                                                       .arg(decoded.width())
+                                                       .arg(decoded.height()));
     if (const QString damage = messages.Damage(); !damage.isEmpty())
-        return Refused(QStringLiteral("the image is damaged (%1)").arg(damage));
+        return Damaged(damage);
     if (image.isNull())
-        return Refused(reader.errorString());
+        return Refused(Failure::Kind::NotReadable, AsReason(reader.errorString()));
     PictureResult result = ImageToPicture(image, settings.box, settings.dither);
     // A photograph decoded smaller keeps its own size; one turned on its side stands turned.
     result.imageSize = full.isValid() ? full : image.size();
@@ -104,11 +120,11 @@ PictureResult FromReader(QImageReader& reader, const PictureSettings& settings, 
 PictureResult FromBytes(std::string_view bytes, const PictureSettings& settings)
 {
     if (const QString damage = ImageDamage(bytes); !damage.isEmpty())
-        return Refused(QStringLiteral("the image is damaged (%1)").arg(damage));
+        return Damaged(damage);
     QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     if (!buffer.open(QIODevice::ReadOnly))
-        return Refused(buffer.errorString());
+        return Refused(Failure::Kind::System, AsReason(buffer.errorString()));
     QImageReader reader(&buffer);
     return FromReader(reader, settings, bytes.starts_with("\x89PNG"));
 }
@@ -123,25 +139,27 @@ const char* KindOf(mode_t mode)
         return "a socket";
     if (S_ISDIR(mode))
         return "a folder";
-    return "not a regular file";
+    return "a special file";
 }
 
 }  // namespace
 
-QString ReadImageFile(const QString& path, std::string& bytes, qint64 limit)
+Failure ReadImageFile(const QString& path, std::string& bytes, qint64 limit)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
+        return Failure::System(Failure::Action::Read, QString(), errno);
     struct stat st {};
-    QString error;
+    Failure error;
     if (::fstat(fd, &st) != 0) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
+        error = Failure::System(Failure::Action::Read, QString(), errno);
     } else if (!S_ISREG(st.st_mode)) {
-        error = QStringLiteral("%1, not a picture file").arg(QLatin1String(KindOf(st.st_mode)));
+        error = Failure::Because(Failure::Kind::NotReadable,
+                                 Tr("it is %1, not a picture file").arg(QLatin1String(KindOf(st.st_mode))));
     } else if (st.st_size > limit) {
-        error = QStringLiteral("the file is too large (%1 MiB; at most %2 MiB)")
-                    .arg(st.st_size >> 20).arg(limit >> 20);
+        error = Failure::Because(Failure::Kind::TooLarge, Tr("the file is too large (%1 MiB; at most %2 MiB)")
+                                                              .arg(st.st_size >> 20)
+                                                              .arg(limit >> 20));
     } else {
         bytes.resize(static_cast<std::size_t>(st.st_size));
         std::size_t done = 0;
@@ -150,8 +168,8 @@ QString ReadImageFile(const QString& path, std::string& bytes, qint64 limit)
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
-                error = n < 0 ? QString::fromLocal8Bit(std::strerror(errno))
-                              : QStringLiteral("the file became shorter while it was read");
+                error = n < 0 ? Failure::System(Failure::Action::Read, QString(), errno)
+                              : Failure::Because(Failure::Kind::Damaged, Tr("the file became shorter while it was read"));
                 break;
             }
             done += static_cast<std::size_t>(n);
@@ -166,7 +184,7 @@ namespace {
 PictureResult CalcPicture(std::string_view bytes)
 {
     const CalcVarsRead file = ReadCalcVars(bytes);
-    if (!file.error.isEmpty())
+    if (file.error.Failed())
         return Refused(file.error);
     for (const CalcVar& var : file.vars) {
         if (var.type != kPicVarType)
@@ -177,7 +195,7 @@ PictureResult CalcPicture(std::string_view bytes)
         r.error = parsed.error;
         return r;
     }
-    return Refused(QStringLiteral("the file holds no picture variable"));
+    return Refused(Failure::Kind::Missing, Tr("the file holds no picture variable"));
 }
 
 }  // namespace
@@ -185,7 +203,7 @@ PictureResult CalcPicture(std::string_view bytes)
 PictureResult LoadPicture(const QString& path, const PictureSettings& settings)
 {
     std::string bytes;
-    if (const QString error = ReadImageFile(path, bytes); !error.isEmpty())
+    if (const Failure error = ReadImageFile(path, bytes); error.Failed())
         return Refused(error);
     return IsCalcPictureFile(path) ? CalcPicture(bytes) : FromBytes(bytes, settings);
 }

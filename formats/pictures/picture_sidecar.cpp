@@ -3,6 +3,7 @@
 
 #include "formats/files/file_writer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -110,16 +111,17 @@ PictureSettings SettingsWithSidecar(const QString& folder, const QString& name, 
     return settings;
 }
 
-QString WriteSidecar(const QString& folder, const QString& name, const PictureChoice& choice)
+Failure WriteSidecar(const QString& folder, const QString& name, const PictureChoice& choice)
 {
     const QString path = SidecarPath(folder, name);
     // Written only as a plain file: opening a FIFO of its name would wait for a reader.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
-        return QStringLiteral("%1 is not a plain file").arg(QDir::toNativeSeparators(path));
+        return Failure::Because(Failure::Kind::Invalid,
+                                QCoreApplication::translate("Pictures", "it is not a plain file"))
+            .At(Failure::Action::Write, QDir::toNativeSeparators(path));
     const QByteArray bytes = FormatSidecar(choice);
-    const FileError error = WriteWholeFile(path, std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    return error.Failed() ? error.Message() : QString();
+    return WriteWholeFile(path, std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 }  // namespace gdx::fmt

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "formats/files/failure.h"
 #include "formats/pictures/picture_convert.h"
 #include "formats/pictures/picture_source.h"
 
@@ -40,6 +41,6 @@ PictureSettings SettingsWithSidecar(const QString& folder, const QString& name, 
                                     QString& note);
 
 // Writes the sidecar through the checked writer; the message when it could not be written.
-QString WriteSidecar(const QString& folder, const QString& name, const PictureChoice& choice);
+Failure WriteSidecar(const QString& folder, const QString& name, const PictureChoice& choice);
 
 }  // namespace gdx::fmt

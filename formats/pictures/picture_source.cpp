@@ -28,9 +28,11 @@ PictureRefs FindPictureRefs(std::string_view codes)
         const QString name = QString::fromLatin1(line.substr(kPicCommand.size())).toLower();
         if (!IsValidVarName(name)) {
             if (out.error.isEmpty())
-                out.error = QStringLiteral("line %1: \"%2\" is not a valid picture name (1 to 8 "
-                                           "characters a-z, 0-9 and _, starting with a letter)")
-                                .arg(lineNumber).arg(QString::fromLatin1(line.substr(kPicCommand.size())));
+                out.error = QStringLiteral("line %1: %2")
+                                .arg(lineNumber)
+                                .arg(InvalidName(QString::fromLatin1(line.substr(kPicCommand.size())),
+                                                 NameKind::Picture)
+                                         .reason);
             continue;
         }
         bool seen = false;

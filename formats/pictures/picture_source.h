@@ -53,8 +53,8 @@ struct PictureSettings {
 inline constexpr qint64 kMaxImageFileBytes = qint64(256) << 20;
 
 // The whole of an image file, opened so that a FIFO or device cannot keep it waiting, then
-// refused, as is a file larger than `limit`; the reason when it cannot be read.
-QString ReadImageFile(const QString& path, std::string& bytes, qint64 limit = kMaxImageFileBytes);
+// refused, as is a file larger than `limit`.
+Failure ReadImageFile(const QString& path, std::string& bytes, qint64 limit = kMaxImageFileBytes);
 
 // An image held in memory under the picture name its text gives it: a book's own image, read
 // with the book and kept with its text until the book is exported.

@@ -31,7 +31,7 @@ const QByteArray kText1 = QByteArray("_CHA\r\n_TIL Caf\xE9 \xB5 \xB0\r\n\r\n") +
 QByteArray Group(const std::vector<gdx::fmt::CalcVar>& vars)
 {
     const gdx::fmt::CalcVarsBytes file = gdx::fmt::BuildCalcVarsFile(gdx::fmt::CalcModel::TI89, vars);
-    EXPECT_TRUE(file.error.isEmpty()) << file.error.toStdString();
+    EXPECT_FALSE(file.error.Failed()) << file.error.Message().toStdString();
     return file.bytes;
 }
 
@@ -127,11 +127,11 @@ TEST(CalcInputTool, AMissingNameListsTwentyOfTheNamesThere)
     WriteFile(group, Group(vars));
     const ToolRun run = RunTool({"--input-var", "other", group});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "glimmerdex-fit: " + QFile::encodeName(group) +
-                           ": The calculator file holds no text variable other (it holds " +
+    EXPECT_EQ(run.err, "glimmerdex-fit: Cannot open " + QFile::encodeName(group) +
+                           ": the calculator file holds no text variable other (it holds " +
                            shown.join(QStringLiteral(", ")).toUtf8() + " and 280 more).\n");
     const ToolRun few = RunTool({"--input-var", "other", "-"}, Group({vars.begin(), vars.begin() + 20}));
-    EXPECT_EQ(few.err, "glimmerdex-fit: standard input: The calculator file holds no text variable other (it holds " +
+    EXPECT_EQ(few.err, "glimmerdex-fit: Cannot open standard input: the calculator file holds no text variable other (it holds " +
                            shown.join(QStringLiteral(", ")).toUtf8() + ").\n");
     EXPECT_EQ(RunTool({"--input-var", "PART300", "--to", "ti", group}).out, "text\r\n");
 }
@@ -158,12 +158,12 @@ TEST(CalcInputTool, FilesWithoutAReadableTextAreRefused)
         QStringList arguments;
         const char* says;
     } cases[] = {
-        {{pictures}, "holds no text variable: only 2 pictures."},
-        {{cut}, "The calculator file is damaged: it is cut short or garbled."},
-        {{header}, "The calculator file is damaged: it is cut short or garbled."},
+        {{pictures}, "holds no text variable, only 2 pictures."},
+        {{cut}, "the calculator file is damaged (it is cut short or garbled)."},
+        {{header}, "the calculator file is damaged (it is cut short or garbled)."},
         {{"--input-var", "other", text}, "holds no text variable other (it holds main\\book)."},
         {{"--input-var", "book", plain}, "--input-var applies only to a calculator file"},
-        {{"--from", "calc", plain}, "This is not a calculator file."},
+        {{"--from", "calc", plain}, ": it is not a calculator file."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());

@@ -77,7 +77,7 @@ TEST(ToolFaults, AFullDiskKeepsTheOldFile)
     WriteFile(small, Prose(8 * 1024));
     WriteFile(large, Prose(2 * 1024 * 1024));
     const QString keep = dir.filePath("keep.txt");
-    const QByteArray cannotWrite = "glimmerdex-fit: cannot write " + QFile::encodeName(keep) + ": ";
+    const QByteArray cannotWrite = "glimmerdex-fit: Cannot write " + QFile::encodeName(keep) + ": ";
     struct Case {
         QStringList arguments;
         QByteArray says;
@@ -86,7 +86,7 @@ TEST(ToolFaults, AFullDiskKeepsTheOldFile)
         {{"-o", keep, large}, cannotWrite},
         {{"--to", "rtf", "-o", keep, small}, cannotWrite},
         // The calculator file is built in memory first, which the same limit stops.
-        {{"--to", "89t", "-o", keep, small}, "glimmerdex-fit: the calculator file cannot be built in memory: "},
+        {{"--to", "89t", "-o", keep, small}, cannotWrite + "the calculator file cannot be built in memory: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -94,7 +94,7 @@ TEST(ToolFaults, AFullDiskKeepsTheOldFile)
         const ToolRun run = RunTool(c.arguments, LimitFileSize);
         EXPECT_FALSE(run.crashed);
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, c.says + "File too large\n");
+        EXPECT_EQ(run.err, c.says + "file too large.\n");
         EXPECT_EQ(FileBytes(keep), "GOOD OLD");
         EXPECT_EQ(Entries(dir.path()), (QStringList{"keep.txt", "large.txt", "small.txt"}));
     }
@@ -121,7 +121,7 @@ TEST(ToolFaults, DevicesFifosAndStandardOutputAreWrittenStraightInto)
 
     const ToolRun full = RunTool({"-o", "/dev/full"}, {}, "text\n");
     EXPECT_EQ(full.exitCode, 1);
-    EXPECT_EQ(full.err, "glimmerdex-fit: cannot write /dev/full: No space left on device\n");
+    EXPECT_EQ(full.err, "glimmerdex-fit: Cannot write /dev/full: no space left on device.\n");
     ASSERT_EQ(::stat("/dev/full", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
 
@@ -140,8 +140,8 @@ TEST(ToolFaults, ClosedStandardStreamsAndEmptyNamesAreSaid)
         int exitCode;
         QByteArray err;
     } cases[] = {
-        {{}, closeIn, 1, "glimmerdex-fit: cannot read standard input: Bad file descriptor\n"},
-        {{}, closeOut, 1, "glimmerdex-fit: cannot write standard output: Bad file descriptor\n"},
+        {{}, closeIn, 1, "glimmerdex-fit: Cannot read standard input: bad file descriptor.\n"},
+        {{}, closeOut, 1, "glimmerdex-fit: Cannot write standard output: bad file descriptor.\n"},
         {{"-o", ""}, {}, 2, "glimmerdex-fit: --output needs a file name (or - for standard output)\n"},
         {{""}, {}, 2, "glimmerdex-fit: the input file name is empty (use - for standard input)\n"},
     };
@@ -182,7 +182,7 @@ TEST(ToolFaults, FileNamesAreUsedByteForByte)
     const ToolRun missing = RunTool({"-c", "exec \"$0\" \"$(printf 'gone\\351.txt')\"", QStringLiteral(GLIMMERDEX_FIT)},
                                     {}, {}, QStringLiteral("/bin/sh"));
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, "glimmerdex-fit: cannot read gone\xE9.txt: No such file or directory\n");
+    EXPECT_EQ(missing.err, "glimmerdex-fit: Cannot read gone\xE9.txt: no such file or directory.\n");
 }
 
 // With no second thread to be had, the work goes on in one.
@@ -232,7 +232,7 @@ TEST(ToolFaults, TooLittleMemoryEndsInOneLine)
     });
     EXPECT_FALSE(run.crashed);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "glimmerdex-fit: out of memory\n");
+    EXPECT_EQ(run.err, "glimmerdex-fit: Out of memory.\n");
     EXPECT_EQ(Entries(dir.path()), QStringList{"long.txt"});
 }
 
@@ -246,7 +246,7 @@ TEST(ToolFaults, InputWarningsAndErrorsNameTheLine)
     } cases[] = {
         {{}, QByteArray("one\ntw\0o\n", 9), 0, QByteArray("one\r\ntw\0o\r\n", 11),
          "glimmerdex-fit: warning: line 2 holds a NUL character, which ends the text on the calculator\n"},
-        {{"--from", "utf8"}, "ok\nok\n\xFF\n", 1, "", "glimmerdex-fit: standard input: line 3 is not valid UTF-8\n"},
+        {{"--from", "utf8"}, "ok\nok\n\xFF\n", 1, "", "glimmerdex-fit: Cannot open standard input: line 3 is not valid UTF-8.\n"},
         // Latin-1 is taken as calculator codes, its lines ending in CR LF like any other text.
         {{}, "caf\xE9 au lait\n", 0, "caf\xC3\xA9 au lait\r\n", ""},
         // Raw codes are kept as they are, lone line ends too.
@@ -269,9 +269,10 @@ TEST(ToolFaults, ATooLargeVariableIsRefusedBeforeItIsLaidOut)
     const ToolRun run = RunTool({"--to", "89t", "-o", dir.filePath("huge.89t"), input});
     EXPECT_EQ(run.exitCode, 1);
     // Refused once the first mebibyte is read: the rest could only add to it.
-    EXPECT_EQ(run.err, "glimmerdex-fit: the text is too large for a calculator text variable: at least "
-                       "1048581 bytes, the limit is 65535 bytes; --to 89g writes it as several text "
-                       "variables\n");
+    EXPECT_EQ(run.err, "glimmerdex-fit: Cannot write " + QFile::encodeName(dir.filePath("huge.89t")) +
+                           ": the text is too large for a calculator text variable: at least "
+                           "1048581 bytes, the limit is 65535 bytes; --to 89g writes it as several text "
+                           "variables.\n");
     EXPECT_EQ(Entries(dir.path()), QStringList{"huge.txt"});
 }
 
@@ -287,16 +288,16 @@ TEST(ToolFaults, AnEndlessInputForOneVariableIsRefusedWhileItIsRead)
         const rlimit little{300 << 20, 300 << 20};
         ::setrlimit(RLIMIT_AS, &little);
     };
-    const QByteArray tooLarge = "glimmerdex-fit: the text is too large for a calculator text variable: at least "
-                                "1048581 bytes, the limit is 65535 bytes; --to %1 writes it as several text "
-                                "variables\n";
+    const QByteArray tooLarge = "glimmerdex-fit: Cannot write %out: the text is too large for a calculator text "
+                                "variable: at least 1048581 bytes, the limit is 65535 bytes; --to %1 writes it as "
+                                "several text variables.\n";
     struct Case {
         QStringList arguments;
         QByteArray err;
     } cases[] = {
         {{"--to", "89t", "--from", "utf8"}, QByteArray(tooLarge).replace("%1", "89g")},
         {{"--to", "9xt", "--from", "ti"}, QByteArray(tooLarge).replace("%1", "9xg")},
-        {{"--to", "89t"}, "glimmerdex-fit: /dev/zero: This file seems to be binary data, not a text or a "
+        {{"--to", "89t"}, "glimmerdex-fit: Cannot open /dev/zero: it seems to be binary data, not a text or a "
                           "document that can be read.\n"},
     };
     for (const Case& c : cases) {
@@ -308,7 +309,7 @@ TEST(ToolFaults, AnEndlessInputForOneVariableIsRefusedWhileItIsRead)
         EXPECT_LT(timer.elapsed(), 10000);
         EXPECT_FALSE(run.crashed);
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.err, QByteArray(c.err).replace("%out", QFile::encodeName(dir.filePath("out.89t"))));
         EXPECT_EQ(Entries(dir.path()), QStringList());
     }
 

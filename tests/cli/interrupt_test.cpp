@@ -206,7 +206,7 @@ TEST(Interrupted, TheCopyOfACalculatorFileGoesToo)
     while (codes.size() < 20000)
         codes += "The keeper climbed the stairs every evening.\r\n";
     const gdx::fmt::CalcFileBytes file = gdx::fmt::BuildCalcFile(codes, gdx::fmt::CalcModel::TI89, QStringLiteral("book"));
-    ASSERT_TRUE(file.error.isEmpty()) << file.error.toStdString();
+    ASSERT_FALSE(file.error.Failed()) << file.error.Message().toStdString();
     const QString input = dir.filePath(QStringLiteral("book.89t"));
     WriteFile(input, file.bytes);
     const QString out = dir.filePath(QStringLiteral("out.txt"));

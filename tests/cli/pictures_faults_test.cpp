@@ -91,7 +91,7 @@ struct OpenFolder {
 gdx::fmt::MonoPicture OnlyPicture(const QString& file)
 {
     const auto read = gdx::fmt::ReadCalcVarsFile(file);
-    EXPECT_EQ(read.vars.size(), 1u) << read.error.toStdString();
+    EXPECT_EQ(read.vars.size(), 1u) << read.error.Message().toStdString();
     if (read.vars.empty())
         return {};
     return gdx::fmt::ParsePicVarData(read.vars[0].data).picture;
@@ -125,8 +125,8 @@ TEST(PictureFaults, APhoneCameraPhotoFitsInLittleMemory)
     // A PNG is decoded whole: within the budget, but not within this memory, which is said.
     const ToolRun png = RunTool({"--to", "9xi", "-o", "png.9xi", "cam.png"}, {}, dir.path(), LimitMemory(160 << 20));
     EXPECT_EQ(png.exitCode, 1);
-    EXPECT_EQ(png.err, "glimmerdex-fit: cannot read picture cam.png: out of memory while decoding the image "
-                       "(8000 x 6000 pixels)\n");
+    EXPECT_EQ(png.err, "glimmerdex-fit: Cannot read cam.png: out of memory while decoding the image "
+                       "(8000 x 6000 pixels).\n");
     EXPECT_FALSE(QFile::exists(dir.filePath("png.9xi")));
 }
 
@@ -140,8 +140,8 @@ TEST(PictureFaults, AnImageBeyondTheBudgetIsTooLarge)
     ASSERT_TRUE(huge.save(dir.filePath("huge.png")));
     const ToolRun run = RunTool({"--to", "89i", "-o", "huge.89i", "huge.png"}, {}, dir.path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "glimmerdex-fit: cannot read picture huge.png: the image is too large (10000 x 7000 "
-                       "pixels; at most 67 megapixels can be read)\n");
+    EXPECT_EQ(run.err, "glimmerdex-fit: Cannot read huge.png: the image is too large (10000 x 7000 "
+                       "pixels; at most 67 megapixels can be read).\n");
     EXPECT_EQ(Entries(dir.path()), QStringList{"huge.png"});
 }
 
@@ -164,8 +164,8 @@ TEST(PictureFaults, ABadChunkLengthCostsNothing)
                                 LimitMemory(300 << 20));
     EXPECT_LT(timer.elapsed(), 3000);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "glimmerdex-fit: cannot read picture bad.png: the image is damaged (a chunk is "
-                       "longer than the rest of the file)\n");
+    EXPECT_EQ(run.err, "glimmerdex-fit: Cannot read bad.png: the image is damaged (a chunk is "
+                       "longer than the rest of the file).\n");
 }
 
 // Qt scales and converts large images on its thread pool and waited for ever for a thread
@@ -209,7 +209,7 @@ TEST(PictureFaults, FifosAndUnreadablePicturesAreSaidSo)
 
     const ToolRun fifo = RunTool({"--to", "89g", "-o", "/dev/null", "lamp.txt"}, {}, dir.path());
     EXPECT_EQ(fifo.exitCode, 1);
-    EXPECT_TRUE(fifo.err.endsWith("; skipped lamp.png (not a file: a FIFO, device or socket)\n")) << fifo.err.toStdString();
+    EXPECT_TRUE(fifo.err.endsWith("; skipped lamp.png (not a file: a FIFO, device or socket).\n")) << fifo.err.toStdString();
     EXPECT_EQ(fifo.err.count('\n'), 1);
     // With another file of the name, that one is taken and the FIFO named in a note.
     ASSERT_TRUE(mark.save(dir.filePath("lamp.gif"), "png"));
@@ -223,7 +223,7 @@ TEST(PictureFaults, FifosAndUnreadablePicturesAreSaidSo)
     if (secret.exitCode == kNotHere || secret.exitCode == 126)
         GTEST_SKIP() << "cannot run the tool as an ordinary user here";
     EXPECT_EQ(secret.exitCode, 1);
-    EXPECT_EQ(secret.err, "glimmerdex-fit: cannot read picture ./secret.png: Permission denied\n");
+    EXPECT_EQ(secret.err, "glimmerdex-fit: Cannot read ./secret.png: permission denied.\n");
 }
 
 // The decoders' own lines (libjpeg's through Qt, libpng's straight to standard error) become
@@ -254,8 +254,8 @@ TEST(PictureFaults, DamagedImagesAreRefusedInOneLine)
     for (const auto& c : cases) {
         const ToolRun run = RunTool({"--to", "89i", "-o", "out.89i", c.file}, {}, dir.path());
         EXPECT_EQ(run.exitCode, 1) << c.file;
-        const QByteArray says = "glimmerdex-fit: cannot read picture " + QByteArray(c.file) + ": the image is damaged (" + c.reason;
-        EXPECT_TRUE(run.err.startsWith(says) && run.err.endsWith(")\n")) << run.err.toStdString();
+        const QByteArray says = "glimmerdex-fit: Cannot read " + QByteArray(c.file) + ": the image is damaged (" + c.reason;
+        EXPECT_TRUE(run.err.startsWith(says) && run.err.endsWith(").\n")) << run.err.toStdString();
         EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("out.89i")));

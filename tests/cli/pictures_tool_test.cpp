@@ -42,7 +42,7 @@ QImage Marked(int w, int h)
 gdx::fmt::MonoPicture PictureOf(const gdx::fmt::CalcVar& var)
 {
     const auto parsed = gdx::fmt::ParsePicVarData(var.data);
-    EXPECT_TRUE(parsed.error.isEmpty()) << parsed.error.toStdString();
+    EXPECT_FALSE(parsed.error.Failed()) << parsed.error.Message().toStdString();
     return parsed.picture;
 }
 
@@ -76,7 +76,7 @@ TEST_F(BookFolder, GroupHoldsTheTextAndEachPictureOnce)
         const ToolRun run = RunIn(dir.path(), {"--to", c.to, "--stats", "-o", out, "book.txt"});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         const auto read = gdx::fmt::ReadCalcVarsFile(out);
-        ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+        ASSERT_FALSE(read.error.Failed()) << read.error.Message().toStdString();
         EXPECT_EQ(read.model, c.model);
         ASSERT_EQ(read.vars.size(), 3u);
         EXPECT_EQ(read.vars[0].name, "book");
@@ -154,9 +154,9 @@ TEST_F(BookFolder, RefusalsSayOneLineAndLeaveTheOutputAlone)
         QString says;  // a part of the one line
     } cases[] = {
         // A line is named after the file it is in.
-        {"one\r\n_PIC sea\r\n", {}, QStringLiteral("glimmerdex-fit: %1: line 2: picture sea not found in %2").arg(dir.filePath("in.txt"), QDir::toNativeSeparators(dir.path()))},
-        {"_PIC lamp post\r\n", {}, QStringLiteral("glimmerdex-fit: %1: line 1: \"lamp post\" is not a valid picture name").arg(dir.filePath("in.txt"))},
-        {"a\r\nb\r\n_PIC broken\r\n", {}, QStringLiteral("cannot read picture %1").arg(QDir::toNativeSeparators(dir.filePath("broken.gif")))},
+        {"one\r\n_PIC sea\r\n", {}, QStringLiteral("glimmerdex-fit: Cannot open %1: line 2: picture sea not found in %2").arg(dir.filePath("in.txt"), QDir::toNativeSeparators(dir.path()))},
+        {"_PIC lamp post\r\n", {}, QStringLiteral("glimmerdex-fit: Cannot open %1: line 1: \"lamp post\" is not a valid picture name").arg(dir.filePath("in.txt"))},
+        {"a\r\nb\r\n_PIC broken\r\n", {}, QStringLiteral("Cannot read %1: ").arg(QDir::toNativeSeparators(dir.filePath("broken.gif")))},
         {"_PIC lamp\r\n", {"--name", "lamp"}, QStringLiteral("the picture lamp has the name of the text variable")},
     };
     const QString out = dir.filePath("keep.89g");
@@ -197,7 +197,7 @@ TEST(PictureTool, OneImageBecomesOnePictureFile)
         const ToolRun run = RunIn(dir.path(), c.arguments + QStringList{"--stats", "-o", out, "Photo 1.jpg"});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         const auto read = gdx::fmt::ReadCalcVarsFile(out);
-        ASSERT_EQ(read.vars.size(), 1u) << read.error.toStdString();
+        ASSERT_EQ(read.vars.size(), 1u) << read.error.Message().toStdString();
         EXPECT_EQ(read.vars[0].name, c.name);
         EXPECT_EQ(read.vars[0].type, gdx::fmt::kPicVarType);
         const auto picture = PictureOf(read.vars[0]);
@@ -215,7 +215,7 @@ TEST(PictureTool, OneImageBecomesOnePictureFile)
     // Not an image: one line naming it, no file.
     const ToolRun text = RunIn(dir.path(), {"--to", "89i", "-o", "no.89i"}, "just words");
     EXPECT_EQ(text.exitCode, 1);
-    EXPECT_TRUE(text.err.startsWith("glimmerdex-fit: cannot read picture standard input: ")) << text.err.toStdString();
+    EXPECT_TRUE(text.err.startsWith("glimmerdex-fit: Cannot read standard input: ")) << text.err.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("no.89i")));
 }
 

@@ -51,7 +51,7 @@ void ExpectAsWhole(const std::string& input, const std::string& codes, const Fit
     SCOPED_TRACE(testing::Message() << "text " << testing::PrintToString(input) << " width "
                                     << options.targetWidth << " wrap " << options.wordWrap
                                     << " piece " << options.pieceSize);
-    ASSERT_TRUE(out.report.error.isEmpty());
+    ASSERT_FALSE(out.report.error.Failed());
     ASSERT_EQ(out.bytes, whole.text);
     ASSERT_EQ(out.report.modifications, whole.Modifications);
     ASSERT_EQ(out.report.fileSize, whole.FileSize);
@@ -180,7 +180,7 @@ TEST(Pipeline, WholeDocumentFormats)
 
     options.to = OutputFormat::Calc89;
     const Outcome tooLarge = RunPipeline(std::string(70000, 'a'), options);
-    EXPECT_TRUE(tooLarge.report.error.contains(QStringLiteral("limit")));
+    EXPECT_TRUE(tooLarge.report.error.Message().contains(QStringLiteral("limit")));
     EXPECT_TRUE(tooLarge.bytes.empty());
 }
 
@@ -192,7 +192,7 @@ TEST(Pipeline, StopsWhenTheOutputFails)
     const std::string text = std::string(100, 'a') + "\n" + std::string(100, 'b') + "\n" + std::string(100, 'c');
     const FitReport report = RunFit(text, options,
                                     [&](std::string_view) { return ++calls < 2; });
-    EXPECT_FALSE(report.error.isEmpty());
+    EXPECT_TRUE(report.error.Failed());
     EXPECT_EQ(calls, 2);
 }
 

@@ -30,7 +30,7 @@ namespace {
 struct Outcome {
     std::string bytes;
     FitReport report;
-    gdx::fmt::FileError readError;
+    gdx::fmt::Failure readError;
     int takenBack = 0;  // how often the output was taken back
 };
 
@@ -218,7 +218,7 @@ TEST_F(ReadAndFitTest, AFailingOutputStopsBothWorkers)
     // The output refuses its third piece: the run ends, saying so, with what went out before.
     int calls = 0;
     std::string out;
-    gdx::fmt::FileError readError;
+    gdx::fmt::Failure readError;
     gdx::cli::InputFile input;
     ASSERT_FALSE(input.Open(path, QStringLiteral("input")).Failed());
     const FitReport report = gdx::cli::ReadAndFit(input, options, [&](std::string_view bytes) {
@@ -227,7 +227,7 @@ TEST_F(ReadAndFitTest, AFailingOutputStopsBothWorkers)
         out += bytes;
         return true;
     }, {}, readError);
-    EXPECT_EQ(report.error, QStringLiteral("the output could not be written"));
+    EXPECT_EQ(report.error.reason, QStringLiteral("the output could not be written"));
     EXPECT_EQ(calls, 3);
     EXPECT_FALSE(out.empty());
     EXPECT_EQ(whole.substr(0, out.size()), out);

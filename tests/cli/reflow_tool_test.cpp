@@ -61,7 +61,7 @@ std::string ReadInParts(const QString& path, const FitOptions& options)
 {
     std::string out;
     gdx::cli::InputFile input;
-    gdx::fmt::FileError error = input.Open(path.toLocal8Bit(), QStringLiteral("input"));
+    gdx::fmt::Failure error = input.Open(path.toLocal8Bit(), QStringLiteral("input"));
     EXPECT_FALSE(error.Failed());
     gdx::cli::ReadAndFit(input, options, [&](std::string_view bytes) {
         out += bytes;

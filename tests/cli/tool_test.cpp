@@ -176,8 +176,8 @@ TEST(Tool, FailuresSayWhatWentWrongAndLeaveNoFile)
         QStringList arguments;
         const char* says;
     } cases[] = {
-        {{dir.filePath("missing.txt")}, "cannot read"},
-        {{"-o", dir.filePath("no/such/dir/out.txt"), big}, "cannot write"},
+        {{dir.filePath("missing.txt")}, "Cannot read"},
+        {{"-o", dir.filePath("no/such/dir/out.txt"), big}, "Cannot write"},
         {{"--to", "89t", "-o", kept, big}, "65535"},
         {{"--to", "9xt", "-o", dir.filePath("new.9xt"), big}, "too large"},
     };
@@ -261,7 +261,7 @@ TEST(Tool, HelpAndVersionSayWhyTheyCouldNotBeWritten)
         ASSERT_TRUE(process.waitForFinished(60000)) << option;
         EXPECT_EQ(process.exitCode(), 1) << option;
         EXPECT_EQ(process.readAllStandardError(),
-                  "glimmerdex-fit: cannot write standard output: No space left on device\n")
+                  "glimmerdex-fit: Cannot write standard output: no space left on device.\n")
             << option;
     }
 }
@@ -422,18 +422,18 @@ TEST(Tool, ProgramsArchivesAndDatabasesAreNoText)
         SCOPED_TRACE(name);
         const QString path = dir.filePath(QString::fromLatin1(name));
         WriteFile(path, bytes);
-        const QString editor = gdx::fmt::OpenText(bytes.toStdString()).error;
-        ASSERT_FALSE(editor.isEmpty());
+        const gdx::fmt::Failure editor = gdx::fmt::OpenText(bytes.toStdString()).error;
+        ASSERT_TRUE(editor.Failed());
         const ToolRun fromFile = RunTool({"--to", "89t", "-o", dir.filePath("out.89t"), path});
         EXPECT_EQ(fromFile.exitCode, 1);
-        EXPECT_EQ(fromFile.err, "glimmerdex-fit: " + QFile::encodeName(path) + ": " + editor.toUtf8() + "\n");
+        EXPECT_EQ(fromFile.err, "glimmerdex-fit: " + editor.At(gdx::fmt::Failure::Action::Open, path).Message().toUtf8() + "\n");
         const ToolRun fromPipe = RunTool({}, bytes);
         EXPECT_EQ(fromPipe.exitCode, 1);
-        EXPECT_EQ(fromPipe.err, "glimmerdex-fit: standard input: " + editor.toUtf8() + "\n");
+        EXPECT_EQ(fromPipe.err, "glimmerdex-fit: " + editor.At(gdx::fmt::Failure::Action::Open, QStringLiteral("standard input")).Message().toUtf8() + "\n");
         EXPECT_TRUE(fromPipe.out.isEmpty());
         EXPECT_EQ(RunTool({"--from", "ti", "--to", "ti"}, bytes).exitCode, 0);
     }
-    EXPECT_TRUE(gdx::fmt::OpenText(exe.toStdString()).error.contains("a Windows program"));
+    EXPECT_TRUE(gdx::fmt::OpenText(exe.toStdString()).error.Message().contains("a Windows program"));
     EXPECT_EQ(Entries(dir), QStringList({"notes.db", "notes.tar", "tool.exe"}));
 }
 

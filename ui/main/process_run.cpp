@@ -3,7 +3,7 @@
 
 #include "core/line_fitter.h"
 #include "core/split_commands.h"
-#include "formats/files/file_error.h"
+#include "formats/files/failure.h"
 #include "ui/main/Form1.h"
 #include "ui/processed/Form2.h"
 #include "ui/shared/files/app_state.h"
@@ -90,7 +90,7 @@ QString ProcessRun(Form1& form1)
         if (owner)
             owner->FocusEditor();
         return QCoreApplication::translate("Form1", "Cannot process the text:\n%1")
-            .arg(fmt::FileError::Memory({}).Reason());
+            .arg(fmt::Failure::Memory().reason);
     }
 }
 

@@ -42,7 +42,7 @@ qint64 SizeOnCalculator(const QString& path, const fmt::PictureSettings& setting
 {
     if (fmt::IsCalcPictureFile(path)) {
         const fmt::PictureResult loaded = fmt::LoadPicture(path, settings);
-        error = loaded.error;
+        error = loaded.error.reason;
         return error.isEmpty() ? qint64(fmt::PicVarSize(loaded.picture.width, loaded.picture.height)) : -1;
     }
     QImageReader reader(path);
@@ -53,7 +53,7 @@ qint64 SizeOnCalculator(const QString& path, const fmt::PictureSettings& setting
         const QImage image = reader.read();
         if (image.isNull()) {
             // The picture reader's reason says more (no permission, damaged, too large).
-            error = fmt::LoadPicture(path, settings).error;
+            error = fmt::LoadPicture(path, settings).error.reason;
             if (error.isEmpty())
                 error = reader.errorString();
             return -1;
@@ -92,7 +92,7 @@ QString CopyImage(const QString& source, const QString& target)
         return PicturesWindow::tr("the image is larger than %1 MiB").arg(MaxImageBytes >> 20);
     if (in.error() != QFileDevice::NoError)
         return in.errorString();
-    const fmt::FileError written =
+    const fmt::Failure written =
         fmt::WriteWholeFile(target, std::string_view(bytes.constData(), std::size_t(bytes.size())));
     return written.Failed() ? written.Message() : QString();
 }
@@ -334,11 +334,11 @@ void PicturesWindow::UpdatePreview()
         const Row& row = rows_[selected];
         const fmt::PictureResult loaded =
             row.own ? OwnPicture(*row.own, row.settings) : fmt::LoadPicture(row.path, row.settings);
-        if (loaded.error.isEmpty()) {
+        if (!loaded.error.Failed()) {
             previewImage_ = DrawOnScreen(loaded.picture, screen, PreviewScale());
             note = tr("%1 x %2 pixels").arg(loaded.picture.width).arg(loaded.picture.height);
         } else {
-            note = loaded.error;
+            note = loaded.error.reason;
         }
     }
     if (selected >= 0 && !rows_[selected].sidecarNote.isEmpty())
@@ -406,9 +406,9 @@ void PicturesWindow::SettingsChanged()
         return;
     const fmt::PictureChoice choice{QSize(boxWidth->value(), boxHeight->value()),
                                     static_cast<fmt::Dither>(ditherChoice->currentData().toInt())};
-    const QString error = fmt::WriteSidecar(choices_.FolderOr(bookFolder_), rows_[selected].ref.name, choice);
-    if (!error.isEmpty())
-        dialogs_.warn(this, tr("The settings of %1 could not be kept: %2").arg(rows_[selected].ref.name, error));
+    const fmt::Failure error = fmt::WriteSidecar(choices_.FolderOr(bookFolder_), rows_[selected].ref.name, choice);
+    if (error.Failed())
+        dialogs_.warn(this, tr("The settings of %1 could not be kept: %2").arg(rows_[selected].ref.name, error.Message()));
     Refresh();
 }
 

@@ -642,8 +642,8 @@ void Form2::exportCalc_Click()
             dialogs_.warn(this, written.notes.join(u'\n'));
         texts = written.texts;
         pictures = written.pictures;
-    } else if (const fmt::FileError error = fmt::WriteCalcFile(path, codes_, model, *name); error.Failed()) {
-        dialogs_.warn(this, tr("Could not export %1:\n%2").arg(Native(path), error.Reason()));
+    } else if (const fmt::Failure error = fmt::WriteCalcFile(path, codes_, model, *name); error.Failed()) {
+        dialogs_.warn(this, tr("Could not export %1:\n%2").arg(Native(path), error.ReasonSentence()));
         return;
     }
     ShowExported(path, texts, pictures);

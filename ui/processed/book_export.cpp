@@ -48,14 +48,14 @@ GroupWritten WriteGroupFile(const QString& path, const std::string& codes, const
     GroupWritten out;
     const fmt::Book book = fmt::MakeBook(codes, baseName, QStringLiteral("main"), pictureFolder, settings, images);
     out.notes = book.file.cutNotes;
-    if (!book.file.error.isEmpty()) {
-        out.error = book.file.error;
+    if (book.file.error.Failed()) {
+        out.error = book.file.error.Message();
         return out;
     }
-    const fmt::FileError written = fmt::WriteWholeFile(
+    const fmt::Failure written = fmt::WriteWholeFile(
         path, std::string_view(book.file.bytes.constData(), static_cast<std::size_t>(book.file.bytes.size())));
     if (written.Failed()) {
-        out.error = written.Reason();
+        out.error = written.ReasonSentence();
         return out;
     }
     out.texts = int(book.file.textVars.size());

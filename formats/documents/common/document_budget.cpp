@@ -5,20 +5,23 @@
 
 namespace gdx::fmt {
 
-QString NestedTooDeeplyMessage() {
-    return QCoreApplication::translate("DocumentBudget",
-                                       "The document is nested too deeply (more than %1 levels) to be read.")
-        .arg(kMaxNesting);
+namespace {
+QString Tr(const char* text) { return QCoreApplication::translate("DocumentBudget", text); }
+}  // namespace
+
+Failure NestedTooDeeply() {
+    return Failure::Because(Failure::Kind::TooDeep,
+                            Tr("the document is nested too deeply (more than %1 levels)").arg(kMaxNesting));
 }
 
-QString TooMuchTextMessage() {
-    return QCoreApplication::translate("DocumentBudget", "The document would give more than %1 MiB of text.")
-        .arg(kMaxDocumentText >> 20);
+Failure TooMuchText() {
+    return Failure::Because(Failure::Kind::TooLarge,
+                            Tr("the document would give more than %1 MiB of text").arg(kMaxDocumentText >> 20));
 }
 
-QString HtmlTooLargeMessage() {
-    return QCoreApplication::translate("DocumentBudget", "The document holds an HTML page larger than %1 MiB.")
-        .arg(kMaxHtmlPage >> 20);
+Failure HtmlTooLarge() {
+    return Failure::Because(Failure::Kind::TooLarge,
+                            Tr("the document holds an HTML page larger than %1 MiB").arg(kMaxHtmlPage >> 20));
 }
 
 }  // namespace gdx::fmt

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "formats/files/failure.h"
+
 // What reading one document may cost, the same for every reader (RTF, OpenDocument, Office
 // Open XML): how deep its structure may nest, how much text it may give, how large one of its
 // parts may be. Far above any book, so that only a document built to exhaust the machine
@@ -29,12 +31,13 @@ inline constexpr std::size_t kMaxXmlPiece = kMaxDocumentText;
 // as a tree of a few times its size, so it is read whole only up to this size.
 inline constexpr std::size_t kMaxHtmlPage = std::size_t{32} << 20;
 
-QString NestedTooDeeplyMessage();
-QString HtmlTooLargeMessage();
-QString TooMuchTextMessage();
+// The refusals past the budget: TooDeep, TooLarge and TooLarge.
+Failure NestedTooDeeply();
+Failure HtmlTooLarge();
+Failure TooMuchText();
 
 // The text a document gives, counted as it is produced; once the budget is spent nothing
-// more is taken and the reader stops with TooMuchTextMessage().
+// more is taken and the reader stops with TooMuchText().
 class TextBudget {
 public:
     // Whether `units` more characters fit; when they do not, the budget is spent for good.

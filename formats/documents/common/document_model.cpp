@@ -85,7 +85,7 @@ LoadedText WriteDocument(const DocumentModel& model, ChapterMode chapters) {
     loaded.codes = out.Finish();
     if (out.Budget().Exceeded() || model.budget.Exceeded()) {
         loaded.codes.clear();
-        loaded.error = TooMuchTextMessage();
+        loaded.error = TooMuchText();
     }
     return loaded;
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include "core/reflow.h"
 #include "formats/charset/charset.h"
+#include "formats/files/failure.h"
 #include "formats/pictures/picture_source.h"
 
 #include <QString>
@@ -23,7 +24,7 @@ using ChapterMode = gdx::ChapterMode;
 struct LoadedText {
     std::string codes;
     Unmapped unmapped;
-    QString error;       // empty on success; when set, `codes` must not replace the user's text
+    Failure error;       // when failed, `codes` must not replace the user's text
     int chapters = 0;    // the chapter commands the reader made from the book's structure
     // Read as plain text (UTF-8, UTF-16 or raw codes told by the content), whose paragraphs
     // and chapter headings may still be shaped (core/reflow.h); not a document's text.

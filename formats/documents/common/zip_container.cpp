@@ -17,21 +17,22 @@ constexpr std::size_t kMaxSpaces = 4096;
 
 QString Tr(const char* text) { return QCoreApplication::translate("ZipContainer", text); }
 
-QString Damaged(const QString& reason) {
-    return Tr("The document is damaged (%1).").arg(reason);
+Failure Damaged(const QString& detail) {
+    return Failure::Because(Failure::Kind::Damaged, Tr("the document is damaged (%1)").arg(detail));
 }
 
-QString Encrypted() { return PasswordProtectedMessage(); }
-
-QString TooLarge(const QString& part) {
-    return Tr("The document is too large to read (%1 inflates to more than %2 GiB).")
-        .arg(part)
-        .arg(kMaxPartSize >> 30);
+Failure TooLarge(const QString& part) {
+    return Failure::Because(Failure::Kind::TooLarge, Tr("the document is too large to read (%1 inflates to more "
+                                                        "than %2 GiB)")
+                                                         .arg(part)
+                                                         .arg(kMaxPartSize >> 30));
 }
+
+Failure NotReadable(const QString& reason) { return Failure::Because(Failure::Kind::NotReadable, reason); }
 
 // libzip's reason for a failed step with entry `part` (empty: the container as a whole), in
 // the reader's words.
-QString Failure(zip_error_t* error, const QString& part) {
+Failure ZipFailure(zip_error_t* error, const QString& part) {
     switch (zip_error_code_zip(error)) {
     case ZIP_ER_CRC:
         return Damaged(Tr("%1 does not match its checksum").arg(part));
@@ -47,13 +48,13 @@ QString Failure(zip_error_t* error, const QString& part) {
     case ZIP_ER_INCONS:
         return Damaged(Tr("the list of its parts does not match the parts"));
     case ZIP_ER_MULTIDISK:
-        return Tr("The document is one piece of a ZIP file split into several, and cannot be read alone.");
+        return NotReadable(Tr("it is one piece of a ZIP file split into several, and cannot be read alone"));
     case ZIP_ER_COMPNOTSUPP:
-        return Tr("The document cannot be read: %1 is compressed by a method this program does not know.").arg(part);
+        return NotReadable(Tr("its part %1 is compressed by a method this program does not know").arg(part));
     case ZIP_ER_ENCRNOTSUPP:
     case ZIP_ER_NOPASSWD:
     case ZIP_ER_WRONGPASSWD:
-        return Encrypted();
+        return PasswordProtected();
     case ZIP_ER_MEMORY:
         throw std::bad_alloc();  // said as everywhere else that memory runs out
     default:
@@ -65,7 +66,7 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 }  // namespace
 
-std::unique_ptr<ZipContainer> ZipContainer::Open(std::string_view bytes, QString& error) {
+std::unique_ptr<ZipContainer> ZipContainer::Open(std::string_view bytes, Failure& error) {
     zip_error_t zipError;
     zip_error_init(&zipError);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zipError);
@@ -73,7 +74,7 @@ std::unique_ptr<ZipContainer> ZipContainer::Open(std::string_view bytes, QString
     // own headers differ from the list at the end in small ways, and many programs write such.
     zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &zipError) : nullptr;
     if (!archive) {
-        error = Failure(&zipError, QString());
+        error = ZipFailure(&zipError, QString());
         zip_error_fini(&zipError);
         if (source) zip_source_free(source);
         return nullptr;
@@ -106,7 +107,7 @@ bool ZipContainer::HasEncryptedEntry() const {
     return false;
 }
 
-bool ZipContainer::ReadSmall(const char* name, std::size_t limit, std::string& out, QString& error) const {
+bool ZipContainer::ReadSmall(const char* name, std::size_t limit, std::string& out, Failure& error) const {
     XmlStream stream(*this, name);
     if (!stream.file_) {
         error = stream.Error();
@@ -117,7 +118,7 @@ bool ZipContainer::ReadSmall(const char* name, std::size_t limit, std::string& o
     for (;;) {
         const zip_int64_t n = zip_fread(stream.file_, block, sizeof block);
         if (n < 0) {
-            error = Failure(zip_file_get_error(stream.file_), stream.name_);
+            error = ZipFailure(zip_file_get_error(stream.file_), stream.name_);
             return false;
         }
         if (n == 0) return true;
@@ -136,7 +137,7 @@ ZipContainer::XmlStream::XmlStream(const ZipContainer& zip, const char* name) : 
         return;
     }
     if (zip.IsEncrypted(index)) {
-        Fail(Encrypted());
+        Fail(PasswordProtected());
         return;
     }
     zip_stat_t stat;
@@ -147,15 +148,15 @@ ZipContainer::XmlStream::XmlStream(const ZipContainer& zip, const char* name) : 
         return;
     }
     file_ = zip_fopen_index(zip.archive_, static_cast<zip_uint64_t>(index), 0);
-    if (!file_) Fail(Failure(zip_get_error(zip.archive_), name_));
+    if (!file_) Fail(ZipFailure(zip_get_error(zip.archive_), name_));
 }
 
 ZipContainer::XmlStream::~XmlStream() {
     if (file_) zip_fclose(file_);
 }
 
-bool ZipContainer::XmlStream::Fail(const QString& error) {
-    if (error_.isEmpty()) error_ = error;
+bool ZipContainer::XmlStream::Fail(const Failure& error) {
+    if (!error_.Failed()) error_ = error;
     finished_ = true;
     return false;
 }
@@ -184,7 +185,7 @@ bool ZipContainer::XmlStream::Feed() {
     if (!file_ || finished_) return false;
     char block[kBlock];
     const zip_int64_t n = zip_fread(file_, block, sizeof block);
-    if (n < 0) return Fail(Failure(zip_file_get_error(file_), name_));
+    if (n < 0) return Fail(ZipFailure(zip_file_get_error(file_), name_));
     read_ += static_cast<std::uint64_t>(n);
     if (read_ > kMaxPartSize) return Fail(TooLarge(name_));
     if (n == 0) {
@@ -195,9 +196,11 @@ bool ZipContainer::XmlStream::Feed() {
     // The XML reader keeps a token's bytes until the token is whole.
     pending_ += kept;
     if (pending_ > kMaxXmlPiece)
-        return Fail(Tr("The document is too large to read (%1 holds a piece of more than %2 MiB between two tags).")
-                        .arg(name_)
-                        .arg(kMaxXmlPiece >> 20));
+        return Fail(Failure::Because(Failure::Kind::TooLarge,
+                                     Tr("the document is too large to read (%1 holds a piece of more than %2 MiB "
+                                        "between two tags)")
+                                         .arg(name_)
+                                         .arg(kMaxXmlPiece >> 20)));
     xml_.addData(QByteArray(block, static_cast<qsizetype>(kept)));
     return true;
 }
@@ -214,20 +217,19 @@ void ZipContainer::XmlStream::ReadToEnd() {
 // The budget of each token: the depth, no entity declarations.
 bool ZipContainer::XmlStream::Guard(QXmlStreamReader::TokenType token) {
     if (token == QXmlStreamReader::StartElement && ++depth_ > kMaxNesting)
-        return Fail(NestedTooDeeplyMessage());
+        return Fail(NestedTooDeeply());
     if (token == QXmlStreamReader::EndElement) --depth_;
     // Entities of its own let a small part expand to any size; word processors never write them.
     if (token == QXmlStreamReader::DTD &&
         (!xml_.entityDeclarations().isEmpty() || xml_.text().contains(QStringLiteral("<!ENTITY"))))
-        return Fail(Tr("The document cannot be read: %1 declares XML entities of its own, which word processors "
-                       "never write.")
-                        .arg(name_));
+        return Fail(NotReadable(Tr("its part %1 declares XML entities of its own, which word processors never write")
+                                    .arg(name_)));
     return true;
 }
 
 QXmlStreamReader::TokenType ZipContainer::XmlStream::Next() {
     for (;;) {
-        if (!error_.isEmpty() || ended_) return QXmlStreamReader::Invalid;
+        if (error_.Failed() || ended_) return QXmlStreamReader::Invalid;
         const QXmlStreamReader::TokenType token = xml_.readNext();
         if (token != QXmlStreamReader::Invalid) {
             pending_ = 0;
@@ -235,23 +237,23 @@ QXmlStreamReader::TokenType ZipContainer::XmlStream::Next() {
             if (token != QXmlStreamReader::EndDocument) return token;
             ended_ = true;
             ReadToEnd();
-            return error_.isEmpty() ? token : QXmlStreamReader::Invalid;
+            return error_.Failed() ? QXmlStreamReader::Invalid : token;
         }
         if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError) return token;
         if (!Feed()) return QXmlStreamReader::Invalid;
     }
 }
 
-QString ZipContainer::XmlStream::Error() const {
-    if (!error_.isEmpty()) return error_;
+Failure ZipContainer::XmlStream::Error() const {
+    if (error_.Failed()) return error_;
     if (xml_.hasError())
         return Damaged(Tr("%1 at line %2").arg(xml_.errorString()).arg(xml_.lineNumber()));
     return {};
 }
 
-QString PasswordProtectedMessage()
+Failure PasswordProtected()
 {
-    return QCoreApplication::translate("ZipContainer", "The document is protected by a password and cannot be read.");
+    return Failure::Because(Failure::Kind::Password, Tr("the document is protected by a password"));
 }
 
 }  // namespace gdx::fmt

@@ -3,6 +3,8 @@
 // A ZIP container read from memory (libzip), with its entries streamed through an XML reader
 // that holds the document's budget: how deep the XML nests, how large a part and one piece
 // of it may be, no entities of the document's own.
+#include "formats/files/failure.h"
+
 #include <QString>
 #include <QXmlStreamReader>
 #include <cstdint>
@@ -16,13 +18,13 @@ struct zip_file;
 namespace gdx::fmt {
 
 // The refusal of a document whose parts are protected by a password.
-QString PasswordProtectedMessage();
+Failure PasswordProtected();
 
 class ZipContainer {
 public:
     // Opens the container over `bytes`, which must outlive it; on failure `error` says why.
     // Like the word processors, it takes the first of two entries of the same name.
-    static std::unique_ptr<ZipContainer> Open(std::string_view bytes, QString& error);
+    static std::unique_ptr<ZipContainer> Open(std::string_view bytes, Failure& error);
     ~ZipContainer();
     ZipContainer(const ZipContainer&) = delete;
     ZipContainer& operator=(const ZipContainer&) = delete;
@@ -32,7 +34,7 @@ public:
     bool HasEncryptedEntry() const;
     // A small entry whole (at most `limit` bytes) and its checksum checked; false with
     // `error` set when it cannot be.
-    bool ReadSmall(const char* name, std::size_t limit, std::string& out, QString& error) const;
+    bool ReadSmall(const char* name, std::size_t limit, std::string& out, Failure& error) const;
 
     // One entry parsed as XML while it is inflated, a block at a time, and read to its end
     // (so that its checksum is checked) once the XML ends.
@@ -46,13 +48,13 @@ public:
         // budget (see Error), and from then on.
         QXmlStreamReader::TokenType Next();
         QXmlStreamReader& Xml() { return xml_; }
-        // Empty when the entry was read whole and was well-formed XML.
-        QString Error() const;
+        // Nothing failed when the entry was read whole and was well-formed XML.
+        Failure Error() const;
 
     private:
         friend class ZipContainer;
         bool Feed();
-        bool Fail(const QString& error);
+        bool Fail(const Failure& error);
         void ReadToEnd();
         bool Guard(QXmlStreamReader::TokenType token);
         std::size_t KeepSpaces(char* block, std::size_t size);
@@ -60,7 +62,7 @@ public:
         QString name_;
         zip_file* file_ = nullptr;
         QXmlStreamReader xml_;
-        QString error_;
+        Failure error_;
         std::uint64_t read_ = 0;       // inflated bytes of the entry so far
         std::size_t pending_ = 0;      // bytes given to the XML reader since its last token
         std::size_t spaces_ = 0;       // white space bytes in a row, at the end of the last block

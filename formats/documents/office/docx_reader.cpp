@@ -193,7 +193,7 @@ QStringView RelationshipAttribute(const QXmlStreamReader& xml, QStringView name)
 // Walks a part of the document (the body, the footnotes, the endnotes) in reading order.
 class Walker {
 public:
-    Walker(detail::RtfLists& lists, const ParagraphStyles& styles, TextBudget& budget, QString& error,
+    Walker(detail::RtfLists& lists, const ParagraphStyles& styles, TextBudget& budget, Failure& error,
            BodyImages* images = nullptr)
         : lists_(lists), styles_(styles), budget_(budget), error_(error), images_(images) {}
 
@@ -208,7 +208,7 @@ public:
             const auto token = stream.Next();
             if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument) break;
             if (budget_.Exceeded()) {
-                error_ = TooMuchTextMessage();
+                error_ = TooMuchText();
                 return false;
             }
             if (notes && token == QXmlStreamReader::StartElement && IsWordNamespace(xml.namespaceUri()) &&
@@ -236,12 +236,12 @@ public:
             else if (token == QXmlStreamReader::Characters && inText_ && !runHidden_)
                 for (QChar c : xml.text()) out_->Char(c.unicode());
         }
-        if (!stream.Error().isEmpty()) {
+        if (stream.Error().Failed()) {
             error_ = stream.Error();
             return false;
         }
         if (budget_.Exceeded()) {
-            error_ = TooMuchTextMessage();
+            error_ = TooMuchText();
             return false;
         }
         return true;
@@ -379,7 +379,7 @@ private:
     detail::RtfLists& lists_;
     const ParagraphStyles& styles_;
     TextBudget& budget_;
-    QString& error_;
+    Failure& error_;
     BodyImages* images_;
     Output* out_ = nullptr;
     QString noteId_;
@@ -395,7 +395,7 @@ private:
 };
 
 // The list definitions: each abstract list's levels, and which abstract list each list uses.
-bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfLists& lists, QString& error) {
+bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfLists& lists, Failure& error) {
     const QByteArray name = part.toUtf8();
     if (!zip.Has(name.constData())) return true;
     ZipContainer::XmlStream stream(zip, name.constData());
@@ -455,10 +455,10 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
         }
     }
     error = stream.Error();
-    return error.isEmpty();
+    return !error.Failed();
 }
 
-bool ReadStyles(const ZipContainer& zip, const QString& part, ParagraphStyles& styles, QString& error) {
+bool ReadStyles(const ZipContainer& zip, const QString& part, ParagraphStyles& styles, Failure& error) {
     const QByteArray name = part.toUtf8();
     if (name.isEmpty() || !zip.Has(name.constData())) return true;
     ZipContainer::XmlStream stream(zip, name.constData());
@@ -485,13 +485,13 @@ bool ReadStyles(const ZipContainer& zip, const QString& part, ParagraphStyles& s
         }
     }
     error = stream.Error();
-    return error.isEmpty();
+    return !error.Failed();
 }
 
 // The document's settings for its notes: Word numbers footnotes 1, 2, 3 and endnotes i, ii,
 // iii unless the settings say otherwise.
 bool ReadNoteFormats(const ZipContainer& zip, const QString& part, NoteFormat& footnotes, NoteFormat& endnotes,
-                     QString& error) {
+                     Failure& error) {
     endnotes.style = ListStyleOf(u"lowerRoman");
     const QByteArray name = part.toUtf8();
     if (name.isEmpty() || !zip.Has(name.constData())) return true;
@@ -511,13 +511,13 @@ bool ReadNoteFormats(const ZipContainer& zip, const QString& part, NoteFormat& f
         else if (format && tag == u"numStart") format->start = detail::ClampedListNumber(WordAttribute(xml, u"val").toLongLong());
     }
     error = stream.Error();
-    return error.isEmpty();
+    return !error.Failed();
 }
 
 // The parts a document's relationships name, by the last word of their type; a damaged or
 // hostile list of relationships sets `error`.
 std::unordered_map<QString, QString> Relationships(const ZipContainer& zip, const QString& relsPart,
-                                                   const QString& base, QString& error,
+                                                   const QString& base, Failure& error,
                                                    std::unordered_map<QString, QString>* images = nullptr) {
     std::unordered_map<QString, QString> targets;
     const QByteArray name = relsPart.toUtf8();
@@ -542,7 +542,7 @@ std::unordered_map<QString, QString> Relationships(const ZipContainer& zip, cons
     return targets;
 }
 
-QString MainPart(const ZipContainer& zip, QString& error) {
+QString MainPart(const ZipContainer& zip, Failure& error) {
     const auto rels = Relationships(zip, QStringLiteral("_rels/.rels"), QString(), error);
     const auto found = rels.find(QStringLiteral("officeDocument"));
     return found == rels.end() ? QStringLiteral("word/document.xml") : found->second;
@@ -576,22 +576,22 @@ void AppendNotes(detail::DocumentText& text, const std::vector<NoteRef>& refs,
 }  // namespace
 
 bool IsDocx(const ZipContainer& zip) {
-    QString error;
+    Failure error;
     const QString main = MainPart(zip, error);
-    return zip.Has("[Content_Types].xml") && (!error.isEmpty() || zip.Has(main.toUtf8().constData())) &&
+    return zip.Has("[Content_Types].xml") && (error.Failed() || zip.Has(main.toUtf8().constData())) &&
            main.endsWith(QStringLiteral(".xml")) && !zip.Has("xl/workbook.xml") && !zip.Has("ppt/presentation.xml");
 }
 
 LoadedText ReadDocx(const ZipContainer& zip) {
     LoadedText out;
     const QString main = MainPart(zip, out.error);
-    if (!out.error.isEmpty()) return out;
+    if (out.error.Failed()) return out;
     const QString base = main.left(main.lastIndexOf(u'/') + 1);
     BookImages images;
     BodyImages bodyImages{zip, {}, images};
     const auto rels = Relationships(zip, base + QStringLiteral("_rels/") + main.mid(base.size()) + QStringLiteral(".rels"),
                                     base, out.error, &bodyImages.parts);
-    if (!out.error.isEmpty()) return out;
+    if (out.error.Failed()) return out;
     const auto part = [&](const char* type) {
         const auto found = rels.find(QString::fromLatin1(type));
         return found == rels.end() ? QString() : found->second;
@@ -618,7 +618,7 @@ LoadedText ReadDocx(const ZipContainer& zip) {
     }
     AppendNotes(text, body.refs, footnotes, endnotes);
     if (text.Budget().Exceeded()) {
-        out.error = TooMuchTextMessage();
+        out.error = TooMuchText();
         return out;
     }
     out.codes = text.Finish();

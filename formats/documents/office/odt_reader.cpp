@@ -117,12 +117,12 @@ private:
             else if (token == QXmlStreamReader::Characters && inParagraph_ > 0 && !InHiddenSpan()) Characters(xml.text());
             if (text_.Budget().Exceeded()) break;
         }
-        if (!stream.Error().isEmpty()) {
+        if (stream.Error().Failed()) {
             out_.error = stream.Error();
             return false;
         }
         if (text_.Budget().Exceeded()) {
-            out_.error = TooMuchTextMessage();
+            out_.error = TooMuchText();
             return false;
         }
         return true;
@@ -585,7 +585,7 @@ private:
 
 bool IsOdt(const ZipContainer& zip) {
     std::string mimetype;
-    QString error;
+    Failure error;
     return zip.Has("mimetype") && zip.ReadSmall("mimetype", 256, mimetype, error) &&
            mimetype.starts_with("application/vnd.oasis.opendocument.text");
 }
@@ -598,11 +598,11 @@ LoadedText ReadOdt(const ZipContainer& zip) {
     if (zip.Has("META-INF/manifest.xml") && !zip.ReadSmall("META-INF/manifest.xml", kMaxSmallEntry, manifest, out.error))
         return out;
     if (manifest.find("encryption-data") != std::string::npos) {
-        out.error = PasswordProtectedMessage();
+        out.error = PasswordProtected();
         return out;
     }
     OdtReader(zip, out).Run();
-    if (!out.error.isEmpty()) out.codes.clear();
+    if (out.error.Failed()) out.codes.clear();
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "formats/documents/common/rtf_text_sink.h"
 #include "formats/documents/office/office_math.h"
 
+#include <QCoreApplication>
 #include <QStringLiteral>
 #include <algorithm>
 #include <cctype>
@@ -15,6 +16,14 @@
 
 namespace gdx::fmt {
 namespace {
+
+QString Tr(const char* text) { return QCoreApplication::translate("RtfReader", text); }
+
+Failure Damaged(const QString& detail) {
+    return Failure::Because(Failure::Kind::Damaged, Tr("the document is damaged (%1)").arg(detail));
+}
+
+Failure EndsInControlWord() { return Damaged(Tr("it ends in the middle of a control word")); }
 
 // Real documents nest a few dozen groups; the bound keeps hostile input from growing the
 // group stack without limit.
@@ -170,10 +179,10 @@ public:
     void Run() {
         while (pos_ < in_.size() && !done_) {
             Step();
-            if (budget_.Exceeded()) Fail(TooMuchTextMessage());
+            if (budget_.Exceeded()) Fail(TooMuchText());
         }
-        if (!done_ && out_.error.isEmpty())
-            Fail(QStringLiteral("The RTF document ends before all its groups are closed."));
+        if (!done_ && !out_.error.Failed())
+            Fail(Damaged(Tr("it ends before all its groups are closed")));
         if (budget_.Exceeded()) return;  // what was read is no use, only the message
         out_.codes = sink_.Finish();
         AppendNotes();
@@ -292,8 +301,8 @@ private:
         for (QChar c : QString::number(notesBegun_)) notes_.Unicode(c.unicode());
     }
 
-    void Fail(const QString& message) {
-        if (out_.error.isEmpty()) out_.error = message;
+    void Fail(const Failure& failure) {
+        if (!out_.error.Failed()) out_.error = failure;
         done_ = true;
     }
 
@@ -302,7 +311,7 @@ private:
 
     void OpenGroup() {
         if (stack_.size() >= kMaxDepth)
-            return Fail(NestedTooDeeplyMessage());
+            return Fail(NestedTooDeeply());
         stack_.push_back(stack_.empty() ? Group{} : Top());
         skip_ = 0;
         if (mathDepth_ > 0) math_.emplace_back();
@@ -319,7 +328,7 @@ private:
     }
 
     void Escape() {
-        if (pos_ >= in_.size()) return Fail(QStringLiteral("The RTF document ends in the middle of a control word."));
+        if (pos_ >= in_.size()) return Fail(EndsInControlWord());
         const char c = in_[pos_];
         if (IsLetter(c)) return ControlWord();
         ++pos_;
@@ -353,7 +362,7 @@ private:
     }
 
     void HexEscape() {
-        if (in_.size() - pos_ < 2) return Fail(QStringLiteral("The RTF document ends in the middle of a control word."));
+        if (in_.size() - pos_ < 2) return Fail(EndsInControlWord());
         if (!IsHex(in_[pos_]) || !IsHex(in_[pos_ + 1])) return;  // not an escape: read on as text
         const int value = HexValue(in_[pos_]) * 16 + HexValue(in_[pos_ + 1]);
         pos_ += 2;
@@ -729,7 +738,7 @@ RtfText ReadRtf(std::string_view bytes) {
     RtfText result;
     if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
     if (!bytes.starts_with("{\\rtf")) {
-        result.error = QStringLiteral("This is not an RTF document.");
+        result.error = Failure::Because(Failure::Kind::NotReadable, Tr("it is not an RTF document"));
         return result;
     }
     Reader(bytes, result).Run();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "formats/charset/charset.h"
+#include "formats/files/failure.h"
 
 #include <QString>
 #include <string_view>
@@ -10,7 +11,7 @@ namespace gdx::fmt {
 struct RtfText {
     std::string codes;   // the text it could read
     Unmapped unmapped;
-    QString error;       // empty when the document was read cleanly
+    Failure error;       // nothing failed when the document was read cleanly
 };
 
 // Reads the body text of an RTF document as calculator codes.

@@ -18,7 +18,9 @@ namespace {
 
 QString Tr(const char* text) { return QCoreApplication::translate("EpubReader", text); }
 
-QString Damaged(const QString& reason) { return Tr("The book is damaged (%1).").arg(reason); }
+Failure Damaged(const QString& detail) {
+    return Failure::Because(Failure::Kind::Damaged, Tr("the book is damaged (%1)").arg(detail));
+}
 
 struct ManifestItem {
     QString path;  // inside the container
@@ -59,7 +61,7 @@ std::pair<QString, QString> Resolve(const QString& base, QStringView href) {
     return {joined, url.fragment(QUrl::FullyDecoded)};
 }
 
-bool ReadFile(const ZipContainer& zip, const QString& path, std::string& out, QString& error) {
+bool ReadFile(const ZipContainer& zip, const QString& path, std::string& out, Failure& error) {
     // A page is read whole for the HTML parser, up to the size one HTML page may have.
     const QByteArray name = path.toUtf8();
     if (!zip.Has(name.constData())) {
@@ -72,7 +74,7 @@ bool ReadFile(const ZipContainer& zip, const QString& path, std::string& out, QS
 
 // Walks an XML entry; `start` sees each start element, false from it stops.
 template <typename Visit>
-bool WalkXml(const ZipContainer& zip, const QString& path, QString& error, Visit visit) {
+bool WalkXml(const ZipContainer& zip, const QString& path, Failure& error, Visit visit) {
     const QByteArray name = path.toUtf8();
     if (!zip.Has(name.constData())) {
         error = Damaged(Tr("%1 is missing").arg(path));
@@ -85,7 +87,7 @@ bool WalkXml(const ZipContainer& zip, const QString& path, QString& error, Visit
         visit(token, stream.Xml());
     }
     error = stream.Error();
-    return error.isEmpty();
+    return !error.Failed();
 }
 
 // The text of an element, gathered token by token (the entry is still being inflated).
@@ -99,7 +101,7 @@ struct Gathered {
     }
 };
 
-bool RootFile(const ZipContainer& zip, QString& path, QString& error) {
+bool RootFile(const ZipContainer& zip, QString& path, Failure& error) {
     const bool ok = WalkXml(zip, QStringLiteral("META-INF/container.xml"), error,
                             [&](QXmlStreamReader::TokenType token, QXmlStreamReader& xml) {
                                 if (token == QXmlStreamReader::StartElement && xml.name() == u"rootfile" &&
@@ -110,7 +112,7 @@ bool RootFile(const ZipContainer& zip, QString& path, QString& error) {
     return ok && !path.isEmpty();
 }
 
-bool ReadPackage(const ZipContainer& zip, Package& package, QString& error) {
+bool ReadPackage(const ZipContainer& zip, Package& package, Failure& error) {
     if (!RootFile(zip, package.path, error)) return false;
     QStringList spineIds;
     Gathered name;
@@ -147,7 +149,7 @@ bool ReadPackage(const ZipContainer& zip, Package& package, QString& error) {
 }
 
 // The EPUB 3 navigation document's table of contents: the entries of its first list.
-bool NavEntries(const ZipContainer& zip, const QString& path, std::vector<ContentsEntry>& entries, QString& error) {
+bool NavEntries(const ZipContainer& zip, const QString& path, std::vector<ContentsEntry>& entries, Failure& error) {
     int tocDepth = 0, listDepth = 0;
     Gathered link;
     QString href;
@@ -182,7 +184,7 @@ bool NavEntries(const ZipContainer& zip, const QString& path, std::vector<Conten
 }
 
 // The EPUB 2 toc.ncx: the navigation points at the top of its map.
-bool NcxEntries(const ZipContainer& zip, const QString& path, std::vector<ContentsEntry>& entries, QString& error) {
+bool NcxEntries(const ZipContainer& zip, const QString& path, std::vector<ContentsEntry>& entries, Failure& error) {
     int depth = 0;
     Gathered label;
     bool labelled = false;
@@ -209,7 +211,7 @@ bool NcxEntries(const ZipContainer& zip, const QString& path, std::vector<Conten
     });
 }
 
-bool ContentsOf(const ZipContainer& zip, const Package& package, std::vector<ContentsEntry>& entries, QString& error) {
+bool ContentsOf(const ZipContainer& zip, const Package& package, std::vector<ContentsEntry>& entries, Failure& error) {
     for (const auto& [id, item] : package.manifest)
         if (item.properties.split(u' ').contains(u"nav") && !item.path.isEmpty())
             return NavEntries(zip, item.path, entries, error);
@@ -221,7 +223,7 @@ bool ContentsOf(const ZipContainer& zip, const Package& package, std::vector<Con
 // The DRM scheme that encrypts the book's pages, by the file it keeps beside them; empty when
 // no page is encrypted (fonts alone may be, as publishers obfuscate them). False when the
 // list of encrypted files cannot be read.
-bool DrmScheme(const ZipContainer& zip, const Package& package, QString& scheme, QString& error) {
+bool DrmScheme(const ZipContainer& zip, const Package& package, QString& scheme, Failure& error) {
     if (!zip.Has("META-INF/encryption.xml")) return true;
     const QSet<QString> pages(package.spine.begin(), package.spine.end());
     bool pageEncrypted = false;
@@ -271,7 +273,7 @@ QString TakeImage(const ZipContainer& zip, BookImages& images, const QString& pa
 
 bool IsEpub(const ZipContainer& zip) {
     std::string mimetype;
-    QString error;
+    Failure error;
     if (zip.Has("mimetype") && zip.ReadSmall("mimetype", 256, mimetype, error))
         return QByteArrayView(mimetype).trimmed() == "application/epub+zip";
     return zip.Has("META-INF/container.xml") && !zip.Has("content.xml");
@@ -279,11 +281,12 @@ bool IsEpub(const ZipContainer& zip) {
 
 LoadedText ReadEpub(const ZipContainer& zip, ChapterMode chapters) {
     Package package;
-    QString error;
+    Failure error;
     if (!ReadPackage(zip, package, error)) return {{}, {}, error};
     QString scheme;
     if (!DrmScheme(zip, package, scheme, error)) return {{}, {}, error};
-    if (!scheme.isEmpty()) return {{}, {}, Tr("The book is protected by DRM (%1) and cannot be read.").arg(scheme)};
+    if (!scheme.isEmpty())
+        return {{}, {}, Failure::Because(Failure::Kind::NotReadable, Tr("the book is protected by DRM (%1)").arg(scheme))};
     std::vector<ContentsEntry> entries;
     if (!ContentsOf(zip, package, entries, error)) return {{}, {}, error};
     std::map<QString, ChapterAnchors> anchors;

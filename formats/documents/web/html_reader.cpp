@@ -95,14 +95,14 @@ public:
     }
 
     // False past the budget, with `error` saying which.
-    bool Walk(const GumboNode* root, QString& error) {
+    bool Walk(const GumboNode* root, Failure& error) {
         if (!Node(root, 0)) {
             error = error_;
             return false;
         }
         Close();
         if (model_.budget.Exceeded()) {
-            error = TooMuchTextMessage();
+            error = TooMuchText();
             return false;
         }
         return true;
@@ -110,8 +110,8 @@ public:
 
 private:
     bool Node(const GumboNode* node, int depth) {
-        if (depth > kMaxNesting) return Fail(NestedTooDeeplyMessage());
-        if (model_.budget.Exceeded()) return Fail(TooMuchTextMessage());
+        if (depth > kMaxNesting) return Fail(NestedTooDeeply());
+        if (model_.budget.Exceeded()) return Fail(TooMuchText());
         switch (node->type) {
         case GUMBO_NODE_DOCUMENT:
             return Children(node->v.document.children, depth);
@@ -251,8 +251,8 @@ private:
         block_.heading = heading_;
     }
 
-    bool Fail(const QString& error) {
-        if (error_.isEmpty()) error_ = error;
+    bool Fail(const Failure& error) {
+        if (!error_.Failed()) error_ = error;
         return false;
     }
 
@@ -263,7 +263,7 @@ private:
     std::vector<List> lists_;
     QString label_;
     std::optional<QString> chapter_;
-    QString error_;
+    Failure error_;
     int heading_ = 0;
     int pre_ = 0;
 };
@@ -339,23 +339,26 @@ private:
     std::chrono::steady_clock::time_point deadline_;
 };
 
-QString ParseBudgetMessage(ParserArena::Escape escape) {
+Failure ParseBudgetFailure(ParserArena::Escape escape) {
     if (escape == ParserArena::OutOfMemory) throw std::bad_alloc();  // said as everywhere else
     if (escape == ParserArena::TooLarge)
-        return QCoreApplication::translate("HtmlReader", "The page is too complex to read (its parse would take "
-                                                         "more than %1 MiB).")
-            .arg(ParserArena::kMaxBytes >> 20);
-    return QCoreApplication::translate("HtmlReader", "The page is too complex to read (its parse would take more "
-                                                     "than %1 seconds); it may be nested too deeply.")
-        .arg(ParserArena::kMaxTime.count());
+        return Failure::Because(Failure::Kind::TooLarge,
+                                QCoreApplication::translate("HtmlReader", "the page is too complex to read (its parse "
+                                                                          "would take more than %1 MiB)")
+                                    .arg(ParserArena::kMaxBytes >> 20));
+    return Failure::Because(Failure::Kind::TooDeep,
+                            QCoreApplication::translate("HtmlReader", "the page is too complex to read (its parse would "
+                                                                      "take more than %1 seconds); it may be nested "
+                                                                      "too deeply")
+                                .arg(ParserArena::kMaxTime.count()));
 }
 
 }  // namespace
 
-bool AddHtml(std::string_view bytes, DocumentModel& model, QString& error, const ChapterAnchors& anchors,
+bool AddHtml(std::string_view bytes, DocumentModel& model, Failure& error, const ChapterAnchors& anchors,
              const PageImages& images) {
     if (bytes.size() > kMaxHtmlPage) {
-        error = HtmlTooLargeMessage();
+        error = HtmlTooLarge();
         return false;
     }
     if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
@@ -365,7 +368,7 @@ bool AddHtml(std::string_view bytes, DocumentModel& model, QString& error, const
     ParserArena::Escape escape = ParserArena::None;
     const GumboOutput* output = arena.Parse(options, bytes, escape);
     if (!output) {
-        error = ParseBudgetMessage(escape);
+        error = ParseBudgetFailure(escape);
         return false;
     }
     return Walker(model, anchors, images).Walk(output->document, error);
@@ -404,7 +407,7 @@ QString TakeImageBeside(BookImages& images, const QString& folder, const QString
         if (!home.endsWith(u'/')) home += u'/';
         if (!file.startsWith(home)) return outside;
         std::string read;
-        if (const QString error = ReadImageFile(file, read, kMaxBookImageBytes); !error.isEmpty()) return error;
+        if (const Failure error = ReadImageFile(file, read, kMaxBookImageBytes); error.Failed()) return error.reason;
         bytes = QByteArray(read.data(), static_cast<qsizetype>(read.size()));
         return QString();
     });
@@ -412,7 +415,7 @@ QString TakeImageBeside(BookImages& images, const QString& folder, const QString
 
 LoadedText ReadHtml(std::string_view bytes, ChapterMode chapters, const QString& folder) {
     DocumentModel model;
-    QString error;
+    Failure error;
     BookImages images;
     const PageImages pageImages = [&](const QString& src) {
         return TakePageImage(images, src, [&](const QString&, const QString& path) {
@@ -421,7 +424,7 @@ LoadedText ReadHtml(std::string_view bytes, ChapterMode chapters, const QString&
     };
     if (!AddHtml(bytes, model, error, {}, pageImages)) return {{}, {}, error};
     LoadedText loaded = WriteDocument(model, chapters);
-    if (loaded.error.isEmpty()) images.Finish(loaded);
+    if (!loaded.error.Failed()) images.Finish(loaded);
     return loaded;
 }
 

@@ -25,7 +25,7 @@ using PageImages = std::function<QString(const QString& src)>;
 // labels, table cells a block each, line breaks, and each image that `images` gives a picture
 // for as a block of its own; the head, scripts and styles are left out. Nothing is ever
 // fetched: links and frames are not followed. False with `error` set past the budget.
-bool AddHtml(std::string_view bytes, DocumentModel& model, QString& error, const ChapterAnchors& anchors = {},
+bool AddHtml(std::string_view bytes, DocumentModel& model, Failure& error, const ChapterAnchors& anchors = {},
              const PageImages& images = {});
 
 // Reads the image a page refers to by `src` into `images`: a data: reference from itself, one

@@ -27,13 +27,13 @@ void Append(const MD_CHAR* text, MD_SIZE size, void* user) {
 }  // namespace
 
 LoadedText ReadMarkdown(std::string_view bytes, ChapterMode chapters, const QString& folder) {
-    if (bytes.size() > kMaxHtmlPage) return {{}, {}, HtmlTooLargeMessage()};
+    if (bytes.size() > kMaxHtmlPage) return {{}, {}, HtmlTooLarge()};
     Rendered rendered;
     // CommonMark with the tables most Markdown writers know; the HTML it holds is read as HTML.
     if (md_html(bytes.data(), static_cast<MD_SIZE>(bytes.size()), &Append, &rendered, MD_DIALECT_COMMONMARK | MD_FLAG_TABLES,
                 MD_HTML_FLAG_SKIP_UTF8_BOM) != 0 ||
         rendered.tooLarge)
-        return {{}, {}, HtmlTooLargeMessage()};
+        return {{}, {}, HtmlTooLarge()};
     return ReadHtml(rendered.html, chapters, folder);
 }
 

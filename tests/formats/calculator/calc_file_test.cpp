@@ -191,7 +191,7 @@ TEST(WriteCalcFile, ErrorsLeaveNoFileAndKeepAnOldOne)
     } cases[] = {
         {dir.filePath(QStringLiteral("a.89t")), QStringLiteral("Bad"), QStringLiteral("main"), "variable name"},
         {dir.filePath(QStringLiteral("b.89t")), QStringLiteral("ok"), QStringLiteral("9main"), "folder name"},
-        {dir.filePath(QStringLiteral("missing/c.89t")), QStringLiteral("ok"), QStringLiteral("main"), "cannot write"},
+        {dir.filePath(QStringLiteral("missing/c.89t")), QStringLiteral("ok"), QStringLiteral("main"), "Cannot write"},
         {old, QStringLiteral("ok"), QString(), "folder name"},
     };
     for (const Case& c : cases) {

@@ -15,10 +15,9 @@
 #include <vector>
 
 using gdx::fmt::CalcText;
-using gdx::fmt::CalcTextError;
 using gdx::fmt::CalcVar;
 using gdx::fmt::ReadCalcText;
-using Kind = gdx::fmt::CalcTextError::Kind;
+using Kind = gdx::fmt::Failure::Kind;
 using Model = gdx::fmt::CalcModel;
 using namespace std::string_literals;
 
@@ -35,14 +34,14 @@ std::string_view View(const QByteArray& bytes)
 QByteArray SingleFile(std::string_view codes, Model model, const QString& name = QStringLiteral("book"))
 {
     const gdx::fmt::CalcFileBytes file = gdx::fmt::BuildCalcFile(codes, model, name);
-    EXPECT_TRUE(file.error.isEmpty()) << file.error.toStdString();
+    EXPECT_FALSE(file.error.Failed()) << file.error.Message().toStdString();
     return file.bytes;
 }
 
 QByteArray VarsFile(const std::vector<CalcVar>& vars, Model model = Model::TI89)
 {
     const gdx::fmt::CalcVarsBytes file = gdx::fmt::BuildCalcVarsFile(model, vars);
-    EXPECT_TRUE(file.error.isEmpty()) << file.error.toStdString();
+    EXPECT_FALSE(file.error.Failed()) << file.error.Message().toStdString();
     return file.bytes;
 }
 
@@ -116,7 +115,7 @@ TEST(CalcTextRead, AGroupGivesEveryTextVariableInOrder)
     for (Model model : kModels) {
         const gdx::fmt::BookFile file =
             gdx::fmt::BuildBookFile(book, model, QStringLiteral("novel"), QStringLiteral("books"), pictures);
-        ASSERT_TRUE(file.error.isEmpty()) << file.error.toStdString();
+        ASSERT_FALSE(file.error.Failed()) << file.error.Message().toStdString();
         ASSERT_GE(file.textVars.size(), 2);
         const gdx::fmt::CalcTextRead read = ReadCalcText(View(file.bytes));
         ASSERT_FALSE(read.error.Failed()) << read.error.Message().toStdString();
@@ -149,11 +148,11 @@ TEST(CalcTextRead, TheBatchToolAndTheEditorTakeTheChosenVariable)
         const QString wanted = QString::fromLatin1(c.wanted);
         const gdx::fmt::LoadedText loaded = gdx::fmt::LoadText(View(group), gdx::fmt::InputFormat::Auto, wanted);
         if (c.codes) {
-            EXPECT_TRUE(loaded.error.isEmpty()) << c.wanted << ": " << loaded.error.toStdString();
+            EXPECT_FALSE(loaded.error.Failed()) << c.wanted << ": " << loaded.error.Message().toStdString();
             EXPECT_EQ(loaded.codes, c.codes) << c.wanted;
         } else {
-            EXPECT_EQ(loaded.error.toStdString(),
-                      "The calculator file holds no text variable " + std::string(c.wanted) +
+            EXPECT_EQ(loaded.error.At(gdx::fmt::Failure::Action::Open, QStringLiteral("g.89g")).Message().toStdString(),
+                      "Cannot open g.89g: the calculator file holds no text variable " + std::string(c.wanted) +
                           " (it holds main\\intro, main\\rest).");
             EXPECT_TRUE(loaded.codes.empty()) << c.wanted;
         }
@@ -180,20 +179,19 @@ TEST(CalcTextRead, FilesWithoutAReadableTextAreRefusedWithTheReason)
         Kind kind;
         const char* message;  // null: any
     } cases[] = {
-        {"empty", {}, Kind::NotCalcFile, "This is not a calculator file."},
-        {"plain text", "**TI8 is not a signature", Kind::NotCalcFile, nullptr},
+        {"empty", {}, Kind::NotReadable, "Cannot open b.89t: it is not a calculator file."},
+        {"plain text", "**TI8 is not a signature", Kind::NotReadable, nullptr},
         {"a TI-83 Plus program", QByteArray("**TI83F*\x1a\x0a\x00", 11) + QByteArray(60, 'x'),
-         Kind::OtherCalculator,
-         "This calculator file cannot be read: it is a file for the TI-83 Plus or TI-84 Plus, not for "
-         "the TI-89 or TI-92 Plus."},
-        {"an application", "**TIFL**" + QByteArray(100, '\0'), Kind::OtherCalculator, nullptr},
-        {"a changed code", flipped, Kind::Damaged, "The calculator file is damaged: a checksum does not match."},
+         Kind::NotReadable,
+         "Cannot open b.89t: it is a file for the TI-83 Plus or TI-84 Plus, not for the TI-89 or TI-92 Plus."},
+        {"an application", "**TIFL**" + QByteArray(100, '\0'), Kind::NotReadable, nullptr},
+        {"a changed code", flipped, Kind::Damaged, "Cannot open b.89t: the calculator file is damaged (a checksum does not match)."},
         {"a changed checksum", badChecksum, Kind::Damaged, nullptr},
         {"only the header", good.left(0x40), Kind::Damaged, nullptr},
         {"garbage behind the signature", "**TI89**" + QByteArray(200, '\xA5'), Kind::Damaged, nullptr},
         {"too large", "**TI89**" + QByteArray(8 << 20, '\0'), Kind::TooLarge, nullptr},
         {"length field too long", VarsFile({{QStringLiteral("t"), kText, WithLength(body) + "x"}}), Kind::Damaged,
-         "The calculator file is damaged: the text variable main\\t is not shaped as a text."},
+         "Cannot open b.89t: the calculator file is damaged (the text variable main\\t is not shaped as a text)."},
         {"no tag", VarsFile({{QStringLiteral("t"), kText, WithLength(body.substr(0, body.size() - 1) + "x")}}),
          Kind::Damaged, nullptr},
         {"no end of the last line", VarsFile({{QStringLiteral("t"), kText, WithLength("\0\0 ab\xE0"s)}}),
@@ -201,17 +199,19 @@ TEST(CalcTextRead, FilesWithoutAReadableTextAreRefusedWithTheReason)
         {"too short for a text", VarsFile({{QStringLiteral("t"), kText, WithLength("\0\xE0"s)}}), Kind::Damaged,
          nullptr},
         {"a picture and a program",
-         VarsFile({{QStringLiteral("lamp"), kPic, pic}, {QStringLiteral("run"), kProgram, program}}), Kind::NoTextVar,
-         "The calculator file holds no text variable: only a picture and a program."},
+         VarsFile({{QStringLiteral("lamp"), kPic, pic}, {QStringLiteral("run"), kProgram, program}}), Kind::Missing,
+         "Cannot open b.89t: the calculator file holds no text variable, only a picture and a program."},
         {"two pictures", VarsFile({{QStringLiteral("a"), kPic, pic}, {QStringLiteral("b"), kPic, pic}}),
-         Kind::NoTextVar, "The calculator file holds no text variable: only 2 pictures."},
+         Kind::Missing, "Cannot open b.89t: the calculator file holds no text variable, only 2 pictures."},
     };
     for (const Case& c : cases) {
         const gdx::fmt::CalcTextRead read = ReadCalcText(View(c.bytes));
         EXPECT_EQ(read.error.kind, c.kind) << c.why << ": " << read.error.Message().toStdString();
         EXPECT_TRUE(read.texts.empty()) << c.why;
         if (c.message)
-            EXPECT_EQ(read.error.Message().toStdString(), c.message) << c.why;
+            EXPECT_EQ(read.error.At(gdx::fmt::Failure::Action::Open, QStringLiteral("b.89t")).Message().toStdString(),
+                      c.message)
+                << c.why;
         else
             EXPECT_FALSE(read.error.Message().isEmpty()) << c.why;
     }

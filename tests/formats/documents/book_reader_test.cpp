@@ -55,7 +55,7 @@ TEST(BookReaders, GiveOneBookTheSameTextAndChaptersInEveryForm) {
                  {"storm-epub2.epub", InputFormat::Auto}, {"storm-epub3.epub", InputFormat::Auto}};
     for (const auto& c : cases) {
         const LoadedText read = LoadText(Fixture(c.file), c.format);
-        ASSERT_TRUE(read.error.isEmpty()) << c.file << ": " << read.error.toStdString();
+        ASSERT_FALSE(read.error.Failed()) << c.file << ": " << read.error.Message().toStdString();
         EXPECT_EQ(read.codes, expected) << c.file;
         EXPECT_EQ(read.chapters, 3) << c.file;
         const LoadedText plain = LoadText(Fixture(c.file), c.format, {}, ChapterMode::None);
@@ -102,7 +102,7 @@ TEST(HtmlReader, ReadsPagesAsBrowsersShowThem) {
     };
     for (const auto& c : cases) {
         const LoadedText read = LoadText(c.html);
-        ASSERT_TRUE(read.error.isEmpty()) << c.name << ": " << read.error.toStdString();
+        ASSERT_FALSE(read.error.Failed()) << c.name << ": " << read.error.Message().toStdString();
         EXPECT_EQ(read.codes, c.text) << c.name;
     }
 }
@@ -149,7 +149,7 @@ TEST(HtmlReader, RefusesWhatIsNestedTooDeeply) {
     for (int i = 0; i < 2 * kMaxNesting; ++i) deep += "<div>";
     deep += "x";
     const LoadedText read = LoadText(deep);
-    EXPECT_EQ(read.error, NestedTooDeeplyMessage());
+    EXPECT_EQ(read.error, NestedTooDeeply());
     EXPECT_TRUE(read.codes.empty());
 }
 
@@ -185,13 +185,13 @@ TEST(EpubReader, RefusesBooksWhosePagesAreEncryptedByTheirDrm) {
         std::string extra;
         QString message;
     } cases[] = {
-        {"META-INF/rights.xml", QStringLiteral("The book is protected by DRM (Adobe ADEPT) and cannot be read.")},
-        {"META-INF/sinf.xml", QStringLiteral("The book is protected by DRM (Apple FairPlay) and cannot be read.")},
-        {"", QStringLiteral("The book is protected by DRM (its pages are encrypted) and cannot be read.")},
+        {"META-INF/rights.xml", QStringLiteral("The book is protected by DRM (Adobe ADEPT).")},
+        {"META-INF/sinf.xml", QStringLiteral("The book is protected by DRM (Apple FairPlay).")},
+        {"", QStringLiteral("The book is protected by DRM (its pages are encrypted).")},
     };
     for (const auto& c : cases) {
         const LoadedText read = LoadText(Epub("OPS/text/a%20b.xhtml", c.extra));
-        EXPECT_EQ(read.error, c.message);
+        EXPECT_EQ(read.error.Message(), c.message);
         EXPECT_TRUE(read.codes.empty());
     }
 }
@@ -199,11 +199,11 @@ TEST(EpubReader, RefusesBooksWhosePagesAreEncryptedByTheirDrm) {
 TEST(EpubReader, SaysWhatIsDamaged) {
     const std::string book = Fixture("storm-epub3.epub");
     const LoadedText cut = LoadText(book.substr(0, book.size() - 200));
-    EXPECT_TRUE(cut.error.startsWith(QStringLiteral("The document is damaged"))) << cut.error.toStdString();
+    EXPECT_TRUE(cut.error.reason.startsWith(QStringLiteral("the document is damaged"))) << cut.error.Message().toStdString();
 
     gdx::test::ZipEntries noPackage = {{"mimetype", "application/epub+zip"},
                                        {"META-INF/container.xml", "<container><rootfiles/></container>"}};
-    EXPECT_EQ(LoadText(gdx::test::ZipBytes(noPackage)).error,
+    EXPECT_EQ(LoadText(gdx::test::ZipBytes(noPackage)).error.Message(),
               QStringLiteral("The book is damaged (its container names no package)."));
     gdx::test::ZipEntries missingPage = {
         {"mimetype", "application/epub+zip"},
@@ -211,7 +211,7 @@ TEST(EpubReader, SaysWhatIsDamaged) {
         {"p.opf", "<package><manifest><item id=\"a\" href=\"../../a.xhtml\"/><item id=\"b\" href=\"b.xhtml\"/>"
                   "</manifest><spine><itemref idref=\"a\"/><itemref idref=\"b\"/></spine></package>"}};
     // A page outside the book is never read; a missing one is named.
-    EXPECT_EQ(LoadText(gdx::test::ZipBytes(missingPage)).error, QStringLiteral("The book is damaged (b.xhtml is missing)."));
+    EXPECT_EQ(LoadText(gdx::test::ZipBytes(missingPage)).error.Message(), QStringLiteral("The book is damaged (b.xhtml is missing)."));
 }
 
 // A long book of `chapters` pages (a few hundred KB),

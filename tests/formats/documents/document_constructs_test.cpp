@@ -98,7 +98,7 @@ struct Case {
 void ExpectTexts(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         const LoadedText read = LoadText(c.document);
-        ASSERT_TRUE(read.error.isEmpty()) << c.what << ": " << read.error.toStdString();
+        ASSERT_FALSE(read.error.Failed()) << c.what << ": " << read.error.Message().toStdString();
         EXPECT_EQ(Shown(read), c.expected) << c.what;
     }
 }
@@ -140,13 +140,13 @@ TEST(DocumentConstructs, RepeatedCellsStayWithinTheTextBudget) {
     timer.start();
     const LoadedText read = LoadText(empty);
     EXPECT_LT(timer.elapsed(), 1000);
-    EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    EXPECT_FALSE(read.error.Failed()) << read.error.Message().toStdString();
     EXPECT_EQ(Shown(read), "end");
 
     const LoadedText huge = LoadText(Odt(Table("<table:table-row>" + Cell(std::string(1000, 'a'),
                                                     " table:number-columns-repeated=\"1000000\"") +
                                                "</table:table-row>")));
-    EXPECT_EQ(huge.error, TooMuchTextMessage());
+    EXPECT_EQ(huge.error, TooMuchText());
     EXPECT_TRUE(huge.codes.empty());
 }
 
@@ -512,7 +512,7 @@ TEST(DocumentConstructs, PandocsEquationsAreOneLineEach) {
     QFile file(QStringLiteral(FORMATS_FIXTURES "/documents/") + QString::fromLatin1(name));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     const LoadedText read = LoadText(file.readAll().toStdString());
-    ASSERT_TRUE(read.error.isEmpty()) << name << ": " << read.error.toStdString();
+    ASSERT_FALSE(read.error.Failed()) << name << ": " << read.error.Message().toStdString();
     EXPECT_EQ(Shown(read), "The roots are x=(\u2212" "b\u00B1\u221A(b\u00B2-4\u00B7" "a\u00B7" "c))/(2\u00B7" "a) in general.\n"
                            "\u222B(f(x),x,a,b)+\u03A3(k\u00B2,k,1,n)\n"
                            "[1,2;3,4]\u03B1\u2264\u03C0") << name;

@@ -40,7 +40,7 @@ TEST(DocumentReaders, GiveLibreOfficesWordsAndTheFootnoteAtTheEnd) {
                              "abiword-3.0.odt", "abiword-3.0.docx"}) {
         const QString file = QString::fromLatin1(name);
         const LoadedText read = LoadText(Fixture(file));
-        ASSERT_TRUE(read.error.isEmpty()) << name << ": " << read.error.toStdString();
+        ASSERT_FALSE(read.error.Failed()) << name << ": " << read.error.Message().toStdString();
         const QString libreOffice = QString::fromUtf8(Fixture(file + QStringLiteral(".libreoffice.txt")));
         EXPECT_EQ(Words(read.codes), Words(libreOffice + u'\n' + footnote))
             << name << "\n" << CodesToUnicode(read.codes).toStdString();
@@ -60,7 +60,7 @@ TEST(DocumentReaders, LeaveOutWhatTheAuthorDoesNotSee) {
     };
     for (const auto& [name, expected] : cases) {
         const LoadedText read = LoadText(Fixture(QString::fromLatin1(name)));
-        ASSERT_TRUE(read.error.isEmpty()) << name << ": " << read.error.toStdString();
+        ASSERT_FALSE(read.error.Failed()) << name << ": " << read.error.Message().toStdString();
         EXPECT_EQ(Words(read.codes), Words(expected)) << name << "\n" << CodesToUnicode(read.codes).toStdString();
     }
 }
@@ -74,7 +74,7 @@ TEST(DocumentReaders, RefuseDamagedEncryptedAndOtherContainers) {
     for (const auto& [name, reason] : cases) {
         const LoadedText read = LoadText(Fixture(QString::fromLatin1(name)));
         EXPECT_TRUE(read.codes.empty()) << name;
-        EXPECT_TRUE(read.error.contains(QString::fromLatin1(reason))) << name << ": " << read.error.toStdString();
+        EXPECT_TRUE(read.error.Message().contains(QString::fromLatin1(reason))) << name << ": " << read.error.Message().toStdString();
     }
 }
 
@@ -116,7 +116,7 @@ TEST(DocumentReaders, SayWhereTheirReplacedCharactersStand) {
     };
     for (const auto& [name, bytes] : cases) {
         const LoadedText read = LoadText(bytes);
-        ASSERT_TRUE(read.error.isEmpty()) << name << ": " << read.error.toStdString();
+        ASSERT_FALSE(read.error.Failed()) << name << ": " << read.error.Message().toStdString();
         EXPECT_EQ(read.codes, "Who? ?a?1\r\n\r\n1 n? b?\r\n") << name;
         EXPECT_EQ(read.unmapped.at, (std::vector<std::size_t>{5, 7, 16})) << name;
     }
@@ -179,21 +179,21 @@ TEST(DocumentReaders, TakeZipContainersAsWordProcessorsDo) {
         {"cut short", good.substr(0, good.size() / 2), {},
          QStringLiteral("The document is damaged (it is cut short: the list of its parts at its end is missing).")},
         {"a password on the ZIP file", WithPassword(good), {},
-         QStringLiteral("The document is protected by a password and cannot be read.")},
+         QStringLiteral("The document is protected by a password.")},
         {"parts encrypted by the OpenDocument manifest, no mimetype entry",
          gdx::test::ZipBytes({{"META-INF/manifest.xml",
                                "<manifest:manifest><manifest:file-entry manifest:full-path=\"content.xml\">"
                                "<manifest:encryption-data/></manifest:file-entry></manifest:manifest>"},
                               {"content.xml", "\x93\x11garbled"}}),
-         {}, QStringLiteral("The document is protected by a password and cannot be read.")},
+         {}, QStringLiteral("The document is protected by a password.")},
         {"a spreadsheet",
          gdx::test::ZipBytes({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", "<x/>"}}),
          {},
-         QStringLiteral("This file seems to be an OpenDocument spreadsheet, not a text or a document that can be read.")},
+         QStringLiteral("It seems to be an OpenDocument spreadsheet, not a text or a document that can be read.")},
     };
     for (const Case& c : cases) {
         const LoadedText read = LoadText(c.bytes);
-        EXPECT_EQ(read.error, c.error) << c.name;
+        EXPECT_EQ(read.error.Message(), c.error) << c.name;
         EXPECT_EQ(read.codes, c.codes) << c.name;
     }
 }

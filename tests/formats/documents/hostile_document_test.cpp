@@ -60,7 +60,7 @@ Outcome ReadLimited(const std::string& bytes, std::size_t memory = std::size_t{3
         } catch (...) {  // out of memory: the child must not go on as the test program
             ::_exit(2);
         }
-        const std::string report = std::to_string(read.codes.size()) + '\n' + read.error.toStdString() + '\n' +
+        const std::string report = std::to_string(read.codes.size()) + '\n' + read.error.Message().toStdString() + '\n' +
                                    read.codes.substr(0, 1024);
         for (std::size_t done = 0; done < report.size();) {
             const ssize_t n = ::write(channel[1], report.data() + done, report.size() - done);

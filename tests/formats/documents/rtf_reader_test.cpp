@@ -30,7 +30,7 @@ TEST(RtfReader, WordProcessorFilesGiveTheExpectedText) {
     for (const char* name : {"libreoffice-7.4.rtf", "abiword-3.0.rtf"}) {
         const RtfText read = ReadRtf(Fixture(name));
         EXPECT_EQ(read.codes, expected.codes) << name;
-        EXPECT_TRUE(read.error.isEmpty()) << name << ": " << read.error.toStdString();
+        EXPECT_FALSE(read.error.Failed()) << name << ": " << read.error.Message().toStdString();
         EXPECT_TRUE(read.unmapped.empty()) << name;
     }
 }
@@ -61,7 +61,7 @@ TEST(RtfReader, ReadsTheCommonConstructs) {
     for (const Case& c : cases) {
         const RtfText read = ReadRtf(c.rtf);
         EXPECT_EQ(read.codes, c.codes) << c.name;
-        EXPECT_TRUE(read.error.isEmpty()) << c.name;
+        EXPECT_FALSE(read.error.Failed()) << c.name;
     }
 }
 
@@ -80,7 +80,7 @@ TEST(RtfReader, UnicodeAndItsFallbacks) {
     for (const Case& c : cases) {
         const RtfText read = ReadRtf(c.rtf);
         EXPECT_EQ(read.codes, c.codes) << c.name;
-        EXPECT_TRUE(read.error.isEmpty()) << c.name;
+        EXPECT_FALSE(read.error.Failed()) << c.name;
     }
     EXPECT_EQ(ReadRtf("{\\rtf1 \\u-3\\'3f}").unmapped.count, 1u);
 }
@@ -105,7 +105,7 @@ TEST(RtfReader, CodePagesAndTheCalculatorFont) {
     for (const Case& c : cases) {
         const RtfText read = ReadRtf(c.rtf);
         EXPECT_EQ(read.codes, c.codes) << c.name;
-        EXPECT_TRUE(read.error.isEmpty()) << c.name;
+        EXPECT_FALSE(read.error.Failed()) << c.name;
     }
 }
 
@@ -132,7 +132,7 @@ TEST(RtfReader, MalformedInputGivesAnErrorOrWhatItCouldRead) {
     for (const Malformed& c : cases) {
         const RtfText read = ReadRtf(c.rtf);
         EXPECT_EQ(read.codes, c.codes) << c.name;
-        EXPECT_EQ(!read.error.isEmpty(), c.error) << c.name << ": " << read.error.toStdString();
+        EXPECT_EQ(read.error.Failed(), c.error) << c.name << ": " << read.error.Message().toStdString();
     }
 }
 
@@ -162,7 +162,7 @@ TEST(LoadText, PicksTheFormat) {
     for (const LoadCase& c : cases) {
         const LoadedText loaded = LoadText(c.bytes, c.format);
         EXPECT_EQ(loaded.codes, c.codes) << c.name;
-        EXPECT_EQ(!loaded.error.isEmpty(), c.error) << c.name;
+        EXPECT_EQ(loaded.error.Failed(), c.error) << c.name;
     }
 }
 

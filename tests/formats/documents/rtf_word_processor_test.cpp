@@ -41,7 +41,7 @@ void Check(const Case& c) {
     const RtfText read = ReadRtf(c.rtf);
     const Incoming expected = UnicodeToCodes(QString::fromUtf8(c.text));
     EXPECT_EQ(read.codes, expected.codes) << c.name << "\n  read: " << gdx::fmt::CodesToUnicode(read.codes).toStdString();
-    EXPECT_TRUE(read.error.isEmpty()) << c.name << ": " << read.error.toStdString();
+    EXPECT_FALSE(read.error.Failed()) << c.name << ": " << read.error.Message().toStdString();
     EXPECT_EQ(read.unmapped.count, c.unmapped) << c.name << ": " << read.unmapped.chars.toStdString();
 }
 

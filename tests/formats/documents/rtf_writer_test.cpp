@@ -14,7 +14,7 @@ namespace {
 void ExpectReadsBack(const std::string& codes) {
     const RtfText back = ReadRtf(WriteRtf(codes));
     EXPECT_EQ(back.codes, codes) << testing::PrintToString(codes);
-    EXPECT_TRUE(back.error.isEmpty()) << back.error.toStdString();
+    EXPECT_FALSE(back.error.Failed()) << back.error.Message().toStdString();
     EXPECT_TRUE(back.unmapped.empty());
 }
 

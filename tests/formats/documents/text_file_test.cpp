@@ -25,7 +25,7 @@ TEST(LoadText, ToldByContent) {
     for (const Case& c : cases) {
         const LoadedText loaded = LoadText(c.bytes);
         EXPECT_EQ(loaded.codes, c.codes) << c.name;
-        EXPECT_TRUE(loaded.error.isEmpty()) << c.name << ": " << loaded.error.toStdString();
+        EXPECT_FALSE(loaded.error.Failed()) << c.name << ": " << loaded.error.Message().toStdString();
     }
 }
 
@@ -46,7 +46,7 @@ TEST(LoadText, RefusesWhatIsNotTextNamingWhatItSeemsToBe) {
     for (const Case& c : cases) {
         const LoadedText loaded = LoadText(c.bytes);
         EXPECT_TRUE(loaded.codes.empty()) << c.name;
-        EXPECT_TRUE(loaded.error.contains(QString::fromUtf8(c.kind))) << c.name << ": " << loaded.error.toStdString();
+        EXPECT_TRUE(loaded.error.Message().contains(QString::fromUtf8(c.kind))) << c.name << ": " << loaded.error.Message().toStdString();
     }
     // Open in the editor refuses runs of NUL bytes too; the batch tool reads them as codes.
     const Case nuls[] = {
@@ -54,11 +54,11 @@ TEST(LoadText, RefusesWhatIsNotTextNamingWhatItSeemsToBe) {
         {"NUL bytes early in a file", Bytes("abc\0\0\0def", 9), "binary data"},
     };
     for (const Case& c : nuls) {
-        EXPECT_TRUE(OpenText(c.bytes).error.contains(QString::fromUtf8(c.kind))) << c.name;
-        EXPECT_TRUE(LoadText(c.bytes).error.isEmpty()) << c.name;
+        EXPECT_TRUE(OpenText(c.bytes).error.Message().contains(QString::fromUtf8(c.kind))) << c.name;
+        EXPECT_FALSE(LoadText(c.bytes).error.Failed()) << c.name;
     }
     EXPECT_EQ(OpenText("one\0two"s).codes, "one\0two"s);
-    EXPECT_TRUE(OpenText(Bytes("%PDF-1.4\0\0", 10)).error.contains(QStringLiteral("a PDF document")));
+    EXPECT_TRUE(OpenText(Bytes("%PDF-1.4\0\0", 10)).error.Message().contains(QStringLiteral("a PDF document")));
     // A kind the user asked for by name is read as asked.
     EXPECT_EQ(LoadText(Bytes("a\0b", 3), InputFormat::Ti).codes, Bytes("a\0b", 3));
 }

@@ -19,10 +19,10 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-using gdx::fmt::FileError;
+using gdx::fmt::Failure;
 using gdx::fmt::FileWriter;
 using gdx::fmt::WriteWholeFile;
-using Step = FileError::Step;
+using Kind = Failure::Kind;
 
 namespace {
 
@@ -81,7 +81,7 @@ TEST(FileWriter, WritesNewAndExistingFilesKeepingPermissionsAndLinks)
         {dangling, dir.filePath("made.txt"), 0},
     };
     for (const Case& c : cases) {
-        const FileError error = WriteWholeFile(c.path, "new bytes");
+        const Failure error = WriteWholeFile(c.path, "new bytes");
         EXPECT_FALSE(error.Failed()) << error.Message().toStdString();
         EXPECT_EQ(FileBytes(c.holder), "new bytes") << c.path.toStdString();
         EXPECT_TRUE(S_ISREG(ModeOf(c.holder))) << c.path.toStdString();
@@ -95,7 +95,7 @@ TEST(FileWriter, WritesNewAndExistingFilesKeepingPermissionsAndLinks)
               (QStringList{"dangling.txt", "fresh.txt", "link.txt", "made.txt", "old.txt"}));
 }
 
-TEST(FileWriter, FailuresNameTheStepAndTheReasonAndChangeNothing)
+TEST(FileWriter, FailuresNameTheFileAndTheReasonAndChangeNothing)
 {
     QTemporaryDir dir;
     const QString old = dir.filePath("old.txt");
@@ -103,17 +103,17 @@ TEST(FileWriter, FailuresNameTheStepAndTheReasonAndChangeNothing)
     ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
     struct Case {
         QString path;
-        Step step;
+        Kind kind;
         int errnum;
     } cases[] = {
-        {dir.filePath("missing/out.txt"), Step::TempFile, ENOENT},
-        {dir.filePath("sub"), Step::Open, EISDIR},
-        {dir.filePath("old.txt/x"), Step::Open, ENOTDIR},
-        {QString(), Step::Open, ENOENT},
+        {dir.filePath("missing/out.txt"), Kind::TempFile, ENOENT},
+        {dir.filePath("sub"), Kind::System, EISDIR},
+        {dir.filePath("old.txt/x"), Kind::System, ENOTDIR},
+        {QString(), Kind::System, ENOENT},
     };
     for (const Case& c : cases) {
-        const FileError error = WriteWholeFile(c.path, kSmall);
-        EXPECT_EQ(error.step, c.step) << c.path.toStdString();
+        const Failure error = WriteWholeFile(c.path, kSmall);
+        EXPECT_EQ(error.kind, c.kind) << c.path.toStdString();
         EXPECT_EQ(error.errnum, c.errnum) << c.path.toStdString() << ": " << error.Message().toStdString();
         EXPECT_TRUE(error.Message().contains(QDir::toNativeSeparators(c.path)));
     }
@@ -132,12 +132,12 @@ TEST(FileWriter, AFolderWithoutRoomForTheTemporaryFileIsNamed)
     const QString old = folder + "/old.txt";
     Put(old, "GOOD OLD", 0666);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
-    const FileError error = WriteWholeFile(old, "new");
+    const Failure error = WriteWholeFile(old, "new");
     ::chmod(QFile::encodeName(folder).constData(), 0755);
-    EXPECT_EQ(error.step, Step::TempFile);
+    EXPECT_EQ(error.kind, Kind::TempFile);
     EXPECT_EQ(error.errnum, EACCES);
-    EXPECT_EQ(error.Message(), QStringLiteral("cannot write %1: cannot make a temporary file in %2: "
-                                              "Permission denied").arg(old, folder));
+    EXPECT_EQ(error.Message(), QStringLiteral("Cannot write %1: cannot make a temporary file in %2: "
+                                              "permission denied.").arg(old, folder));
     EXPECT_EQ(FileBytes(old), "GOOD OLD");
 }
 
@@ -148,15 +148,15 @@ TEST(FileWriter, AFullDiskLeavesTheOldFileAndNoTemporaryFile)
     const QString old = dir.filePath("keep.txt");
     for (const std::string* bytes : {&kSmall, &kLarge}) {
         Put(old, "GOOD OLD");
-        FileError error;
+        Failure error;
         {
             const gdx::test::FileSizeLimit limit(4096);
             ASSERT_TRUE(limit.Active());
             error = WriteWholeFile(old, *bytes);
         }
-        EXPECT_EQ(error.step, Step::Write) << bytes->size();
+        EXPECT_EQ(error.kind, Kind::System) << bytes->size();
         EXPECT_EQ(error.errnum, EFBIG) << bytes->size();
-        EXPECT_EQ(error.Message(), QStringLiteral("cannot write %1: File too large").arg(old));
+        EXPECT_EQ(error.Message(), QStringLiteral("Cannot write %1: file too large.").arg(old));
         EXPECT_EQ(FileBytes(old), "GOOD OLD");
         EXPECT_EQ(Entries(dir.path()), QStringList{"keep.txt"});
     }
@@ -164,10 +164,10 @@ TEST(FileWriter, AFullDiskLeavesTheOldFileAndNoTemporaryFile)
 
 TEST(FileWriter, DevicesAndFifosAreWrittenStraightIntoAndStay)
 {
-    const FileError full = WriteWholeFile(QStringLiteral("/dev/full"), "x");
-    EXPECT_EQ(full.step, Step::Write);
+    const Failure full = WriteWholeFile(QStringLiteral("/dev/full"), "x");
+    EXPECT_EQ(full.kind, Kind::System);
     EXPECT_EQ(full.errnum, ENOSPC);
-    EXPECT_EQ(full.Reason(), QStringLiteral("No space left on device"));
+    EXPECT_EQ(full.reason, QStringLiteral("no space left on device"));
     EXPECT_TRUE(S_ISCHR(ModeOf("/dev/full")));
 
     QTemporaryDir dir;
@@ -181,7 +181,7 @@ TEST(FileWriter, DevicesAndFifosAreWrittenStraightIntoAndStay)
             received.append(buffer, static_cast<std::size_t>(n));
         ::close(fd);
     });
-    const FileError error = WriteWholeFile(fifo, kLarge);
+    const Failure error = WriteWholeFile(fifo, kLarge);
     reader.join();
     EXPECT_FALSE(error.Failed()) << error.Message().toStdString();
     EXPECT_EQ(received, kLarge);
@@ -196,7 +196,7 @@ TEST(FileWriter, ADeviceNodeStaysADevice)
     const QString null = dir.filePath("null");
     if (::mknod(QFile::encodeName(null).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
         GTEST_SKIP() << "this system does not allow device nodes here";
-    const FileError error = WriteWholeFile(null, kSmall);
+    const Failure error = WriteWholeFile(null, kSmall);
     EXPECT_FALSE(error.Failed()) << error.Message().toStdString();
     EXPECT_TRUE(S_ISCHR(ModeOf(null)));
     EXPECT_EQ(Entries(dir.path()), QStringList{"null"});
@@ -214,7 +214,7 @@ TEST(FileWriter, ATinyFileSystemThatFillsUp)
     Put(old, "GOOD OLD");
     Put(dir.filePath("filler"), QByteArray(60 * 1024, 'f'));  // leaves less room than kSmall
     for (const std::string* bytes : {&kSmall, &kLarge}) {
-        const FileError error = WriteWholeFile(old, *bytes);
+        const Failure error = WriteWholeFile(old, *bytes);
         EXPECT_EQ(error.errnum, ENOSPC) << error.Message().toStdString();
         EXPECT_EQ(FileBytes(old), "GOOD OLD");
         EXPECT_EQ(Entries(dir.path()), (QStringList{"filler", "keep.txt"}));

@@ -60,7 +60,7 @@ TEST(BuildBookFile, TextAndPicturesGoIntoOneGroup)
                                                {QStringLiteral("sea"), QStringLiteral("sea.gif"), sea}};
     const auto book = BuildBookFile("_PIC lamp\r\nText\r\n_PIC sea\r\n", Model::TI92Plus, QStringLiteral("story"),
                                     QStringLiteral("main"), pictures);
-    ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+    ASSERT_FALSE(book.error.Failed()) << book.error.Message().toStdString();
     EXPECT_EQ(book.textVars, QStringList{QStringLiteral("story")});
     const auto back = testlib::ReadWithLibrary(book.bytes, QStringLiteral("story.9xg"));
     ASSERT_EQ(back.error, 0);
@@ -79,7 +79,7 @@ TEST(BuildBookFile, LongBookBecomesNumberedTextVariables)
 {
     const std::string text = LongBook();
     const auto book = BuildBookFile(text, Model::TI89, QStringLiteral("lighthou"), QStringLiteral("main"), {});
-    ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+    ASSERT_FALSE(book.error.Failed()) << book.error.Message().toStdString();
     EXPECT_EQ(book.textVars, (QStringList{QStringLiteral("lightho1"), QStringLiteral("lightho2")}));
     EXPECT_TRUE(book.cutNotes.isEmpty());
     const auto back = testlib::ReadWithLibrary(book.bytes, QStringLiteral("lighthou.89g"));
@@ -100,11 +100,11 @@ TEST(BuildBookFile, RefusesAPictureNamedLikeTheText)
         {QStringLiteral("book"), QStringLiteral("book.png"), testlib::PictureFromRows({"#"})}};
     const auto book = BuildBookFile("_PIC book\r\n", Model::TI89, QStringLiteral("book"), QStringLiteral("main"),
                                     pictures);
-    EXPECT_TRUE(book.error.contains(u"book"));
+    EXPECT_TRUE(book.error.Message().contains(u"book"));
     EXPECT_TRUE(book.bytes.isEmpty());
     const auto split = BuildBookFile(LongBook(), Model::TI89, QStringLiteral("book"), QStringLiteral("main"),
                                      {{QStringLiteral("book2"), QString(), testlib::PictureFromRows({"#"})}});
-    EXPECT_FALSE(split.error.isEmpty());
+    EXPECT_TRUE(split.error.Failed());
 }
 
 TEST(LoadBookPictures, FindsEachPictureOrNamesWhatIsMissing)
@@ -116,7 +116,7 @@ TEST(LoadBookPictures, FindsEachPictureOrNamesWhatIsMissing)
     ASSERT_TRUE(image.save(dir.filePath(QStringLiteral("Lamp.png"))));
     const gdx::fmt::PictureSettings settings;
     const auto found = LoadBookPictures({{QStringLiteral("lamp"), 3}}, dir.path(), settings);
-    ASSERT_TRUE(found.error.isEmpty()) << found.error.toStdString();
+    ASSERT_FALSE(found.error.Failed()) << found.error.Message().toStdString();
     ASSERT_EQ(found.pictures.size(), 1u);
     EXPECT_EQ(found.pictures[0].name, u"lamp");
     EXPECT_EQ(found.pictures[0].picture.width, 16);
@@ -124,16 +124,16 @@ TEST(LoadBookPictures, FindsEachPictureOrNamesWhatIsMissing)
 
     const auto missing = LoadBookPictures({{QStringLiteral("lamp"), 3}, {QStringLiteral("sea"), 7}}, dir.path(),
                                           settings);
-    EXPECT_TRUE(missing.error.contains(u"line 7"));
-    EXPECT_TRUE(missing.error.contains(u"sea"));
-    EXPECT_TRUE(missing.error.contains(QDir::toNativeSeparators(dir.absolutePath())));
+    EXPECT_TRUE(missing.error.reason.contains(u"line 7"));
+    EXPECT_TRUE(missing.error.reason.contains(u"sea"));
+    EXPECT_TRUE(missing.error.reason.contains(QDir::toNativeSeparators(dir.absolutePath())));
 
     QFile bad(dir.filePath(QStringLiteral("sea.jpg")));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("garbage");
     bad.close();
     const auto unreadable = LoadBookPictures({{QStringLiteral("sea"), 7}}, dir.path(), settings);
-    EXPECT_TRUE(unreadable.error.contains(QStringLiteral("sea.jpg")));
+    EXPECT_TRUE(unreadable.error.Message().contains(QStringLiteral("sea.jpg")));
 }
 
 TEST(MakeBook, StopsAtTheFirstFaultBeforeBuildingAnything)
@@ -161,14 +161,14 @@ TEST(MakeBook, StopsAtTheFirstFaultBeforeBuildingAnything)
         const auto book = gdx::fmt::MakeBook(c.text, QString::fromLatin1(c.base), QStringLiteral("main"),
                                              dir.path(), ti92);
         if (*c.error == 0) {
-            ASSERT_TRUE(book.file.error.isEmpty()) << c.text << book.file.error.toStdString();
+            ASSERT_FALSE(book.file.error.Failed()) << c.text << book.file.error.Message().toStdString();
             ASSERT_EQ(book.pictures.size(), 1u);
             EXPECT_EQ(book.pictures[0].picture.width, 128);  // 400 x 400 into 240 x 128
             const auto back = testlib::ReadWithLibrary(book.file.bytes, QStringLiteral("book.9xg"));
             ASSERT_EQ(back.error, 0);
             EXPECT_EQ(back.vars.size(), 2u);
         } else {
-            EXPECT_TRUE(book.file.error.contains(QString::fromLatin1(c.error))) << c.text;
+            EXPECT_TRUE(book.file.error.reason.contains(QString::fromLatin1(c.error))) << c.text;
             EXPECT_TRUE(book.file.bytes.isEmpty()) << c.text;
         }
     }

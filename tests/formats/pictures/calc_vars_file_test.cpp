@@ -63,7 +63,7 @@ TEST(CalcVarsFile, SinglePictureIsByteForByteWhatLibtifilesWrites)
         const MonoPicture pic = Checkers(37, 11);
         const std::vector<CalcVar> vars = {{QStringLiteral("lamp"), kPic, testlib::PicDataByHand(pic)}};
         const auto built = BuildCalcVarsFile(m.model, vars);
-        ASSERT_TRUE(built.error.isEmpty()) << built.error.toStdString();
+        ASSERT_FALSE(built.error.Failed()) << built.error.Message().toStdString();
         EXPECT_EQ(built.bytes, testlib::LibraryFile(m.ti89, LibraryVars(vars), kComment)) << m.single;
     }
 }
@@ -77,7 +77,7 @@ TEST(CalcVarsFile, GroupIsByteForByteWhatLibtifilesGroupsFromSingleFiles)
             {QStringLiteral("map_2"), kPic, PicVarData(Checkers(9, 1))},
         };
         const auto built = BuildCalcVarsFile(m.model, vars);
-        ASSERT_TRUE(built.error.isEmpty()) << built.error.toStdString();
+        ASSERT_FALSE(built.error.Failed()) << built.error.Message().toStdString();
         const QByteArray expected = testlib::LibraryFile(m.ti89, LibraryVars(vars), kComment);
         ASSERT_FALSE(expected.isEmpty());
         EXPECT_EQ(built.bytes, expected) << m.group;
@@ -95,7 +95,7 @@ TEST(CalcVarsFile, LibtifilesReadsBackModelNamesTypesAndEveryPixel)
             {QStringLiteral("odd"), kPic, PicVarData(odd)},
         };
         const auto built = BuildCalcVarsFile(m.model, vars, QStringLiteral("books"));
-        ASSERT_TRUE(built.error.isEmpty()) << built.error.toStdString();
+        ASSERT_FALSE(built.error.Failed()) << built.error.Message().toStdString();
         const auto back = testlib::ReadWithLibrary(built.bytes, QString::fromLatin1(m.group));
         ASSERT_EQ(back.error, 0);
         EXPECT_TRUE(m.ti89 ? testlib::IsTi89(back.model) : testlib::IsTi92Plus(back.model));
@@ -108,7 +108,7 @@ TEST(CalcVarsFile, LibtifilesReadsBackModelNamesTypesAndEveryPixel)
             if (!pictures[i])
                 continue;
             const auto parsed = gdx::fmt::ParsePicVarData(back.vars[i].data);
-            ASSERT_TRUE(parsed.error.isEmpty()) << parsed.error.toStdString();
+            ASSERT_FALSE(parsed.error.Failed()) << parsed.error.Message().toStdString();
             ASSERT_EQ(parsed.picture.width, pictures[i]->width);
             ASSERT_EQ(parsed.picture.height, pictures[i]->height);
             for (int y = 0; y < parsed.picture.height; ++y)
@@ -131,14 +131,14 @@ TEST(CalcVarsFile, ReadsBackWhatItWrites)
         f.write(built.bytes);
         f.close();
         const auto read = gdx::fmt::ReadCalcVarsFile(path);
-        ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+        ASSERT_FALSE(read.error.Failed()) << read.error.Message().toStdString();
         EXPECT_EQ(read.model, m.model);
         ASSERT_EQ(read.vars.size(), 2u);
         EXPECT_EQ(read.vars[0].name, u"lamp");
         EXPECT_EQ(read.vars[0].data, vars[0].data);
         EXPECT_EQ(read.vars[1].type, kText);
     }
-    EXPECT_FALSE(gdx::fmt::ReadCalcVarsFile(dir.filePath(QStringLiteral("none.89i"))).error.isEmpty());
+    EXPECT_EQ(gdx::fmt::ReadCalcVarsFile(dir.filePath(QStringLiteral("none.89i"))).error.kind, gdx::fmt::Failure::Kind::System);
 }
 
 TEST(CalcVarsFile, RefusesWhatNoCalculatorFileCanHold)
@@ -161,7 +161,7 @@ TEST(CalcVarsFile, RefusesWhatNoCalculatorFileCanHold)
     };
     for (const Case& c : cases) {
         const auto built = BuildCalcVarsFile(Model::TI89, c.vars, c.folder);
-        EXPECT_FALSE(built.error.isEmpty()) << c.why;
+        EXPECT_TRUE(built.error.Failed()) << c.why;
         EXPECT_TRUE(built.bytes.isEmpty()) << c.why;
     }
 }

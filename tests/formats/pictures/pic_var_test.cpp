@@ -41,7 +41,7 @@ TEST(PicVarData, MatchesTheFieldsWrittenOutByHandForOddSizes)
         const std::string data = PicVarData(p);
         EXPECT_EQ(data, testlib::PicDataByHand(p)) << w << "x" << h;
         const auto parsed = ParsePicVarData(data);
-        EXPECT_TRUE(parsed.error.isEmpty()) << parsed.error.toStdString();
+        EXPECT_FALSE(parsed.error.Failed()) << parsed.error.Message().toStdString();
         EXPECT_EQ(parsed.picture, p) << w << "x" << h;
     }
 }
@@ -62,7 +62,7 @@ TEST(PicVarData, RefusesPicturesAVariableCannotHold)
 TEST(ParsePicVarData, RefusesDataThatDisagreesWithItself)
 {
     const std::string good = "\x00\x07\x00\x02\x00\x08\xAA\x55\xDF"s;
-    ASSERT_TRUE(ParsePicVarData(good).error.isEmpty());
+    ASSERT_FALSE(ParsePicVarData(good).error.Failed());
     const std::string bad[] = {
         ""s,
         "\x00\x07\x00\x02\x00\x08"s,              // too short
@@ -73,5 +73,5 @@ TEST(ParsePicVarData, RefusesDataThatDisagreesWithItself)
         "\x00\x05\x00\x00\x00\x08\xDF"s,          // no rows
     };
     for (const std::string& data : bad)
-        EXPECT_FALSE(ParsePicVarData(data).error.isEmpty()) << testing::PrintToString(data);
+        EXPECT_TRUE(ParsePicVarData(data).error.Failed()) << testing::PrintToString(data);
 }

@@ -73,7 +73,7 @@ TEST(ImageToPicture, AMarkInOneCornerStaysInThatCorner)
                                       mh, Qt::black);
             for (Dither d : {Dither::Auto, Dither::Threshold, Dither::Diffuse}) {
                 const auto r = ImageToPicture(image, ScreenSize(Model::TI89), d);
-                ASSERT_TRUE(r.error.isEmpty());
+                ASSERT_FALSE(r.error.Failed());
                 const MonoPicture& p = r.picture;
                 const int right = p.width - 1, bottom = p.height - 1;
                 const bool expected[] = {corner == QPoint(0, 0), corner == QPoint(1, 0), corner == QPoint(0, 1),
@@ -96,7 +96,7 @@ TEST(ImageToPicture, GreyRampDiffusesFromWhiteAtTheTopToBlackAtTheBottom)
     ramp = ramp.scaled(160, 100);
     for (Dither d : {Dither::Auto, Dither::Diffuse}) {
         const auto r = ImageToPicture(ramp, ScreenSize(Model::TI89), d);
-        ASSERT_TRUE(r.error.isEmpty());
+        ASSERT_FALSE(r.error.Failed());
         EXPECT_LT(DarkShare(r.picture, 0, 15), 0.1);
         EXPECT_GT(DarkShare(r.picture, 85, 100), 0.9);
         const double middle = DarkShare(r.picture, 40, 60);
@@ -120,7 +120,7 @@ TEST(ImageToPicture, TransparentPixelsAreWhite)
     image.setPixel(15, 5, qRgba(0, 0, 0, 0));
     for (Dither d : {Dither::Auto, Dither::Threshold, Dither::Diffuse}) {
         const auto r = ImageToPicture(image, ScreenSize(Model::TI92Plus), d);
-        ASSERT_TRUE(r.error.isEmpty());
+        ASSERT_FALSE(r.error.Failed());
         EXPECT_EQ(DarkShare(r.picture, 0, 10), 0.5);
         for (int x = 10; x < 20; ++x)
             EXPECT_FALSE(r.picture.IsDark(x, 5)) << x;
@@ -165,8 +165,8 @@ TEST(ImageToPicture, RowsEndWithoutStrayBits)
 
 TEST(ImageToPicture, RefusesNothingToConvert)
 {
-    EXPECT_FALSE(ImageToPicture(QImage(), {160, 100}, Dither::Auto).error.isEmpty());
-    EXPECT_FALSE(ImageToPicture(Filled(5, 5, Qt::black), {0, 100}, Dither::Auto).error.isEmpty());
+    EXPECT_TRUE(ImageToPicture(QImage(), {160, 100}, Dither::Auto).error.Failed());
+    EXPECT_TRUE(ImageToPicture(Filled(5, 5, Qt::black), {0, 100}, Dither::Auto).error.Failed());
 }
 
 TEST(PictureToImage, DrawsEachPixelAsABlock)

@@ -21,7 +21,7 @@ TEST(PictureSidecar, WrittenAndReadBack) {
     ASSERT_TRUE(dir.isValid());
     for (const PictureChoice& choice : {PictureChoice{QSize(80, 60), Dither::ThinLines},
                                         PictureChoice{QSize(160, 100), Dither::Diffuse}}) {
-        ASSERT_EQ(WriteSidecar(dir.path(), QStringLiteral("lamp"), choice), QString());
+        ASSERT_EQ(WriteSidecar(dir.path(), QStringLiteral("lamp"), choice).Message(), QString());
         const SidecarRead read = ReadSidecar(dir.path(), QStringLiteral("lamp"), Screen);
         ASSERT_TRUE(read.choice) << read.error.toStdString();
         EXPECT_EQ(read.choice->box, choice.box);
@@ -71,7 +71,7 @@ TEST(PictureSidecar, FifoNotOpened) {
     const SidecarRead read = ReadSidecar(dir.path(), QStringLiteral("pic"), Screen);
     EXPECT_FALSE(read.choice);
     EXPECT_TRUE(read.error.contains(QStringLiteral("not a plain file"))) << read.error.toStdString();
-    const QString written = WriteSidecar(dir.path(), QStringLiteral("pic"), {QSize(8, 8), Dither::Auto});
+    const QString written = WriteSidecar(dir.path(), QStringLiteral("pic"), {QSize(8, 8), Dither::Auto}).Message();
     EXPECT_TRUE(written.contains(QStringLiteral("not a plain file"))) << written.toStdString();
 }
 

@@ -91,7 +91,7 @@ TEST(LoadPicture, TakesACalculatorPictureAsItIs)
             {{QStringLiteral("p"), gdx::fmt::kPicVarType, gdx::fmt::PicVarData(picture)}});
         Touch(dir, name, file.bytes);
         const auto loaded = LoadPicture(dir.filePath(name), PictureSettings{});
-        ASSERT_TRUE(loaded.error.isEmpty()) << loaded.error.toStdString();
+        ASSERT_FALSE(loaded.error.Failed()) << loaded.error.Message().toStdString();
         EXPECT_EQ(loaded.picture, picture);
     }
 }
@@ -112,7 +112,7 @@ TEST(LoadPicture, ReadsTheImageFormatsAndSaysWhyItCannot)
         const QString path = dir.filePath(QStringLiteral("mark.") + QString::fromLatin1(suffix));
         ASSERT_TRUE(QFile::exists(path) || image.save(path)) << suffix;
         const auto loaded = LoadPicture(path, PictureSettings{});
-        ASSERT_TRUE(loaded.error.isEmpty()) << suffix << ": " << loaded.error.toStdString();
+        ASSERT_FALSE(loaded.error.Failed()) << suffix << ": " << loaded.error.Message().toStdString();
         EXPECT_EQ(loaded.picture.width, 160) << suffix;
         EXPECT_EQ(loaded.picture.height, 100) << suffix;
         EXPECT_TRUE(loaded.picture.IsDark(0, 0)) << suffix;
@@ -121,7 +121,7 @@ TEST(LoadPicture, ReadsTheImageFormatsAndSaysWhyItCannot)
     Touch(dir, QStringLiteral("broken.png"), "not a png at all");
     Touch(dir, QStringLiteral("broken.89i"), "**TI89**");
     for (const char* name : {"broken.png", "broken.89i", "absent.png"})
-        EXPECT_FALSE(LoadPicture(dir.filePath(QString::fromLatin1(name)), PictureSettings{}).error.isEmpty()) << name;
+        EXPECT_TRUE(LoadPicture(dir.filePath(QString::fromLatin1(name)), PictureSettings{}).error.Failed()) << name;
 }
 
 namespace {
@@ -185,10 +185,10 @@ TEST(LoadPicture, ACutImageIsRefusedAsDamaged)
         SCOPED_TRACE(c.format);
         ASSERT_GT(c.whole.size(), 20);
         const auto whole = FromBytes(c.whole);
-        EXPECT_TRUE(whole.error.isEmpty()) << whole.error.toStdString();
+        EXPECT_FALSE(whole.error.Failed()) << whole.error.Message().toStdString();
         for (const qsizetype cut : {c.whole.size() / 3, c.whole.size() * 2 / 3}) {
             const auto loaded = FromBytes(c.whole.left(cut));
-            EXPECT_TRUE(loaded.error.startsWith(u"the image is damaged (")) << cut << ": " << loaded.error.toStdString();
+            EXPECT_TRUE(loaded.error.reason.startsWith(u"the image is damaged (")) << cut << ": " << loaded.error.Message().toStdString();
         }
     }
 }
@@ -203,7 +203,7 @@ TEST(LoadPicture, AChunkLongerThanTheFileIsRefusedAtOnce)
     QElapsedTimer timer;
     timer.start();
     const auto loaded = FromBytes(png);
-    EXPECT_EQ(loaded.error, u"the image is damaged (a chunk is longer than the rest of the file)");
+    EXPECT_EQ(loaded.error.reason, u"the image is damaged (a chunk is longer than the rest of the file)");
     EXPECT_LT(timer.elapsed(), 1000);
 }
 
@@ -224,7 +224,7 @@ TEST(ImageToPicture, ALargeImageIsReducedAsQtWould)
         const QImage byQt = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const auto ours = gdx::fmt::ImageToPicture(image, {160, 100}, gdx::fmt::Dither::Threshold);
         const auto theirs = gdx::fmt::ImageToPicture(byQt, {160, 100}, gdx::fmt::Dither::Threshold);
-        ASSERT_TRUE(ours.error.isEmpty());
+        ASSERT_FALSE(ours.error.Failed());
         ASSERT_EQ(QSize(ours.picture.width, ours.picture.height), target);
         int differ = 0;
         for (int y = 0; y < target.height(); ++y)
@@ -254,10 +254,11 @@ TEST(LookUpPicture, PassesOverFifosAndLinksToThemAndReadsNone)
     EXPECT_EQ(sea.skipped, QStringList{"sea.png (not a file: a FIFO, device or socket)"});
     // Named directly, the FIFO is refused without waiting for a writer.
     for (const char* name : {"lamp.png", "sea.png"})
-        EXPECT_EQ(LoadPicture(dir.filePath(QString::fromLatin1(name)), PictureSettings{}).error,
-                  u"a FIFO, not a picture file") << name;
-    EXPECT_EQ(LoadPicture(QStringLiteral("/dev/zero"), PictureSettings{}).error, u"a device, not a picture file");
+        EXPECT_EQ(LoadPicture(dir.filePath(QString::fromLatin1(name)), PictureSettings{}).error.reason,
+                  u"it is a FIFO, not a picture file") << name;
+    EXPECT_EQ(LoadPicture(QStringLiteral("/dev/zero"), PictureSettings{}).error.reason,
+              u"it is a device, not a picture file");
     // The book names the passed-over file when nothing else is found.
     const auto book = gdx::fmt::LoadBookPictures({{QStringLiteral("lamp"), 3}}, dir.path(), PictureSettings{});
-    EXPECT_TRUE(book.error.endsWith(u"; skipped lamp.png (not a file: a FIFO, device or socket)")) << book.error.toStdString();
+    EXPECT_TRUE(book.error.reason.endsWith(u"; skipped lamp.png (not a file: a FIFO, device or socket)")) << book.error.Message().toStdString();
 }

@@ -68,7 +68,7 @@ TEST(ThinLines, FrameSurvivesAsClosedOutline) {
     struct Case { int line, inset; };
     for (const Case c : {Case{3, 0}, Case{3, 11}, Case{3, 13}, Case{1, 7}, Case{1, 10}}) {
         const auto r = ImageToPicture(FrameDrawing(c.line, c.inset), QSize(80, 100), Dither::ThinLines);
-        ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        ASSERT_FALSE(r.error.Failed()) << r.error.Message().toStdString();
         ASSERT_EQ(r.picture.width, 80);
         ASSERT_EQ(r.picture.height, 60);
         EXPECT_TRUE(HasClosedOutline(r.picture)) << "line " << c.line << " inset " << c.inset;
@@ -92,7 +92,7 @@ TEST(ThinLines, AtItsSizeIsAThreshold) {
         for (int y = 0; y < 2; ++y)
             image.setPixel(x, y, qRgb(x * 17, x * 17, x * 17));
     const auto r = ImageToPicture(image, QSize(160, 100), Dither::ThinLines);
-    ASSERT_TRUE(r.error.isEmpty());
+    ASSERT_FALSE(r.error.Failed());
     for (int x = 0; x < 16; ++x)
         EXPECT_EQ(r.picture.IsDark(x, 0), x * 17 < 128) << x;
 }

@@ -112,10 +112,10 @@ void CalcFileOpenTest::calcFilesWithoutAReadableTextAreRefused_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("says");
     QTest::newRow("cut short") << good.left(good.size() - 1) << "The calculator file is damaged";
-    QTest::newRow("a changed code") << changed << "damaged: a checksum does not match";
+    QTest::newRow("a changed code") << changed << "damaged (a checksum does not match)";
     QTest::newRow("only a picture")
         << fmt::BuildCalcVarsFile(fmt::CalcModel::TI89, {{QStringLiteral("lamp"), kPic, Picture()}}).bytes
-        << "holds no text variable: only a picture.";
+        << "holds no text variable, only a picture.";
     QTest::newRow("another calculator") << QByteArray("**TI83F*\x1a\x0a\0 a program", 19)
                                         << "a file for the TI-83 Plus or TI-84 Plus";
 }

@@ -271,7 +271,7 @@ void FilesTest::fullDiskKeepsTheOldFileAndTheMark()
     }
     QCOMPARE(w.fake->errors.size(), 1);
     QVERIFY2(w.fake->errors[0].contains(QDir::toNativeSeparators(path)) &&
-                 w.fake->errors[0].endsWith(QStringLiteral("File too large")),
+                 w.fake->errors[0].endsWith(QStringLiteral("File too large.")),
              qPrintable(w.fake->errors[0]));
     QVERIFY2(w.Text1()->document()->isModified(), "the text still needs saving");
     QCOMPARE(w.form->EditorCodes(), "!" + text);

@@ -94,7 +94,7 @@ private slots:
         const QByteArray bytes = ReadAll(path);
         QVERIFY(bytes.startsWith("{\\rtf"));
         const fmt::LoadedText loaded = fmt::LoadText(bytes.toStdString());
-        QCOMPARE(loaded.error, QString());
+        QCOMPARE(loaded.error.Message(), QString());
         QCOMPARE(QByteArray::fromStdString(loaded.codes), QByteArray::fromStdString(w->Codes()));
     }
 
@@ -289,7 +289,7 @@ private slots:
         QCOMPARE(dialogs_.warnings.size(), 1);
         const QString& warning = dialogs_.warnings[0];
         QVERIFY2(warning.count(QDir::toNativeSeparators(path)) == 1, qPrintable(warning));
-        QVERIFY2(warning.endsWith(QStringLiteral("File too large")), qPrintable(warning));
+        QVERIFY2(warning.endsWith(QStringLiteral("file too large."), Qt::CaseInsensitive), qPrintable(warning));
         QCOMPARE(ReadAll(path), QByteArray("GOOD OLD"));
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
     }

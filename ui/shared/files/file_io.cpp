@@ -39,7 +39,7 @@ OpenedText ReadCalcFile(const QString& path, std::string_view bytes, const TextC
     OpenedText result;
     fmt::CalcTextRead read = fmt::ReadCalcText(bytes);
     if (read.error.Failed()) {
-        result.error = Describe("Cannot read \"%1\":\n%2", path, read.error.Message());
+        result.error = Describe("Cannot read \"%1\":\n%2", path, read.error.ReasonSentence());
         return result;
     }
     std::size_t index = 0;
@@ -72,8 +72,8 @@ OpenedText ReadWithoutGuard(const QString& path, const TextChooser& choose)
     if (fmt::IsCalcFile(view))
         return ReadCalcFile(path, view, choose);
     fmt::LoadedText loaded = fmt::OpenText(view, path);
-    if (!loaded.error.isEmpty()) {
-        result.error = Describe("Cannot read \"%1\":\n%2", path, loaded.error);
+    if (loaded.error.Failed()) {
+        result.error = Describe("Cannot read \"%1\":\n%2", path, loaded.error.ReasonSentence());
         return result;
     }
     result.codes = std::move(loaded.codes);
@@ -99,7 +99,7 @@ OpenedText ReadTextFile(const QString& path, const TextChooser& choose)
         return ReadWithoutGuard(path, choose);
     } catch (const std::bad_alloc&) {
         OpenedText result;
-        result.error = Describe("Cannot read \"%1\":\n%2", path, fmt::FileError::Memory(path).Reason());
+        result.error = Describe("Cannot read \"%1\":\n%2", path, fmt::Failure::Memory().ReasonSentence());
         return result;
     }
 }
@@ -107,10 +107,10 @@ OpenedText ReadTextFile(const QString& path, const TextChooser& choose)
 QString WriteTextFile(const QString& path, std::string_view codes)
 {
     try {
-        const fmt::FileError error = fmt::WriteWholeFile(path, fmt::WriteRtf(codes));
-        return error.Failed() ? Describe("Cannot save \"%1\":\n%2", path, error.Reason()) : QString();
+        const fmt::Failure error = fmt::WriteWholeFile(path, fmt::WriteRtf(codes));
+        return error.Failed() ? Describe("Cannot save \"%1\":\n%2", path, error.ReasonSentence()) : QString();
     } catch (const std::bad_alloc&) {
-        return Describe("Cannot save \"%1\":\n%2", path, fmt::FileError::Memory(path).Reason());
+        return Describe("Cannot save \"%1\":\n%2", path, fmt::Failure::Memory().ReasonSentence());
     }
 }
 
