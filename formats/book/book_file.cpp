@@ -52,9 +52,9 @@ BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString
                 std::string_view(own->bytes.constData(), static_cast<std::size_t>(own->bytes.size())), chosen);
             if (!sidecarNote.isEmpty())
                 out.notes << QStringLiteral("line %1: picture %2: %3").arg(ref.line).arg(ref.name, sidecarNote);
-            if (!loaded.error.isEmpty()) {
-                out.error = QStringLiteral("cannot read picture %1 (%2 in the book): %3")
-                                .arg(ref.name, own->source, loaded.error);
+            if (loaded.error.Failed()) {
+                out.error = loaded.error.At(Failure::Action::Read,
+                                            Tr("picture %1 (%2 in the book)").arg(ref.name, own->source));
                 return out;
             }
             out.pictures.push_back({ref.name, own->source, std::move(loaded.picture)});

@@ -70,8 +70,8 @@ QString BookImages::Take(const QString& key, const QString& fileName, const Read
     const PictureResult picture = PictureFromImageData(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), {});
     if (picture.imageSize.isValid()) pixels_ += qint64(picture.imageSize.width()) * picture.imageSize.height();
     QString reason;
-    if (!picture.error.isEmpty())
-        reason = Tr("it cannot be read: %1").arg(picture.error);
+    if (picture.error.Failed())
+        reason = Tr("it cannot be read: %1").arg(picture.error.reason);
     else if (picture.imageSize.width() < kMinPictureSide || picture.imageSize.height() < kMinPictureSide)
         reason = Tr("it is smaller than %1 x %1 pixels (%2 x %3)")
                      .arg(kMinPictureSide)
@@ -179,6 +179,17 @@ void RemovePictureLines(std::string& codes, Unmapped& unmapped, const QSet<QStri
         start = next;
     }
     codes = std::move(kept);
+}
+
+QString ReadContainedImage(const ZipContainer& zip, const QString& path, QByteArray& bytes) {
+    const QByteArray name = path.toUtf8();
+    if (!zip.Has(name.constData())) return Tr("the book does not hold it");
+    std::string read;
+    Failure error;
+    if (!zip.ReadSmall(name.constData(), static_cast<std::size_t>(kMaxBookImageBytes), read, error))
+        return error.reason;
+    bytes = QByteArray(read.data(), static_cast<qsizetype>(read.size()));
+    return QString();
 }
 
 }  // namespace gdx::fmt

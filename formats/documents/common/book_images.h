@@ -6,6 +6,7 @@
 // bullet), the same image standing so often that it is an ornament, one that cannot be read,
 // and every reference outside the book, which is never fetched.
 #include "formats/documents/common/loaded_text.h"
+#include "formats/documents/common/zip_container.h"
 #include "formats/pictures/picture_source.h"
 
 #include <QByteArray>
@@ -81,5 +82,9 @@ private:
 // Takes out every line that is "_PIC name" for one of `names`, with its line end; the
 // replaced characters' places move with the text behind them.
 void RemovePictureLines(std::string& codes, Unmapped& unmapped, const QSet<QString>& names);
+
+// Reads an image that a document's or book's container holds at `path`, as BookImages::Take
+// asks: empty when read, else the reason.
+QString ReadContainedImage(const ZipContainer& zip, const QString& path, QByteArray& bytes);
 
 }  // namespace gdx::fmt

@@ -167,15 +167,7 @@ struct BodyImages {
             return {};
         }
         const QString& path = part->second;
-        return images.Take(path, QFileInfo(path).completeBaseName(), [&](QByteArray& bytes) {
-            const QByteArray name = path.toUtf8();
-            if (!zip.Has(name.constData())) return QCoreApplication::translate("DocxReader", "the document does not hold it");
-            std::string read;
-            QString error;
-            if (!zip.ReadSmall(name.constData(), static_cast<std::size_t>(kMaxBookImageBytes), read, error)) return error;
-            bytes = QByteArray(read.data(), static_cast<qsizetype>(read.size()));
-            return QString();
-        });
+        return images.Take(path, QFileInfo(path).completeBaseName(), [&](QByteArray& bytes) { return ReadContainedImage(zip, path, bytes); });
     }
 };
 

@@ -413,15 +413,7 @@ private:
             return;
         }
         path = QDir::cleanPath(url.path(QUrl::FullyDecoded));
-        const QString name = images_.Take(path, QFileInfo(path).completeBaseName(), [&](QByteArray& bytes) {
-            const QByteArray entry = path.toUtf8();
-            if (!zip_.Has(entry.constData())) return QCoreApplication::translate("OdtReader", "the document does not hold it");
-            std::string read;
-            QString error;
-            if (!zip_.ReadSmall(entry.constData(), static_cast<std::size_t>(kMaxBookImageBytes), read, error)) return error;
-            bytes = QByteArray(read.data(), static_cast<qsizetype>(read.size()));
-            return QString();
-        });
+        const QString name = images_.Take(path, QFileInfo(path).completeBaseName(), [&](QByteArray& bytes) { return ReadContainedImage(zip_, path, bytes); });
         if (name.isEmpty()) return;
         frameShown_ = true;
         LabelIfDue();

@@ -258,15 +258,7 @@ QString TakeImage(const ZipContainer& zip, BookImages& images, const QString& pa
         images.Refuse(href, Tr("it is outside the book, which alone is read"));
         return {};
     }
-    return images.Take(path, QFileInfo(path).completeBaseName(), [&](QByteArray& bytes) {
-        const QByteArray name = path.toUtf8();
-        if (!zip.Has(name.constData())) return Tr("the book does not hold it");
-        std::string read;
-        QString error;
-        if (!zip.ReadSmall(name.constData(), static_cast<std::size_t>(kMaxBookImageBytes), read, error)) return error;
-        bytes = QByteArray(read.data(), static_cast<qsizetype>(read.size()));
-        return QString();
-    });
+    return images.Take(path, QFileInfo(path).completeBaseName(), [&](QByteArray& bytes) { return ReadContainedImage(zip, path, bytes); });
 }
 
 }  // namespace
@@ -310,7 +302,7 @@ LoadedText ReadEpub(const ZipContainer& zip, ChapterMode chapters) {
         if (IsTitlePage(model, from, package)) model.blocks.resize(from);
     }
     LoadedText loaded = WriteDocument(model, chapters);
-    if (loaded.error.isEmpty()) images.Finish(loaded);
+    if (!loaded.error.Failed()) images.Finish(loaded);
     return loaded;
 }
 
