@@ -5,6 +5,7 @@
 #include "core/split_commands.h"
 #include "formats/charset/charset.h"
 #include "formats/documents/text_file.h"
+#include "tests/support/fitted_split_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -269,7 +270,8 @@ TEST(Pipeline, NamesTheCommandLinesItBreaksAsTheWindowDoes)
                         options.pieceSize = pieceSize;
                         const std::string codes = gdx::fmt::LoadText(text, from).codes;
                         const std::vector<gdx::SplitCommand> expected =
-                            gdx::SplitCommandLines(codes, FitWhole(codes, width, wrap).text);
+                            gdx::test::FittedSplitCommands(codes, width, wrap);
+                        ASSERT_EQ(gdx::SplitCommandLines(codes, width, wrap), expected);  // as the window finds them
                         const FitReport report = RunPipeline(text, options).report;
                         SCOPED_TRACE(testing::Message() << testing::PrintToString(text) << " width " << width
                                                         << " wrap " << wrap << " piece " << pieceSize);
