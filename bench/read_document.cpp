@@ -3,7 +3,7 @@
 //   read_document --write DIR   writes the benchmarks' book as book.rtf, book.odt, book.docx
 //   read_document FILE          reads FILE as the editor's Open Text would and prints sizes
 #include "bench/generated_books.h"
-#include "formats/documents/text_file.h"
+#include "formats/documents/document_readers.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,6 +3,7 @@
 
 #include "cli/book_output.h"
 #include "cli/byte_shortcuts.h"
+#include "cli/fit_extras.h"
 #include "cli/second_thread.h"
 #include "core/char_width.h"
 #include "core/line_fitter.h"
@@ -551,7 +552,8 @@ private:
             const fmt::InputFormat from = options_.from == fmt::InputFormat::Auto && options_.markdownByName
                                               ? fmt::FormatByName(input, QStringLiteral(".md"))
                                               : options_.from;
-            fmt::LoadedText loaded = fmt::LoadText(input, from, options_.inputVar, options_.chapters);
+            fmt::LoadedText loaded =
+                fmt::LoadText(input, ExtrasOf(options_).documents, from, options_.inputVar, options_.chapters);
             if (!loaded.error.isEmpty()) {
                 report.inputError = loaded.error;
                 return report;

@@ -27,7 +27,7 @@ QString MissingPicture(const PictureRef& ref, const QString& folder, const QStri
 }  // namespace
 
 BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString& folder,
-                              const PictureSettings& settings)
+                              const PictureSettings& settings, PictureFileReader read)
 {
     BookPictures out;
     for (const PictureRef& ref : refs) {
@@ -40,7 +40,7 @@ BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString
         }
         // A picture set on its own in the Pictures window keeps its own size and dithering.
         QString sidecarNote;
-        PictureResult loaded = LoadPicture(path, SettingsWithSidecar(folder, ref.name, settings, sidecarNote));
+        PictureResult loaded = read(path, SettingsWithSidecar(folder, ref.name, settings, sidecarNote));
         if (!sidecarNote.isEmpty())
             out.notes << QStringLiteral("line %1: picture %2: %3").arg(ref.line).arg(ref.name, sidecarNote);
         if (!loaded.error.isEmpty()) {
@@ -93,7 +93,7 @@ BookFile BuildBookFile(std::string_view codes, CalcModel model, const QString& b
 }
 
 Book MakeBook(std::string_view codes, const QString& baseName, const QString& varFolder,
-              const QString& pictureFolder, const PictureSettings& settings)
+              const QString& pictureFolder, const PictureSettings& settings, PictureFileReader read)
 {
     Book book;
     const PictureRefs refs = FindPictureRefs(codes);
@@ -102,7 +102,7 @@ Book MakeBook(std::string_view codes, const QString& baseName, const QString& va
         book.file.errorAtLine = true;  // a name that is no picture name, at its line
         return book;
     }
-    BookPictures loaded = LoadBookPictures(refs.refs, pictureFolder, settings);
+    BookPictures loaded = LoadBookPictures(refs.refs, pictureFolder, settings, read);
     if (!loaded.error.isEmpty()) {
         book.file.error = loaded.error;
         book.file.errorAtLine = loaded.errorAtLine;

@@ -26,9 +26,9 @@ struct BookPictures {
     QStringList notes;  // files of a picture's name passed over (FIFOs, devices) for another
 };
 
-// Looks up and converts every picture the text names, in `folder`.
+// Looks up every picture the text names, in `folder`, and reads each with `read`.
 BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString& folder,
-                              const PictureSettings& settings);
+                              const PictureSettings& settings, PictureFileReader read);
 
 struct BookFile {
     QByteArray bytes;
@@ -52,9 +52,9 @@ struct Book {
 };
 
 // Everything an export of a book does before its bytes are written: finds the pictures the
-// text names in `pictureFolder`, converts them and builds the file. The first thing that
-// stops it is in file.error, and then there are no bytes.
+// text names in `pictureFolder`, reads them with `read` and builds the file. The first thing
+// that stops it is in file.error, and then there are no bytes.
 Book MakeBook(std::string_view codes, const QString& baseName, const QString& varFolder,
-              const QString& pictureFolder, const PictureSettings& settings);
+              const QString& pictureFolder, const PictureSettings& settings, PictureFileReader read);
 
 }  // namespace gdx::fmt

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "formats/pictures/picture_convert.h"
 #include "formats/pictures/picture_source.h"
 
 #include <QSize>

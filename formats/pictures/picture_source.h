@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "formats/calculator/calc_file.h"
-#include "formats/pictures/picture_convert.h"
+#include "formats/pictures/picture_settings.h"
 
 #include <QSize>
 #include <QString>
@@ -39,17 +39,6 @@ struct PictureLookup {
 };
 PictureLookup LookUpPicture(const QString& folder, const QString& name);
 
-// How pictures are made: for which calculator, into which box, with which dithering.
-struct PictureSettings {
-    CalcModel model = CalcModel::TI89;
-    QSize box = QSize(160, 100);
-    Dither dither = Dither::Auto;
-};
-
-// Reads a picture: a .89i or .9xi file as it is, any image Qt reads converted.
-PictureResult LoadPicture(const QString& path, const PictureSettings& settings);
-// An image held in memory (any format Qt reads), converted.
-PictureResult PictureFromImageData(std::string_view bytes, const PictureSettings& settings);
 // Whether a file name ends as a calculator picture does (.89i, .9xi).
 bool IsCalcPictureFile(const QString& path);
 

@@ -4,6 +4,7 @@
 #include "formats/book/book_file.h"
 #include "formats/book/book_split.h"
 #include "formats/files/file_writer.h"
+#include "formats/pictures/picture_load.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,7 +45,8 @@ GroupWritten WriteGroupFile(const QString& path, const std::string& codes, const
                             const QString& pictureFolder, const fmt::PictureSettings& settings)
 {
     GroupWritten out;
-    const fmt::Book book = fmt::MakeBook(codes, baseName, QStringLiteral("main"), pictureFolder, settings);
+    const fmt::Book book = fmt::MakeBook(codes, baseName, QStringLiteral("main"), pictureFolder, settings,
+                                         &fmt::LoadPicture);
     out.notes = book.file.cutNotes;
     if (!book.file.error.isEmpty()) {
         out.error = book.file.error;
