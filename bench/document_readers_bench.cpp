@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/generated_books.h"
-#include "formats/documents/text_file.h"
+#include "formats/documents/document_readers.h"
 
 #include <string>
 

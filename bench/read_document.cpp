@@ -4,7 +4,7 @@
 //                               book.html, book.md and book.epub
 //   read_document FILE          reads FILE as the editor's Open Text would and prints sizes
 #include "bench/generated_books.h"
-#include "formats/documents/text_file.h"
+#include "formats/documents/document_readers.h"
 
 #include <QString>
 

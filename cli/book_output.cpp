@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/book_output.h"
 
+#include "cli/fit_extras.h"
 #include "formats/book/book_file.h"
 #include "formats/calculator/calc_vars_file.h"
 #include "formats/calculator/pic_var.h"
@@ -50,7 +51,8 @@ QByteArray GroupBytes(const std::string& codes, const FitOptions& options, FitRe
     fmt::CalcModel model = fmt::CalcModel::TI89;
     CalcModelOf(options.to, model);
     fmt::Book book = fmt::MakeBook(codes, options.varName, options.folder, options.pictureFolder,
-                                   Settings(options, model), images);
+                                   Settings(options, model), ExtrasOf(options).loadPicture,
+                                   ExtrasOf(options).pictureFromImageData, images);
     report.textVars = book.file.textVars;
     report.notes << book.file.cutNotes;
     if (book.file.error.Failed()) {
@@ -74,8 +76,8 @@ FitReport RunPicture(std::string_view input, const QString& inputPath, const Fit
     const QString shown = standardInput ? QStringLiteral("standard input") : QDir::toNativeSeparators(inputPath);
     // libtifiles reads only named files, so a calculator picture comes from its file.
     const fmt::PictureResult loaded = !standardInput && fmt::IsCalcPictureFile(inputPath)
-                                          ? fmt::LoadPicture(inputPath, Settings(options, model))
-                                          : fmt::PictureFromImageData(input, Settings(options, model));
+                                          ? ExtrasOf(options).loadPicture(inputPath, Settings(options, model))
+                                          : ExtrasOf(options).pictureFromImageData(input, Settings(options, model));
     if (loaded.error.Failed()) {
         report.error = loaded.error.At(fmt::Failure::Action::Read, shown);
         return report;

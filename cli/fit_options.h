@@ -8,7 +8,7 @@
 #include "formats/calculator/calc_file.h"
 #include "formats/charset/charset.h"
 #include "formats/documents/common/loaded_text.h"
-#include "formats/pictures/picture_convert.h"
+#include "formats/pictures/picture_settings.h"
 
 #include <QSize>
 #include <QString>
@@ -20,6 +20,8 @@
 #include <vector>
 
 namespace gdx::cli {
+
+struct FitExtras;
 
 enum class OutputFormat { Utf8, Ti, Rtf, Calc89, Calc9x, Group89, Group9x, Pic89, Pic9x };
 
@@ -58,7 +60,13 @@ struct FitOptions {
     // A long plain ASCII input is read and fitted a part of about this size at a time (see
     // FitRun), so that its memory is used again and again rather than fresh for all of it.
     std::size_t partSize = std::size_t{1} << 20;
+    // Where documents that need libraries of their own, and pictures, are read: glimmerdex-fit
+    // gives its module's readers (cli/module_extras.h); none, and such inputs are refused.
+    const FitExtras* extras = nullptr;
 };
+
+// The run's document and picture readers: `options.extras`, or ones that refuse.
+const FitExtras& ExtrasOf(const FitOptions& options);
 
 // A picture that went into the output, for --stats.
 struct PictureStat {

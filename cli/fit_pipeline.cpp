@@ -5,11 +5,12 @@
 
 #include "cli/book_output.h"
 #include "cli/byte_shortcuts.h"
+#include "cli/fit_extras.h"
 #include "cli/second_thread.h"
-#include "cli/split_command_lines.h"
 #include "core/char_width.h"
 #include "core/line_fitter.h"
 #include "core/plain_fitter.h"
+#include "core/split_commands.h"
 #include "formats/book/book_split.h"
 #include "formats/calculator/calc_text_read.h"
 #include "formats/files/file_signature.h"
@@ -130,22 +131,19 @@ struct Fitted {
 // buffers are kept from piece to piece, so that their memory is fresh only once.
 struct alignas(64) Slot {
     std::string codes;  // a piece's codes, for a screen narrower than a character
-    std::vector<std::size_t> underscoreLines;  // lines starting with '_' that the piece breaks
     Fitted result;
 };
 
 // Fits `piece`, the whole text or a part of it that ends behind a line feed or holds none.
 // `ascii`: the piece is plain ASCII whose lone CRs and LFs are still to become CR LF.
-// `underscoreLines`: see FitPlainText; left alone on a screen narrower than a character.
-void FitPiece(std::string_view piece, bool ascii, bool last, const FitOptions& options, Slot& slot,
-              std::vector<std::size_t>* underscoreLines = nullptr)
+void FitPiece(std::string_view piece, bool ascii, bool last, const FitOptions& options, Slot& slot)
 {
     std::string& fitted = slot.result.text;
     fitted.clear();
     if (options.targetWidth >= WidestCharacter) {
         fitted.reserve(piece.size() + piece.size() / 8 + 64);
         const PlainFit fit{options.targetWidth, options.wordWrap, ascii, last};
-        const PlainFitCount count = FitPlainText(piece, fit, fitted, underscoreLines);
+        const PlainFitCount count = FitPlainText(piece, fit, fitted);
         slot.result.modifications = count.breaks;
         slot.result.lineEnds = count.lineEnds;
         slot.result.codes = fitted.size() - 2 * static_cast<std::size_t>(count.breaks);
@@ -173,24 +171,13 @@ void FitPiece(std::string_view piece, bool ascii, bool last, const FitOptions& o
 }
 
 // Fits text[from, to) as FitPiece does, and notes where the command lines starting in it
-// that the layout breaks start in `text`. In plain ASCII, whose every CR and LF ends a line
-// as it does for the fitter, the fitter notes them as it goes; otherwise they are looked for.
+// that the layout breaks start in `text`; the piece is still in the cache for the search.
 void FitPieceFindingCommands(std::string_view text, std::size_t from, std::size_t to, bool ascii, bool last,
                              const FitOptions& options, const SplitCommandFinder& commands, Slot& slot)
 {
-    std::vector<std::size_t>& split = slot.result.splitCommands;
-    split.clear();
-    const std::string_view piece = text.substr(from, to - from);
-    if (!ascii || options.targetWidth < WidestCharacter) {
-        FitPiece(piece, ascii, last, options, slot);
-        commands.Find(from, to, split);
-        return;
-    }
-    slot.underscoreLines.clear();
-    FitPiece(piece, ascii, last, options, slot, &slot.underscoreLines);
-    for (const std::size_t start : slot.underscoreLines)
-        if (IsCommandLine(text.substr(from + start, 4)))
-            split.push_back(from + start);
+    FitPiece(text.substr(from, to - from), ascii, last, options, slot);
+    slot.result.splitCommands.clear();
+    commands.Find(from, to, slot.result.splitCommands);
 }
 
 class Output {
@@ -571,7 +558,8 @@ private:
             const fmt::InputFormat from = options_.from == fmt::InputFormat::Auto && options_.markdownByName
                                               ? fmt::FormatByName(input, QStringLiteral(".md"))
                                               : options_.from;
-            fmt::LoadedText loaded = fmt::LoadText(input, from, options_.inputVar, options_.chapters, options_.bookFolder);
+            fmt::LoadedText loaded = fmt::LoadText(input, ExtrasOf(options_).documents, from, options_.inputVar,
+                                                   options_.chapters, options_.bookFolder);
             if (loaded.error.Failed()) {
                 report.inputError = loaded.error;
                 return report;

@@ -5,6 +5,7 @@
 #include "cli/command_line.h"
 #include "cli/fit_pipeline.h"
 #include "cli/input_file.h"
+#include "cli/module_extras.h"
 #include "cli/read_and_fit.h"
 #include "formats/files/file_writer.h"
 #include "formats/files/listed_temp_file.h"
@@ -241,7 +242,8 @@ int main(int argc, char* argv[])
         QCoreApplication::setApplicationName(QStringLiteral("glimmerdex-fit"));
         QCoreApplication::setApplicationVersion(QStringLiteral(GLIMMERDEX_VERSION));
 
-        const gdx::cli::CommandLine cl = gdx::cli::ParseCommandLine(gdx::cli::DecodeArguments(argc, argv));
+        gdx::cli::CommandLine cl = gdx::cli::ParseCommandLine(gdx::cli::DecodeArguments(argc, argv));
+        cl.options.extras = &gdx::cli::ModuleExtras();
         if (!cl.usageError.isEmpty()) {
             Complain(cl.usageError);
             std::fprintf(stderr, "Try 'glimmerdex-fit --help' for more information.\n");

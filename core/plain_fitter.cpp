@@ -32,7 +32,7 @@ std::uint64_t Load8(const unsigned char* p)
 
 std::int64_t WidthOf(std::uint64_t word, int k) { return ScanWidths[(word >> (8 * k)) & 0xFF]; }
 
-std::int64_t BlockWidth(std::uint64_t word)
+[[gnu::always_inline]] inline std::int64_t BlockWidth(std::uint64_t word)
 {
     return (WidthOf(word, 0) + WidthOf(word, 1)) + (WidthOf(word, 2) + WidthOf(word, 3)) +
            (WidthOf(word, 4) + WidthOf(word, 5)) + (WidthOf(word, 6) + WidthOf(word, 7));
@@ -40,7 +40,7 @@ std::int64_t BlockWidth(std::uint64_t word)
 
 // How many of the eight characters in `word` still fit into `room`: the running width
 // only grows, so counting the sums that fit, without a branch, finds the first that does not.
-std::size_t Fitting(std::uint64_t word, std::int64_t room)
+[[gnu::always_inline]] inline std::size_t Fitting(std::uint64_t word, std::int64_t room)
 {
     std::int64_t width = 0;
     std::size_t fitting = 0;
@@ -65,9 +65,8 @@ bool ZeroWide(const unsigned char* p, std::size_t from, std::size_t end)
 
 class Pass {
 public:
-    Pass(std::string_view text, const PlainFit& fit, std::string& out, std::vector<std::size_t>* noted)
-        : p_(reinterpret_cast<const unsigned char*>(text.data())), size_(text.size()), fit_(fit),
-          out_(out), noted_(noted)
+    Pass(std::string_view text, const PlainFit& fit, std::string& out)
+        : p_(reinterpret_cast<const unsigned char*>(text.data())), size_(text.size()), fit_(fit), out_(out)
     {
     }
 
@@ -86,6 +85,18 @@ public:
         }
         out_.resize(written_);
         return {breaks_, lineEnds_};
+    }
+
+    // Whether a character that is no line end overflows a screen line: the fitter would
+    // put a break in front of it or its word. Writes nothing.
+    bool Overflows() const
+    {
+        for (std::size_t line = 0; line < size_; ++line) {
+            line = FirstMisfit(line);
+            if (line < size_ && !IsLineEnd(p_[line]))
+                return true;
+        }
+        return false;
     }
 
 private:
@@ -108,14 +119,12 @@ private:
         Copy(at);
         AddBreak();
         ++breaks_;
-        if (noted_ && p_[textLine_] == '_' && (noted_->empty() || noted_->back() != textLine_))
-            noted_->push_back(textLine_);
         return at;
     }
 
     // The first character from `line` on that ends the line or does not fit on it, or the
     // end of the text.
-    std::size_t FirstMisfit(std::size_t line) const
+    [[gnu::always_inline]] std::size_t FirstMisfit(std::size_t line) const
     {
         std::int64_t room = fit_.targetWidth;
         std::size_t i = line;
@@ -140,7 +149,6 @@ private:
     std::size_t LineEnd(std::size_t end)
     {
         const bool pair = p_[end] == '\r' && end + 1 < size_ && p_[end + 1] == '\n';
-        textLine_ = pair ? end + 2 : end + 1;
         ++lineEnds_;
         if (pair)
             return end + 2;
@@ -194,8 +202,6 @@ private:
     std::size_t size_;
     const PlainFit& fit_;
     std::string& out_;
-    std::vector<std::size_t>* noted_;
-    std::size_t textLine_ = 0;  // where the line of the text being fitted starts
     std::size_t copied_ = 0;   // the text in front of this index is in the output
     std::size_t written_ = 0;  // the output so far; out_ may hold more, still to be written
     std::int64_t breaks_ = 0;
@@ -204,10 +210,16 @@ private:
 
 }  // namespace
 
-PlainFitCount FitPlainText(std::string_view text, const PlainFit& fit, std::string& out,
-                           std::vector<std::size_t>* brokenUnderscoreLines)
+PlainFitCount FitPlainText(std::string_view text, const PlainFit& fit, std::string& out)
 {
-    return Pass(text, fit, out, brokenUnderscoreLines).Run();
+    return Pass(text, fit, out).Run();
+}
+
+bool BreaksLine(std::string_view line, std::int32_t targetWidth)
+{
+    std::string unused;
+    const PlainFit fit{targetWidth, true, false, false};
+    return Pass(line, fit, unused).Overflows();
 }
 
 }  // namespace gdx

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace gdx {
 
@@ -31,12 +30,12 @@ struct PlainFitCount {
 // Fits `text` exactly as the character-by-character pass does for a host with these
 // settings, a screen line at a time, and appends the result to `out`. Needs
 // `fit.targetWidth` >= WidestCharacter.
-//
-// With `brokenUnderscoreLines`, also appends where each line that starts with '_', as the
-// reader's command lines do, and got a break starts (an index into `text`; a line ends at any
-// CR or LF here). Noting them as the breaks go in costs next to nothing, where looking for
-// them afterwards would read the whole text once more.
-PlainFitCount FitPlainText(std::string_view text, const PlainFit& fit, std::string& out,
-                           std::vector<std::size_t>* brokenUnderscoreLines = nullptr);
+PlainFitCount FitPlainText(std::string_view text, const PlainFit& fit, std::string& out);
+
+// Whether FitPlainText puts a break into `line`, a line of the text on its own (a lone CR or
+// LF inside it starts the measuring afresh, as in the fitter), measured as the fitter
+// measures and without writing anything. Word wrap only moves a break, so it has no say.
+// Needs `targetWidth` >= WidestCharacter.
+bool BreaksLine(std::string_view line, std::int32_t targetWidth);
 
 }  // namespace gdx

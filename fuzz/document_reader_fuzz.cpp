@@ -2,7 +2,7 @@
 // Any bytes through the OpenDocument and Office Open XML readers (a ZIP container of XML
 // parts): a text or a message, never a crash; a refusal gives no text;
 // every "?" reported is one of the text.
-#include "formats/documents/text_file.h"
+#include "formats/documents/document_readers.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/replaced_marks.h"
 

@@ -4,7 +4,7 @@
 // chooses the part, the rest is its XML. A text or a message, never a crash; a refusal gives
 // no text; no text beyond the documents' budget; every "?" reported is one of the text.
 #include "formats/documents/common/document_budget.h"
-#include "formats/documents/text_file.h"
+#include "formats/documents/document_readers.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/replaced_marks.h"
 #include "tests/support/zip_writer.h"

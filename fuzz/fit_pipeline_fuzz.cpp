@@ -2,6 +2,7 @@
 // The whole glimmerdex-fit pipeline on any input with any options. The first two bytes
 // choose the options; the rest is the input. Fitting piece by piece must give exactly what
 // fitting the whole text gives.
+#include "cli/extras/library_extras.h"
 #include "cli/fit_pipeline.h"
 #include "core/line_fitter.h"
 #include "fuzz/fuzz_check.h"
@@ -32,6 +33,7 @@ FitOptions ChooseOptions(std::uint8_t first, std::uint8_t second)
     options.targetWidth = widths[first >> 6];
     options.pieceSize = 1 + second;
     options.parallel = false;  // the fuzzer wants one thread and repeatable runs
+    options.extras = &gdx::cli::LibraryExtras();
     return options;
 }
 

@@ -2,7 +2,7 @@
 // Any bytes through the HTML reader: a text or a message, never a crash; a refusal gives no
 // text; every chapter it counts is a "_CHA" line followed by a "_TIL " line, and without
 // chapters the text holds none of its own; every "?" reported is one of the text.
-#include "formats/documents/text_file.h"
+#include "formats/documents/document_readers.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/replaced_marks.h"
 

@@ -2,6 +2,7 @@
 // Any bytes through the image readers into a calculator picture: a picture that fits the
 // box and a variable, or a message, never a crash or a hang.
 #include "formats/calculator/pic_var.h"
+#include "formats/pictures/picture_load.h"
 #include "formats/pictures/picture_source.h"
 #include "fuzz/fuzz_check.h"
 

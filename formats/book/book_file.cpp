@@ -38,7 +38,8 @@ const NamedImage* FindBookImage(const std::vector<NamedImage>& images, const QSt
 }
 
 BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString& folder,
-                              const PictureSettings& settings, const std::vector<NamedImage>& images)
+                              const PictureSettings& settings, PictureFileReader read, PictureDataReader readData,
+                              const std::vector<NamedImage>& images)
 {
     BookPictures out;
     for (const PictureRef& ref : refs) {
@@ -67,7 +68,7 @@ BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString
         }
         // A picture set on its own in the Pictures window keeps its own size and dithering.
         QString sidecarNote;
-        PictureResult loaded = LoadPicture(path, SettingsWithSidecar(folder, ref.name, settings, sidecarNote));
+        PictureResult loaded = read(path, SettingsWithSidecar(folder, ref.name, settings, sidecarNote));
         if (!sidecarNote.isEmpty())
             out.notes << QStringLiteral("line %1: picture %2: %3").arg(ref.line).arg(ref.name, sidecarNote);
         if (loaded.error.Failed()) {
@@ -122,7 +123,8 @@ BookFile BuildBookFile(std::string_view codes, CalcModel model, const QString& b
 }
 
 Book MakeBook(std::string_view codes, const QString& baseName, const QString& varFolder,
-              const QString& pictureFolder, const PictureSettings& settings, const std::vector<NamedImage>& images)
+              const QString& pictureFolder, const PictureSettings& settings, PictureFileReader read,
+              PictureDataReader readData, const std::vector<NamedImage>& images)
 {
     Book book;
     const PictureRefs refs = FindPictureRefs(codes);
@@ -131,7 +133,7 @@ Book MakeBook(std::string_view codes, const QString& baseName, const QString& va
         book.file.errorAtLine = true;  // a name that is no picture name, at its line
         return book;
     }
-    BookPictures loaded = LoadBookPictures(refs.refs, pictureFolder, settings, images);
+    BookPictures loaded = LoadBookPictures(refs.refs, pictureFolder, settings, read, readData, images);
     if (loaded.error.Failed()) {
         book.file.error = loaded.error;
         book.file.errorAtLine = loaded.errorAtLine;

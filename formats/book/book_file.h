@@ -26,11 +26,12 @@ struct BookPictures {
     QStringList notes;  // files of a picture's name passed over (FIFOs, devices) for another
 };
 
-// Looks up and converts every picture the text names: its file in `folder`, else the book's own
-// image of its name in `images`. A file in the folder wins, so that the Pictures window can put
-// another image in the place of the book's own.
+// Looks up and converts every picture the text names: its file in `folder`, read with `read`,
+// else the book's own image of its name in `images`, read with `readData`. A file in the folder
+// wins, so that the Pictures window can put another image in the place of the book's own.
 BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString& folder,
-                              const PictureSettings& settings, const std::vector<NamedImage>& images = {});
+                              const PictureSettings& settings, PictureFileReader read,
+                              PictureDataReader readData = nullptr, const std::vector<NamedImage>& images = {});
 
 struct BookFile {
     QByteArray bytes;
@@ -54,11 +55,12 @@ struct Book {
 };
 
 // Everything an export of a book does before its bytes are written: finds the pictures the
-// text names in `pictureFolder` or among the book's own `images`, converts them and builds the
-// file. The first thing that stops it is in file.error, and then there are no bytes.
+// text names in `pictureFolder` (read with `read`) or among the book's own `images` (read with
+// `readData`), converts them and builds the file. The first thing that stops it is in
+// file.error, and then there are no bytes.
 Book MakeBook(std::string_view codes, const QString& baseName, const QString& varFolder,
-              const QString& pictureFolder, const PictureSettings& settings,
-              const std::vector<NamedImage>& images = {});
+              const QString& pictureFolder, const PictureSettings& settings, PictureFileReader read,
+              PictureDataReader readData = nullptr, const std::vector<NamedImage>& images = {});
 
 // The book's own image named `name`; null when it has none.
 const NamedImage* FindBookImage(const std::vector<NamedImage>& images, const QString& name);

@@ -4,10 +4,7 @@
 #include "formats/calculator/calc_text_read.h"
 #include "formats/files/file_signature.h"
 #include "formats/charset/plain_text.h"
-#include "formats/documents/web/html_reader.h"
-#include "formats/documents/web/markdown_reader.h"
 #include "formats/documents/office/rtf_reader.h"
-#include "formats/documents/zip_document.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -94,20 +91,20 @@ bool IsRtf(std::string_view bytes) {
     return bytes.starts_with("{\\rtf");
 }
 
-LoadedText OpenText(std::string_view bytes, const QString& fileName) {
+LoadedText OpenText(std::string_view bytes, const DocumentReaders& readers, const QString& fileName) {
     if (!IsRtf(bytes) && !IsUtf16(bytes) && !IsCalcFile(bytes) && BinaryKind(bytes).isEmpty())
         if (const QString kind = NulBinaryKind(bytes); !kind.isEmpty()) return {{}, {}, NotText(kind)};
     const QString folder = fileName.isEmpty() ? QString() : QFileInfo(fileName).absolutePath();
-    return LoadText(bytes, FormatByName(bytes, fileName), {}, ChapterMode::Auto, folder);
+    return LoadText(bytes, readers, FormatByName(bytes, fileName), {}, ChapterMode::Auto, folder);
 }
 
-LoadedText LoadText(std::string_view bytes, InputFormat format, const QString& calcVar, ChapterMode chapters,
-                    const QString& folder) {
+LoadedText LoadText(std::string_view bytes, const DocumentReaders& readers, InputFormat format, const QString& calcVar,
+                    ChapterMode chapters, const QString& folder) {
     if (format == InputFormat::Auto) {
         if (IsRtf(bytes)) return FromRtf(bytes);
         if (IsUtf16(bytes)) return FromUtf16(bytes);
-        if (IsHtml(bytes)) return ReadHtml(bytes, chapters, folder);
-        if (IsZip(bytes)) return ReadZipDocument(bytes, chapters);
+        if (IsHtml(bytes)) return readers.html(bytes, chapters, folder);
+        if (IsZip(bytes)) return readers.zipDocument(bytes, chapters);
         if (IsCalcFile(bytes)) return FromCalcFile(bytes, calcVar);
         if (const QString kind = BinaryKind(bytes); !kind.isEmpty())
             return {{}, {}, NotText(kind)};
@@ -119,9 +116,9 @@ LoadedText LoadText(std::string_view bytes, InputFormat format, const QString& c
     case InputFormat::Calc:
         return FromCalcFile(bytes, calcVar);
     case InputFormat::Html:
-        return ReadHtml(bytes, chapters, folder);
+        return readers.html(bytes, chapters, folder);
     case InputFormat::Markdown:
-        return ReadMarkdown(bytes, chapters, folder);
+        return readers.markdown(bytes, chapters, folder);
     case InputFormat::Ti:
         loaded.codes.assign(bytes);
         break;

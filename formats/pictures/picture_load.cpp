@@ -3,6 +3,8 @@
 #include "formats/calculator/calc_vars_file.h"
 #include "formats/pictures/decoder_messages.h"
 #include "formats/pictures/image_damage.h"
+#include "formats/pictures/picture_load.h"
+#include "formats/pictures/picture_convert.h"
 #include "formats/pictures/picture_source.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings and sizes of pictures, kept apart from the conversion itself: they need no
 // image classes, so a program that only parses the settings does not load Qt's GUI library.
-#include "formats/pictures/picture_convert.h"
+#include "formats/pictures/picture_settings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "formats/files/failure.h"
-#include "formats/pictures/picture_convert.h"
+#include "formats/pictures/picture_settings.h"
 #include "formats/pictures/picture_source.h"
 
 #include <QSize>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "formats/calculator/calc_file.h"
-#include "formats/pictures/picture_convert.h"
+#include "formats/pictures/picture_settings.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -41,33 +41,6 @@ struct PictureLookup {
 };
 PictureLookup LookUpPicture(const QString& folder, const QString& name);
 
-// How pictures are made: for which calculator, into which box, with which dithering.
-struct PictureSettings {
-    CalcModel model = CalcModel::TI89;
-    QSize box = QSize(160, 100);
-    Dither dither = Dither::Auto;
-};
-
-// An image file is read whole up to this size; no picture needs more (a 48-megapixel
-// photograph as PNG takes about 100 MiB).
-inline constexpr qint64 kMaxImageFileBytes = qint64(256) << 20;
-
-// The whole of an image file, opened so that a FIFO or device cannot keep it waiting, then
-// refused, as is a file larger than `limit`.
-Failure ReadImageFile(const QString& path, std::string& bytes, qint64 limit = kMaxImageFileBytes);
-
-// An image held in memory under the picture name its text gives it: a book's own image, read
-// with the book and kept with its text until the book is exported.
-struct NamedImage {
-    QString name;      // the picture's name, as its "_PIC" line gives it
-    QString source;    // where it came from, for messages: "EPUB/media/lamp.png"
-    QByteArray bytes;  // the image file as it is
-};
-
-// Reads a picture: a .89i or .9xi file as it is, any image Qt reads converted.
-PictureResult LoadPicture(const QString& path, const PictureSettings& settings);
-// An image held in memory (any format Qt reads), converted.
-PictureResult PictureFromImageData(std::string_view bytes, const PictureSettings& settings);
 // Whether a file name ends as a calculator picture does (.89i, .9xi).
 bool IsCalcPictureFile(const QString& path);
 

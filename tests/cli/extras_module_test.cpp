@@ -3,7 +3,10 @@
 // and pictures: a plain text run starts without them.
 #include "test_files.h"
 
+#include <QLibraryInfo>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace gdx::cli::test {
 namespace {
@@ -69,6 +72,45 @@ TEST(ToolModule, WithoutItsModuleTheToolSaysSoForDocumentsAndStillFitsText)
     const ToolRun plain = RunTracingLibraries(tool, {}, "still fitted\n");
     EXPECT_EQ(plain.exitCode, 0);
     EXPECT_EQ(plain.out, "still fitted\r\n");
+}
+
+// Whatever stands where the module belongs, the tool loads it only for a document and says
+// what is wrong with it; plain text never notices.
+TEST(ToolModule, AModuleThatIsNotItsOwnIsRefusedWithTheReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString tool = dir.filePath(QStringLiteral("glimmerdex-fit"));
+    const QString module = dir.filePath(QStringLiteral("glimmerdex-fit-extras.so"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(GLIMMERDEX_FIT), tool));
+    const QString qtCore = QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/libQt6Core.so.6");
+    const struct {
+        const char* name;
+        std::function<bool()> place;  // puts something where the module belongs
+        QByteArray reason;
+    } cases[] = {
+        {"not a library",
+         [&] {
+             QFile file(module);
+             return file.open(QIODevice::WriteOnly) && file.write(QByteArray(4096, 'x')) > 0;
+         },
+         QFile::encodeName(module) + ": invalid ELF header"},
+        {"another library", [&] { return QFile::link(qtCore, module); },
+         QFile::encodeName(module) + " belongs to another version of glimmerdex-fit"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(module);
+        ASSERT_TRUE(c.place()) << c.name;
+        const ToolRun document = RunTool({kDocx}, {}, {}, {tool, {}, {}});
+        EXPECT_EQ(document.exitCode, 1) << c.name;
+        EXPECT_TRUE(document.out.isEmpty()) << c.name;
+        EXPECT_TRUE(document.err.contains("documents and pictures cannot be read: " + c.reason))
+            << c.name << ": " << document.err.toStdString();
+
+        const ToolRun plain = RunTool({}, "still fitted\n", {}, {tool, {}, {}});
+        EXPECT_EQ(plain.exitCode, 0) << c.name;
+        EXPECT_EQ(plain.out, "still fitted\r\n") << c.name;
+    }
 }
 
 }  // namespace

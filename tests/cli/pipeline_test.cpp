@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/fit_pipeline.h"
 
+#include "cli/book_output.h"
+#include "cli/extras/library_extras.h"
+
 #include "core/line_fitter.h"
 #include "core/split_commands.h"
 #include "formats/charset/charset.h"
-#include "formats/documents/text_file.h"
+#include "formats/documents/document_readers.h"
+#include "tests/support/fitted_split_commands.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <random>
@@ -27,8 +34,11 @@ struct Outcome {
     FitReport report;
 };
 
-Outcome RunPipeline(std::string_view input, const FitOptions& options)
+// A run with the library's own document and picture readers, unless it was given others.
+Outcome RunPipeline(std::string_view input, FitOptions options)
 {
+    if (!options.extras)
+        options.extras = &gdx::cli::LibraryExtras();
     Outcome out;
     out.report = RunFit(input, options, [&](std::string_view bytes) {
         out.bytes += bytes;
@@ -77,6 +87,58 @@ std::vector<std::string> TrickyTexts()
         texts.push_back(text);
     }
     return texts;
+}
+
+// The readers that need libraries of their own come with the run: without them a page, a
+// Markdown book, a word processor's document or a picture is refused with a message, and
+// plain text is read as ever.
+TEST(Pipeline, ReadsDocumentsAndPicturesOnlyWithTheReadersItIsGiven)
+{
+    QFile docx(QStringLiteral(GLIMMERDEX_DOCUMENTS "/libreoffice-7.4.docx"));
+    ASSERT_TRUE(docx.open(QIODevice::ReadOnly));
+    const std::string page = "<!DOCTYPE html><h1>One</h1><p>A <i>word</i>.</p>";
+    const struct {
+        const char* name;
+        std::string input;
+        InputFormat from;
+        std::string read;  // the start of what the library's own readers make of it
+    } documents[] = {
+        {"page", page, InputFormat::Auto, "_CHA\r\n_TIL One\r\nA word.\r\n"},
+        {"markdown", "# One\n\nA *word*.\n", InputFormat::Markdown, "_CHA\r\n_TIL One\r\nA word.\r\n"},
+        {"docx", docx.readAll().toStdString(), InputFormat::Auto, "The Lighthouse\r\n"},
+    };
+    const gdx::cli::FitExtras& refusing = gdx::cli::RefusingExtras();
+    const QString refusal = QStringLiteral("documents and pictures cannot be read: this run was given no reader for them");
+    for (const auto& c : documents) {
+        FitOptions options;
+        options.from = c.from;
+        options.to = OutputFormat::Ti;
+        options.extras = &refusing;
+        const Outcome refused = RunPipeline(c.input, options);
+        EXPECT_EQ(refused.report.inputError, refusal) << c.name;
+        EXPECT_TRUE(refused.bytes.empty()) << c.name;
+        options.extras = nullptr;  // RunPipeline gives the library's own
+        const Outcome read = RunPipeline(c.input, options);
+        EXPECT_TRUE(read.report.inputError.isEmpty()) << c.name << ": " << read.report.inputError.toStdString();
+        EXPECT_TRUE(read.bytes.starts_with(c.read)) << c.name << ": " << read.bytes.substr(0, 80);
+    }
+    FitOptions options;
+    options.to = OutputFormat::Ti;
+    options.extras = &refusing;
+    EXPECT_EQ(RunPipeline("plain text\n", options).bytes, "plain text\r\n");
+
+    // A picture, and a book whose text names one.
+    options.to = OutputFormat::Pic89;
+    const auto sink = [](std::string_view) { return true; };
+    EXPECT_TRUE(gdx::cli::RunPicture("\x89PNG\r\n\x1a\n", QStringLiteral("-"), options, sink).error.endsWith(refusal));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile lamp(dir.filePath(QStringLiteral("lamp.png")));
+    ASSERT_TRUE(lamp.open(QIODevice::WriteOnly) && lamp.write("\x89PNG\r\n\x1a\n") > 0);
+    lamp.close();
+    options.to = OutputFormat::Group89;
+    options.pictureFolder = dir.path();
+    EXPECT_TRUE(RunPipeline("_PIC lamp\nThe lamp.\n", options).report.error.endsWith(refusal));
 }
 
 }  // namespace
@@ -269,7 +331,8 @@ TEST(Pipeline, NamesTheCommandLinesItBreaksAsTheWindowDoes)
                         options.pieceSize = pieceSize;
                         const std::string codes = gdx::fmt::LoadText(text, from).codes;
                         const std::vector<gdx::SplitCommand> expected =
-                            gdx::SplitCommandLines(codes, FitWhole(codes, width, wrap).text);
+                            gdx::test::FittedSplitCommands(codes, width, wrap);
+                        ASSERT_EQ(gdx::SplitCommandLines(codes, width, wrap), expected);  // as the window finds them
                         const FitReport report = RunPipeline(text, options).report;
                         SCOPED_TRACE(testing::Message() << testing::PrintToString(text) << " width " << width
                                                         << " wrap " << wrap << " piece " << pieceSize);

@@ -2,7 +2,7 @@
 // Runs the built glimmerdex-fit as a user would: arguments, standard input and output, files.
 #include "core/line_fitter.h"
 #include "formats/charset/charset.h"
-#include "formats/documents/text_file.h"
+#include "formats/documents/document_readers.h"
 #include "tests/cli/test_files.h"
 
 #include <QByteArray>

@@ -38,7 +38,8 @@ void FitIntoWindow(Form1& form1)
 {
     QPointer<Form1> owner(&form1);
     QPointer<Form2> window(&LoadedForm2(form1));
-    window->ShowRunning({TargetWidth, form1.WordWrapChecked()});
+    const LaidOutFor settings{TargetWidth, form1.WordWrapChecked()};
+    window->ShowRunning(settings);
     window->ShowModeless();
 
     const std::string text = form1.EditorCodes();
@@ -54,7 +55,9 @@ void FitIntoWindow(Form1& form1)
         return;
     }
     window->ShowResult(std::move(result.text), owner->EditorFontSize());
-    window->ShowSplitCommands(text, SplitCommandLines(text, window->Codes()));
+    // Found in the text as the run began: a break goes into a line by its width alone, which
+    // Word Wrap, the one setting that can change during the run, does not touch.
+    window->ShowSplitCommands(text, SplitCommandLines(text, settings.targetWidth, settings.wordWrap));
 }
 
 }  // namespace

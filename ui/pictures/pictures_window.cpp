@@ -6,6 +6,7 @@
 
 #include "formats/calculator/pic_var.h"
 #include "formats/files/file_writer.h"
+#include "formats/pictures/picture_load.h"
 #include "formats/pictures/picture_sidecar.h"
 
 #include <QComboBox>

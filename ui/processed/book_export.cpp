@@ -4,6 +4,7 @@
 #include "formats/book/book_file.h"
 #include "formats/book/book_split.h"
 #include "formats/files/file_writer.h"
+#include "formats/pictures/picture_load.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,7 +47,8 @@ GroupWritten WriteGroupFile(const QString& path, const std::string& codes, const
                             const std::vector<fmt::NamedImage>& images)
 {
     GroupWritten out;
-    const fmt::Book book = fmt::MakeBook(codes, baseName, QStringLiteral("main"), pictureFolder, settings, images);
+    const fmt::Book book = fmt::MakeBook(codes, baseName, QStringLiteral("main"), pictureFolder, settings,
+                                         &fmt::LoadPicture, &fmt::PictureFromImageData, images);
     out.notes = book.file.cutNotes;
     if (book.file.error.Failed()) {
         out.error = book.file.error.Message();

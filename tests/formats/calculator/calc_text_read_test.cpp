@@ -7,7 +7,7 @@
 #include "formats/calculator/calc_file.h"
 #include "formats/calculator/calc_vars_file.h"
 #include "formats/calculator/pic_var.h"
-#include "formats/documents/text_file.h"
+#include "formats/documents/document_readers.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "formats/documents/common/document_model.h"
 #include "formats/documents/web/html_reader.h"
 #include "formats/documents/web/markdown_reader.h"
-#include "formats/documents/text_file.h"
+#include "formats/documents/document_readers.h"
 #include "tests/support/zip_writer.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // (list and heading numbers, repeated table cells, endnotes, drop caps, characters with a
 // plain form), with the text the author sees in it.
 #include "formats/documents/common/document_budget.h"
-#include "formats/documents/text_file.h"
+#include "formats/documents/document_readers.h"
 #include "tests/support/zip_writer.h"
 
 #include <gtest/gtest.h>

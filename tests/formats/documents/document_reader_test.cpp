@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // OpenDocument and Office Open XML documents written by real word processors give
 // LibreOffice's own words for them.
-#include "formats/documents/text_file.h"
+#include "formats/documents/document_readers.h"
 #include "tests/support/zip_writer.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // Documents built to exhaust the machine, each a few kilobytes made here: every one is
 // refused with its reason, or read, within a memory limit and a few seconds. They are read in
 // a child process, so that a reader that runs out of memory or crashes fails its case only.
-#include "formats/documents/text_file.h"
+#include "formats/documents/document_readers.h"
 #include "tests/support/zip_writer.h"
 
 #include <gtest/gtest.h>

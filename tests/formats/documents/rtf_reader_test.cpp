@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/documents/office/rtf_reader.h"
-#include "formats/documents/text_file.h"
+#include "formats/documents/document_readers.h"
 
 #include <gtest/gtest.h>
 

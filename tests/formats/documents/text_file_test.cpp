@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/documents/text_file.h"
+#include "formats/documents/document_readers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "formats/book/book_file.h"
 
 #include "formats/calculator/calc_vars_file.h"
+#include "formats/pictures/picture_load.h"
 #include "library_files.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 using gdx::fmt::BookPicture;
 using gdx::fmt::BuildBookFile;
 using gdx::fmt::LoadBookPictures;
+using gdx::fmt::LoadPicture;
 using Model = gdx::fmt::CalcModel;
 
 namespace {
@@ -115,7 +117,7 @@ TEST(LoadBookPictures, FindsEachPictureOrNamesWhatIsMissing)
     image.fill(Qt::black);
     ASSERT_TRUE(image.save(dir.filePath(QStringLiteral("Lamp.png"))));
     const gdx::fmt::PictureSettings settings;
-    const auto found = LoadBookPictures({{QStringLiteral("lamp"), 3}}, dir.path(), settings);
+    const auto found = LoadBookPictures({{QStringLiteral("lamp"), 3}}, dir.path(), settings, &LoadPicture);
     ASSERT_FALSE(found.error.Failed()) << found.error.Message().toStdString();
     ASSERT_EQ(found.pictures.size(), 1u);
     EXPECT_EQ(found.pictures[0].name, u"lamp");
@@ -123,7 +125,7 @@ TEST(LoadBookPictures, FindsEachPictureOrNamesWhatIsMissing)
     EXPECT_TRUE(found.pictures[0].picture.IsDark(15, 7));
 
     const auto missing = LoadBookPictures({{QStringLiteral("lamp"), 3}, {QStringLiteral("sea"), 7}}, dir.path(),
-                                          settings);
+                                          settings, &LoadPicture);
     EXPECT_TRUE(missing.error.reason.contains(u"line 7"));
     EXPECT_TRUE(missing.error.reason.contains(u"sea"));
     EXPECT_TRUE(missing.error.reason.contains(QDir::toNativeSeparators(dir.absolutePath())));
@@ -132,7 +134,7 @@ TEST(LoadBookPictures, FindsEachPictureOrNamesWhatIsMissing)
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("garbage");
     bad.close();
-    const auto unreadable = LoadBookPictures({{QStringLiteral("sea"), 7}}, dir.path(), settings);
+    const auto unreadable = LoadBookPictures({{QStringLiteral("sea"), 7}}, dir.path(), settings, &LoadPicture);
     EXPECT_TRUE(unreadable.error.Message().contains(QStringLiteral("sea.jpg")));
 }
 
@@ -159,7 +161,7 @@ TEST(MakeBook, StopsAtTheFirstFaultBeforeBuildingAnything)
     };
     for (const Case& c : cases) {
         const auto book = gdx::fmt::MakeBook(c.text, QString::fromLatin1(c.base), QStringLiteral("main"),
-                                             dir.path(), ti92);
+                                             dir.path(), ti92, &LoadPicture);
         if (*c.error == 0) {
             ASSERT_FALSE(book.file.error.Failed()) << c.text << book.file.error.Message().toStdString();
             ASSERT_EQ(book.pictures.size(), 1u);

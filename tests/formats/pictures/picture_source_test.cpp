@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/pictures/picture_convert.h"
+#include "formats/pictures/picture_load.h"
 #include "formats/pictures/picture_source.h"
 
 #include "formats/book/book_file.h"
@@ -259,6 +261,6 @@ TEST(LookUpPicture, PassesOverFifosAndLinksToThemAndReadsNone)
     EXPECT_EQ(LoadPicture(QStringLiteral("/dev/zero"), PictureSettings{}).error.reason,
               u"it is a device, not a picture file");
     // The book names the passed-over file when nothing else is found.
-    const auto book = gdx::fmt::LoadBookPictures({{QStringLiteral("lamp"), 3}}, dir.path(), PictureSettings{});
+    const auto book = gdx::fmt::LoadBookPictures({{QStringLiteral("lamp"), 3}}, dir.path(), PictureSettings{}, &LoadPicture);
     EXPECT_TRUE(book.error.reason.endsWith(u"; skipped lamp.png (not a file: a FIFO, device or socket)")) << book.error.Message().toStdString();
 }

@@ -8,7 +8,7 @@
 #include "formats/calculator/calc_vars_file.h"
 #include "formats/calculator/pic_var.h"
 #include "formats/charset/charset.h"
-#include "formats/documents/text_file.h"
+#include "formats/documents/document_readers.h"
 #include "ui/shared/files/app_state.h"
 #include "ui/main/process_run.h"
 

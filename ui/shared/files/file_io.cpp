@@ -5,7 +5,7 @@
 #include "formats/files/file_signature.h"
 #include "formats/files/file_writer.h"
 #include "formats/documents/office/rtf_writer.h"
-#include "formats/documents/text_file.h"
+#include "formats/documents/document_readers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,7 +71,7 @@ OpenedText ReadWithoutGuard(const QString& path, const TextChooser& choose)
     const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
     if (fmt::IsCalcFile(view))
         return ReadCalcFile(path, view, choose);
-    fmt::LoadedText loaded = fmt::OpenText(view, path);
+    fmt::LoadedText loaded = fmt::OpenText(view, fmt::LibraryDocumentReaders(), path);
     if (loaded.error.Failed()) {
         result.error = Describe("Cannot read \"%1\":\n%2", path, loaded.error.ReasonSentence());
         return result;

@@ -1,12 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// glimmerdex-fit's own definitions of the readers kept in its module: each loads the module
-// the first time it is needed and calls the module's reader. The library's definitions are
-// not linked into the program, and with them go libzip and Qt's GUI library.
-#include "cli/fit_extras.h"
-
-#include "formats/documents/web/html_reader.h"
-#include "formats/documents/web/markdown_reader.h"
-#include "formats/documents/zip_document.h"
+// The readers of glimmerdex-fit's module as the program calls them: each loads the module the
+// first time one is needed and calls the module's reader, or says why it cannot.
+#include "cli/module_extras.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,48 +63,47 @@ fmt::Failure Unavailable()
                                      .arg(Module().error));
 }
 
-}  // namespace
-}  // namespace gdx::cli
-
-namespace gdx::fmt {
-
-LoadedText ReadZipDocument(std::string_view bytes, ChapterMode chapters)
+fmt::LoadedText ZipDocument(std::string_view bytes, fmt::ChapterMode chapters)
 {
-    if (const cli::FitExtras* extras = cli::Module().extras)
-        return extras->readZipDocument(bytes, chapters);
-    return {{}, {}, cli::Unavailable()};
+    if (const FitExtras* extras = Module().extras)
+        return extras->documents.zipDocument(bytes, chapters);
+    return {{}, {}, Unavailable()};
 }
 
-LoadedText ReadHtml(std::string_view bytes, ChapterMode chapters, const QString& folder)
+fmt::LoadedText Html(std::string_view bytes, fmt::ChapterMode chapters, const QString& folder)
 {
-    if (const cli::FitExtras* extras = cli::Module().extras)
-        return extras->readHtml(bytes, chapters, folder);
-    return {{}, {}, cli::Unavailable()};
+    if (const FitExtras* extras = Module().extras)
+        return extras->documents.html(bytes, chapters, folder);
+    return {{}, {}, Unavailable()};
 }
 
-LoadedText ReadMarkdown(std::string_view bytes, ChapterMode chapters, const QString& folder)
+fmt::LoadedText Markdown(std::string_view bytes, fmt::ChapterMode chapters, const QString& folder)
 {
-    if (const cli::FitExtras* extras = cli::Module().extras)
-        return extras->readMarkdown(bytes, chapters, folder);
-    return {{}, {}, cli::Unavailable()};
+    if (const FitExtras* extras = Module().extras)
+        return extras->documents.markdown(bytes, chapters, folder);
+    return {{}, {}, Unavailable()};
 }
 
-PictureResult LoadPicture(const QString& path, const PictureSettings& settings)
+fmt::PictureResult PictureFile(const QString& path, const fmt::PictureSettings& settings)
 {
-    if (const cli::FitExtras* extras = cli::Module().extras)
+    if (const FitExtras* extras = Module().extras)
         return extras->loadPicture(path, settings);
-    PictureResult result;
-    result.error = cli::Unavailable();
-    return result;
+    return {{}, Unavailable()};
 }
 
-PictureResult PictureFromImageData(std::string_view bytes, const PictureSettings& settings)
+fmt::PictureResult PictureData(std::string_view bytes, const fmt::PictureSettings& settings)
 {
-    if (const cli::FitExtras* extras = cli::Module().extras)
+    if (const FitExtras* extras = Module().extras)
         return extras->pictureFromImageData(bytes, settings);
-    PictureResult result;
-    result.error = cli::Unavailable();
-    return result;
+    return {{}, Unavailable()};
 }
 
-}  // namespace gdx::fmt
+}  // namespace
+
+const FitExtras& ModuleExtras()
+{
+    static constexpr FitExtras extras{kFitExtrasVersion, {&ZipDocument, &Html, &Markdown}, &PictureFile, &PictureData};
+    return extras;
+}
+
+}  // namespace gdx::cli

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/fit_extras.h"
+
+#include "cli/fit_options.h"
+
+namespace gdx::cli {
+namespace {
+
+QString Refusal()
+{
+    return QStringLiteral("documents and pictures cannot be read: this run was given no reader for them");
+}
+
+fmt::LoadedText RefuseDocument(std::string_view, fmt::ChapterMode) { return {{}, {}, Refusal()}; }
+
+fmt::PictureResult RefusePictureFile(const QString&, const fmt::PictureSettings&) { return {{}, Refusal()}; }
+
+fmt::PictureResult RefusePictureData(std::string_view, const fmt::PictureSettings&) { return {{}, Refusal()}; }
+
+}  // namespace
+
+const FitExtras& ExtrasOf(const FitOptions& options)
+{
+    return options.extras ? *options.extras : RefusingExtras();
+}
+
+const FitExtras& RefusingExtras()
+{
+    static constexpr FitExtras refusing{
+        kFitExtrasVersion, {&RefuseDocument, &RefuseDocument, &RefuseDocument}, &RefusePictureFile, &RefusePictureData};
+    return refusing;
+}
+
+}  // namespace gdx::cli

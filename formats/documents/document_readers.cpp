@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/documents/document_readers.h"
+
+#include "formats/documents/web/html_reader.h"
+#include "formats/documents/web/markdown_reader.h"
+#include "formats/documents/zip_document.h"
+
+namespace gdx::fmt {
+
+const DocumentReaders& LibraryDocumentReaders()
+{
+    static constexpr DocumentReaders readers{&ReadZipDocument, &ReadHtml, &ReadMarkdown};
+    return readers;
+}
+
+LoadedText LoadText(std::string_view bytes, InputFormat format, const QString& calcVar, ChapterMode chapters)
+{
+    return LoadText(bytes, LibraryDocumentReaders(), format, calcVar, chapters);
+}
+
+LoadedText OpenText(std::string_view bytes, const QString& fileName)
+{
+    return OpenText(bytes, LibraryDocumentReaders(), fileName);
+}
+
+}  // namespace gdx::fmt
