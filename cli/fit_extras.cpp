@@ -3,15 +3,21 @@
 
 #include "cli/fit_options.h"
 
+#include <QCoreApplication>
+
 namespace gdx::cli {
 namespace {
 
-QString Refusal()
+fmt::Failure Refusal()
 {
-    return QStringLiteral("documents and pictures cannot be read: this run was given no reader for them");
+    return fmt::Failure::Because(
+        fmt::Failure::Kind::NotReadable,
+        QCoreApplication::translate("FitTool", "documents and pictures cannot be read: this run was given no reader for them"));
 }
 
 fmt::LoadedText RefuseDocument(std::string_view, fmt::ChapterMode) { return {{}, {}, Refusal()}; }
+
+fmt::LoadedText RefusePage(std::string_view, fmt::ChapterMode, const QString&) { return {{}, {}, Refusal()}; }
 
 fmt::PictureResult RefusePictureFile(const QString&, const fmt::PictureSettings&) { return {{}, Refusal()}; }
 
@@ -27,7 +33,7 @@ const FitExtras& ExtrasOf(const FitOptions& options)
 const FitExtras& RefusingExtras()
 {
     static constexpr FitExtras refusing{
-        kFitExtrasVersion, {&RefuseDocument, &RefuseDocument, &RefuseDocument}, &RefusePictureFile, &RefusePictureData};
+        kFitExtrasVersion, {&RefuseDocument, &RefusePage, &RefusePage}, &RefusePictureFile, &RefusePictureData};
     return refusing;
 }
 

@@ -45,11 +45,11 @@ BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString
     for (const PictureRef& ref : refs) {
         const PictureLookup found = LookUpPicture(folder, ref.name);
         const QString& path = found.path;
-        const NamedImage* own = path.isEmpty() ? FindBookImage(images, ref.name) : nullptr;
+        const NamedImage* own = path.isEmpty() && readData ? FindBookImage(images, ref.name) : nullptr;
         if (own) {
             QString sidecarNote;
             const PictureSettings chosen = SettingsWithSidecar(folder, ref.name, settings, sidecarNote);
-            PictureResult loaded = PictureFromImageData(
+            PictureResult loaded = readData(
                 std::string_view(own->bytes.constData(), static_cast<std::size_t>(own->bytes.size())), chosen);
             if (!sidecarNote.isEmpty())
                 out.notes << QStringLiteral("line %1: picture %2: %3").arg(ref.line).arg(ref.name, sidecarNote);

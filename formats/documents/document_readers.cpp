@@ -13,9 +13,10 @@ const DocumentReaders& LibraryDocumentReaders()
     return readers;
 }
 
-LoadedText LoadText(std::string_view bytes, InputFormat format, const QString& calcVar, ChapterMode chapters)
+LoadedText LoadText(std::string_view bytes, InputFormat format, const QString& calcVar, ChapterMode chapters,
+                    const QString& folder)
 {
-    return LoadText(bytes, LibraryDocumentReaders(), format, calcVar, chapters);
+    return LoadText(bytes, LibraryDocumentReaders(), format, calcVar, chapters, folder);
 }
 
 LoadedText OpenText(std::string_view bytes, const QString& fileName)

@@ -304,7 +304,7 @@ TEST(BookImages, GroupOfABookHoldsItsTextAndItsOwnPicture)
         const ToolRun run = RunIn(dir.path(), {"--to", "89g", "--stats", "-o", out, fixtures + u'/' + QLatin1StringView(b.book)});
         ASSERT_EQ(run.exitCode, 0) << b.book << ": " << run.err.toStdString();
         const auto read = gdx::fmt::ReadCalcVarsFile(out);
-        ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+        ASSERT_FALSE(read.error.Failed()) << read.error.Message().toStdString();
         ASSERT_EQ(read.vars.size(), 2u) << b.book;
         EXPECT_EQ(read.vars[0].name, "book");
         EXPECT_EQ(read.vars[0].type, 0x0B);

@@ -115,11 +115,11 @@ TEST(Pipeline, ReadsDocumentsAndPicturesOnlyWithTheReadersItIsGiven)
         options.to = OutputFormat::Ti;
         options.extras = &refusing;
         const Outcome refused = RunPipeline(c.input, options);
-        EXPECT_EQ(refused.report.inputError, refusal) << c.name;
+        EXPECT_EQ(refused.report.inputError.reason, refusal) << c.name;
         EXPECT_TRUE(refused.bytes.empty()) << c.name;
         options.extras = nullptr;  // RunPipeline gives the library's own
         const Outcome read = RunPipeline(c.input, options);
-        EXPECT_TRUE(read.report.inputError.isEmpty()) << c.name << ": " << read.report.inputError.toStdString();
+        EXPECT_FALSE(read.report.inputError.Failed()) << c.name << ": " << read.report.inputError.Message().toStdString();
         EXPECT_TRUE(read.bytes.starts_with(c.read)) << c.name << ": " << read.bytes.substr(0, 80);
     }
     FitOptions options;
@@ -130,7 +130,7 @@ TEST(Pipeline, ReadsDocumentsAndPicturesOnlyWithTheReadersItIsGiven)
     // A picture, and a book whose text names one.
     options.to = OutputFormat::Pic89;
     const auto sink = [](std::string_view) { return true; };
-    EXPECT_TRUE(gdx::cli::RunPicture("\x89PNG\r\n\x1a\n", QStringLiteral("-"), options, sink).error.endsWith(refusal));
+    EXPECT_TRUE(gdx::cli::RunPicture("\x89PNG\r\n\x1a\n", QStringLiteral("-"), options, sink).error.reason.endsWith(refusal));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QFile lamp(dir.filePath(QStringLiteral("lamp.png")));
@@ -138,7 +138,7 @@ TEST(Pipeline, ReadsDocumentsAndPicturesOnlyWithTheReadersItIsGiven)
     lamp.close();
     options.to = OutputFormat::Group89;
     options.pictureFolder = dir.path();
-    EXPECT_TRUE(RunPipeline("_PIC lamp\nThe lamp.\n", options).report.error.endsWith(refusal));
+    EXPECT_TRUE(RunPipeline("_PIC lamp\nThe lamp.\n", options).report.error.reason.endsWith(refusal));
 }
 
 }  // namespace

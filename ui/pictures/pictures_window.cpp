@@ -283,7 +283,7 @@ void PicturesWindow::Refresh()
         QString error;
         if (row.own) {
             const fmt::PictureResult made = OwnPicture(*row.own, row.settings);
-            error = made.error;
+            error = made.error.reason;
             row.size = error.isEmpty() ? qint64(fmt::PicVarSize(made.picture.width, made.picture.height)) : -1;
             row.state = error.isEmpty() ? tr("in the book: %1").arg(row.own->source)
                                         : tr("in the book: %1: cannot read: %2").arg(row.own->source, error);

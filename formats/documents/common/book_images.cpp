@@ -2,6 +2,7 @@
 #include "formats/documents/common/book_images.h"
 
 #include "formats/calculator/calc_file.h"
+#include "formats/pictures/picture_load.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

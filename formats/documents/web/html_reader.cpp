@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/documents/web/html_reader.h"
 
+#include "formats/pictures/picture_load.h"
+
 #include "formats/documents/common/list_numbering.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,8 @@
 #include "formats/calculator/calc_file.h"
 #include "formats/calculator/calc_vars_file.h"
 #include "formats/documents/common/book_images.h"
-#include "formats/documents/text_file.h"
+#include "formats/pictures/picture_load.h"
+#include "formats/documents/document_readers.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ std::string WithPicture(const std::string& text, const QString& name) {
 
 MonoPicture Picture(const QByteArray& bytes) {
     const PictureResult made = PictureFromImageData(std::string_view(bytes.constData(), std::size_t(bytes.size())), {});
-    EXPECT_TRUE(made.error.isEmpty()) << made.error.toStdString();
+    EXPECT_FALSE(made.error.Failed()) << made.error.Message().toStdString();
     return made.picture;
 }
 
@@ -85,7 +86,7 @@ TEST(BookPictures, EveryFormOfTheBookGivesItsTextWithThePictureLineAndThePicture
         SCOPED_TRACE(form.file);
         const QString path = PicturesFixture(form.file);
         const LoadedText loaded = OpenText(Bytes(path), path);
-        ASSERT_TRUE(loaded.error.isEmpty()) << loaded.error.toStdString();
+        ASSERT_FALSE(loaded.error.Failed()) << loaded.error.Message().toStdString();
         std::string expected = form.text;
         expected.replace(expected.find('@'), 1, form.name);
         EXPECT_EQ(loaded.codes, expected);
@@ -195,7 +196,7 @@ TEST(BookPictures, NothingOutsideTheBookIsEverRead) {
                             "<img src='../outside.png'><img src='link.png'><img src='//example.com/x.png'>"
                             "<p>Two.</p><img src='" + dataUri + "'><img src='" + tooLarge + "'><p>Three.</p>";
     const LoadedText loaded = OpenPage(book, page);
-    ASSERT_TRUE(loaded.error.isEmpty()) << loaded.error.toStdString();
+    ASSERT_FALSE(loaded.error.Failed()) << loaded.error.Message().toStdString();
     EXPECT_EQ(loaded.codes, "One.\r\nTwo.\r\n_PIC image\r\nThree.\r\n");
     ASSERT_EQ(loaded.images.size(), 1u);
     EXPECT_EQ(loaded.images[0].bytes, small);
@@ -226,10 +227,10 @@ TEST(BookPictures, TheGroupFileHoldsTheTextAndTheBooksPictures) {
     QTemporaryDir empty;  // a picture folder without the picture: the book's own is taken
     ASSERT_TRUE(empty.isValid());
     const Book book = MakeBook(loaded.codes, QStringLiteral("lamp"), QStringLiteral("main"), empty.path(), {},
-                               loaded.images);
-    ASSERT_TRUE(book.file.error.isEmpty()) << book.file.error.toStdString();
+                               &LoadPicture, &PictureFromImageData, loaded.images);
+    ASSERT_FALSE(book.file.error.Failed()) << book.file.error.Message().toStdString();
     const CalcVarsRead read = ReadCalcVars(std::string_view(book.file.bytes.constData(), std::size_t(book.file.bytes.size())));
-    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    ASSERT_FALSE(read.error.Failed()) << read.error.Message().toStdString();
     ASSERT_EQ(read.vars.size(), 2u);
     EXPECT_EQ(read.vars[0].name, QStringLiteral("lamp"));
     EXPECT_EQ(read.vars[0].type, 0x0B);
@@ -237,7 +238,7 @@ TEST(BookPictures, TheGroupFileHoldsTheTextAndTheBooksPictures) {
     EXPECT_EQ(read.vars[1].name, QStringLiteral("file0"));
     EXPECT_EQ(read.vars[1].type, kPicVarType);
     const PicParse picture = ParsePicVarData(read.vars[1].data);
-    ASSERT_TRUE(picture.error.isEmpty()) << picture.error.toStdString();
+    ASSERT_FALSE(picture.error.Failed()) << picture.error.Message().toStdString();
     EXPECT_EQ(picture.picture, Picture(QByteArray::fromStdString(Bytes(PicturesFixture("lamp.png")))));
 
     // A file of the picture's name in the picture folder takes the place of the book's own.
@@ -245,7 +246,7 @@ TEST(BookPictures, TheGroupFileHoldsTheTextAndTheBooksPictures) {
     ASSERT_TRUE(folder.isValid());
     WriteFile(folder.filePath(QStringLiteral("file0.png")), Png(30, 20, 7));
     const Book replaced = MakeBook(loaded.codes, QStringLiteral("lamp"), QStringLiteral("main"), folder.path(), {},
-                                   loaded.images);
+                                   &LoadPicture, &PictureFromImageData, loaded.images);
     ASSERT_EQ(replaced.pictures.size(), 1u);
     EXPECT_EQ(replaced.pictures[0].picture, Picture(Png(30, 20, 7)));
 }

@@ -263,7 +263,7 @@ TEST(EpubReader, ALongBookReadsAsItsPagesInOne) {
     const LongEpub book = MakeLongEpub(60);
     ASSERT_GT(book.html.size(), std::size_t{256} << 10);
     const LoadedText epub = LoadText(book.epub), html = LoadText(book.html);
-    ASSERT_TRUE(epub.error.isEmpty()) << epub.error.toStdString();
+    ASSERT_FALSE(epub.error.Failed()) << epub.error.Message().toStdString();
     EXPECT_EQ(epub.chapters, 60);
     EXPECT_EQ(epub.codes, html.codes);
     EXPECT_EQ(epub.unmapped.count, html.unmapped.count);
@@ -276,15 +276,15 @@ TEST(EpubReader, AFaultyPageOfALongBookIsTheOneReported) {
     for (int i = 0; i < 2 * kMaxNesting; ++i) deep += "<div>";
     const struct {
         int page, missing;
-        QString error;
+        Failure error;
     } cases[] = {
-        {37, -1, NestedTooDeeplyMessage()},
-        {-1, 41, QStringLiteral("The book is damaged (OPS/c41.xhtml is missing).")},
-        {12, 41, NestedTooDeeplyMessage()},
+        {37, -1, NestedTooDeeply()},
+        {-1, 41, Failure::Because(Failure::Kind::Damaged, QStringLiteral("the book is damaged (OPS/c41.xhtml is missing)"))},
+        {12, 41, NestedTooDeeply()},
     };
     for (const auto& c : cases) {
         const LoadedText read = LoadText(MakeLongEpub(60, c.page, deep, c.missing).epub);
-        EXPECT_EQ(read.error, c.error) << c.page << " " << c.missing;
+        EXPECT_EQ(read.error, c.error) << read.error.Message().toStdString() << " " << c.page << " " << c.missing;
         EXPECT_TRUE(read.codes.empty());
     }
 }

@@ -502,7 +502,7 @@ TEST(DocumentConstructs, AStarMathFormulaNestedBeyondReasonIsReadInTime) {
     timer.start();
     const LoadedText read = LoadText(OdtStarMath("", deep, ""));
     EXPECT_LT(timer.elapsed(), 2000);
-    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    ASSERT_FALSE(read.error.Failed()) << read.error.Message().toStdString();
     EXPECT_NE(Shown(read).find('x'), std::string::npos);
 }
 

@@ -3,9 +3,10 @@
 // sentence: what failed, which file, why.
 #include "formats/calculator/calc_file.h"
 #include "formats/calculator/calc_text_read.h"
-#include "formats/documents/text_file.h"
+#include "formats/documents/document_readers.h"
 #include "formats/files/file_writer.h"
 #include "formats/pictures/picture_convert.h"
+#include "formats/pictures/picture_load.h"
 #include "formats/pictures/picture_source.h"
 
 #include <QBuffer>

@@ -196,13 +196,13 @@ private slots:
         QCOMPARE(dialogs_.warnings, QStringList());
         QCOMPARE(dialogs_.fileDialogFilters, QStringList{QStringLiteral("TI-89 group (*.89g)")});
         const fmt::CalcVarsRead read = fmt::ReadCalcVarsFile(dir_.filePath(QStringLiteral("lamp.89g")));
-        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+        QVERIFY2(!read.error.Failed(), qPrintable(read.error.Message()));
         QCOMPARE(int(read.vars.size()), 2);
         QCOMPARE(read.vars[0].name, QStringLiteral("book"));
         QCOMPARE(read.vars[0].data, fmt::TextVarData(w->Codes()));
         QCOMPARE(read.vars[1].name, QStringLiteral("file0"));
         QCOMPARE(read.vars[1].type, fmt::kPicVarType);
-        QVERIFY(fmt::ParsePicVarData(read.vars[1].data).error.isEmpty());
+        QVERIFY(!fmt::ParsePicVarData(read.vars[1].data).error.Failed());
     }
 
     void exportAsksAgainForBadName()
