@@ -19,8 +19,7 @@ void SetUp(QCommandLineParser& parser)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("A text or document to open at start (optional)."),
-                                 QStringLiteral("[FILE]"));
+        QStringLiteral("A text or document to open at start (optional)."), QStringLiteral("[FILE]"));
 }
 
 bool Set(const char* variable)
@@ -63,7 +62,7 @@ int WithoutDisplay(int argc, char* argv[])
     return 1;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -78,8 +77,7 @@ int main(int argc, char* argv[])
     parser.process(app);
     gdx::ui::Form1 form1;
     // The main window's end ends the program, whatever other windows are left.
-    QObject::connect(&form1, &gdx::ui::Form1::Unloaded, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    QObject::connect(&form1, &gdx::ui::Form1::Unloaded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     form1.show();
     // The file opens once the window is up, so that its messages have a window to stand on.
     if (const QStringList files = parser.positionalArguments(); !files.isEmpty())

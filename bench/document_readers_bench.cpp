@@ -15,7 +15,8 @@ namespace {
 using gdx::bench::Chapter;
 
 // Markdown is told by the file's name, everything else by its content.
-template <std::string (*Make)(const std::vector<Chapter>&), gdx::fmt::InputFormat from = gdx::fmt::InputFormat::Auto>
+template <std::string (*Make)(const std::vector<Chapter>&),
+    gdx::fmt::InputFormat from = gdx::fmt::InputFormat::Auto>
 void BM_ReadDocument(benchmark::State& state)
 {
     static const std::string bytes = Make(gdx::bench::LongBook());

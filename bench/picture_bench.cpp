@@ -108,8 +108,8 @@ void BM_BookWith20Pictures(benchmark::State& state)
     }
     gdx::fmt::PictureSettings settings;
     for (auto _ : state) {
-        const auto book = gdx::fmt::MakeBook(text, QStringLiteral("book"), QStringLiteral("main"), dir.path(), settings,
-                                             &gdx::fmt::LoadPicture);
+        const auto book = gdx::fmt::MakeBook(text, QStringLiteral("book"), QStringLiteral("main"), dir.path(),
+            settings, &gdx::fmt::LoadPicture);
         if (book.file.error.Failed())
             state.SkipWithError("the book could not be made");
         benchmark::DoNotOptimize(book.file.bytes.constData());

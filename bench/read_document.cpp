@@ -30,11 +30,11 @@ int main(int argc, char** argv)
         const auto& book = gdx::bench::LongBook();
         const std::string dir = argv[2];
         const bool written = WriteFile(dir + "/book.rtf", gdx::bench::BookRtf(book)) &&
-                             WriteFile(dir + "/book.odt", gdx::bench::BookOdt(book)) &&
-                             WriteFile(dir + "/book.docx", gdx::bench::BookDocx(book)) &&
-                             WriteFile(dir + "/book.html", gdx::bench::BookHtml(book)) &&
-                             WriteFile(dir + "/book.md", gdx::bench::BookMarkdown(book)) &&
-                             WriteFile(dir + "/book.epub", gdx::bench::BookEpub(book));
+            WriteFile(dir + "/book.odt", gdx::bench::BookOdt(book)) &&
+            WriteFile(dir + "/book.docx", gdx::bench::BookDocx(book)) &&
+            WriteFile(dir + "/book.html", gdx::bench::BookHtml(book)) &&
+            WriteFile(dir + "/book.md", gdx::bench::BookMarkdown(book)) &&
+            WriteFile(dir + "/book.epub", gdx::bench::BookEpub(book));
         if (!written)
             std::fprintf(stderr, "read_document: cannot write into %s\n", argv[2]);
         return written ? 0 : 1;
@@ -51,12 +51,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "read_document: cannot read %s\n", argv[1]);
         return 1;
     }
-    const gdx::fmt::LoadedText read = gdx::fmt::OpenText(bytes, QString::fromLocal8Bit(argv[1]));  // Markdown by its name
+    const gdx::fmt::LoadedText read =
+        gdx::fmt::OpenText(bytes, QString::fromLocal8Bit(argv[1]));  // Markdown by its name
     if (read.error.Failed()) {
         std::fprintf(stderr, "read_document: %s\n", read.error.Message().toLocal8Bit().constData());
         return 1;
     }
     std::printf("%zu bytes in, %zu codes out, %zu became \"?\"\n", bytes.size(), read.codes.size(),
-                read.unmapped.count);
+        read.unmapped.count);
     return 0;
 }

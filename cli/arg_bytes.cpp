@@ -7,7 +7,10 @@ namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;  // + a byte of 0x80 or more: U+DC80 to U+DCFF
 
-bool IsEscape(QChar c) { return c.unicode() >= kEscapeBase + 0x80 && c.unicode() <= kEscapeBase + 0xFF; }
+bool IsEscape(QChar c)
+{
+    return c.unicode() >= kEscapeBase + 0x80 && c.unicode() <= kEscapeBase + 0xFF;
+}
 
 }  // namespace
 

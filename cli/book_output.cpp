@@ -37,22 +37,23 @@ fmt::Failure TooLargeForOneVariable(std::size_t bytes, bool atLeast, OutputForma
     const QString size = atLeast ? QCoreApplication::translate("FitTool", "at least %1 bytes").arg(bytes)
                                  : QCoreApplication::translate("FitTool", "%1 bytes").arg(bytes);
     return fmt::Failure::Because(fmt::Failure::Kind::TooLarge,
-                                 QCoreApplication::translate("FitTool", "the text is too large for a calculator text "
-                                                                        "variable: %1, the limit is %2 bytes; --to %3 "
-                                                                        "writes it as several text variables")
-                                     .arg(size)
-                                     .arg(fmt::kMaxTextVarSize)
-                                     .arg(to == OutputFormat::Calc9x ? QStringLiteral("9xg") : QStringLiteral("89g")));
+        QCoreApplication::translate("FitTool",
+            "the text is too large for a calculator text "
+            "variable: %1, the limit is %2 bytes; --to %3 "
+            "writes it as several text variables")
+            .arg(size)
+            .arg(fmt::kMaxTextVarSize)
+            .arg(to == OutputFormat::Calc9x ? QStringLiteral("9xg") : QStringLiteral("89g")));
 }
 
 QByteArray GroupBytes(const std::string& codes, const FitOptions& options, FitReport& report,
-                      const std::vector<fmt::NamedImage>& images)
+    const std::vector<fmt::NamedImage>& images)
 {
     fmt::CalcModel model = fmt::CalcModel::TI89;
     CalcModelOf(options.to, model);
-    fmt::Book book = fmt::MakeBook(codes, options.varName, options.folder, options.pictureFolder,
-                                   Settings(options, model), ExtrasOf(options).loadPicture,
-                                   ExtrasOf(options).pictureFromImageData, images);
+    fmt::Book book =
+        fmt::MakeBook(codes, options.varName, options.folder, options.pictureFolder, Settings(options, model),
+            ExtrasOf(options).loadPicture, ExtrasOf(options).pictureFromImageData, images);
     report.textVars = book.file.textVars;
     report.notes << book.file.cutNotes;
     if (book.file.error.Failed()) {
@@ -62,22 +63,23 @@ QByteArray GroupBytes(const std::string& codes, const FitOptions& options, FitRe
     }
     for (const fmt::BookPicture& picture : book.pictures)
         report.pictures.push_back({picture.name, QDir::toNativeSeparators(picture.source),
-                                   fmt::PicVarSize(picture.picture.width, picture.picture.height)});
+            fmt::PicVarSize(picture.picture.width, picture.picture.height)});
     return std::move(book.file.bytes);
 }
 
-FitReport RunPicture(std::string_view input, const QString& inputPath, const FitOptions& options,
-                     const ByteSink& sink)
+FitReport RunPicture(
+    std::string_view input, const QString& inputPath, const FitOptions& options, const ByteSink& sink)
 {
     FitReport report;
     fmt::CalcModel model = fmt::CalcModel::TI89;
     CalcModelOf(options.to, model);
     const bool standardInput = inputPath == u"-";
-    const QString shown = standardInput ? QStringLiteral("standard input") : QDir::toNativeSeparators(inputPath);
+    const QString shown =
+        standardInput ? QStringLiteral("standard input") : QDir::toNativeSeparators(inputPath);
     // libtifiles reads only named files, so a calculator picture comes from its file.
     const fmt::PictureResult loaded = !standardInput && fmt::IsCalcPictureFile(inputPath)
-                                          ? ExtrasOf(options).loadPicture(inputPath, Settings(options, model))
-                                          : ExtrasOf(options).pictureFromImageData(input, Settings(options, model));
+        ? ExtrasOf(options).loadPicture(inputPath, Settings(options, model))
+        : ExtrasOf(options).pictureFromImageData(input, Settings(options, model));
     if (loaded.error.Failed()) {
         report.error = loaded.error.At(fmt::Failure::Action::Read, shown);
         return report;
@@ -88,7 +90,8 @@ FitReport RunPicture(std::string_view input, const QString& inputPath, const Fit
         report.error = file.error;
         return report;
     }
-    report.pictures.push_back({options.varName, shown, fmt::PicVarSize(loaded.picture.width, loaded.picture.height)});
+    report.pictures.push_back(
+        {options.varName, shown, fmt::PicVarSize(loaded.picture.width, loaded.picture.height)});
     Send(file.bytes, sink, report);
     return report;
 }

@@ -17,19 +17,22 @@ namespace gdx::cli {
 
 namespace {
 
-unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
+unsigned char Byte(char c)
+{
+    return static_cast<unsigned char>(c);
+}
 
 }  // namespace
 
 const ByteTable& AsciiSameAsCode()
 {
     static const ByteTable table = [] {
-        ByteTable same{};
+        ByteTable same {};
         // Controls too: a text of NULs, say, needs no decoding either.
         for (int c = 0x00; c < 0x7F; ++c) {
-            const QString unicode(QChar{static_cast<char16_t>(c)});
+            const QString unicode(QChar {static_cast<char16_t>(c)});
             same[c] = fmt::CodeToUnicode(static_cast<std::uint8_t>(c)) == unicode &&
-                      fmt::UnicodeToCodes(unicode).codes == std::string(1, static_cast<char>(c));
+                fmt::UnicodeToCodes(unicode).codes == std::string(1, static_cast<char>(c));
         }
         return same;
     }();
@@ -64,8 +67,8 @@ unsigned OtherThanPrintable(const char* at)
     // are 0x21 or more (as in PrintableOrLineEnds).
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i outside = _mm_cmpgt_epi8(_mm_set1_epi8(0x21), _mm_add_epi8(block, _mm_set1_epi8(1)));
-    const __m128i lineEnd = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')),
-                                         _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
+    const __m128i lineEnd =
+        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(lineEnd, outside)));
 }
 #endif
@@ -80,7 +83,8 @@ std::size_t PlainUtf8Run(std::string_view codes, std::size_t from)
     // Only the bytes the quick look cannot settle are looked up.
     if (utf8.printablePlain) {
         for (; run + 16 <= codes.size(); run += 16) {
-            for (unsigned others = OtherThanPrintable(codes.data() + run); others != 0; others &= others - 1) {
+            for (unsigned others = OtherThanPrintable(codes.data() + run); others != 0;
+                 others &= others - 1) {
                 const std::size_t at = run + static_cast<std::size_t>(__builtin_ctz(others));
                 if (!utf8.plain[Byte(codes[at])])
                     return at;

@@ -16,7 +16,7 @@ const ByteTable& AsciiSameAsCode();
 // The UTF-8 form of every code; plain[c] when it is the byte c itself.
 struct Utf8Forms {
     std::array<std::string, 256> form;
-    ByteTable plain{};
+    ByteTable plain {};
     // Printable ASCII, CR and LF are all their own UTF-8: then only the other bytes need a
     // look of their own, which lets long runs be passed over sixteen bytes at a time.
     bool printablePlain = false;

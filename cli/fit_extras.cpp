@@ -10,18 +10,30 @@ namespace {
 
 fmt::Failure Refusal()
 {
-    return fmt::Failure::Because(
-        fmt::Failure::Kind::NotReadable,
-        QCoreApplication::translate("FitTool", "documents and pictures cannot be read: this run was given no reader for them"));
+    return fmt::Failure::Because(fmt::Failure::Kind::NotReadable,
+        QCoreApplication::translate(
+            "FitTool", "documents and pictures cannot be read: this run was given no reader for them"));
 }
 
-fmt::LoadedText RefuseDocument(std::string_view, fmt::ChapterMode) { return {{}, {}, Refusal()}; }
+fmt::LoadedText RefuseDocument(std::string_view, fmt::ChapterMode)
+{
+    return {{}, {}, Refusal()};
+}
 
-fmt::LoadedText RefusePage(std::string_view, fmt::ChapterMode, const QString&) { return {{}, {}, Refusal()}; }
+fmt::LoadedText RefusePage(std::string_view, fmt::ChapterMode, const QString&)
+{
+    return {{}, {}, Refusal()};
+}
 
-fmt::PictureResult RefusePictureFile(const QString&, const fmt::PictureSettings&) { return {{}, Refusal()}; }
+fmt::PictureResult RefusePictureFile(const QString&, const fmt::PictureSettings&)
+{
+    return {{}, Refusal()};
+}
 
-fmt::PictureResult RefusePictureData(std::string_view, const fmt::PictureSettings&) { return {{}, Refusal()}; }
+fmt::PictureResult RefusePictureData(std::string_view, const fmt::PictureSettings&)
+{
+    return {{}, Refusal()};
+}
 
 }  // namespace
 
@@ -32,8 +44,8 @@ const FitExtras& ExtrasOf(const FitOptions& options)
 
 const FitExtras& RefusingExtras()
 {
-    static constexpr FitExtras refusing{
-        kFitExtrasVersion, {&RefuseDocument, &RefusePage, &RefusePage}, &RefusePictureFile, &RefusePictureData};
+    static constexpr FitExtras refusing {kFitExtrasVersion, {&RefuseDocument, &RefusePage, &RefusePage},
+        &RefusePictureFile, &RefusePictureData};
     return refusing;
 }
 

@@ -23,13 +23,19 @@ bool CalcModelOf(OutputFormat to, fmt::CalcModel& model)
     }
 }
 
-bool IsGroup(OutputFormat to) { return to == OutputFormat::Group89 || to == OutputFormat::Group9x; }
-bool IsPicture(OutputFormat to) { return to == OutputFormat::Pic89 || to == OutputFormat::Pic9x; }
+bool IsGroup(OutputFormat to)
+{
+    return to == OutputFormat::Group89 || to == OutputFormat::Group9x;
+}
+bool IsPicture(OutputFormat to)
+{
+    return to == OutputFormat::Pic89 || to == OutputFormat::Pic9x;
+}
 
 fmt::Failure OutputNotWritten()
 {
     return fmt::Failure::Because(fmt::Failure::Kind::System,
-                                 QCoreApplication::translate("FitTool", "the output could not be written"));
+        QCoreApplication::translate("FitTool", "the output could not be written"));
 }
 
 }  // namespace gdx::cli

@@ -23,7 +23,17 @@ namespace gdx::cli {
 
 struct FitExtras;
 
-enum class OutputFormat { Utf8, Ti, Rtf, Calc89, Calc9x, Group89, Group9x, Pic89, Pic9x };
+enum class OutputFormat {
+    Utf8,
+    Ti,
+    Rtf,
+    Calc89,
+    Calc9x,
+    Group89,
+    Group9x,
+    Pic89,
+    Pic9x
+};
 
 // The calculator a calculator file is for; false for the other formats.
 bool CalcModelOf(OutputFormat to, fmt::CalcModel& model);
@@ -52,14 +62,14 @@ struct FitOptions {
     fmt::Dither dither = fmt::Dither::Auto;
     // A plain text's paragraphs joined and chapters made before it is laid out (the tool
     // asks for both by default; left alone unless asked).
-    PlainTextShape shape{ReflowMode::Never, ChapterMode::None};
+    PlainTextShape shape {ReflowMode::Never, ChapterMode::None};
     // Long texts are fitted piece by piece, each piece ending behind a line feed, so that
     // memory stays near the size of the input and two pieces can be fitted at once.
-    std::size_t pieceSize = std::size_t{1} << 20;
+    std::size_t pieceSize = std::size_t {1} << 20;
     bool parallel = true;
     // A long plain ASCII input is read and fitted a part of about this size at a time (see
     // FitRun), so that its memory is used again and again rather than fresh for all of it.
-    std::size_t partSize = std::size_t{1} << 20;
+    std::size_t partSize = std::size_t {1} << 20;
     // Where documents that need libraries of their own, and pictures, are read: glimmerdex-fit
     // gives its module's readers (cli/module_extras.h); none, and such inputs are refused.
     const FitExtras* extras = nullptr;
@@ -76,15 +86,15 @@ struct PictureStat {
 };
 
 struct FitReport {
-    std::int64_t fileSize = 0;       // as the processed-text window shows it
+    std::int64_t fileSize = 0;  // as the processed-text window shows it
     std::int64_t modifications = 0;
-    fmt::Unmapped unmapped;          // characters that became "?"
-    std::size_t nulLine = 0;         // the first line holding a NUL, which ends the text on the calculator
-    fmt::Failure error;              // the output cannot be made or written
-    fmt::Failure inputError;         // the input cannot be read as its format: "line 3 is not valid UTF-8"
-    QStringList textVars;            // group files: the text's variables
+    fmt::Unmapped unmapped;   // characters that became "?"
+    std::size_t nulLine = 0;  // the first line holding a NUL, which ends the text on the calculator
+    fmt::Failure error;       // the output cannot be made or written
+    fmt::Failure inputError;  // the input cannot be read as its format: "line 3 is not valid UTF-8"
+    QStringList textVars;     // group files: the text's variables
     std::vector<PictureStat> pictures;
-    QStringList notes;               // where a chapter too large for one variable was cut, a book's images left out
+    QStringList notes;  // where a chapter too large for one variable was cut, a book's images left out
     std::size_t joinedParagraphs = 0;  // of a plain text whose lines were joined
     std::size_t chaptersMade = 0;      // of a plain text whose headings became chapters
     // Command lines wider than the screen, which the reader shows cut: the first few with

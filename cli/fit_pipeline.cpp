@@ -27,12 +27,18 @@ namespace gdx::cli {
 
 namespace {
 
-unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
+unsigned char Byte(char c)
+{
+    return static_cast<unsigned char>(c);
+}
 
 // Enough broken command lines to name for a look at the book; the rest are counted.
 constexpr std::size_t kNamedSplitCommands = 20;
 
-bool StartsWithRtf(std::string_view bytes) { return bytes.starts_with("{\\rtf"); }
+bool StartsWithRtf(std::string_view bytes)
+{
+    return bytes.starts_with("{\\rtf");
+}
 
 bool StartsWithUtf16Mark(std::string_view bytes)
 {
@@ -43,7 +49,7 @@ bool StartsWithUtf16Mark(std::string_view bytes)
 bool IsStructured(std::string_view start, const FitOptions& options)
 {
     return options.from == fmt::InputFormat::Html || options.from == fmt::InputFormat::Markdown ||
-           (options.from == fmt::InputFormat::Auto && (options.markdownByName || fmt::IsHtml(start)));
+        (options.from == fmt::InputFormat::Auto && (options.markdownByName || fmt::IsHtml(start)));
 }
 
 // What the input seems to be when it is no text at all, or empty.
@@ -55,17 +61,16 @@ QString NotTextKind(std::string_view bytes, const FitOptions& options)
     return fmt::NulBinaryKind(bytes);
 }
 
-bool IsPlainAscii(std::string_view bytes, const FitOptions& options, InputFacts facts,
-                  SecondThread& second)
+bool IsPlainAscii(std::string_view bytes, const FitOptions& options, InputFacts facts, SecondThread& second)
 {
     const bool utf8 = options.from == fmt::InputFormat::Utf8 ||
-                      (options.from == fmt::InputFormat::Auto && !StartsWithRtf(bytes) && !IsStructured(bytes, options));
+        (options.from == fmt::InputFormat::Auto && !StartsWithRtf(bytes) && !IsStructured(bytes, options));
     if (!utf8)
         return false;
     const PlainAscii plain;
     if (facts.printableAscii && plain.AcceptsEveryPrintable())
         return true;
-    if (!options.parallel || bytes.size() < (std::size_t{1} << 20))
+    if (!options.parallel || bytes.size() < (std::size_t {1} << 20))
         return plain.Holds(bytes);
     // Reading a long input once is slow enough to be worth both halves at once.
     const std::size_t half = bytes.size() / 2;
@@ -142,7 +147,7 @@ void FitPiece(std::string_view piece, bool ascii, bool last, const FitOptions& o
     fitted.clear();
     if (options.targetWidth >= WidestCharacter) {
         fitted.reserve(piece.size() + piece.size() / 8 + 64);
-        const PlainFit fit{options.targetWidth, options.wordWrap, ascii, last};
+        const PlainFit fit {options.targetWidth, options.wordWrap, ascii, last};
         const PlainFitCount count = FitPlainText(piece, fit, fitted);
         slot.result.modifications = count.breaks;
         slot.result.lineEnds = count.lineEnds;
@@ -173,7 +178,7 @@ void FitPiece(std::string_view piece, bool ascii, bool last, const FitOptions& o
 // Fits text[from, to) as FitPiece does, and notes where the command lines starting in it
 // that the layout breaks start in `text`; the piece is still in the cache for the search.
 void FitPieceFindingCommands(std::string_view text, std::size_t from, std::size_t to, bool ascii, bool last,
-                             const FitOptions& options, const SplitCommandFinder& commands, Slot& slot)
+    const FitOptions& options, const SplitCommandFinder& commands, Slot& slot)
 {
     FitPiece(text.substr(from, to - from), ascii, last, options, slot);
     slot.result.splitCommands.clear();
@@ -368,17 +373,17 @@ std::size_t FitLongLine(std::string_view line, std::size_t size, const FitOption
 // The text, or a part of it that ends behind a line end.
 struct TextPart {
     std::string_view text;
-    bool ascii = false;          // plain ASCII whose lone CRs and LFs are still to become CR LF
-    bool ends = true;            // the text ends with it
-    std::size_t firstLine = 1;   // the number of its first line in the whole text
+    bool ascii = false;         // plain ASCII whose lone CRs and LFs are still to become CR LF
+    bool ends = true;           // the text ends with it
+    std::size_t firstLine = 1;  // the number of its first line in the whole text
 };
 
 // Fits the pieces in order, two at a time when allowed: the pieces do not depend on each
 // other, and fitting is most of the work. While the second thread fits a piece, this one
 // fits and writes out the one before it. A line much longer than a piece is fitted a
 // stretch at a time (see FitStretch), so that no piece grows far beyond its size.
-void FitPieces(const TextPart& part, const FitOptions& options, Output& output, SecondThread& second,
-               Slot (&buffers)[2])
+void FitPieces(
+    const TextPart& part, const FitOptions& options, Output& output, SecondThread& second, Slot (&buffers)[2])
 {
     const std::string_view text = part.text;
     const bool ascii = part.ascii;
@@ -392,7 +397,7 @@ void FitPieces(const TextPart& part, const FitOptions& options, Output& output, 
     struct DrainOnExit {
         SecondThread& second;
         ~DrainOnExit() { second.Drain(); }
-    } drain{second};
+    } drain {second};
     // The next piece from `start`, cut short in front of a long line so that the line
     // starts a piece of its own; `used`: how much of a long line at `start` went into
     // buffers[0], if any.
@@ -498,7 +503,8 @@ public:
             StartAscii(work.nulLine);
         }
         ++parts_;
-        output_.FitsText(work.utf8 ? std::string_view(work.decoded.codes) : part, !work.utf8, output_.LineEnds() + 1);
+        output_.FitsText(
+            work.utf8 ? std::string_view(work.decoded.codes) : part, !work.utf8, output_.LineEnds() + 1);
         return output_.Add(work.slot.result);
     }
 
@@ -535,31 +541,32 @@ private:
         FitReport& report = output_.Report();
         const bool calcFile = fmt::IsCalcFile(input);
         if (!options_.inputVar.isEmpty() && !calcFile) {
-            report.inputError = fmt::Failure::Because(
-                fmt::Failure::Kind::Invalid,
-                QCoreApplication::translate("FitTool", "--input-var applies only to a calculator file, and this is not one"));
+            report.inputError = fmt::Failure::Because(fmt::Failure::Kind::Invalid,
+                QCoreApplication::translate(
+                    "FitTool", "--input-var applies only to a calculator file, and this is not one"));
             return report;
         }
         // A calculator file may hold nothing but ASCII bytes; it is read as one all the same.
-        const bool readAsCalcFile = options_.from == fmt::InputFormat::Calc ||
-                                    (options_.from == fmt::InputFormat::Auto && calcFile);
+        const bool readAsCalcFile =
+            options_.from == fmt::InputFormat::Calc || (options_.from == fmt::InputFormat::Auto && calcFile);
         if (options_.from == fmt::InputFormat::Ti) {
             if (!output_.MayHold(input.size()))
                 return report;
             NoteNul(fmt::FirstNulLine(input));
-            FitPieces({input, false}, options_, output_, second_, slots_);  // raw codes: the bytes are the text
+            FitPieces(
+                {input, false}, options_, output_, second_, slots_);  // raw codes: the bytes are the text
         } else if (!readAsCalcFile && IsPlainAscii(input, options_, facts, second_)) {
-            input = Shaped(input);  // joining and chapters keep plain ASCII plain ASCII
+            input = Shaped(input);               // joining and chapters keep plain ASCII plain ASCII
             if (!output_.MayHold(input.size()))  // its codes are at least as many as its bytes
                 return report;
             StartAscii(facts.printableAscii ? 0 : fmt::FirstNulLine(input));  // printable text holds no NUL
             FitPieces({input, true}, options_, output_, second_, slots_);
         } else {
             const fmt::InputFormat from = options_.from == fmt::InputFormat::Auto && options_.markdownByName
-                                              ? fmt::FormatByName(input, QStringLiteral(".md"))
-                                              : options_.from;
-            fmt::LoadedText loaded = fmt::LoadText(input, ExtrasOf(options_).documents, from, options_.inputVar,
-                                                   options_.chapters, options_.bookFolder);
+                ? fmt::FormatByName(input, QStringLiteral(".md"))
+                : options_.from;
+            fmt::LoadedText loaded = fmt::LoadText(input, ExtrasOf(options_).documents, from,
+                options_.inputVar, options_.chapters, options_.bookFolder);
             if (loaded.error.Failed()) {
                 report.inputError = loaded.error;
                 return report;
@@ -615,7 +622,8 @@ private:
         if (loaded.codes.size() == 1)
             FitOneCodeAfterLineEnd(loaded.codes);
         else
-            FitPieces({loaded.codes, false, true, output_.LineEnds() + 1}, options_, output_, second_, slots_);
+            FitPieces(
+                {loaded.codes, false, true, output_.LineEnds() + 1}, options_, output_, second_, slots_);
     }
 
     void FitOneCodeAfterLineEnd(const std::string& code)
@@ -636,9 +644,9 @@ private:
     Slot slots_[2];
     const PlainAscii plain_;
     std::size_t parts_ = 0;
-    bool utf8Parts_ = false;   // parts beyond ASCII may be fitted alone
-    bool wroteUtf8_ = false;   // one of them went out
-    std::string shaped_;  // a plain text as shaped, when shaping changed it
+    bool utf8Parts_ = false;  // parts beyond ASCII may be fitted alone
+    bool wroteUtf8_ = false;  // one of them went out
+    std::string shaped_;      // a plain text as shaped, when shaping changed it
 };
 
 FitRun::FitRun(const FitOptions& options, const ByteSink& sink)
@@ -650,24 +658,24 @@ FitRun::~FitRun() = default;
 
 bool FitRun::TakesParts(std::string_view start, const FitOptions& options)
 {
-    const bool anyLength = options.to == OutputFormat::Utf8 || options.to == OutputFormat::Ti ||
-                           options.to == OutputFormat::Rtf;
+    const bool anyLength =
+        options.to == OutputFormat::Utf8 || options.to == OutputFormat::Ti || options.to == OutputFormat::Rtf;
     // Not with --from utf8, whose text may yet be refused as a whole at its last byte.
     const bool plain = options.from == fmt::InputFormat::Auto && !StartsWithRtf(start) &&
-                       !fmt::IsCalcFile(start) && fmt::BinaryKind(start).isEmpty() && !IsStructured(start, options);
+        !fmt::IsCalcFile(start) && fmt::BinaryKind(start).isEmpty() && !IsStructured(start, options);
     return anyLength && plain && options.inputVar.isEmpty();
 }
 
 bool ShapesText(const FitOptions& options)
 {
     return options.from != fmt::InputFormat::Ti &&
-           (options.shape.reflow != ReflowMode::Never || options.shape.chapters != ChapterMode::None);
+        (options.shape.reflow != ReflowMode::Never || options.shape.chapters != ChapterMode::None);
 }
 
 bool PlainText(std::string_view start)
 {
     return !fmt::IsRtf(start) && !StartsWithUtf16Mark(start) && !fmt::IsCalcFile(start) &&
-           fmt::BinaryKind(start).isEmpty() && !fmt::IsHtml(start);
+        fmt::BinaryKind(start).isEmpty() && !fmt::IsHtml(start);
 }
 
 fmt::Failure NotTextRefusal(std::string_view start, bool ended, const FitOptions& options)
@@ -701,7 +709,9 @@ bool InputIsDocument(std::string_view start, const FitOptions& options)
     return !PlainText(start) || !fmt::NulBinaryKind(start).isEmpty();
 }
 
-FitRun::PartWork::PartWork() : data(std::make_unique<Data>()) {}
+FitRun::PartWork::PartWork() : data(std::make_unique<Data>())
+{
+}
 FitRun::PartWork::~PartWork() = default;
 
 FitRun::PartKind FitRun::TakesPart(std::string_view part, bool printable) const
@@ -709,18 +719,30 @@ FitRun::PartKind FitRun::TakesPart(std::string_view part, bool printable) const
     return state_->TakesPart(part, printable);
 }
 
-void FitRun::TakeUtf8Parts() { state_->TakeUtf8Parts(); }
+void FitRun::TakeUtf8Parts()
+{
+    state_->TakeUtf8Parts();
+}
 
 void FitRun::FitPart(std::string_view part, PartKind kind, bool first, PartWork& work) const
 {
     state_->FitPart(part, kind, first, *work.data);
 }
 
-bool FitRun::NeedsWholeText(std::string_view rest) const { return state_->NeedsWholeText(rest); }
+bool FitRun::NeedsWholeText(std::string_view rest) const
+{
+    return state_->NeedsWholeText(rest);
+}
 
-bool FitRun::WritePart(std::string_view part, const PartWork& work) { return state_->WritePart(part, *work.data); }
+bool FitRun::WritePart(std::string_view part, const PartWork& work)
+{
+    return state_->WritePart(part, *work.data);
+}
 
-FitReport FitRun::Finish(std::string_view rest, InputFacts facts) { return state_->Finish(rest, facts); }
+FitReport FitRun::Finish(std::string_view rest, InputFacts facts)
+{
+    return state_->Finish(rest, facts);
+}
 
 FitReport RunFit(std::string_view input, const FitOptions& options, const ByteSink& sink, InputFacts facts)
 {

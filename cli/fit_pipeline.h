@@ -46,7 +46,12 @@ public:
     // How a part of the text is fitted alone: not at all (the text goes on whole from there
     // in Finish), as plain ASCII (known to be printable ASCII, CR or LF, or not), or decoded
     // from UTF-8 as it decodes within the whole text.
-    enum class PartKind { None, Ascii, Printable, Utf8 };
+    enum class PartKind {
+        None,
+        Ascii,
+        Printable,
+        Utf8
+    };
     // The kind of `part`, a part of the text; `printable`: every byte of it is known to be
     // printable ASCII, CR or LF. A part beyond ASCII is taken only after TakeUtf8Parts.
     PartKind TakesPart(std::string_view part, bool printable) const;
@@ -99,7 +104,7 @@ bool InputIsDocument(std::string_view start, const FitOptions& options);
 
 // Decodes `input`, fits it for the calculator screen exactly as one run of the editor's
 // PROCESS would, and hands the result to `sink` in the chosen output format.
-FitReport RunFit(std::string_view input, const FitOptions& options, const ByteSink& sink,
-                 InputFacts facts = {});
+FitReport RunFit(
+    std::string_view input, const FitOptions& options, const ByteSink& sink, InputFacts facts = {});
 
 }  // namespace gdx::cli

@@ -19,11 +19,11 @@ namespace {
 // A stream's length is known only at its end. Room that is reserved but never read into
 // costs no memory, so a stream read to its end starts with plenty; a smaller start is
 // tried when the system will not give that much.
-constexpr std::size_t kStreamStart = std::size_t{64} << 20;
-constexpr std::size_t kSmallStreamStart = std::size_t{1} << 20;
+constexpr std::size_t kStreamStart = std::size_t {64} << 20;
+constexpr std::size_t kSmallStreamStart = std::size_t {1} << 20;
 // Read a stretch at a time, so that each is looked at while it is still in the cache.
-constexpr std::size_t kReadStretch = std::size_t{256} << 10;
-constexpr std::size_t kPipeSize = std::size_t{1} << 20;
+constexpr std::size_t kReadStretch = std::size_t {256} << 10;
+constexpr std::size_t kPipeSize = std::size_t {1} << 20;
 
 using Action = fmt::Failure::Action;
 
@@ -115,7 +115,8 @@ fmt::Failure InputFile::Fill(std::size_t size, bool toTheEnd)
         char* const into = buffer_.Data() + length_;
         const std::size_t room = buffer_.Capacity() - length_;
         std::size_t got = 0;
-        if (fmt::Failure error = ReadOnce(into, toTheEnd ? room : std::min(room, size - length_), got); error.Failed())
+        if (fmt::Failure error = ReadOnce(into, toTheEnd ? room : std::min(room, size - length_), got);
+            error.Failed())
             return error;
         length_ += got;
         printable_ = printable_ && PrintableOrLineEnds({into, got});
@@ -128,9 +129,9 @@ void InputFile::Count(std::string_view bytes)
 {
     if (limit_.most == SIZE_MAX)
         return;
-    counted_ += limit_.asciiOnly ? std::size_t(std::count_if(bytes.begin(), bytes.end(),
-                                                            [](char c) { return (c & 0x80) == 0; }))
-                                 : bytes.size();
+    counted_ += limit_.asciiOnly
+        ? std::size_t(std::count_if(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
+        : bytes.size();
 }
 
 fmt::Failure InputFile::ReadInto(std::string& buffer, std::size_t& length, std::size_t size, bool& printable)

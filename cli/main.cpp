@@ -29,7 +29,7 @@ constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 constexpr qsizetype MaxNamedCharacters = 32;  // keeps the warning to one readable line
-constexpr qsizetype MaxNamedStandIns = 8;      // "x became y" takes more room
+constexpr qsizetype MaxNamedStandIns = 8;     // "x became y" takes more room
 
 // Messages go out byte for byte as the names came in (see arg_bytes.h).
 void Complain(const QString& message)
@@ -45,43 +45,46 @@ QString Describe(const QString& path, const char* standardName)
 void WarnUnmapped(const gdx::fmt::Unmapped& unmapped)
 {
     if (!unmapped.empty())
-        std::fprintf(stderr, "glimmerdex-fit: warning: %zu character(s) with no calculator equivalent became \"?\": %s\n",
-                     unmapped.count,
-                     gdx::cli::EncodeArgument(gdx::fmt::NameReplaced(unmapped, MaxNamedCharacters)).constData());
+        std::fprintf(stderr,
+            "glimmerdex-fit: warning: %zu character(s) with no calculator equivalent became \"?\": %s\n",
+            unmapped.count,
+            gdx::cli::EncodeArgument(gdx::fmt::NameReplaced(unmapped, MaxNamedCharacters)).constData());
     if (unmapped.standInCount > 0)
-        std::fprintf(stderr, "glimmerdex-fit: warning: %zu character(s) with no calculator equivalent took a stand-in: %s\n",
-                     unmapped.standInCount,
-                     gdx::cli::EncodeArgument(gdx::fmt::NameStandIns(unmapped, MaxNamedStandIns)).constData());
+        std::fprintf(stderr,
+            "glimmerdex-fit: warning: %zu character(s) with no calculator equivalent took a stand-in: %s\n",
+            unmapped.standInCount,
+            gdx::cli::EncodeArgument(gdx::fmt::NameStandIns(unmapped, MaxNamedStandIns)).constData());
 }
 
 // The reader shows a command line wider than the screen cut, and the rest of it as text.
 void WarnSplitCommands(const QString& inputName, const gdx::cli::FitReport& report)
 {
     for (const gdx::SplitCommand& command : report.splitCommands)
-        std::fprintf(stderr, "glimmerdex-fit: warning: %s: line %zu is a command line wider than the screen, "
-                             "which the reader shows cut: %s\n",
-                     gdx::cli::EncodeArgument(inputName).constData(), command.lineNumber,
-                     gdx::cli::EncodeArgument(gdx::fmt::CodesToUnicode(command.line)).constData());
+        std::fprintf(stderr,
+            "glimmerdex-fit: warning: %s: line %zu is a command line wider than the screen, "
+            "which the reader shows cut: %s\n",
+            gdx::cli::EncodeArgument(inputName).constData(), command.lineNumber,
+            gdx::cli::EncodeArgument(gdx::fmt::CodesToUnicode(command.line)).constData());
     if (const std::size_t more = report.splitCommandCount - report.splitCommands.size())
         std::fprintf(stderr, "glimmerdex-fit: warning: %s: %zu more command line(s) wider than the screen\n",
-                     gdx::cli::EncodeArgument(inputName).constData(), more);
+            gdx::cli::EncodeArgument(inputName).constData(), more);
 }
 
 void PrintStats(const gdx::cli::CommandLine& cl, const gdx::cli::FitReport& report)
 {
     if (!gdx::cli::IsPicture(cl.options.to))
         std::fprintf(stderr, "file size: %lld bytes\nmodifications: %lld\n",
-                     static_cast<long long>(report.fileSize), static_cast<long long>(report.modifications));
+            static_cast<long long>(report.fileSize), static_cast<long long>(report.modifications));
     if (report.joinedParagraphs != 0)
         std::fprintf(stderr, "paragraphs joined: %zu\n", report.joinedParagraphs);
     if (report.chaptersMade != 0)
         std::fprintf(stderr, "chapters made: %zu\n", report.chaptersMade);
     if (gdx::cli::IsGroup(cl.options.to))
         std::fprintf(stderr, "text variables: %s\n",
-                     gdx::cli::EncodeArgument(report.textVars.join(QStringLiteral(", "))).constData());
+            gdx::cli::EncodeArgument(report.textVars.join(QStringLiteral(", "))).constData());
     for (const gdx::cli::PictureStat& picture : report.pictures)
         std::fprintf(stderr, "picture %s: %s, %zu bytes\n", picture.name.toLatin1().constData(),
-                     gdx::cli::EncodeArgument(picture.source).constData(), picture.size);
+            gdx::cli::EncodeArgument(picture.source).constData(), picture.size);
 }
 
 // Which standard streams the tool was started without. Their numbers are then given to
@@ -115,7 +118,7 @@ int PrintInfo(const QString& text, ClosedStreams closed)
     const QByteArray bytes = text.toLocal8Bit();
     gdx::fmt::FileWriter output;
     Failure error = closed.out ? Failure::System(Failure::Action::Write, name, EBADF)
-                                 : output.OpenDescriptor(STDOUT_FILENO, name);
+                               : output.OpenDescriptor(STDOUT_FILENO, name);
     if (!error.Failed())
         error = output.Write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     if (!error.Failed())
@@ -153,15 +156,16 @@ int Run(const gdx::cli::CommandLine& cl, ClosedStreams closed)
     const bool picture = gdx::cli::IsPicture(cl.options.to);
     Failure readError = input.Open(gdx::cli::EncodeArgument(cl.input), inputName);
     if (!readError.Failed())
-        readError = picture ? input.ReadAll()
-                            : input.ReadTo(std::max(cl.options.partSize, gdx::cli::kNotTextWindow));
+        readError =
+            picture ? input.ReadAll() : input.ReadTo(std::max(cl.options.partSize, gdx::cli::kNotTextWindow));
     if (readError.Failed()) {
         Complain(readError.Message());
         return ExitFailure;
     }
     // A program, an archive or a database is refused as the editor refuses it, before the rest
     // is read; the fitter itself would take its bytes as codes.
-    const Failure refusal = picture ? Failure() : gdx::cli::NotTextRefusal(input.Bytes(), input.Ended(), cl.options);
+    const Failure refusal =
+        picture ? Failure() : gdx::cli::NotTextRefusal(input.Bytes(), input.Ended(), cl.options);
     if (refusal.Failed()) {
         Complain(refusal.At(Failure::Action::Open, inputName).Message());
         return ExitFailure;
@@ -178,9 +182,8 @@ int Run(const gdx::cli::CommandLine& cl, ClosedStreams closed)
     // The output is opened before the work, so that a name that cannot be written is said at once.
     gdx::fmt::FileWriter output;
     const QString outputName = Describe(cl.output, "standard output");
-    Failure writeError = cl.output == u"-"
-                               ? output.OpenDescriptor(STDOUT_FILENO, outputName)
-                               : output.Open(gdx::cli::EncodeArgument(cl.output), outputName);
+    Failure writeError = cl.output == u"-" ? output.OpenDescriptor(STDOUT_FILENO, outputName)
+                                           : output.Open(gdx::cli::EncodeArgument(cl.output), outputName);
     if (writeError.Failed()) {
         Complain(writeError.Message());
         return ExitFailure;
@@ -197,9 +200,9 @@ int Run(const gdx::cli::CommandLine& cl, ClosedStreams closed)
             writeError = output.TakeBack();
             return !writeError.Failed();
         };
-    const gdx::cli::FitReport report =
-        picture ? gdx::cli::RunPicture(input.Bytes(), cl.input, cl.options, sink)
-                : gdx::cli::ReadAndFit(input, cl.options, sink, takeBack, readError);
+    const gdx::cli::FitReport report = picture
+        ? gdx::cli::RunPicture(input.Bytes(), cl.input, cl.options, sink)
+        : gdx::cli::ReadAndFit(input, cl.options, sink, takeBack, readError);
     if (readError.Failed()) {
         Complain(readError.Message());
         return ExitFailure;  // the writer, left unfinished, removes its temporary file
@@ -211,15 +214,18 @@ int Run(const gdx::cli::CommandLine& cl, ClosedStreams closed)
     if (!writeError.Failed() && !report.error.Failed())
         writeError = output.Commit();
     if (writeError.Failed() || report.error.Failed()) {
-        Complain(writeError.Failed() ? writeError.Message()
-                                     : report.error.AtIfUnnamed(Failure::Action::Write, outputName).Message());
+        Complain(writeError.Failed()
+                ? writeError.Message()
+                : report.error.AtIfUnnamed(Failure::Action::Write, outputName).Message());
         return ExitFailure;
     }
 
     WarnUnmapped(report.unmapped);
     if (report.nulLine != 0)
-        std::fprintf(stderr, "glimmerdex-fit: warning: line %zu holds a NUL character, which ends the text "
-                             "on the calculator\n", report.nulLine);
+        std::fprintf(stderr,
+            "glimmerdex-fit: warning: line %zu holds a NUL character, which ends the text "
+            "on the calculator\n",
+            report.nulLine);
     WarnSplitCommands(inputName, report);
     for (const QString& note : report.notes)
         Complain(QStringLiteral("note: ") + note);

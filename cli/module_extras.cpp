@@ -26,8 +26,8 @@ QStringList ModulePlaces()
     const QString programDir = QCoreApplication::applicationDirPath();
     const QString file = QString::fromLatin1(kFitExtrasFile);
     return {programDir + u'/' + file,
-            QDir::cleanPath(programDir + QStringLiteral("/../" GLIMMERDEX_MODULE_DIR)) + u'/' + file,
-            QStringLiteral(GLIMMERDEX_FULL_MODULE_DIR "/") + file};
+        QDir::cleanPath(programDir + QStringLiteral("/../" GLIMMERDEX_MODULE_DIR)) + u'/' + file,
+        QStringLiteral(GLIMMERDEX_FULL_MODULE_DIR "/") + file};
 }
 
 Loaded Load()
@@ -59,8 +59,8 @@ const Loaded& Module()
 fmt::Failure Unavailable()
 {
     return fmt::Failure::Because(fmt::Failure::Kind::NotReadable,
-                                 QCoreApplication::translate("FitTool", "documents and pictures cannot be read: %1")
-                                     .arg(Module().error));
+        QCoreApplication::translate("FitTool", "documents and pictures cannot be read: %1")
+            .arg(Module().error));
 }
 
 fmt::LoadedText ZipDocument(std::string_view bytes, fmt::ChapterMode chapters)
@@ -102,7 +102,8 @@ fmt::PictureResult PictureData(std::string_view bytes, const fmt::PictureSetting
 
 const FitExtras& ModuleExtras()
 {
-    static constexpr FitExtras extras{kFitExtrasVersion, {&ZipDocument, &Html, &Markdown}, &PictureFile, &PictureData};
+    static constexpr FitExtras extras {
+        kFitExtrasVersion, {&ZipDocument, &Html, &Markdown}, &PictureFile, &PictureData};
     return extras;
 }
 

@@ -67,8 +67,7 @@ private:
     void Work(Worker& worker)
     {
         try {
-            while (WorkOnePart(worker)) {
-            }
+            while (WorkOnePart(worker)) {}
         } catch (...) {
             const std::lock_guard lock(mutex_);
             if (!failure_)
@@ -147,10 +146,10 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     // Guarded by mutex_:
-    bool reading_ = false;        // a worker has the turn to read
-    bool stop_ = false;           // no part is to be read any more
-    std::size_t nextIndex_ = 0;   // the index of the part read next
-    std::size_t written_ = 0;     // how many parts are out
+    bool reading_ = false;       // a worker has the turn to read
+    bool stop_ = false;          // no part is to be read any more
+    std::size_t nextIndex_ = 0;  // the index of the part read next
+    std::size_t written_ = 0;    // how many parts are out
     bool writeFailed_ = false;
     fmt::Failure readError_;
     std::exception_ptr failure_;
@@ -167,12 +166,14 @@ private:
 ReadLimit VariableLimit(std::string_view start, const FitOptions& options)
 {
     // (--input-var on what is not a calculator file is refused as such once it is read.)
-    if ((options.to != OutputFormat::Calc89 && options.to != OutputFormat::Calc9x) || !options.inputVar.isEmpty())
+    if ((options.to != OutputFormat::Calc89 && options.to != OutputFormat::Calc9x) ||
+        !options.inputVar.isEmpty())
         return {};
     constexpr std::size_t most = fmt::kMaxTextVarSize - 5;
     if (options.from == fmt::InputFormat::Ti)
         return {most, false};
-    if (options.from == fmt::InputFormat::Utf8 || (options.from == fmt::InputFormat::Auto && PlainText(start) && !options.markdownByName))
+    if (options.from == fmt::InputFormat::Utf8 ||
+        (options.from == fmt::InputFormat::Auto && PlainText(start) && !options.markdownByName))
         return {most, true};
     return {};
 }
@@ -180,7 +181,7 @@ ReadLimit VariableLimit(std::string_view start, const FitOptions& options)
 }  // namespace
 
 FitReport ReadAndFit(InputFile& input, const FitOptions& options, const ByteSink& sink,
-                     const TakeBack& takeBack, fmt::Failure& readError)
+    const TakeBack& takeBack, fmt::Failure& readError)
 {
     FitRun run(options, sink);
     const bool again = input.CanReadAgain() && takeBack;
@@ -197,7 +198,8 @@ FitReport ReadAndFit(InputFile& input, const FitOptions& options, const ByteSink
         if (readError.Failed())
             return {};
     }
-    const bool shaped = ShapesText(options) && DecideShape(JudgedStart(input.Bytes()), options.shape).Active();
+    const bool shaped =
+        ShapesText(options) && DecideShape(JudgedStart(input.Bytes()), options.shape).Active();
     if (!input.Ended() && !shaped && FitRun::TakesParts(input.Bytes(), options)) {
         PartReading parts(input, run, partSize);
         parts.Run();

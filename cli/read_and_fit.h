@@ -19,6 +19,6 @@ using TakeBack = std::function<bool()>;
 // from its start and fitted whole, as calculator codes. Without them, only plain ASCII comes
 // in parts. A failure to read goes to `readError`, and the report is then empty.
 FitReport ReadAndFit(InputFile& input, const FitOptions& options, const ByteSink& sink,
-                     const TakeBack& takeBack, fmt::Failure& readError);
+    const TakeBack& takeBack, fmt::Failure& readError);
 
 }  // namespace gdx::cli

@@ -9,8 +9,8 @@ namespace gdx::cli {
 
 namespace {
 
-constexpr std::size_t HugePage = std::size_t{2} << 20;
-constexpr std::size_t SmallPage = std::size_t{4} << 10;
+constexpr std::size_t HugePage = std::size_t {2} << 20;
+constexpr std::size_t SmallPage = std::size_t {4} << 10;
 
 }  // namespace
 
@@ -29,9 +29,9 @@ bool ReadBuffer::Reserve(std::size_t capacity)
     capacity = (capacity + unit - 1) / unit * unit;
     if (capacity == 0)
         return false;  // the size wrapped around
-    void* memory = data_ ? ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE)
-                         : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
-                                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* memory = data_
+        ? ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE)
+        : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
         return false;
     data_ = static_cast<char*>(memory);

@@ -30,12 +30,12 @@ public:
 private:
     void Loop();
 
-    std::binary_semaphore go_{0};
-    std::binary_semaphore done_{0};
+    std::binary_semaphore go_ {0};
+    std::binary_semaphore done_ {0};
     std::function<void()> task_;  // empty: the thread ends
     std::exception_ptr failure_;
-    bool busy_ = false;           // a task handed over and not yet waited for
-    bool unavailable_ = false;    // a thread could not be started
+    bool busy_ = false;         // a task handed over and not yet waited for
+    bool unavailable_ = false;  // a thread could not be started
     std::thread thread_;
 };
 

@@ -14,17 +14,17 @@ QList<QCommandLineOption> PlainTextShapeOptions()
 {
     return {
         QCommandLineOption(kReflow,
-                           QStringLiteral("For plain text: join the lines of each paragraph with a space. auto (the "
-                                          "default): when the text was wrapped at a fixed column, and only full "
-                                          "lines; always: every line that the next one continues; never."),
-                           QStringLiteral("auto|never|always"), QStringLiteral("auto")),
+            QStringLiteral("For plain text: join the lines of each paragraph with a space. auto (the "
+                           "default): when the text was wrapped at a fixed column, and only full "
+                           "lines; always: every line that the next one continues; never."),
+            QStringLiteral("auto|never|always"), QStringLiteral("auto")),
         QCommandLineOption(kChapters,
-                           QStringLiteral("Chapters (_CHA and _TIL lines) from a book's structure (HTML, "
-                                          "Markdown, EPUB headings) and, in plain text, from headings such as "
-                                          "\"CHAPTER IV.\" or \"Part One\" standing alone between blank "
-                                          "lines. auto (the default; plain text only when it holds two or more "
-                                          "and no _CHA line of its own) or none."),
-                           QStringLiteral("auto|none"), QStringLiteral("auto")),
+            QStringLiteral("Chapters (_CHA and _TIL lines) from a book's structure (HTML, "
+                           "Markdown, EPUB headings) and, in plain text, from headings such as "
+                           "\"CHAPTER IV.\" or \"Part One\" standing alone between blank "
+                           "lines. auto (the default; plain text only when it holds two or more "
+                           "and no _CHA line of its own) or none."),
+            QStringLiteral("auto|none"), QStringLiteral("auto")),
     };
 }
 

@@ -7,6 +7,7 @@ namespace gdx {
 
 // Pixels each calculator character takes on a line of the text screen, by code.
 // Codes 0-13 are zero wide, so CR and LF never widen a line; 174 is the widest.
+// clang-format off
 inline constexpr std::array<std::uint8_t, 256> CharWidths = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 6,  // 0
     4, 4, 4, 4, 4, 5, 5, 4, 4, 4, 4, 6, 5, 5, 5, 5,  // 16
@@ -25,6 +26,7 @@ inline constexpr std::array<std::uint8_t, 256> CharWidths = {
     4, 4, 4, 4, 4, 4, 6, 4, 4, 4, 4, 4, 2, 2, 2, 2,  // 224
     6, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 5, 4,  // 240
 };
+// clang-format on
 
 // Pixels one calculator character takes on a line of the text screen.
 // Taking an 8-bit code means no value outside 0-255 can be asked for.

@@ -25,7 +25,7 @@ std::string_view CommandLines(Command command)
 }  // namespace
 
 std::string InsertCommand(std::string_view text, std::size_t selStart, Command command,
-                          std::string_view argument, std::size_t* argumentAt)
+    std::string_view argument, std::size_t* argumentAt)
 {
     selStart = std::min(selStart, text.size());
     // Only LF ends the line in front of the caret and only CR the one behind it:

@@ -42,14 +42,14 @@ private:
 // the common character down to a few instructions. Widths are 64-bit so that no text
 // length can overflow them.
 struct LineState {
-    std::int64_t position = 0;    // 1-based position of the character just read
+    std::int64_t position = 0;  // 1-based position of the character just read
     std::int64_t lineWidth = 0;
-    std::int64_t wordStart = 0;   // position of the space or line start in front of the word
-    std::int64_t wordBase = 0;    // line width in front of that space
+    std::int64_t wordStart = 0;  // position of the space or line start in front of the word
+    std::int64_t wordBase = 0;   // line width in front of that space
     std::int64_t modifications = 0;
 
     std::int64_t WordLength() const { return position - wordStart; }  // without the space
-    std::int64_t WordWidth() const { return lineWidth - wordBase; }    // with the space
+    std::int64_t WordWidth() const { return lineWidth - wordBase; }   // with the space
     void NewLine()
     {
         lineWidth = wordBase = 0;
@@ -92,15 +92,14 @@ void Overflow(unsigned char c, LineState& s, WorkText& work, std::size_t& next, 
 
 // One pass for any host: every host call in its place, once per character.
 template <class Host>
-void FitEachCharacter(std::string_view text, Host& host, WorkText& work, LineState& state,
-                      std::size_t& next)
+void FitEachCharacter(std::string_view text, Host& host, WorkText& work, LineState& state, std::size_t& next)
 {
     for (;;) {
         if (host.CancelFlag() == Cancelled)
             break;
         host.Yield();
-        const unsigned char c = work.HasPending() ? work.NextPending(next)
-                                                  : static_cast<unsigned char>(text[next++]);
+        const unsigned char c =
+            work.HasPending() ? work.NextPending(next) : static_cast<unsigned char>(text[next++]);
         ++state.position;
         if (Measure(c, state, host.TargetWidth()))
             Overflow(c, state, work, next, host);

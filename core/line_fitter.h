@@ -11,20 +11,20 @@ namespace gdx {
 class FitHost {
 public:
     virtual ~FitHost() = default;
-    virtual std::int32_t TargetWidth() = 0;            // read for every character
-    virtual bool WordWrap() = 0;                       // read at every overflow
-    virtual std::int16_t CancelFlag() = 0;             // 0 = go on, -1 = stop; tested before every character
-    virtual void SetCancelFlag(std::int16_t flag) = 0; // the fitter sets 0 when a run starts
-    virtual void Yield() = 0;                          // let pending user-interface events run
-    virtual void ProgressMaximum(float maximum) = 0;   // current length of the work text
-    virtual void ProgressValue(float value) = 0;       // current position
+    virtual std::int32_t TargetWidth() = 0;             // read for every character
+    virtual bool WordWrap() = 0;                        // read at every overflow
+    virtual std::int16_t CancelFlag() = 0;              // 0 = go on, -1 = stop; tested before every character
+    virtual void SetCancelFlag(std::int16_t flag) = 0;  // the fitter sets 0 when a run starts
+    virtual void Yield() = 0;                           // let pending user-interface events run
+    virtual void ProgressMaximum(float maximum) = 0;    // current length of the work text
+    virtual void ProgressValue(float value) = 0;        // current position
     virtual void Statistics(std::int64_t fileSize, std::int64_t modifications) = 0;
 };
 
 struct FitResult {
-    std::string text;             // the fitted work text (as far as it got, when cancelled)
+    std::string text;  // the fitted work text (as far as it got, when cancelled)
     std::int64_t Modifications = 0;
-    std::int64_t FileSize = 0;    // length of the fitted text + 5
+    std::int64_t FileSize = 0;  // length of the fitted text + 5
     bool cancelled = false;
     bool statisticsWritten = false;  // false only for an empty text
 };

@@ -14,14 +14,19 @@ namespace {
 // Longer lines are sentences, not headings.
 constexpr std::size_t kLongestHeading = 80;
 
-bool IsSpace(char c) { return c == ' ' || c == '\t'; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t';
+}
+char Lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return Lower(x) == Lower(y);
-           });
+    return a.size() == b.size() &&
+        std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 // "CHAPTER" or "Chapter", not "chapter" nor "cHAPTER".
@@ -31,13 +36,16 @@ bool IsKeyword(std::string_view word)
     if (word.empty() || word[0] < 'A' || word[0] > 'Z')
         return false;
     const bool capitals = std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-    const bool capital = std::all_of(word.begin() + 1, word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    return (capitals || capital) &&
-           std::any_of(keywords.begin(), keywords.end(), [&](std::string_view k) { return EqualsIgnoringCase(word, k); });
+    const bool capital =
+        std::all_of(word.begin() + 1, word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    return (capitals || capital) && std::any_of(keywords.begin(), keywords.end(), [&](std::string_view k) {
+        return EqualsIgnoringCase(word, k);
+    });
 }
 
 bool IsNumberWord(std::string_view word)
 {
+    // clang-format off
     static constexpr std::array<std::string_view, 24> words = {
         "one",     "two",      "three",    "four",     "five",      "six",       "seven",    "eight",
         "nine",    "ten",      "eleven",   "twelve",   "thirteen",  "fourteen",  "fifteen",  "sixteen",
@@ -89,6 +97,7 @@ void ForEachHeading(std::string_view text, Heading heading)
         blankBefore = content.empty();
         start = line.next;
     }
+    // clang-format on
 }
 
 }  // namespace

@@ -14,9 +14,9 @@ namespace {
 
 // Widths for the scan: CR and LF get a width no line can hold, so that the one test that
 // finds an overflowing character also finds the end of a line.
-constexpr std::int64_t LineEndMark = std::int64_t{1} << 40;
+constexpr std::int64_t LineEndMark = std::int64_t {1} << 40;
 constexpr std::array<std::int64_t, 256> ScanWidths = [] {
-    std::array<std::int64_t, 256> widths{};
+    std::array<std::int64_t, 256> widths {};
     for (std::size_t code = 0; code < widths.size(); ++code)
         widths[code] = CharWidths[code];
     widths['\r'] = widths['\n'] = LineEndMark;
@@ -30,12 +30,15 @@ std::uint64_t Load8(const unsigned char* p)
     return word;
 }
 
-std::int64_t WidthOf(std::uint64_t word, int k) { return ScanWidths[(word >> (8 * k)) & 0xFF]; }
+std::int64_t WidthOf(std::uint64_t word, int k)
+{
+    return ScanWidths[(word >> (8 * k)) & 0xFF];
+}
 
 [[gnu::always_inline]] inline std::int64_t BlockWidth(std::uint64_t word)
 {
     return (WidthOf(word, 0) + WidthOf(word, 1)) + (WidthOf(word, 2) + WidthOf(word, 3)) +
-           (WidthOf(word, 4) + WidthOf(word, 5)) + (WidthOf(word, 6) + WidthOf(word, 7));
+        (WidthOf(word, 4) + WidthOf(word, 5)) + (WidthOf(word, 6) + WidthOf(word, 7));
 }
 
 // How many of the eight characters in `word` still fit into `room`: the running width
@@ -52,7 +55,10 @@ std::int64_t WidthOf(std::uint64_t word, int k) { return ScanWidths[(word >> (8 
     return fitting;
 }
 
-bool IsLineEnd(unsigned char c) { return c == '\r' || c == '\n'; }
+bool IsLineEnd(unsigned char c)
+{
+    return c == '\r' || c == '\n';
+}
 
 // True when the characters p[from..end) take no room at all.
 bool ZeroWide(const unsigned char* p, std::size_t from, std::size_t end)
@@ -194,7 +200,7 @@ private:
     // clears the stretch while it is about to be written anyway.
     void Grow(std::size_t needed)
     {
-        constexpr std::size_t stretch = std::size_t{64} << 10;
+        constexpr std::size_t stretch = std::size_t {64} << 10;
         out_.resize(written_ + std::max(needed, stretch));
     }
 
@@ -218,7 +224,7 @@ PlainFitCount FitPlainText(std::string_view text, const PlainFit& fit, std::stri
 bool BreaksLine(std::string_view line, std::int32_t targetWidth)
 {
     std::string unused;
-    const PlainFit fit{targetWidth, true, false, false};
+    const PlainFit fit {targetWidth, true, false, false};
     return Pass(line, fit, unused).Overflows();
 }
 

@@ -23,8 +23,8 @@ inline constexpr std::int32_t WidestCharacter = 8;
 
 // What a pass counted.
 struct PlainFitCount {
-    std::int64_t breaks = 0;    // inserted, the closing one among them
-    std::size_t lineEnds = 0;   // of the text: each CR LF pair, lone CR and lone LF once
+    std::int64_t breaks = 0;   // inserted, the closing one among them
+    std::size_t lineEnds = 0;  // of the text: each CR LF pair, lone CR and lone LF once
 };
 
 // Fits `text` exactly as the character-by-character pass does for a host with these

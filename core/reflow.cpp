@@ -52,7 +52,10 @@ std::size_t FirstWordLength(std::string_view text, const TextLine& line)
     return i - word;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // "- item", "* item", "+ item", "1. item", "12) item", "a) item", "(3) item".
 bool IsListItem(std::string_view text, const TextLine& line)
@@ -79,7 +82,7 @@ struct LineFacts {
     TextLine line;
     bool blank = false;
     std::size_t indent = 0;
-    std::size_t length = 0;  // without the trailing spaces
+    std::size_t length = 0;          // without the trailing spaces
     mutable signed char table = -1;  // see IsTableRow; -1 until it is asked
 };
 
@@ -101,7 +104,8 @@ bool StandsAlone(std::string_view text, const LineFacts& facts, bool wordsOnly)
 {
     if (text[facts.line.start] == '_')
         return true;
-    const std::string_view content = text.substr(facts.line.start + facts.indent, facts.length - facts.indent);
+    const std::string_view content =
+        text.substr(facts.line.start + facts.indent, facts.length - facts.indent);
     bool letters = false, lowerCase = false, space = false;
     for (const char c : content) {
         lowerCase = lowerCase || (c >= 'a' && c <= 'z');
@@ -162,8 +166,8 @@ bool Continues(std::string_view text, const LineFacts& line, const LineFacts& ne
         return false;
     if (IsListItem(text, next.line))
         return false;
-    return !StandsAlone(text, line, true) && !StandsAlone(text, next, false) &&
-           !IsTableRow(text, line) && !IsTableRow(text, next);
+    return !StandsAlone(text, line, true) && !StandsAlone(text, next, false) && !IsTableRow(text, line) &&
+        !IsTableRow(text, next);
 }
 
 bool IsFull(std::string_view text, const LineFacts& line, const LineFacts& next, std::size_t width)
@@ -193,7 +197,7 @@ std::size_t FullPercent(std::string_view text, std::size_t width)
 std::size_t WrapWidth(std::string_view text)
 {
     // How many lines have each length; the longer ones are only counted.
-    std::array<std::size_t, kWidestWrap + 1> lengths{};
+    std::array<std::size_t, kWidestWrap + 1> lengths {};
     std::size_t longer = 0, nonBlank = 0;
     for (std::size_t start = 0; start < text.size();) {
         const TextLine line = LineAt(text, start);

@@ -8,11 +8,18 @@ namespace gdx {
 
 // Whether the lines of a paragraph are joined: when the text's start shows that it was
 // wrapped at a fixed column, never, or always (every line the next one continues, whatever its length).
-enum class ReflowMode { Auto, Never, Always };
+enum class ReflowMode {
+    Auto,
+    Never,
+    Always
+};
 // Whether heading lines ("CHAPTER IV.", "Part One") become the reader's chapter commands:
 // when the text's start holds at least two of them and no chapter command of its own, or
 // never.
-enum class ChapterMode { Auto, None };
+enum class ChapterMode {
+    Auto,
+    None
+};
 
 struct PlainTextShape {
     ReflowMode reflow = ReflowMode::Auto;
@@ -20,10 +27,10 @@ struct PlainTextShape {
 };
 
 struct ShapedText {
-    std::string text;                   // empty when `changed` is false: the text stays as it is
+    std::string text;  // empty when `changed` is false: the text stays as it is
     bool changed = false;
-    std::size_t joinedParagraphs = 0;   // paragraphs whose lines were joined
-    std::size_t chapters = 0;           // heading lines that became chapter commands
+    std::size_t joinedParagraphs = 0;  // paragraphs whose lines were joined
+    std::size_t chapters = 0;          // heading lines that became chapter commands
 };
 
 // The column a text was wrapped at: the top of the narrow band of lengths where most of its
@@ -54,7 +61,7 @@ struct ShapeDecision {
 
 // The start of a text that the decision looks at: its first mebibyte, cut behind its last
 // line feed (the whole text when it is shorter).
-inline constexpr std::size_t kJudgedBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kJudgedBytes = std::size_t {1} << 20;
 std::string_view JudgedStart(std::string_view text);
 
 // What `shape` asks of a text that starts with `start` (JudgedStart of it): join when the

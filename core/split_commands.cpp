@@ -53,7 +53,8 @@ std::size_t SplitCommandFinder::LinesEndingIn(std::size_t from, std::size_t to) 
     for (const char* lf = base + from; (lf = static_cast<const char*>(std::memchr(lf, '\n', end - lf))); ++lf)
         lines += loneLineEnds_ || (lf > base && lf[-1] == '\r');
     if (loneLineEnds_)
-        for (const char* cr = base + from; (cr = static_cast<const char*>(std::memchr(cr, '\r', end - cr))); ++cr)
+        for (const char* cr = base + from; (cr = static_cast<const char*>(std::memchr(cr, '\r', end - cr)));
+             ++cr)
             lines += cr + 1 == base + text_.size() || cr[1] != '\n';
     return lines;
 }

@@ -71,8 +71,8 @@ private:
     std::size_t named_;
     std::vector<SplitCommand> lines_;
     std::size_t count_ = 0;
-    std::size_t countedTo_ = 0;  // a line start; the lines in front of it are counted
-    std::size_t lineNumber_ = 1; // of the line at countedTo_
+    std::size_t countedTo_ = 0;   // a line start; the lines in front of it are counted
+    std::size_t lineNumber_ = 1;  // of the line at countedTo_
 };
 
 // Every command line of `text`, calculator codes whose lines end at CR LF, that FitLines

@@ -16,7 +16,7 @@ struct TextLine {
 
 inline TextLine LineAt(std::string_view text, std::size_t start)
 {
-    TextLine line{start, text.size(), text.size()};
+    TextLine line {start, text.size(), text.size()};
     if (const void* lf = std::memchr(text.data() + start, '\n', text.size() - start)) {
         line.next = static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1;
         line.end = line.next - 1;

@@ -36,10 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const gdx::fmt::CalcText& text : read.texts) {
         if (HasLoneLineFeed(text.codes))
             continue;
-        const gdx::fmt::CalcFileBytes again = gdx::fmt::BuildCalcFile(text.codes, read.model, QStringLiteral("again"));
+        const gdx::fmt::CalcFileBytes again =
+            gdx::fmt::BuildCalcFile(text.codes, read.model, QStringLiteral("again"));
         FUZZ_CHECK(!again.error.Failed());
-        const gdx::fmt::CalcTextRead back =
-            gdx::fmt::ReadCalcText(std::string_view(again.bytes.constData(), std::size_t(again.bytes.size())));
+        const gdx::fmt::CalcTextRead back = gdx::fmt::ReadCalcText(
+            std::string_view(again.bytes.constData(), std::size_t(again.bytes.size())));
         FUZZ_CHECK(back.texts.size() == 1 && back.texts[0].codes == text.codes);
     }
     return 0;

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every input is taken as a ZIP container, so that the readers see it whatever it holds.
     std::string bytes = "PK\x03\x04";
     bytes.append(reinterpret_cast<const char*>(data), size);
-    if (size >= 4 && bytes.compare(4, 4, "PK\x03\x04") == 0) bytes.erase(0, 4);
+    if (size >= 4 && bytes.compare(4, 4, "PK\x03\x04") == 0)
+        bytes.erase(0, 4);
     const gdx::fmt::LoadedText read = gdx::fmt::LoadText(bytes);
     FUZZ_CHECK(!read.error.Failed() || read.codes.empty());
     FUZZ_CHECK(read.error.Failed() || ReplacedAtQuestionMarks(read.codes, read.unmapped));

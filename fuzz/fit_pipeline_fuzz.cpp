@@ -20,11 +20,11 @@ using gdx::fmt::InputFormat;
 
 FitOptions ChooseOptions(std::uint8_t first, std::uint8_t second)
 {
-    static constexpr InputFormat froms[] = {InputFormat::Auto, InputFormat::Rtf, InputFormat::Utf8,
-                                            InputFormat::Ti};
+    // clang-format off
+    static constexpr InputFormat froms[] = {
+        InputFormat::Auto, InputFormat::Rtf, InputFormat::Utf8, InputFormat::Ti};
     static constexpr OutputFormat tos[] = {OutputFormat::Ti, OutputFormat::Utf8, OutputFormat::Rtf,
-                                           OutputFormat::Ti, OutputFormat::Utf8, OutputFormat::Rtf,
-                                           OutputFormat::Ti, OutputFormat::Calc89};
+        OutputFormat::Ti, OutputFormat::Utf8, OutputFormat::Rtf, OutputFormat::Ti, OutputFormat::Calc89};
     static constexpr std::int32_t widths[] = {160, 240, 7, 1};
     FitOptions options;
     options.from = froms[first & 3];
@@ -50,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         output += bytes;
         return true;
     });
+    // clang-format on
     if (options.from != InputFormat::Ti || options.to != OutputFormat::Ti)
         return 0;
 

@@ -12,11 +12,13 @@
 
 namespace {
 
-int ChapterCommands(std::string_view codes) {
+int ChapterCommands(std::string_view codes)
+{
     int count = 0;
     for (std::size_t at = codes.find("_CHA\r\n_TIL "); at != std::string_view::npos;
          at = codes.find("_CHA\r\n_TIL ", at + 1))
-        if (at == 0 || codes[at - 1] == '\n') ++count;
+        if (at == 0 || codes[at - 1] == '\n')
+            ++count;
     return count;
 }
 

@@ -8,8 +8,8 @@ namespace gdx::cli {
 
 const FitExtras& LibraryExtras()
 {
-    static const FitExtras extras{kFitExtrasVersion, fmt::LibraryDocumentReaders(), &fmt::LoadPicture,
-                                  &fmt::PictureFromImageData};
+    static const FitExtras extras {
+        kFitExtrasVersion, fmt::LibraryDocumentReaders(), &fmt::LoadPicture, &fmt::PictureFromImageData};
     return extras;
 }
 

@@ -14,14 +14,17 @@ namespace {
 
 constexpr std::uint8_t kTextVarType = 0x0B;
 
-QString Tr(const char* text) { return QCoreApplication::translate("Book", text); }
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("Book", text);
+}
 
 Failure MissingPicture(const PictureRef& ref, const QString& folder, const QStringList& skipped)
 {
     QString message = Tr("line %1: picture %2 not found in %3 (looked for %2.%4)")
                           .arg(ref.line)
                           .arg(ref.name, QDir::toNativeSeparators(QDir(folder).absolutePath()),
-                               PictureFileSuffixes().join(QStringLiteral(", .")));
+                              PictureFileSuffixes().join(QStringLiteral(", .")));
     if (!skipped.isEmpty())
         message += Tr("; skipped %1").arg(skipped.join(QStringLiteral(", ")));
     return Failure::Because(Failure::Kind::Missing, message);
@@ -38,8 +41,8 @@ const NamedImage* FindBookImage(const std::vector<NamedImage>& images, const QSt
 }
 
 BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString& folder,
-                              const PictureSettings& settings, PictureFileReader read, PictureDataReader readData,
-                              const std::vector<NamedImage>& images)
+    const PictureSettings& settings, PictureFileReader read, PictureDataReader readData,
+    const std::vector<NamedImage>& images)
 {
     BookPictures out;
     for (const PictureRef& ref : refs) {
@@ -50,12 +53,14 @@ BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString
             QString sidecarNote;
             const PictureSettings chosen = SettingsWithSidecar(folder, ref.name, settings, sidecarNote);
             PictureResult loaded = readData(
-                std::string_view(own->bytes.constData(), static_cast<std::size_t>(own->bytes.size())), chosen);
+                std::string_view(own->bytes.constData(), static_cast<std::size_t>(own->bytes.size())),
+                chosen);
             if (!sidecarNote.isEmpty())
-                out.notes << QStringLiteral("line %1: picture %2: %3").arg(ref.line).arg(ref.name, sidecarNote);
+                out.notes
+                    << QStringLiteral("line %1: picture %2: %3").arg(ref.line).arg(ref.name, sidecarNote);
             if (loaded.error.Failed()) {
-                out.error = loaded.error.At(Failure::Action::Read,
-                                            Tr("picture %1 (%2 in the book)").arg(ref.name, own->source));
+                out.error = loaded.error.At(
+                    Failure::Action::Read, Tr("picture %1 (%2 in the book)").arg(ref.name, own->source));
                 return out;
             }
             out.pictures.push_back({ref.name, own->source, std::move(loaded.picture)});
@@ -78,14 +83,15 @@ BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString
         if (!found.skipped.isEmpty())
             out.notes << QStringLiteral("line %1: picture %2 taken from %3; skipped %4")
                              .arg(ref.line)
-                             .arg(ref.name, QDir::toNativeSeparators(path), found.skipped.join(QStringLiteral(", ")));
+                             .arg(ref.name, QDir::toNativeSeparators(path),
+                                 found.skipped.join(QStringLiteral(", ")));
         out.pictures.push_back({ref.name, path, std::move(loaded.picture)});
     }
     return out;
 }
 
 BookFile BuildBookFile(std::string_view codes, CalcModel model, const QString& baseName,
-                       const QString& folder, const std::vector<BookPicture>& pictures)
+    const QString& folder, const std::vector<BookPicture>& pictures)
 {
     BookFile out;
     const BookSplit split = SplitBook(codes);
@@ -96,22 +102,23 @@ BookFile BuildBookFile(std::string_view codes, CalcModel model, const QString& b
     std::vector<CalcVar> vars;
     vars.reserve(split.parts.size() + pictures.size());
     for (std::size_t i = 0; i < split.parts.size(); ++i)
-        vars.push_back({out.textVars[static_cast<qsizetype>(i)], kTextVarType,
-                        TextVarData(split.parts[i])});
+        vars.push_back({out.textVars[static_cast<qsizetype>(i)], kTextVarType, TextVarData(split.parts[i])});
     for (const BookPicture& picture : pictures) {
         if (out.textVars.contains(picture.name)) {
-            out.error = Failure::Because(Failure::Kind::Invalid, Tr("the picture %1 has the name of the text "
-                                                                    "variable; choose another name for the text")
-                                                                     .arg(picture.name));
+            out.error = Failure::Because(Failure::Kind::Invalid,
+                Tr("the picture %1 has the name of the text "
+                   "variable; choose another name for the text")
+                    .arg(picture.name));
             return out;
         }
         std::string data = PicVarData(picture.picture);
         if (data.empty()) {
-            out.error = Failure::Because(Failure::Kind::TooLarge, Tr("the picture %1 (%2 x %3 pixels) does not fit "
-                                                                     "a calculator picture variable")
-                                                                      .arg(picture.name)
-                                                                      .arg(picture.picture.width)
-                                                                      .arg(picture.picture.height));
+            out.error = Failure::Because(Failure::Kind::TooLarge,
+                Tr("the picture %1 (%2 x %3 pixels) does not fit "
+                   "a calculator picture variable")
+                    .arg(picture.name)
+                    .arg(picture.picture.width)
+                    .arg(picture.picture.height));
             return out;
         }
         vars.push_back({picture.name, kPicVarType, std::move(data)});
@@ -123,8 +130,8 @@ BookFile BuildBookFile(std::string_view codes, CalcModel model, const QString& b
 }
 
 Book MakeBook(std::string_view codes, const QString& baseName, const QString& varFolder,
-              const QString& pictureFolder, const PictureSettings& settings, PictureFileReader read,
-              PictureDataReader readData, const std::vector<NamedImage>& images)
+    const QString& pictureFolder, const PictureSettings& settings, PictureFileReader read,
+    PictureDataReader readData, const std::vector<NamedImage>& images)
 {
     Book book;
     const PictureRefs refs = FindPictureRefs(codes);

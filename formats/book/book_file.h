@@ -21,17 +21,17 @@ struct BookPicture {
 
 struct BookPictures {
     std::vector<BookPicture> pictures;
-    Failure error;      // the first picture that is missing (Missing) or cannot be read (naming it)
+    Failure error;             // the first picture that is missing (Missing) or cannot be read (naming it)
     bool errorAtLine = false;  // the error is about a line of the text ("line 3: ...")
-    QStringList notes;  // files of a picture's name passed over (FIFOs, devices) for another
+    QStringList notes;         // files of a picture's name passed over (FIFOs, devices) for another
 };
 
 // Looks up and converts every picture the text names: its file in `folder`, read with `read`,
 // else the book's own image of its name in `images`, read with `readData`. A file in the folder
 // wins, so that the Pictures window can put another image in the place of the book's own.
 BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString& folder,
-                              const PictureSettings& settings, PictureFileReader read,
-                              PictureDataReader readData = nullptr, const std::vector<NamedImage>& images = {});
+    const PictureSettings& settings, PictureFileReader read, PictureDataReader readData = nullptr,
+    const std::vector<NamedImage>& images = {});
 
 struct BookFile {
     QByteArray bytes;
@@ -47,7 +47,7 @@ struct BookFile {
 // The whole book in one calculator file: the text, split into parts named from `baseName`
 // when it does not fit one variable, then each picture.
 BookFile BuildBookFile(std::string_view codes, CalcModel model, const QString& baseName,
-                       const QString& folder, const std::vector<BookPicture>& pictures);
+    const QString& folder, const std::vector<BookPicture>& pictures);
 
 struct Book {
     BookFile file;
@@ -59,8 +59,8 @@ struct Book {
 // `readData`), converts them and builds the file. The first thing that stops it is in
 // file.error, and then there are no bytes.
 Book MakeBook(std::string_view codes, const QString& baseName, const QString& varFolder,
-              const QString& pictureFolder, const PictureSettings& settings, PictureFileReader read,
-              PictureDataReader readData = nullptr, const std::vector<NamedImage>& images = {});
+    const QString& pictureFolder, const PictureSettings& settings, PictureFileReader read,
+    PictureDataReader readData = nullptr, const std::vector<NamedImage>& images = {});
 
 // The book's own image named `name`; null when it has none.
 const NamedImage* FindBookImage(const std::vector<NamedImage>& images, const QString& name);

@@ -10,7 +10,7 @@ constexpr std::size_t kVarOverhead = 5;
 
 struct Line {
     std::size_t start = 0, contentEnd = 0, end = 0;  // end: behind the line's end mark
-    std::size_t cost = 0;            // bytes in the variable
+    std::size_t cost = 0;                            // bytes in the variable
     bool chapterStart = false;
 };
 
@@ -39,7 +39,9 @@ std::vector<Line> SplitLines(std::string_view codes)
 class PartBuilder {
 public:
     PartBuilder(std::string_view codes, std::size_t budget, BookSplit& out)
-        : codes_(codes), budget_(budget), out_(out) {}
+        : codes_(codes), budget_(budget), out_(out)
+    {
+    }
 
     bool Fits(std::size_t cost) const { return used_ + cost <= budget_; }
     bool Empty() const { return used_ == 0 && start_ == end_; }

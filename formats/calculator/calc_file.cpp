@@ -23,8 +23,14 @@ constexpr char kTag = static_cast<char>(0xE0);
 // gives the same file.
 constexpr char kComment[] = "Glimmerdex text";
 
-bool IsNameStart(QChar c) { return c >= u'a' && c <= u'z'; }
-bool IsNameChar(QChar c) { return IsNameStart(c) || (c >= u'0' && c <= u'9') || c == u'_'; }
+bool IsNameStart(QChar c)
+{
+    return c >= u'a' && c <= u'z';
+}
+bool IsNameChar(QChar c)
+{
+    return IsNameStart(c) || (c >= u'0' && c <= u'9') || c == u'_';
+}
 
 struct ContentDeleter {
     void operator()(FileContent* content) const { tifiles_content_delete_regular(content); }
@@ -37,8 +43,8 @@ using ContentPtr = std::unique_ptr<FileContent, ContentDeleter>;
 }
 
 // The variable as libtifiles holds it: its data starts with the 2-byte length.
-ContentPtr MakeContent(const std::string& body, CalcModel model, const QString& varName,
-                       const QString& folder)
+ContentPtr MakeContent(
+    const std::string& body, CalcModel model, const QString& varName, const QString& folder)
 {
     ContentPtr content(tifiles_content_create_regular(LibraryModel(model)));
     if (!content)
@@ -82,13 +88,14 @@ bool IsValidVarName(const QString& name)
 
 Failure InvalidName(const QString& name, NameKind kind)
 {
-    const char* what = kind == NameKind::Folder    ? QT_TRANSLATE_NOOP("CalcFile", "folder")
-                       : kind == NameKind::Picture ? QT_TRANSLATE_NOOP("CalcFile", "picture")
-                                                   : QT_TRANSLATE_NOOP("CalcFile", "variable");
+    const char* what = kind == NameKind::Folder ? QT_TRANSLATE_NOOP("CalcFile", "folder")
+        : kind == NameKind::Picture             ? QT_TRANSLATE_NOOP("CalcFile", "picture")
+                                                : QT_TRANSLATE_NOOP("CalcFile", "variable");
     return Failure::Because(Failure::Kind::Invalid,
-                            QCoreApplication::translate("CalcFile", "\"%1\" is not a valid %2 name (1 to 8 characters "
-                                                                    "a-z, 0-9 and _, starting with a letter)")
-                                .arg(name, QCoreApplication::translate("CalcFile", what)));
+        QCoreApplication::translate("CalcFile",
+            "\"%1\" is not a valid %2 name (1 to 8 characters "
+            "a-z, 0-9 and _, starting with a letter)")
+            .arg(name, QCoreApplication::translate("CalcFile", what)));
 }
 
 QString MakeVarName(const QString& base)
@@ -137,8 +144,8 @@ std::string TextVarData(std::string_view codes)
     return data;
 }
 
-CalcFileBytes BuildCalcFile(std::string_view codes, CalcModel model, const QString& varName,
-                            const QString& folder)
+CalcFileBytes BuildCalcFile(
+    std::string_view codes, CalcModel model, const QString& varName, const QString& folder)
 {
     CalcFileBytes out;
     if (!IsValidVarName(varName)) {
@@ -152,10 +159,11 @@ CalcFileBytes BuildCalcFile(std::string_view codes, CalcModel model, const QStri
     const std::string body = TextVarBody(codes);
     if (body.size() > kMaxTextVarSize) {
         out.error = Failure::Because(Failure::Kind::TooLarge,
-                                     QCoreApplication::translate("CalcFile", "the text is too large for a calculator "
-                                                                             "text variable: %1 bytes, the limit is %2 bytes")
-                                         .arg(body.size())
-                                         .arg(kMaxTextVarSize));
+            QCoreApplication::translate("CalcFile",
+                "the text is too large for a calculator "
+                "text variable: %1 bytes, the limit is %2 bytes")
+                .arg(body.size())
+                .arg(kMaxTextVarSize));
         return out;
     }
     InitTiLibraries();
@@ -164,8 +172,8 @@ CalcFileBytes BuildCalcFile(std::string_view codes, CalcModel model, const QStri
     return out;
 }
 
-Failure WriteCalcFile(const QString& path, std::string_view codes, CalcModel model,
-                      const QString& varName, const QString& folder)
+Failure WriteCalcFile(const QString& path, std::string_view codes, CalcModel model, const QString& varName,
+    const QString& folder)
 {
     const CalcFileBytes file = BuildCalcFile(codes, model, varName, folder);
     if (!file.error.Failed())

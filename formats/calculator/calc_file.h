@@ -10,7 +10,10 @@
 
 namespace gdx::fmt {
 
-enum class CalcModel { TI89, TI92Plus };
+enum class CalcModel {
+    TI89,
+    TI92Plus
+};
 
 // "89t" or "9xt".
 QString CalcFileSuffix(CalcModel model);
@@ -19,7 +22,11 @@ QString CalcFileSuffix(CalcModel model);
 bool IsValidVarName(const QString& name);
 // The refusal of a name that IsValidVarName does not take, as the name of a variable, a
 // folder or a picture.
-enum class NameKind { Variable, Folder, Picture };
+enum class NameKind {
+    Variable,
+    Folder,
+    Picture
+};
 Failure InvalidName(const QString& name, NameKind kind = NameKind::Variable);
 // A valid name made from any text (a file's base name, say); "text" when nothing usable is left.
 QString MakeVarName(const QString& base);
@@ -41,11 +48,11 @@ struct CalcFileBytes {
 
 // The bytes of a one-variable calculator file (libtifiles), for writing wherever they go.
 CalcFileBytes BuildCalcFile(std::string_view codes, CalcModel model, const QString& varName,
-                            const QString& folder = QStringLiteral("main"));
+    const QString& folder = QStringLiteral("main"));
 
 // Writes a one-variable calculator file (libtifiles) through the checked file writer: on
 // failure an old file stays as it was and no new one is left behind.
-Failure WriteCalcFile(const QString& path, std::string_view codes, CalcModel model,
-                        const QString& varName, const QString& folder = QStringLiteral("main"));
+Failure WriteCalcFile(const QString& path, std::string_view codes, CalcModel model, const QString& varName,
+    const QString& folder = QStringLiteral("main"));
 
 }  // namespace gdx::fmt

@@ -36,25 +36,30 @@ const KindName kKindNames[] = {
     {0x00, QT_TRANSLATE_NOOP("CalcText", "an expression"), QT_TRANSLATE_NOOP("CalcText", "%n expressions")},
     {0x04, QT_TRANSLATE_NOOP("CalcText", "a list"), QT_TRANSLATE_NOOP("CalcText", "%n lists")},
     {0x06, QT_TRANSLATE_NOOP("CalcText", "a matrix"), QT_TRANSLATE_NOOP("CalcText", "%n matrices")},
-    {0x0A, QT_TRANSLATE_NOOP("CalcText", "a data variable"), QT_TRANSLATE_NOOP("CalcText", "%n data variables")},
+    {0x0A, QT_TRANSLATE_NOOP("CalcText", "a data variable"),
+        QT_TRANSLATE_NOOP("CalcText", "%n data variables")},
     {0x0C, QT_TRANSLATE_NOOP("CalcText", "a string"), QT_TRANSLATE_NOOP("CalcText", "%n strings")},
-    {0x0D, QT_TRANSLATE_NOOP("CalcText", "a graph database"), QT_TRANSLATE_NOOP("CalcText", "%n graph databases")},
+    {0x0D, QT_TRANSLATE_NOOP("CalcText", "a graph database"),
+        QT_TRANSLATE_NOOP("CalcText", "%n graph databases")},
     {0x0E, QT_TRANSLATE_NOOP("CalcText", "a figure"), QT_TRANSLATE_NOOP("CalcText", "%n figures")},
     {0x10, QT_TRANSLATE_NOOP("CalcText", "a picture"), QT_TRANSLATE_NOOP("CalcText", "%n pictures")},
     {0x12, QT_TRANSLATE_NOOP("CalcText", "a program"), QT_TRANSLATE_NOOP("CalcText", "%n programs")},
     {0x13, QT_TRANSLATE_NOOP("CalcText", "a function"), QT_TRANSLATE_NOOP("CalcText", "%n functions")},
     {0x14, QT_TRANSLATE_NOOP("CalcText", "a macro"), QT_TRANSLATE_NOOP("CalcText", "%n macros")},
     {0x1D, QT_TRANSLATE_NOOP("CalcText", "a backup"), QT_TRANSLATE_NOOP("CalcText", "%n backups")},
-    {0x21, QT_TRANSLATE_NOOP("CalcText", "an assembly program"), QT_TRANSLATE_NOOP("CalcText", "%n assembly programs")},
+    {0x21, QT_TRANSLATE_NOOP("CalcText", "an assembly program"),
+        QT_TRANSLATE_NOOP("CalcText", "%n assembly programs")},
 };
 
 QString KindsHeld(std::size_t count, std::uint8_t type)
 {
     for (const KindName& k : kKindNames)
         if (k.type == type)
-            return count == 1 ? Tr(k.one) : Tr(k.several).replace(QStringLiteral("%n"), QString::number(count));
+            return count == 1 ? Tr(k.one)
+                              : Tr(k.several).replace(QStringLiteral("%n"), QString::number(count));
     const QString code = QStringLiteral("0x%1").arg(type, 2, 16, QChar(u'0'));
-    return count == 1 ? Tr("a variable of type %1").arg(code) : Tr("%1 variables of type %2").arg(count).arg(code);
+    return count == 1 ? Tr("a variable of type %1").arg(code)
+                      : Tr("%1 variables of type %2").arg(count).arg(code);
 }
 
 // "a picture and a program", "2 pictures, a string and a function".
@@ -86,8 +91,8 @@ bool TextFromData(std::string_view data, std::string& codes)
 {
     if (data.size() < kHeadSize + 2)
         return false;
-    const std::size_t length = std::size_t(static_cast<unsigned char>(data[0])) << 8 |
-                               static_cast<unsigned char>(data[1]);
+    const std::size_t length =
+        std::size_t(static_cast<unsigned char>(data[0])) << 8 | static_cast<unsigned char>(data[1]);
     if (length != data.size() - 2 || data[data.size() - 1] != kTag || data[data.size() - 2] != kLastLineEnd)
         return false;
     const std::string_view lines = data.substr(kHeadSize, data.size() - kHeadSize - 2);
@@ -126,20 +131,21 @@ CalcTextRead ReadCalcText(std::string_view bytes)
     for (const CalcVar& var : file.vars) {
         if (var.type != kTextType)
             continue;
-        CalcText text{var.folder, var.name, {}};
+        CalcText text {var.folder, var.name, {}};
         if (!TextFromData(var.data, text.codes)) {
             out.texts.clear();
             out.error = Failure::Because(Failure::Kind::Damaged,
-                                         Tr("the calculator file is damaged (the text variable %1 is not "
-                                            "shaped as a text)").arg(text.FullName()));
+                Tr("the calculator file is damaged (the text variable %1 is not "
+                   "shaped as a text)")
+                    .arg(text.FullName()));
             return out;
         }
         out.texts.push_back(std::move(text));
     }
     if (out.texts.empty())
-        out.error = Missing(file.vars.empty() ? Tr("the calculator file holds no variable at all")
-                                              : Tr("the calculator file holds no text variable, only %1")
-                                                    .arg(HeldList(file.vars)));
+        out.error = Missing(file.vars.empty()
+                ? Tr("the calculator file holds no variable at all")
+                : Tr("the calculator file holds no text variable, only %1").arg(HeldList(file.vars)));
     return out;
 }
 

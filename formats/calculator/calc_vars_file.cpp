@@ -24,9 +24,15 @@ struct ContentDeleter {
 };
 using ContentPtr = std::unique_ptr<FileContent, ContentDeleter>;
 
-QString Tr(const char* text) { return QCoreApplication::translate("CalcFile", text); }
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("CalcFile", text);
+}
 
-Failure Because(Failure::Kind kind, const QString& reason) { return Failure::Because(kind, reason); }
+Failure Because(Failure::Kind kind, const QString& reason)
+{
+    return Failure::Because(kind, reason);
+}
 
 Failure Checked(const std::vector<CalcVar>& vars, const QString& folder)
 {
@@ -40,7 +46,9 @@ Failure Checked(const std::vector<CalcVar>& vars, const QString& folder)
             return InvalidName(vars[i].name);
         if (vars[i].data.size() < 3 || vars[i].data.size() > 0xFFFF + 2)
             return Because(Kind::TooLarge,
-                           Tr("the variable %1 has no room for its %2 bytes").arg(vars[i].name).arg(vars[i].data.size()));
+                Tr("the variable %1 has no room for its %2 bytes")
+                    .arg(vars[i].name)
+                    .arg(vars[i].data.size()));
         for (std::size_t j = 0; j < i; ++j)
             if (vars[j].name == vars[i].name)
                 return Because(Kind::Invalid, Tr("two variables are named %1").arg(vars[i].name));
@@ -97,7 +105,7 @@ constexpr qint64 kSignatureSize = 8;
 // the TI-89 family and the TI-92 Plus are read here; of the others only the kind is named.
 struct Signature {
     std::string_view start;
-    const char* suffix;  // the group suffix libtifiles knows the family by; null: not read here
+    const char* suffix;      // the group suffix libtifiles knows the family by; null: not read here
     const char* calculator;  // the one it is for; null: an application, not variables
 };
 
@@ -137,11 +145,11 @@ CalcVarsRead Damaged(const QString& detail)
 
 CalcVarsRead OtherCalculator(const QString& calculator)
 {
-    return Fault(Failure::Kind::NotReadable, calculator.isEmpty()
-                                                 ? Tr("it is a calculator application or operating system, "
-                                                      "not a file of variables")
-                                                 : Tr("it is a file for the %1, not for the TI-89 or TI-92 Plus")
-                                                       .arg(calculator));
+    return Fault(Failure::Kind::NotReadable,
+        calculator.isEmpty()
+            ? Tr("it is a calculator application or operating system, "
+                 "not a file of variables")
+            : Tr("it is a file for the %1, not for the TI-89 or TI-92 Plus").arg(calculator));
 }
 
 CalcVarsRead NotCalcFile()
@@ -237,13 +245,14 @@ CalcVarsRead ReadCalcVarsFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return Fault(Failure::Kind::System, ReasonOf(file));
     // A file too large for a calculator file is not read whole: its start tells what it is.
-    const QByteArray bytes = file.size() >= qint64(kMaxCalcFileSize) ? file.read(kSignatureSize) : file.readAll();
+    const QByteArray bytes =
+        file.size() >= qint64(kMaxCalcFileSize) ? file.read(kSignatureSize) : file.readAll();
     if (file.error() != QFileDevice::NoError)
         return Fault(Failure::Kind::System, ReasonOf(file));
     if (bytes.size() < file.size())
         return HasCalcFileSignature(std::string_view(bytes.constData(), std::size_t(bytes.size())))
-                   ? TooLarge(std::size_t(file.size()))
-                   : NotCalcFile();
+            ? TooLarge(std::size_t(file.size()))
+            : NotCalcFile();
     return ReadCalcVars(std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 

@@ -33,8 +33,8 @@ struct CalcVarsBytes {
 
 // The bytes of a calculator file holding `vars` in `folder` (libtifiles): a single-variable
 // file for one, a group file for several. Names and the folder must be valid variable names.
-CalcVarsBytes BuildCalcVarsFile(CalcModel model, const std::vector<CalcVar>& vars,
-                                const QString& folder = QStringLiteral("main"));
+CalcVarsBytes BuildCalcVarsFile(
+    CalcModel model, const std::vector<CalcVar>& vars, const QString& folder = QStringLiteral("main"));
 
 // Why a file gives no variables: not a calculator file or one for another calculator
 // (NotReadable), Damaged, TooLarge, or the file itself cannot be read (System).
@@ -45,7 +45,7 @@ struct CalcVarsRead {
 };
 
 // The largest file of variables libtifiles reads (twice the largest calculator's memory).
-inline constexpr std::size_t kMaxCalcFileSize = std::size_t{8} << 20;
+inline constexpr std::size_t kMaxCalcFileSize = std::size_t {8} << 20;
 
 // Whether the bytes start with the signature of a TI calculator file ("**TI89**", ...), of
 // any model and kind.

@@ -24,10 +24,13 @@ std::size_t GetWord(std::string_view data, std::size_t at)
 Failure Damaged(const QString& detail)
 {
     return Failure::Because(Failure::Kind::Damaged,
-                            QCoreApplication::translate("PicVar", "the picture variable is damaged (%1)").arg(detail));
+        QCoreApplication::translate("PicVar", "the picture variable is damaged (%1)").arg(detail));
 }
 
-QString Tr(const char* text) { return QCoreApplication::translate("PicVar", text); }
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("PicVar", text);
+}
 
 std::size_t RowsSize(int width, int height)
 {

@@ -50,7 +50,7 @@ QString NameReplaced(const Unmapped& unmapped, qsizetype max);
 QString NameStandIns(const Unmapped& unmapped, qsizetype max);
 
 struct Incoming {
-    std::string codes;      // calculator codes, lines ending in CR LF
+    std::string codes;  // calculator codes, lines ending in CR LF
     Unmapped unmapped;
 };
 

@@ -10,6 +10,7 @@ namespace {
 constexpr char16_t kPrivateUse = 0xF000;
 
 // The Symbol font from 0x20 to 0xFF; 0 where the font has no character.
+// clang-format off
 constexpr char16_t kSymbol[224] = {
     // 0x20
     0x0020, 0x0021, 0x2200, 0x0023, 0x2203, 0x0025, 0x0026, 0x220B,
@@ -52,10 +53,15 @@ constexpr char16_t kSymbol[224] = {
     0, 0x27E9, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F,
     0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD, 0,
 };
+// clang-format on
 
 // The Wingdings pictures that stand for list bullets, check marks and arrows, as the
 // nearest plain characters; the rest have no character of their own.
-struct Picture { std::uint8_t byte; char16_t ch; };
+struct Picture {
+    std::uint8_t byte;
+    char16_t ch;
+};
+// clang-format off
 constexpr Picture kWingdings[] = {
     {0x20, 0x0020}, {0x6C, 0x2022}, {0x6D, 0x2022}, {0x6E, 0x25FE}, {0x6F, 0x25FE},
     {0x70, 0x25FE}, {0x71, 0x25FE}, {0x72, 0x25FE}, {0x73, 0x25C6}, {0x74, 0x25C6},
@@ -65,8 +71,10 @@ constexpr Picture kWingdings[] = {
     {0xEA, 0x2193}, {0xEF, 0x2190}, {0xF0, 0x2192}, {0xF1, 0x2191}, {0xF2, 0x2193},
     {0xFB, u'x'},   {0xFC, 0x2713}, {0xFD, u'x'},   {0xFE, 0x2713},
 };
+// clang-format on
 
-bool NameIs(const char* name, std::size_t size, QLatin1StringView wanted, bool prefix) {
+bool NameIs(const char* name, std::size_t size, QLatin1StringView wanted, bool prefix)
+{
     const QString trimmed = QString::fromLatin1(name, static_cast<qsizetype>(size)).trimmed();
     return prefix ? trimmed.startsWith(wanted, Qt::CaseInsensitive)
                   : trimmed.compare(wanted, Qt::CaseInsensitive) == 0;
@@ -74,20 +82,29 @@ bool NameIs(const char* name, std::size_t size, QLatin1StringView wanted, bool p
 
 }  // namespace
 
-SymbolFont SymbolFontNamed(const char* name, std::size_t size, bool symbolCharset) {
-    if (NameIs(name, size, QLatin1StringView("Symbol"), false)) return SymbolFont::Symbol;
-    if (NameIs(name, size, QLatin1StringView("Wingdings"), true)) return SymbolFont::Wingdings;
+SymbolFont SymbolFontNamed(const char* name, std::size_t size, bool symbolCharset)
+{
+    if (NameIs(name, size, QLatin1StringView("Symbol"), false))
+        return SymbolFont::Symbol;
+    if (NameIs(name, size, QLatin1StringView("Wingdings"), true))
+        return SymbolFont::Wingdings;
     return symbolCharset ? SymbolFont::Other : SymbolFont::None;
 }
 
-char16_t SymbolFontChar(SymbolFont font, char16_t byte) {
-    if (byte >= kPrivateUse && byte <= kPrivateUse + 0xFF) byte -= kPrivateUse;
-    if (byte > 0xFF) return byte;  // already a character of its own
-    if (byte <= 0x20) return byte;  // controls and the space are the same in every font
-    if (font == SymbolFont::Symbol && kSymbol[byte - 0x20] != 0) return kSymbol[byte - 0x20];
+char16_t SymbolFontChar(SymbolFont font, char16_t byte)
+{
+    if (byte >= kPrivateUse && byte <= kPrivateUse + 0xFF)
+        byte -= kPrivateUse;
+    if (byte > 0xFF)
+        return byte;  // already a character of its own
+    if (byte <= 0x20)
+        return byte;  // controls and the space are the same in every font
+    if (font == SymbolFont::Symbol && kSymbol[byte - 0x20] != 0)
+        return kSymbol[byte - 0x20];
     if (font == SymbolFont::Wingdings)
         for (const Picture& p : kWingdings)
-            if (p.byte == byte) return p.ch;
+            if (p.byte == byte)
+                return p.ch;
     return static_cast<char16_t>(kPrivateUse + byte);
 }
 

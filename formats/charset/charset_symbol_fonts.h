@@ -7,7 +7,12 @@
 
 namespace gdx::fmt {
 
-enum class SymbolFont : std::uint8_t { None, Symbol, Wingdings, Other };
+enum class SymbolFont : std::uint8_t {
+    None,
+    Symbol,
+    Wingdings,
+    Other
+};
 
 // The kind of symbol font a font name (and whether the document marks it as a symbol
 // character set) stands for.

@@ -16,8 +16,9 @@ namespace {
 constexpr char16_t kBrokenHigh = 0xD875;
 constexpr char16_t kMathHigh = 0xD835;
 
-std::array<CodeForm, 256> BuildForms() {
-    std::array<CodeForm, 256> forms{};
+std::array<CodeForm, 256> BuildForms()
+{
+    std::array<CodeForm, 256> forms {};
     forms[0] = {{0, 0}, 1};  // the library ends strings at NUL, so it cannot give this one
     for (int code = 1; code < 256; ++code) {
         const char ti[2] = {static_cast<char>(code), 0};
@@ -33,6 +34,7 @@ std::array<CodeForm, 256> BuildForms() {
 }
 
 // Typographic characters outside the set and the plain characters they become.
+// clang-format off
 constexpr std::pair<char16_t, char16_t> kPlainEquivalents[] = {
     {0x2018, u'\''}, {0x2019, u'\''}, {0x201A, u'\''}, {0x201B, u'\''}, {0x2032, u'\''},
     {0x2039, u'<'},  {0x203A, u'>'},
@@ -55,9 +57,11 @@ constexpr std::pair<char16_t, char16_t> kPlainEquivalents[] = {
     {0x212A, u'K'},  {0x22C5, 0x00B7}, {0x2217, u'*'},  {0x223C, u'~'},  {0x2236, u':'},
     {0x2714, 0x2713},
 };
+// clang-format on
 
 // Characters the set lacks that have an obvious readable stand-in of one or more characters
 // of the set; the user is told which were replaced.
+// clang-format off
 constexpr std::pair<char16_t, const char16_t*> kStandIns[] = {
     {0x0153, u"oe"}, {0x0152, u"OE"}, {0x20AC, u"EUR"}, {0x00BD, u"1/2"}, {0x00BC, u"1/4"},
     {0x00BE, u"3/4"}, {0x2153, u"1/3"}, {0x2154, u"2/3"}, {0x215B, u"1/8"}, {0x2122, u"TM"},
@@ -67,6 +71,7 @@ constexpr std::pair<char16_t, const char16_t*> kStandIns[] = {
     {0x0127, u"h"},  {0x0131, u"i"},  {0x2030, u"o/oo"}, {0x21D2, u"=>"}, {0x21D0, u"<="},
     {0x21D4, u"<=>"}, {0x2194, u"<->"}, {0x2248, u"~"},
 };
+// clang-format on
 
 // Characters that only steer layout and have no place in calculator text.
 constexpr char16_t kInvisible[] = {0x00AD, 0x200B, 0x200C, 0x200D, 0x2060, 0xFEFF};
@@ -74,30 +79,38 @@ constexpr char16_t kInvisible[] = {0x00AD, 0x200B, 0x200C, 0x200D, 0x2060, 0xFEF
 struct Incoming {
     std::array<std::int16_t, 0x10000> codes;
     std::unordered_map<char16_t, std::string> standIns;
-    Incoming() {
+    Incoming()
+    {
         codes.fill(kNoCode);
         // C0 controls and DEL keep their number: these codes show symbols on the calculator,
         // and a file of raw codes that happens to be plain ASCII must not lose them.
-        for (char16_t c = 0; c < 0x20; ++c) codes[c] = static_cast<std::int16_t>(c);
+        for (char16_t c = 0; c < 0x20; ++c)
+            codes[c] = static_cast<std::int16_t>(c);
         codes[0x7F] = 0x7F;
-        for (char16_t c : kInvisible) codes[c] = kDropped;
+        for (char16_t c : kInvisible)
+            codes[c] = kDropped;
         const auto& forms = CodeForms();
         for (int code = 0; code < 256; ++code) {
-            if (forms[code].size == 1) codes[forms[code].units[0]] = static_cast<std::int16_t>(code);
+            if (forms[code].size == 1)
+                codes[forms[code].units[0]] = static_cast<std::int16_t>(code);
             if (char16_t standIn = StandIn(static_cast<std::uint8_t>(code)))
                 codes[standIn] = static_cast<std::int16_t>(code);
         }
         // After the set itself, so that each equivalent resolves to its code.
-        for (const auto& [from, to] : kPlainEquivalents) codes[from] = codes[to];
+        for (const auto& [from, to] : kPlainEquivalents)
+            codes[from] = codes[to];
         AddLettersWithoutTheirMarks();
-        for (const auto& [from, text] : kStandIns) AddStandIn(from, std::u16string_view(text));
+        for (const auto& [from, text] : kStandIns)
+            AddStandIn(from, std::u16string_view(text));
         AddCompatibilityForms();
     }
 
-    void AddStandIn(char16_t from, std::u16string_view text) {
+    void AddStandIn(char16_t from, std::u16string_view text)
+    {
         std::string out;
         for (char16_t c : text) {
-            if (codes[c] < 0) return;  // a stand-in made only of the set's characters
+            if (codes[c] < 0)
+                return;  // a stand-in made only of the set's characters
             out += static_cast<char>(codes[c]);
         }
         codes[from] = kStandIn;
@@ -108,32 +121,43 @@ struct Incoming {
     // letters and digits, ligatures, circled and superscript characters. A form that is the
     // same letter in another width or style is that letter; any other (superscript 4 as "4",
     // a circled 1 as "1") changes what the text says, so it is a stand-in the user is told of.
-    void AddCompatibilityForms() {
+    void AddCompatibilityForms()
+    {
         for (char32_t c = 0x80; c < 0x10000; ++c) {
-            if (QChar::isSurrogate(c) || codes[c] != kNoCode) continue;
+            if (QChar::isSurrogate(c) || codes[c] != kNoCode)
+                continue;
             const QChar::Decomposition tag = QChar::decompositionTag(c);
-            if (tag == QChar::NoDecomposition || tag == QChar::Canonical) continue;
+            if (tag == QChar::NoDecomposition || tag == QChar::Canonical)
+                continue;
             const QString form = QString(QChar(c)).normalized(QString::NormalizationForm_KC);
-            const bool sameLetter = tag == QChar::Wide || tag == QChar::Narrow || tag == QChar::Font || tag == QChar::NoBreak;
+            const bool sameLetter =
+                tag == QChar::Wide || tag == QChar::Narrow || tag == QChar::Font || tag == QChar::NoBreak;
             if (sameLetter && form.size() == 1 && codes[form[0].unicode()] >= 0) {
                 codes[c] = codes[form[0].unicode()];
                 continue;
             }
-            AddStandIn(static_cast<char16_t>(c), std::u16string_view(reinterpret_cast<const char16_t*>(form.utf16()), form.size()));
+            AddStandIn(static_cast<char16_t>(c),
+                std::u16string_view(reinterpret_cast<const char16_t*>(form.utf16()), form.size()));
         }
     }
 
     // A Latin letter the set lacks (c with caron, s with comma below, ...) is still readable
     // as the same letter with the accent the set has, or as the bare letter.
-    void AddLettersWithoutTheirMarks() {
-        for (char16_t c = 0x00C0; c < 0x0250; ++c) AddLetterWithoutItsMarks(c);
-        for (char16_t c = 0x1E00; c < 0x1F00; ++c) AddLetterWithoutItsMarks(c);
+    void AddLettersWithoutTheirMarks()
+    {
+        for (char16_t c = 0x00C0; c < 0x0250; ++c)
+            AddLetterWithoutItsMarks(c);
+        for (char16_t c = 0x1E00; c < 0x1F00; ++c)
+            AddLetterWithoutItsMarks(c);
     }
 
-    void AddLetterWithoutItsMarks(char16_t c) {
-        if (codes[c] != kNoCode) return;
+    void AddLetterWithoutItsMarks(char16_t c)
+    {
+        if (codes[c] != kNoCode)
+            return;
         const QString parts = QString(QChar(c)).normalized(QString::NormalizationForm_D);
-        if (parts.size() < 2 || parts[0].unicode() >= 0x80 || !parts[0].isLetter()) return;
+        if (parts.size() < 2 || parts[0].unicode() >= 0x80 || !parts[0].isLetter())
+            return;
         const QString withFirstMark = QString(parts.left(2)).normalized(QString::NormalizationForm_C);
         const char16_t accented = withFirstMark.size() == 1 ? withFirstMark[0].unicode() : 0;
         const char16_t letter = accented && codes[accented] >= 0 ? accented : parts[0].unicode();
@@ -141,32 +165,38 @@ struct Incoming {
     }
 };
 
-const Incoming& IncomingTables() {
+const Incoming& IncomingTables()
+{
     static const Incoming incoming;
     return incoming;
 }
 
 }  // namespace
 
-const std::array<CodeForm, 256>& CodeForms() {
+const std::array<CodeForm, 256>& CodeForms()
+{
     static const std::array<CodeForm, 256> forms = BuildForms();
     return forms;
 }
 
-const std::int16_t* IncomingTable() {
+const std::int16_t* IncomingTable()
+{
     return IncomingTables().codes.data();
 }
 
-std::string_view StandInCodes(char16_t c) {
+std::string_view StandInCodes(char16_t c)
+{
     const auto& standIns = IncomingTables().standIns;
     const auto found = standIns.find(c);
     return found == standIns.end() ? std::string_view() : std::string_view(found->second);
 }
 
-char16_t StandIn(std::uint8_t code) {
+char16_t StandIn(std::uint8_t code)
+{
     // Control Pictures holds a visible picture of every C0 control at 0x2400 + its value.
     const CodeForm& form = CodeForms()[code];
-    if (form.size == 1 && form.units[0] < 0x20) return static_cast<char16_t>(0x2400 + form.units[0]);
+    if (form.size == 1 && form.units[0] < 0x20)
+        return static_cast<char16_t>(0x2400 + form.units[0]);
     return 0;
 }
 

@@ -9,7 +9,7 @@ namespace gdx::fmt {
 struct DecodedText {
     std::string codes;
     Unmapped unmapped;
-    bool utf8 = false;  // false: the bytes were taken as raw calculator codes
+    bool utf8 = false;            // false: the bytes were taken as raw calculator codes
     std::size_t invalidLine = 0;  // when not UTF-8: the line of the first byte that is not
 };
 

@@ -59,7 +59,10 @@ int WriteAllTo(int fd, std::string_view bytes)
     return 0;
 }
 
-QString Tr(const char* text) { return QCoreApplication::translate("TiLibraries", text); }
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("TiLibraries", text);
+}
 
 Failure WithErrno(Failure failure, int errnum)
 {
@@ -70,15 +73,15 @@ Failure WithErrno(Failure failure, int errnum)
 Failure InMemoryFailure(int errnum)
 {
     return WithErrno(Failure::Because(Failure::Kind::System,
-                                      Tr("the calculator file cannot be built in memory: %1").arg(SystemReason(errnum))),
-                     errnum);
+                         Tr("the calculator file cannot be built in memory: %1").arg(SystemReason(errnum))),
+        errnum);
 }
 
 Failure TempWriteFailure(const QString& folder, int errnum)
 {
     return WithErrno(Failure::Because(Failure::Kind::System,
-                                      Tr("cannot write a temporary file in %1: %2").arg(folder, SystemReason(errnum))),
-                     errnum);
+                         Tr("cannot write a temporary file in %1: %2").arg(folder, SystemReason(errnum))),
+        errnum);
 }
 
 }  // namespace
@@ -87,14 +90,13 @@ void InitTiLibraries()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL |
-                                                        G_LOG_FLAG_RECURSION);
+        const auto levels =
+            static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION);
         for (const char* domain : {"tifiles", "ticonv"})
             g_log_set_handler(domain, levels, ToQtLog, nullptr);
         tifiles_library_init();
     });
 }
-
 
 Failure LibraryFileBytes(FileContent* content, QByteArray& bytes)
 {
@@ -106,7 +108,7 @@ Failure LibraryFileBytes(FileContent* content, QByteArray& bytes)
     const struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
-    } closer{fd};
+    } closer {fd};
     // Making room first names the reason when there is none (a file-size limit, no memory);
     // libtifiles would only say that it failed.
     if (::ftruncate(fd, static_cast<off_t>(expected)) != 0)
@@ -118,9 +120,8 @@ Failure LibraryFileBytes(FileContent* content, QByteArray& bytes)
     if (::fstat(fd, &st) != 0)
         return InMemoryFailure(errno);
     if (static_cast<std::size_t>(st.st_size) != expected)
-        return Failure::Because(Failure::Kind::Invalid, Tr("the calculator file came out at %1 bytes instead of %2")
-                                                            .arg(st.st_size)
-                                                            .arg(expected));
+        return Failure::Because(Failure::Kind::Invalid,
+            Tr("the calculator file came out at %1 bytes instead of %2").arg(st.st_size).arg(expected));
     bytes.resize(static_cast<qsizetype>(expected));
     std::size_t got = 0;
     while (got < expected) {
@@ -159,8 +160,8 @@ Failure LibraryReadRegular(std::string_view bytes, const char* suffix, FileConte
         // The TI-68k reader has freed `read` itself.
         char* message = nullptr;
         tifiles_error_get(status, &message);
-        const QString reason = message ? QString::fromLocal8Bit(message).simplified()
-                                       : Tr("libtifiles cannot read it");
+        const QString reason =
+            message ? QString::fromLocal8Bit(message).simplified() : Tr("libtifiles cannot read it");
         g_free(message);
         return Failure::Because(Failure::Kind::NotReadable, reason);
     }

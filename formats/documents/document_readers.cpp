@@ -9,12 +9,12 @@ namespace gdx::fmt {
 
 const DocumentReaders& LibraryDocumentReaders()
 {
-    static constexpr DocumentReaders readers{&ReadZipDocument, &ReadHtml, &ReadMarkdown};
+    static constexpr DocumentReaders readers {&ReadZipDocument, &ReadHtml, &ReadMarkdown};
     return readers;
 }
 
 LoadedText LoadText(std::string_view bytes, InputFormat format, const QString& calcVar, ChapterMode chapters,
-                    const QString& folder)
+    const QString& folder)
 {
     return LoadText(bytes, LibraryDocumentReaders(), format, calcVar, chapters, folder);
 }

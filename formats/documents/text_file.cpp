@@ -14,17 +14,20 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-LoadedText FromRtf(std::string_view bytes) {
+LoadedText FromRtf(std::string_view bytes)
+{
     RtfText rtf = ReadRtf(bytes);
     return {std::move(rtf.codes), std::move(rtf.unmapped), std::move(rtf.error)};
 }
 
 // UTF-16 text, told by its byte order mark (it is full of NUL bytes otherwise).
-bool IsUtf16(std::string_view bytes) {
+bool IsUtf16(std::string_view bytes)
+{
     return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
 }
 
-LoadedText FromUtf16(std::string_view bytes) {
+LoadedText FromUtf16(std::string_view bytes)
+{
     const bool little = bytes[0] == '\xFF';
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size() / 2));
@@ -36,49 +39,68 @@ LoadedText FromUtf16(std::string_view bytes) {
     return {std::move(incoming.codes), std::move(incoming.unmapped), {}, 0, true};
 }
 
-bool IsZip(std::string_view bytes) { return bytes.starts_with("PK\x03\x04"); }
+bool IsZip(std::string_view bytes)
+{
+    return bytes.starts_with("PK\x03\x04");
+}
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
-bool StartsWithNoCase(std::string_view bytes, std::string_view start) {
-    if (bytes.size() < start.size()) return false;
+bool StartsWithNoCase(std::string_view bytes, std::string_view start)
+{
+    if (bytes.size() < start.size())
+        return false;
     for (std::size_t i = 0; i < start.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(bytes[i])) != start[i]) return false;
+        if (std::tolower(static_cast<unsigned char>(bytes[i])) != start[i])
+            return false;
     return true;
 }
 
 // Skips white space and comments in front of a page's first tag.
-std::string_view PageStart(std::string_view bytes) {
-    if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+std::string_view PageStart(std::string_view bytes)
+{
+    if (bytes.starts_with(kUtf8Bom))
+        bytes.remove_prefix(kUtf8Bom.size());
     for (int comments = 0; comments < 16; ++comments) {
-        while (!bytes.empty() && IsSpace(bytes.front())) bytes.remove_prefix(1);
-        if (!bytes.starts_with("<!--")) break;
+        while (!bytes.empty() && IsSpace(bytes.front()))
+            bytes.remove_prefix(1);
+        if (!bytes.starts_with("<!--"))
+            break;
         const std::size_t end = bytes.find("-->", 4);
-        if (end == std::string_view::npos) return {};
+        if (end == std::string_view::npos)
+            return {};
         bytes.remove_prefix(end + 3);
     }
     return bytes;
 }
 
-LoadedText FromCalcFile(std::string_view bytes, const QString& calcVar) {
+LoadedText FromCalcFile(std::string_view bytes, const QString& calcVar)
+{
     ChosenCalcText chosen = ChooseCalcText(bytes, calcVar);
     return {std::move(chosen.codes), {}, chosen.error};
 }
 
 }  // namespace
 
-bool IsHtml(std::string_view bytes) {
+bool IsHtml(std::string_view bytes)
+{
     bytes = PageStart(bytes.substr(0, 4096));
-    if (StartsWithNoCase(bytes, "<!doctype html") || StartsWithNoCase(bytes, "<html")) return true;
+    if (StartsWithNoCase(bytes, "<!doctype html") || StartsWithNoCase(bytes, "<html"))
+        return true;
     return bytes.starts_with("<?xml") && bytes.find("http://www.w3.org/1999/xhtml") != std::string_view::npos;
 }
 
-bool IsMarkdownName(const QString& fileName) {
+bool IsMarkdownName(const QString& fileName)
+{
     return fileName.endsWith(QLatin1StringView(".md"), Qt::CaseInsensitive) ||
-           fileName.endsWith(QLatin1StringView(".markdown"), Qt::CaseInsensitive);
+        fileName.endsWith(QLatin1StringView(".markdown"), Qt::CaseInsensitive);
 }
 
-InputFormat FormatByName(std::string_view bytes, const QString& fileName) {
+InputFormat FormatByName(std::string_view bytes, const QString& fileName)
+{
     // What tells itself by its content is read as that, whatever the name says.
     if (!IsMarkdownName(fileName) || IsRtf(bytes) || IsUtf16(bytes) || IsHtml(bytes) || IsZip(bytes) ||
         IsCalcFile(bytes) || !BinaryKind(bytes).isEmpty())
@@ -86,26 +108,36 @@ InputFormat FormatByName(std::string_view bytes, const QString& fileName) {
     return InputFormat::Markdown;
 }
 
-bool IsRtf(std::string_view bytes) {
-    if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+bool IsRtf(std::string_view bytes)
+{
+    if (bytes.starts_with(kUtf8Bom))
+        bytes.remove_prefix(kUtf8Bom.size());
     return bytes.starts_with("{\\rtf");
 }
 
-LoadedText OpenText(std::string_view bytes, const DocumentReaders& readers, const QString& fileName) {
+LoadedText OpenText(std::string_view bytes, const DocumentReaders& readers, const QString& fileName)
+{
     if (!IsRtf(bytes) && !IsUtf16(bytes) && !IsCalcFile(bytes) && BinaryKind(bytes).isEmpty())
-        if (const QString kind = NulBinaryKind(bytes); !kind.isEmpty()) return {{}, {}, NotText(kind)};
+        if (const QString kind = NulBinaryKind(bytes); !kind.isEmpty())
+            return {{}, {}, NotText(kind)};
     const QString folder = fileName.isEmpty() ? QString() : QFileInfo(fileName).absolutePath();
     return LoadText(bytes, readers, FormatByName(bytes, fileName), {}, ChapterMode::Auto, folder);
 }
 
-LoadedText LoadText(std::string_view bytes, const DocumentReaders& readers, InputFormat format, const QString& calcVar,
-                    ChapterMode chapters, const QString& folder) {
+LoadedText LoadText(std::string_view bytes, const DocumentReaders& readers, InputFormat format,
+    const QString& calcVar, ChapterMode chapters, const QString& folder)
+{
     if (format == InputFormat::Auto) {
-        if (IsRtf(bytes)) return FromRtf(bytes);
-        if (IsUtf16(bytes)) return FromUtf16(bytes);
-        if (IsHtml(bytes)) return readers.html(bytes, chapters, folder);
-        if (IsZip(bytes)) return readers.zipDocument(bytes, chapters);
-        if (IsCalcFile(bytes)) return FromCalcFile(bytes, calcVar);
+        if (IsRtf(bytes))
+            return FromRtf(bytes);
+        if (IsUtf16(bytes))
+            return FromUtf16(bytes);
+        if (IsHtml(bytes))
+            return readers.html(bytes, chapters, folder);
+        if (IsZip(bytes))
+            return readers.zipDocument(bytes, chapters);
+        if (IsCalcFile(bytes))
+            return FromCalcFile(bytes, calcVar);
         if (const QString kind = BinaryKind(bytes); !kind.isEmpty())
             return {{}, {}, NotText(kind)};
     }
@@ -127,8 +159,7 @@ LoadedText LoadText(std::string_view bytes, const DocumentReaders& readers, Inpu
         DecodedText plain = DecodePlainText(bytes);
         if (!plain.utf8 && format == InputFormat::Utf8) {
             loaded.error = Failure::Because(Failure::Kind::NotReadable,
-                                            QCoreApplication::translate("TextFile", "line %1 is not valid UTF-8")
-                                                .arg(plain.invalidLine));
+                QCoreApplication::translate("TextFile", "line %1 is not valid UTF-8").arg(plain.invalidLine));
             break;
         }
         loaded = {std::move(plain.codes), std::move(plain.unmapped), {}, 0, true};

@@ -37,9 +37,9 @@ struct DocumentReaders {
 // documents, HTML and Markdown are read by `readers`; an HTML page or Markdown book takes its
 // pictures from the image files in `folder`, where it was read (none when empty); the other
 // books hold their own.
-LoadedText LoadText(std::string_view bytes, const DocumentReaders& readers, InputFormat format = InputFormat::Auto,
-                    const QString& calcVar = {}, ChapterMode chapters = ChapterMode::Auto,
-                    const QString& folder = {});
+LoadedText LoadText(std::string_view bytes, const DocumentReaders& readers,
+    InputFormat format = InputFormat::Auto, const QString& calcVar = {},
+    ChapterMode chapters = ChapterMode::Auto, const QString& folder = {});
 
 // The format a file of this name is read as when its content does not tell: Markdown by its
 // name, else Auto.

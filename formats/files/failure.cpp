@@ -10,7 +10,10 @@ namespace gdx::fmt {
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("Failure", text); }
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("Failure", text);
+}
 
 // "No such file" reads as a reason after a colon once its first letter is small; an
 // abbreviation ("NFS ...") keeps its capitals.
@@ -108,7 +111,8 @@ Failure Failure::Memory(Action action, const QString& path)
 
 Failure Failure::NoTempFile(const QString& folder, int errnum)
 {
-    Failure failure = Because(Kind::TempFile, Tr("cannot make a temporary file in %1: %2").arg(folder, SystemReason(errnum)));
+    Failure failure = Because(
+        Kind::TempFile, Tr("cannot make a temporary file in %1: %2").arg(folder, SystemReason(errnum)));
     failure.errnum = errnum;
     return failure;
 }

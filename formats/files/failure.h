@@ -11,7 +11,13 @@ namespace gdx::fmt {
 // the reason and its kind; whoever knows the file names it (At) and shows Message():
 // "Cannot open story.docx: the document is damaged (a zip entry is cut short)."
 struct Failure {
-    enum class Action { Open, Read, Write, Save, Export };
+    enum class Action {
+        Open,
+        Read,
+        Write,
+        Save,
+        Export
+    };
     // What callers and tests branch on; the words are in `reason`.
     enum class Kind {
         None,         // nothing failed
@@ -38,7 +44,10 @@ struct Failure {
     // The same failure, naming what was done to which file.
     Failure At(Action done, const QString& file) const;
     // The same, unless it names a file already (a picture that a book names, say).
-    Failure AtIfUnnamed(Action done, const QString& file) const { return path.isEmpty() ? At(done, file) : *this; }
+    Failure AtIfUnnamed(Action done, const QString& file) const
+    {
+        return path.isEmpty() ? At(done, file) : *this;
+    }
     // One sentence: "Cannot write /books/y.89t: no space left on device." Empty when nothing
     // failed; without a file, the reason alone as a sentence.
     QString Message() const;

@@ -17,7 +17,7 @@ namespace gdx::fmt {
 
 namespace {
 
-constexpr int kMaxLinkHops = 40;  // as many as the kernel follows
+constexpr int kMaxLinkHops = 40;          // as many as the kernel follows
 constexpr qsizetype kTempBaseBytes = 40;  // of the target's name, in the temporary file's name
 
 struct Target {
@@ -34,7 +34,10 @@ QByteArray FolderOf(const QByteArray& path)
     return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
-QByteArray BaseOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
+QByteArray BaseOf(const QByteArray& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
 
 // Follows symbolic links one by one, so that a link to a file not yet made names the file to
 // make. Returns 0 or the errno value of the failure.
@@ -197,7 +200,7 @@ void FileWriter::NoteStart()
         startOffset_ = (flags & O_APPEND) ? st.st_size : ::lseek(fd_, 0, SEEK_CUR);
     struct stat null {};
     discards_ = S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
-                null.st_rdev == st.st_rdev;
+        null.st_rdev == st.st_rdev;
 }
 
 Failure FileWriter::TakeBack()

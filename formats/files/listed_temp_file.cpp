@@ -26,7 +26,7 @@ enum State : int {
 };
 
 struct Slot {
-    std::atomic<int> state{Free};
+    std::atomic<int> state {Free};
     char path[PATH_MAX];
 };
 
@@ -38,7 +38,7 @@ Slot listed[kSlots];
 static_assert(std::atomic<int>::is_always_lock_free);
 // Set by the handler before it goes through the list: no file is made after that, lest one be
 // made behind it in an entry it has passed.
-std::atomic<bool> ending{false};
+std::atomic<bool> ending {false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};

@@ -19,7 +19,7 @@ namespace {
 
 thread_local DecoderMessages* tCapture = nullptr;
 thread_local QStringList* tLines = nullptr;
-std::atomic<QtMessageHandler> gBefore{nullptr};
+std::atomic<QtMessageHandler> gBefore {nullptr};
 
 void Handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -93,14 +93,16 @@ QString DecoderMessages::Damage()
     // libjpeg's warnings about missing or wrong data, libpng's and Qt's about cut or bad
     // chunks. Bytes between segments ("extraneous bytes") leave the picture whole.
     static const char* const kDamage[] = {"premature end", "corrupt", "bad ", "crc error", "truncat",
-                                          "invalid", "too many idat", "extra compressed data",
-                                          "not enough image data", "incomplete"};
+        "invalid", "too many idat", "extra compressed data", "not enough image data", "incomplete"};
     for (const QString& line : lines_) {
         if (line.contains(QLatin1String("extraneous bytes"), Qt::CaseInsensitive))
             continue;
         for (const char* word : kDamage)
             if (line.contains(QLatin1String(word), Qt::CaseInsensitive))
-                return QString(line).remove(QStringLiteral("libpng error: ")).remove(QStringLiteral("libpng warning: ")).trimmed();
+                return QString(line)
+                    .remove(QStringLiteral("libpng error: "))
+                    .remove(QStringLiteral("libpng warning: "))
+                    .trimmed();
     }
     return {};
 }

@@ -13,7 +13,7 @@ const QString kCutShort = QStringLiteral("the file is cut short");
 std::uint32_t Big32(std::string_view b, std::size_t at)
 {
     return std::uint32_t(std::uint8_t(b[at])) << 24 | std::uint32_t(std::uint8_t(b[at + 1])) << 16 |
-           std::uint32_t(std::uint8_t(b[at + 2])) << 8 | std::uint8_t(b[at + 3]);
+        std::uint32_t(std::uint8_t(b[at + 2])) << 8 | std::uint8_t(b[at + 3]);
 }
 
 std::uint32_t Little(std::string_view b, std::size_t at, int bytes)
@@ -161,7 +161,7 @@ QString PnmDamage(std::string_view b)
         }
         return found < samples ? kCutShort : QString();
     }
-    ++at;           // the one white-space character before the samples
+    ++at;  // the one white-space character before the samples
     const std::uint64_t sample = maximum > 255 ? 2 : 1;
     const std::uint64_t row = kind == '4' ? (width + 7) / 8 : width * sample * (kind == '6' ? 3 : 1);
     return at > b.size() || row * height > b.size() - at ? kCutShort : QString();

@@ -88,8 +88,8 @@ QImage AreaScaledOnWhite(const QImage& image, QSize size)
                 for (int x = 0; x < w; ++x) {
                     const QRgb p = line[x];
                     const Span xSpan = xs[static_cast<std::size_t>(x)];
-                    const double values[4] = {double(qRed(p)), double(qGreen(p)), double(qBlue(p)),
-                                              double(qAlpha(p))};
+                    const double values[4] = {
+                        double(qRed(p)), double(qGreen(p)), double(qBlue(p)), double(qAlpha(p))};
                     double* first = out + static_cast<std::size_t>(xSpan.first) * 4;
                     const double w0 = wy * xSpan.share, w1 = wy - w0;
                     for (int c = 0; c < 4; ++c)
@@ -111,10 +111,12 @@ QImage AreaScaledOnWhite(const QImage& image, QSize size)
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         const double* in = sum.data() + static_cast<std::size_t>(y) * dw * 4;
         for (int x = 0; x < dw; ++x, in += 4) {
-            const auto channel = [&](int c) { return std::clamp(static_cast<int>(std::lround(in[c] / area)), 0, 255); };
+            const auto channel = [&](int c) {
+                return std::clamp(static_cast<int>(std::lround(in[c] / area)), 0, 255);
+            };
             const int through = 255 - channel(3);
             line[x] = qRgb(std::min(255, channel(0) + through), std::min(255, channel(1) + through),
-                           std::min(255, channel(2) + through));
+                std::min(255, channel(2) + through));
         }
     }
     return out;
@@ -141,9 +143,15 @@ QImage ScaledOnWhite(const QImage& image, QSize size)
     return work;
 }
 
-QString Tr(const char* text) { return QCoreApplication::translate("Pictures", text); }
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("Pictures", text);
+}
 
-Failure Because(Failure::Kind kind, const QString& reason) { return Failure::Because(kind, reason); }
+Failure Because(Failure::Kind kind, const QString& reason)
+{
+    return Failure::Because(kind, reason);
+}
 
 // Which colour-table entry of a mono image is the dark one; -1 when neither is.
 int DarkIndex(const QImage& mono)
@@ -188,11 +196,12 @@ PictureResult ImageToPicture(const QImage& image, QSize box, Dither dither)
         r.picture = ThinLinesPicture(image, size);
         // It only reduces: a box larger than the image each way gives nothing.
         if (r.picture.bits.empty())
-            r.error = Because(Failure::Kind::Invalid, Tr("thin lines cannot enlarge a %1 x %2 image to %3 x %4 pixels")
-                                                          .arg(image.width())
-                                                          .arg(image.height())
-                                                          .arg(size.width())
-                                                          .arg(size.height()));
+            r.error = Because(Failure::Kind::Invalid,
+                Tr("thin lines cannot enlarge a %1 x %2 image to %3 x %4 pixels")
+                    .arg(image.width())
+                    .arg(image.height())
+                    .arg(size.width())
+                    .arg(size.height()));
         return r;
     }
     if (dither == Dither::Auto)
@@ -209,7 +218,8 @@ PictureResult ImageToPicture(const QImage& image, QSize box, Dither dither)
     // No one-bit image of the size, or a colour table that is not one dark and one light
     // colour: nothing to draw with.
     if (mono.isNull() || mono.size() != size || DarkIndex(mono) < 0) {
-        r.error = Because(Failure::Kind::NotReadable, Tr("the image could not be turned into black and white"));
+        r.error =
+            Because(Failure::Kind::NotReadable, Tr("the image could not be turned into black and white"));
         return r;
     }
     const int dark = DarkIndex(mono);
@@ -238,7 +248,7 @@ QImage PictureToImage(const MonoPicture& picture, int scale)
     const int rowBytes = MonoPicture::BytesPerRow(picture.width);
     for (int y = 0; y < picture.height; ++y)
         std::memcpy(image.scanLine(y), picture.bits.data() + static_cast<std::size_t>(y) * rowBytes,
-                    static_cast<std::size_t>(rowBytes));
+            static_cast<std::size_t>(rowBytes));
     if (scale > 1)
         image = image.scaled(picture.width * scale, picture.height * scale);
     return image;

@@ -30,7 +30,10 @@ namespace {
 constexpr int kDecodeBudgetMiB = 256;
 constexpr qint64 kBudgetPixels = (qint64(kDecodeBudgetMiB) << 20) / 4;
 
-QString Tr(const char* text) { return QCoreApplication::translate("Pictures", text); }
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("Pictures", text);
+}
 
 PictureResult Refused(const Failure& error)
 {
@@ -51,10 +54,11 @@ PictureResult Damaged(const QString& detail)
 
 PictureResult TooLarge(QSize size)
 {
-    return Refused(Failure::Kind::TooLarge, Tr("the image is too large (%1 x %2 pixels; at most %3 megapixels can be read)")
-                                                .arg(size.width())
-                                                .arg(size.height())
-                                                .arg(kBudgetPixels / 1000000));
+    return Refused(Failure::Kind::TooLarge,
+        Tr("the image is too large (%1 x %2 pixels; at most %3 megapixels can be read)")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(kBudgetPixels / 1000000));
 }
 
 // libjpeg reduces a photograph by n/8 while decoding it, and Qt picks n from the size asked
@@ -90,7 +94,8 @@ PictureResult FromReader(QImageReader& reader, const PictureSettings& settings, 
     // Whichever way the photograph turns, the box's longer side is what it must keep.
     const int least = 2 * std::max(settings.box.width(), settings.box.height());
     // Smaller images are decoded whole, as they always were, so that their pictures stay the same.
-    if (full.isValid() && qint64(full.width()) * full.height() >= kLargeImagePixels && reader.format() == "jpeg") {
+    if (full.isValid() && qint64(full.width()) * full.height() >= kLargeImagePixels &&
+        reader.format() == "jpeg") {
         if (const QSize s = JpegDecodeSize(full, least); s.isValid()) {
             reader.setScaledSize(s);
             decoded = s;
@@ -104,9 +109,10 @@ PictureResult FromReader(QImageReader& reader, const PictureSettings& settings, 
     // Qt's readers fail without a word when the image's memory cannot be had: asking for
     // it again tells that apart from bad data.
     if (image.isNull() && decoded.isValid() && QImage(decoded, QImage::Format_ARGB32).isNull())
-        return Refused(Failure::Kind::OutOfMemory, Tr("out of memory while decoding the image (%1 x %2 pixels)")
-                                                       .arg(decoded.width())
-                                                       .arg(decoded.height()));
+        return Refused(Failure::Kind::OutOfMemory,
+            Tr("out of memory while decoding the image (%1 x %2 pixels)")
+                .arg(decoded.width())
+                .arg(decoded.height()));
     if (const QString damage = messages.Damage(); !damage.isEmpty())
         return Damaged(damage);
     if (image.isNull())
@@ -157,11 +163,10 @@ Failure ReadImageFile(const QString& path, std::string& bytes, qint64 limit)
         error = Failure::System(Failure::Action::Read, QString(), errno);
     } else if (!S_ISREG(st.st_mode)) {
         error = Failure::Because(Failure::Kind::NotReadable,
-                                 Tr("it is %1, not a picture file").arg(QLatin1String(KindOf(st.st_mode))));
+            Tr("it is %1, not a picture file").arg(QLatin1String(KindOf(st.st_mode))));
     } else if (st.st_size > limit) {
-        error = Failure::Because(Failure::Kind::TooLarge, Tr("the file is too large (%1 MiB; at most %2 MiB)")
-                                                              .arg(st.st_size >> 20)
-                                                              .arg(limit >> 20));
+        error = Failure::Because(Failure::Kind::TooLarge,
+            Tr("the file is too large (%1 MiB; at most %2 MiB)").arg(st.st_size >> 20).arg(limit >> 20));
     } else {
         bytes.resize(static_cast<std::size_t>(st.st_size));
         std::size_t done = 0;
@@ -171,7 +176,8 @@ Failure ReadImageFile(const QString& path, std::string& bytes, qint64 limit)
                 continue;
             if (n <= 0) {
                 error = n < 0 ? Failure::System(Failure::Action::Read, QString(), errno)
-                              : Failure::Because(Failure::Kind::Damaged, Tr("the file became shorter while it was read"));
+                              : Failure::Because(
+                                    Failure::Kind::Damaged, Tr("the file became shorter while it was read"));
                 break;
             }
             done += static_cast<std::size_t>(n);

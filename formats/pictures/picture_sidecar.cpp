@@ -57,7 +57,7 @@ SidecarRead ParseSidecar(QByteArrayView content, QSize screen)
         read.error = QStringLiteral("no picture size within the screen, or no dithering");
         return read;
     }
-    read.choice = PictureChoice{QSize(width, height), *dither};
+    read.choice = PictureChoice {QSize(width, height), *dither};
     return read;
 }
 
@@ -84,12 +84,15 @@ SidecarRead ReadSidecar(const QString& folder, const QString& name, QSize screen
         return read;
     }
     if (info.size() > kMaxSidecarBytes) {
-        read.error = QStringLiteral("%1 is larger than %2 bytes").arg(QDir::toNativeSeparators(path)).arg(kMaxSidecarBytes);
+        read.error = QStringLiteral("%1 is larger than %2 bytes")
+                         .arg(QDir::toNativeSeparators(path))
+                         .arg(kMaxSidecarBytes);
         return read;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        read.error = QStringLiteral("%1 cannot be read: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        read.error =
+            QStringLiteral("%1 cannot be read: %2").arg(QDir::toNativeSeparators(path), file.errorString());
         return read;
     }
     const QByteArray content = file.read(kMaxSidecarBytes + 1);
@@ -99,8 +102,8 @@ SidecarRead ReadSidecar(const QString& folder, const QString& name, QSize screen
     return read;
 }
 
-PictureSettings SettingsWithSidecar(const QString& folder, const QString& name, PictureSettings settings,
-                                    QString& note)
+PictureSettings SettingsWithSidecar(
+    const QString& folder, const QString& name, PictureSettings settings, QString& note)
 {
     const SidecarRead read = ReadSidecar(folder, name, ScreenSize(settings.model));
     note = read.error;
@@ -117,8 +120,8 @@ Failure WriteSidecar(const QString& folder, const QString& name, const PictureCh
     // Written only as a plain file: opening a FIFO of its name would wait for a reader.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
-        return Failure::Because(Failure::Kind::Invalid,
-                                QCoreApplication::translate("Pictures", "it is not a plain file"))
+        return Failure::Because(
+            Failure::Kind::Invalid, QCoreApplication::translate("Pictures", "it is not a plain file"))
             .At(Failure::Action::Write, QDir::toNativeSeparators(path));
     const QByteArray bytes = FormatSidecar(choice);
     return WriteWholeFile(path, std::string_view(bytes.constData(), std::size_t(bytes.size())));

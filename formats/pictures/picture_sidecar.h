@@ -37,8 +37,8 @@ QByteArray FormatSidecar(const PictureChoice& choice);
 
 // The settings picture `name` is made with: `settings` with the box and dithering of its
 // sidecar when it has one; a sidecar refused leaves `settings` and says why in `note`.
-PictureSettings SettingsWithSidecar(const QString& folder, const QString& name, PictureSettings settings,
-                                    QString& note);
+PictureSettings SettingsWithSidecar(
+    const QString& folder, const QString& name, PictureSettings settings, QString& note);
 
 // Writes the sidecar through the checked writer; the message when it could not be written.
 Failure WriteSidecar(const QString& folder, const QString& name, const PictureChoice& choice);

@@ -30,8 +30,8 @@ PictureRefs FindPictureRefs(std::string_view codes)
             if (out.error.isEmpty())
                 out.error = QStringLiteral("line %1: %2")
                                 .arg(lineNumber)
-                                .arg(InvalidName(QString::fromLatin1(line.substr(kPicCommand.size())),
-                                                 NameKind::Picture)
+                                .arg(InvalidName(
+                                    QString::fromLatin1(line.substr(kPicCommand.size())), NameKind::Picture)
                                          .reason);
             continue;
         }
@@ -46,11 +46,13 @@ PictureRefs FindPictureRefs(std::string_view codes)
 
 const QStringList& PictureFileSuffixes()
 {
+    // clang-format off
     static const QStringList suffixes = {
         QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
         QStringLiteral("bmp"), QStringLiteral("pbm"), QStringLiteral("pgm"), QStringLiteral("ppm"),
         QStringLiteral("89i"), QStringLiteral("9xi"),
     };
+    // clang-format on
     return suffixes;
 }
 
@@ -65,7 +67,8 @@ PictureLookup LookUpPicture(const QString& folder, const QString& name)
     const QDir dir(folder);
     // Unreadable files are found too, so that the reader can say why it cannot read them;
     // System lists what is not a file, to be named when it is passed over.
-    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& suffix : PictureFileSuffixes()) {
         const QString wanted = name + u'.' + suffix;
         for (const QFileInfo& entry : entries) {
@@ -75,9 +78,10 @@ PictureLookup LookUpPicture(const QString& folder, const QString& name)
                 out.path = entry.filePath();
                 return out;
             }
-            const QString kind = entry.isDir()                          ? QStringLiteral("a folder")
-                                 : entry.isSymLink() && !entry.exists() ? QStringLiteral("a broken link")
-                                                                        : QStringLiteral("not a file: a FIFO, device or socket");
+            const QString kind = entry.isDir() ? QStringLiteral("a folder")
+                : entry.isSymLink() && !entry.exists()
+                ? QStringLiteral("a broken link")
+                : QStringLiteral("not a file: a FIFO, device or socket");
             out.skipped << QStringLiteral("%1 (%2)").arg(entry.fileName(), kind);
         }
     }

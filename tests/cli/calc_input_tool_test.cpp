@@ -26,7 +26,7 @@ constexpr std::uint8_t kText = 0x0B, kPic = 0x10;
 
 // Special characters (micro, degree, Greek, accents), an empty line and a long line to break.
 const QByteArray kText1 = QByteArray("_CHA\r\n_TIL Caf\xE9 \xB5 \xB0\r\n\r\n") + QByteArray(200, 'w') +
-                          QByteArray(" \x80\x81\x82 end\r\n");
+    QByteArray(" \x80\x81\x82 end\r\n");
 
 QByteArray Group(const std::vector<gdx::fmt::CalcVar>& vars)
 {
@@ -56,19 +56,19 @@ TEST(CalcInputTool, WhatItExportsComesBackAsItsText)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
         const QStringList fit = {"--from", "ti", "--target", c.target};
-        const ToolRun fitted = RunTool(fit + QStringList{"--to", "ti"}, kText1);
+        const ToolRun fitted = RunTool(fit + QStringList {"--to", "ti"}, kText1);
         ASSERT_EQ(fitted.exitCode, 0) << fitted.err.constData();
         const QString exported = dir.filePath(QStringLiteral("book.") + QLatin1String(c.to));
-        const ToolRun exportRun = RunTool(fit + QStringList{"--to", c.to, "-o", exported}, kText1);
+        const ToolRun exportRun = RunTool(fit + QStringList {"--to", c.to, "-o", exported}, kText1);
         ASSERT_EQ(exportRun.exitCode, 0) << exportRun.err.constData();
 
         // Read back on a screen wide enough that the text, fitted once, is taken as it is.
         const QStringList back = {"--target", "100000", "--to", "ti"};
-        const ToolRun fromFile = RunTool(back + QStringList{exported});
+        const ToolRun fromFile = RunTool(back + QStringList {exported});
         EXPECT_EQ(fromFile.exitCode, 0) << fromFile.err.constData();
         EXPECT_EQ(fromFile.out, fitted.out);
         EXPECT_TRUE(fromFile.err.isEmpty()) << fromFile.err.constData();
-        const ToolRun fromInput = RunTool(back + QStringList{"--from", "calc"}, FileBytes(exported));
+        const ToolRun fromInput = RunTool(back + QStringList {"--from", "calc"}, FileBytes(exported));
         EXPECT_EQ(fromInput.exitCode, 0) << fromInput.err.constData();
         EXPECT_EQ(fromInput.out, fitted.out);
     }
@@ -79,12 +79,14 @@ TEST(CalcInputTool, InputVarChoosesTheTextAndNameTheOutput)
 {
     QTemporaryDir dir;
     const QString group = dir.filePath(QStringLiteral("parts.89g"));
-    WriteFile(group, Group({{QStringLiteral("intro"), kText, gdx::fmt::TextVarData("first\r\n")},
-                            {QStringLiteral("lamp"), kPic, gdx::fmt::PicVarData(Dot())},
-                            {QStringLiteral("rest"), kText, gdx::fmt::TextVarData("second\r\n")}}));
+    WriteFile(group,
+        Group({{QStringLiteral("intro"), kText, gdx::fmt::TextVarData("first\r\n")},
+            {QStringLiteral("lamp"), kPic, gdx::fmt::PicVarData(Dot())},
+            {QStringLiteral("rest"), kText, gdx::fmt::TextVarData("second\r\n")}}));
     struct Case {
         QStringList arguments;
         const char* out;
+        // clang-format off
     } cases[] = {
         {{}, "first\r\n"},
         {{"--input-var", "rest"}, "second\r\n"},
@@ -94,9 +96,10 @@ TEST(CalcInputTool, InputVarChoosesTheTextAndNameTheOutput)
         {{"--input-var", "REST"}, "second\r\n"},
         {{"--input-var", "Main\\Intro"}, "first\r\n"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
-        const ToolRun run = RunTool(c.arguments + QStringList{"--to", "ti", group});
+        const ToolRun run = RunTool(c.arguments + QStringList {"--to", "ti", group});
         EXPECT_EQ(run.exitCode, 0) << run.err.constData();
         EXPECT_EQ(run.out, QByteArray(c.out));
     }
@@ -127,12 +130,15 @@ TEST(CalcInputTool, AMissingNameListsTwentyOfTheNamesThere)
     WriteFile(group, Group(vars));
     const ToolRun run = RunTool({"--input-var", "other", group});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "glimmerdex-fit: Cannot open " + QFile::encodeName(group) +
-                           ": the calculator file holds no text variable other (it holds " +
-                           shown.join(QStringLiteral(", ")).toUtf8() + " and 280 more).\n");
+    EXPECT_EQ(run.err,
+        "glimmerdex-fit: Cannot open " + QFile::encodeName(group) +
+            ": the calculator file holds no text variable other (it holds " +
+            shown.join(QStringLiteral(", ")).toUtf8() + " and 280 more).\n");
     const ToolRun few = RunTool({"--input-var", "other", "-"}, Group({vars.begin(), vars.begin() + 20}));
-    EXPECT_EQ(few.err, "glimmerdex-fit: Cannot open standard input: the calculator file holds no text variable other (it holds " +
-                           shown.join(QStringLiteral(", ")).toUtf8() + ").\n");
+    EXPECT_EQ(few.err,
+        "glimmerdex-fit: Cannot open standard input: the calculator file holds no text variable other (it "
+        "holds " +
+            shown.join(QStringLiteral(", ")).toUtf8() + ").\n");
     EXPECT_EQ(RunTool({"--input-var", "PART300", "--to", "ti", group}).out, "text\r\n");
 }
 
@@ -141,10 +147,12 @@ TEST(CalcInputTool, FilesWithoutAReadableTextAreRefused)
 {
     QTemporaryDir dir;
     const QString pictures = dir.filePath(QStringLiteral("pictures.89g"));
-    WriteFile(pictures, Group({{QStringLiteral("lamp"), kPic, gdx::fmt::PicVarData(Dot())},
-                               {QStringLiteral("dot"), kPic, gdx::fmt::PicVarData(Dot())}}));
+    WriteFile(pictures,
+        Group({{QStringLiteral("lamp"), kPic, gdx::fmt::PicVarData(Dot())},
+            {QStringLiteral("dot"), kPic, gdx::fmt::PicVarData(Dot())}}));
     const QString text = dir.filePath(QStringLiteral("book.89t"));
-    const QByteArray good = gdx::fmt::BuildCalcFile("abc\r\n", gdx::fmt::CalcModel::TI89, QStringLiteral("book")).bytes;
+    const QByteArray good =
+        gdx::fmt::BuildCalcFile("abc\r\n", gdx::fmt::CalcModel::TI89, QStringLiteral("book")).bytes;
     WriteFile(text, good);
     const QString cut = dir.filePath(QStringLiteral("cut.89t"));
     WriteFile(cut, good.left(good.size() - 3));
@@ -157,6 +165,7 @@ TEST(CalcInputTool, FilesWithoutAReadableTextAreRefused)
     struct Case {
         QStringList arguments;
         const char* says;
+        // clang-format off
     } cases[] = {
         {{pictures}, "holds no text variable, only 2 pictures."},
         {{cut}, "the calculator file is damaged (it is cut short or garbled)."},
@@ -165,18 +174,20 @@ TEST(CalcInputTool, FilesWithoutAReadableTextAreRefused)
         {{"--input-var", "book", plain}, "--input-var applies only to a calculator file"},
         {{"--from", "calc", plain}, ": it is not a calculator file."},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
-        const ToolRun run = RunTool(QStringList{"-o", out} + c.arguments);
+        const ToolRun run = RunTool(QStringList {"-o", out} + c.arguments);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.err.startsWith("glimmerdex-fit: ")) << run.err.constData();
         EXPECT_TRUE(run.err.contains(c.says)) << run.err.constData();
         EXPECT_EQ(run.err.count('\n'), 1) << run.err.constData();
     }
-    EXPECT_EQ(Entries(dir.path()), QStringList({"book.89t", "cut.89t", "header.89t", "pictures.89g", "plain.txt"}));
+    EXPECT_EQ(
+        Entries(dir.path()), QStringList({"book.89t", "cut.89t", "header.89t", "pictures.89g", "plain.txt"}));
 
-    for (const QStringList& usage : {QStringList{"--input-var", "book", "--from", "rtf", text},
-                                     QStringList{"--input-var", "", text}}) {
+    for (const QStringList& usage :
+        {QStringList {"--input-var", "book", "--from", "rtf", text}, QStringList {"--input-var", "", text}}) {
         const ToolRun run = RunTool(usage);
         EXPECT_EQ(run.exitCode, 2) << usage.join(u' ').toStdString();
     }

@@ -24,7 +24,8 @@ TEST(ToolModule, LoadsTheDocumentAndPictureLibrariesOnlyWhenAskedFor)
     const ToolRun plain = RunTracingLibraries(QStringLiteral(GLIMMERDEX_FIT), {}, "The keeper climbed.\n");
     ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
     EXPECT_EQ(plain.out, "The keeper climbed.\r\n");
-    for (const char* library : {"libQt6Gui.so", "libzip.so", "libgumbo.so", "libmd4c", "glimmerdex-fit-extras.so"})
+    for (const char* library :
+        {"libQt6Gui.so", "libzip.so", "libgumbo.so", "libmd4c", "glimmerdex-fit-extras.so"})
         EXPECT_FALSE(plain.err.contains(library)) << library << " loaded for a plain text";
 
     const ToolRun document = RunTracingLibraries(QStringLiteral(GLIMMERDEX_FIT), {kDocx});
@@ -43,9 +44,8 @@ TEST(ToolModule, LoadsTheDocumentAndPictureLibrariesOnlyWhenAskedFor)
     const struct {
         QStringList arguments;
         QByteArray input;
-    } books[] = {{{}, "<!DOCTYPE html><h1>One</h1><p>A <i>word</i>.</p><h1>Two</h1>"},
-                 {{markdown}, {}},
-                 {{QStringLiteral("--from"), QStringLiteral("markdown")}, "# One\n\nA *word*.\n\n# Two\n"}};
+    } books[] = {{{}, "<!DOCTYPE html><h1>One</h1><p>A <i>word</i>.</p><h1>Two</h1>"}, {{markdown}, {}},
+        {{QStringLiteral("--from"), QStringLiteral("markdown")}, "# One\n\nA *word*.\n\n# Two\n"}};
     for (const auto& book : books) {
         const ToolRun run = RunTracingLibraries(QStringLiteral(GLIMMERDEX_FIT), book.arguments, book.input);
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -65,8 +65,7 @@ TEST(ToolModule, WithoutItsModuleTheToolSaysSoForDocumentsAndStillFitsText)
     EXPECT_EQ(document.exitCode, 1);
     EXPECT_TRUE(document.out.isEmpty());
     EXPECT_TRUE(document.err.contains("libreoffice-7.4.docx: documents and pictures cannot be read: " +
-                                      QFile::encodeName(dir.filePath(QStringLiteral("glimmerdex-fit-extras.so"))) +
-                                      " is missing"))
+        QFile::encodeName(dir.filePath(QStringLiteral("glimmerdex-fit-extras.so"))) + " is missing"))
         << document.err.right(400).toStdString();
 
     const ToolRun plain = RunTracingLibraries(tool, {}, "still fitted\n");
@@ -83,20 +82,21 @@ TEST(ToolModule, AModuleThatIsNotItsOwnIsRefusedWithTheReason)
     const QString tool = dir.filePath(QStringLiteral("glimmerdex-fit"));
     const QString module = dir.filePath(QStringLiteral("glimmerdex-fit-extras.so"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(GLIMMERDEX_FIT), tool));
-    const QString qtCore = QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/libQt6Core.so.6");
+    const QString qtCore =
+        QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/libQt6Core.so.6");
     const struct {
         const char* name;
         std::function<bool()> place;  // puts something where the module belongs
         QByteArray reason;
     } cases[] = {
         {"not a library",
-         [&] {
-             QFile file(module);
-             return file.open(QIODevice::WriteOnly) && file.write(QByteArray(4096, 'x')) > 0;
-         },
-         QFile::encodeName(module) + ": invalid ELF header"},
+            [&] {
+                QFile file(module);
+                return file.open(QIODevice::WriteOnly) && file.write(QByteArray(4096, 'x')) > 0;
+            },
+            QFile::encodeName(module) + ": invalid ELF header"},
         {"another library", [&] { return QFile::link(qtCore, module); },
-         QFile::encodeName(module) + " belongs to another version of glimmerdex-fit"},
+            QFile::encodeName(module) + " belongs to another version of glimmerdex-fit"},
     };
     for (const auto& c : cases) {
         QFile::remove(module);

@@ -39,8 +39,8 @@ struct ToolRun {
 
 // Runs the tool with `prepare` called in the child just before it starts.
 ToolRun RunTool(const QStringList& arguments, const std::function<void()>& prepare = {},
-                const QByteArray& input = {}, const QString& program = QStringLiteral(GLIMMERDEX_FIT),
-                const QStringList& environment = {})
+    const QByteArray& input = {}, const QString& program = QStringLiteral(GLIMMERDEX_FIT),
+    const QStringList& environment = {})
 {
     QProcess process;
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
@@ -56,14 +56,14 @@ ToolRun RunTool(const QStringList& arguments, const std::function<void()>& prepa
     process.closeWriteChannel();
     if (!process.waitForFinished(120000))
         return {};
-    return {process.exitCode(), process.exitStatus() != QProcess::NormalExit,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+    return {process.exitCode(), process.exitStatus() != QProcess::NormalExit, process.readAllStandardOutput(),
+        process.readAllStandardError()};
 }
 
 void LimitFileSize()
 {
     ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{4096, 4096};
+    const rlimit limit {4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
@@ -81,6 +81,7 @@ TEST(ToolFaults, AFullDiskKeepsTheOldFile)
     struct Case {
         QStringList arguments;
         QByteArray says;
+        // clang-format off
     } cases[] = {
         {{"-o", keep, small}, cannotWrite},
         {{"-o", keep, large}, cannotWrite},
@@ -88,6 +89,7 @@ TEST(ToolFaults, AFullDiskKeepsTheOldFile)
         // The calculator file is built in memory first, which the same limit stops.
         {{"--to", "89t", "-o", keep, small}, cannotWrite + "the calculator file cannot be built in memory: "},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
         WriteFile(keep, "GOOD OLD");
@@ -96,7 +98,7 @@ TEST(ToolFaults, AFullDiskKeepsTheOldFile)
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, c.says + "file too large.\n");
         EXPECT_EQ(FileBytes(keep), "GOOD OLD");
-        EXPECT_EQ(Entries(dir.path()), (QStringList{"keep.txt", "large.txt", "small.txt"}));
+        EXPECT_EQ(Entries(dir.path()), (QStringList {"keep.txt", "large.txt", "small.txt"}));
     }
 }
 
@@ -139,12 +141,14 @@ TEST(ToolFaults, ClosedStandardStreamsAndEmptyNamesAreSaid)
         std::function<void()> prepare;
         int exitCode;
         QByteArray err;
+        // clang-format off
     } cases[] = {
         {{}, closeIn, 1, "glimmerdex-fit: Cannot read standard input: bad file descriptor.\n"},
         {{}, closeOut, 1, "glimmerdex-fit: Cannot write standard output: bad file descriptor.\n"},
         {{"-o", ""}, {}, 2, "glimmerdex-fit: --output needs a file name (or - for standard output)\n"},
         {{""}, {}, 2, "glimmerdex-fit: the input file name is empty (use - for standard input)\n"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
         const ToolRun run = RunTool(c.arguments, c.prepare, "text\n");
@@ -167,8 +171,8 @@ TEST(ToolFaults, FileNamesAreUsedByteForByte)
     // The shell hands the tool the raw bytes, which QProcess's arguments cannot carry.
     const QString script = QStringLiteral("cd \"$1\" && exec \"$0\" -o \"$(printf 'out\\351.txt')\" "
                                           "\"$(printf 'caf\\351.txt')\"");
-    const ToolRun run = RunTool({"-c", script, QStringLiteral(GLIMMERDEX_FIT), dir.path()}, {}, {},
-                                QStringLiteral("/bin/sh"));
+    const ToolRun run = RunTool(
+        {"-c", script, QStringLiteral(GLIMMERDEX_FIT), dir.path()}, {}, {}, QStringLiteral("/bin/sh"));
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const int fd = ::open(folder + "/out\xE9.txt", O_RDONLY);
     ASSERT_GE(fd, 0);
@@ -179,8 +183,9 @@ TEST(ToolFaults, FileNamesAreUsedByteForByte)
     for (const char* name : {"/caf\xE9.txt", "/out\xE9.txt"})  // QTemporaryDir cannot name them
         ::unlink(folder + name);
 
-    const ToolRun missing = RunTool({"-c", "exec \"$0\" \"$(printf 'gone\\351.txt')\"", QStringLiteral(GLIMMERDEX_FIT)},
-                                    {}, {}, QStringLiteral("/bin/sh"));
+    const ToolRun missing =
+        RunTool({"-c", "exec \"$0\" \"$(printf 'gone\\351.txt')\"", QStringLiteral(GLIMMERDEX_FIT)}, {}, {},
+            QStringLiteral("/bin/sh"));
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err, "glimmerdex-fit: Cannot read gone\xE9.txt: no such file or directory.\n");
 }
@@ -203,18 +208,19 @@ TEST(ToolFaults, NoSecondThread)
     const QString tool = dir.filePath("glimmerdex-fit");
     ASSERT_TRUE(QFile::copy(QStringLiteral(GLIMMERDEX_FIT), tool));
     ASSERT_EQ(::chmod(QFile::encodeName(tool).constData(), 0755), 0);
-    const ToolRun oneThread = RunTool({input}, [root] {
-        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(77);
-        const rlimit one{1, 1};
-        ::setrlimit(RLIMIT_NPROC, &one);
-    }, {}, tool, {QStringLiteral("ASAN_OPTIONS=detect_leaks=0")});  // the leak check needs a thread
+    const ToolRun oneThread = RunTool({input},
+        [root] {
+            if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(77);
+            const rlimit one {1, 1};
+            ::setrlimit(RLIMIT_NPROC, &one);
+        },
+        {}, tool, {QStringLiteral("ASAN_OPTIONS=detect_leaks=0")});  // the leak check needs a thread
     if (oneThread.exitCode == 77 || oneThread.exitCode == 126)
         GTEST_SKIP() << "cannot run the tool as an ordinary user here";
     EXPECT_FALSE(oneThread.crashed);
     EXPECT_EQ(oneThread.exitCode, 0) << oneThread.err.toStdString();
     EXPECT_EQ(oneThread.out, normal.out);
-
 }
 
 TEST(ToolFaults, TooLittleMemoryEndsInOneLine)
@@ -227,13 +233,13 @@ TEST(ToolFaults, TooLittleMemoryEndsInOneLine)
     WriteFile(input, Prose(48 * 1024 * 1024));
     // The tool starts in far less; the input, its layout and the RTF together need more.
     const ToolRun run = RunTool({"--to", "rtf", "-o", dir.filePath("out.rtf"), input}, [] {
-        const rlimit little{100 << 20, 100 << 20};
+        const rlimit little {100 << 20, 100 << 20};
         ::setrlimit(RLIMIT_AS, &little);
     });
     EXPECT_FALSE(run.crashed);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "glimmerdex-fit: Out of memory.\n");
-    EXPECT_EQ(Entries(dir.path()), QStringList{"long.txt"});
+    EXPECT_EQ(Entries(dir.path()), QStringList {"long.txt"});
 }
 
 TEST(ToolFaults, InputWarningsAndErrorsNameTheLine)
@@ -243,6 +249,7 @@ TEST(ToolFaults, InputWarningsAndErrorsNameTheLine)
         QByteArray input;
         int exitCode;
         QByteArray out, err;
+        // clang-format off
     } cases[] = {
         {{}, QByteArray("one\ntw\0o\n", 9), 0, QByteArray("one\r\ntw\0o\r\n", 11),
          "glimmerdex-fit: warning: line 2 holds a NUL character, which ends the text on the calculator\n"},
@@ -252,6 +259,7 @@ TEST(ToolFaults, InputWarningsAndErrorsNameTheLine)
         // Raw codes are kept as they are, lone line ends too.
         {{"--from", "ti"}, "a\nb\r", 0, "a\nb\r\r\n", ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input.toStdString());
         const ToolRun run = RunTool(c.arguments, {}, c.input);
@@ -269,11 +277,12 @@ TEST(ToolFaults, ATooLargeVariableIsRefusedBeforeItIsLaidOut)
     const ToolRun run = RunTool({"--to", "89t", "-o", dir.filePath("huge.89t"), input});
     EXPECT_EQ(run.exitCode, 1);
     // Refused once the first mebibyte is read: the rest could only add to it.
-    EXPECT_EQ(run.err, "glimmerdex-fit: Cannot write " + QFile::encodeName(dir.filePath("huge.89t")) +
-                           ": the text is too large for a calculator text variable: at least "
-                           "1048581 bytes, the limit is 65535 bytes; --to 89g writes it as several text "
-                           "variables.\n");
-    EXPECT_EQ(Entries(dir.path()), QStringList{"huge.txt"});
+    EXPECT_EQ(run.err,
+        "glimmerdex-fit: Cannot write " + QFile::encodeName(dir.filePath("huge.89t")) +
+            ": the text is too large for a calculator text variable: at least "
+            "1048581 bytes, the limit is 65535 bytes; --to 89g writes it as several text "
+            "variables.\n");
+    EXPECT_EQ(Entries(dir.path()), QStringList {"huge.txt"});
 }
 
 // An input that never ends cannot fit one variable: refused while it is read, in little memory
@@ -285,27 +294,31 @@ TEST(ToolFaults, AnEndlessInputForOneVariableIsRefusedWhileItIsRead)
     GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
 #endif
     const auto littleMemory = [] {
-        const rlimit little{300 << 20, 300 << 20};
+        const rlimit little {300 << 20, 300 << 20};
         ::setrlimit(RLIMIT_AS, &little);
     };
-    const QByteArray tooLarge = "glimmerdex-fit: Cannot write %out: the text is too large for a calculator text "
-                                "variable: at least 1048581 bytes, the limit is 65535 bytes; --to %1 writes it as "
-                                "several text variables.\n";
+    const QByteArray tooLarge =
+        "glimmerdex-fit: Cannot write %out: the text is too large for a calculator text "
+        "variable: at least 1048581 bytes, the limit is 65535 bytes; --to %1 writes it as "
+        "several text variables.\n";
     struct Case {
         QStringList arguments;
         QByteArray err;
+        // clang-format off
     } cases[] = {
         {{"--to", "89t", "--from", "utf8"}, QByteArray(tooLarge).replace("%1", "89g")},
         {{"--to", "9xt", "--from", "ti"}, QByteArray(tooLarge).replace("%1", "9xg")},
         {{"--to", "89t"}, "glimmerdex-fit: Cannot open /dev/zero: it seems to be binary data, not a text or a "
                           "document that can be read.\n"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
         QTemporaryDir dir;
         QElapsedTimer timer;
         timer.start();
-        const ToolRun run = RunTool(c.arguments + QStringList{"-o", dir.filePath("out.89t"), "/dev/zero"}, littleMemory);
+        const ToolRun run =
+            RunTool(c.arguments + QStringList {"-o", dir.filePath("out.89t"), "/dev/zero"}, littleMemory);
         EXPECT_LT(timer.elapsed(), 10000);
         EXPECT_FALSE(run.crashed);
         EXPECT_EQ(run.exitCode, 1);

@@ -39,7 +39,7 @@ public:
     // `fileSizeLimit`: RLIMIT_FSIZE for the child, 0 for none. `environment`: NAME=VALUE added.
     Child(const QStringList& arguments, rlim_t fileSizeLimit = 0, const QStringList& environment = {})
     {
-        std::vector<std::string> strings{GLIMMERDEX_FIT};
+        std::vector<std::string> strings {GLIMMERDEX_FIT};
         for (const QString& argument : arguments)
             strings.push_back(QFile::encodeName(argument).toStdString());
         std::vector<char*> argv;
@@ -70,7 +70,7 @@ public:
         ::dup2(null, STDOUT_FILENO);
         ::dup2(null, STDERR_FILENO);
         if (fileSizeLimit != 0) {
-            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            const rlimit limit {fileSizeLimit, fileSizeLimit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
         ::execve(argv[0], argv.data(), envp.data());
@@ -152,7 +152,10 @@ std::string Ended(int status)
     return "exit " + std::to_string(WEXITSTATUS(status));
 }
 
-std::string KilledBy(int sig) { return "killed by signal " + std::to_string(sig); }
+std::string KilledBy(int sig)
+{
+    return "killed by signal " + std::to_string(sig);
+}
 
 }  // namespace
 
@@ -173,7 +176,8 @@ TEST(Interrupted, ASignalMidRunLeavesTheOldOutputAndNoTemporaryFile)
         const int writer = OpenWriter(fifo);
         ASSERT_GE(writer, 0);
         EXPECT_TRUE(WriteAll(writer, Prose(3 << 19)));
-        ASSERT_TRUE(AppearsIn(dir.path(), QStringLiteral(".out.txt."))) << Entries(dir.path()).join(u' ').toStdString();
+        ASSERT_TRUE(AppearsIn(dir.path(), QStringLiteral(".out.txt.")))
+            << Entries(dir.path()).join(u' ').toStdString();
         tool.Signal(sig);
         EXPECT_EQ(Ended(tool.Wait()), KilledBy(sig));
         ::close(writer);
@@ -205,7 +209,8 @@ TEST(Interrupted, TheCopyOfACalculatorFileGoesToo)
     std::string codes;
     while (codes.size() < 20000)
         codes += "The keeper climbed the stairs every evening.\r\n";
-    const gdx::fmt::CalcFileBytes file = gdx::fmt::BuildCalcFile(codes, gdx::fmt::CalcModel::TI89, QStringLiteral("book"));
+    const gdx::fmt::CalcFileBytes file =
+        gdx::fmt::BuildCalcFile(codes, gdx::fmt::CalcModel::TI89, QStringLiteral("book"));
     ASSERT_FALSE(file.error.Failed()) << file.error.Message().toStdString();
     const QString input = dir.filePath(QStringLiteral("book.89t"));
     WriteFile(input, file.bytes);

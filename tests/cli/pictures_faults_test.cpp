@@ -51,7 +51,7 @@ ToolSetting LimitMemory(rlim_t bytes)
 {
     ToolSetting setting;
     setting.prepare = [bytes] {
-        const rlimit limit{bytes, bytes};
+        const rlimit limit {bytes, bytes};
         ::setrlimit(RLIMIT_AS, &limit);
     };
     return setting;
@@ -62,7 +62,7 @@ void OneThreadAsNobody()
 {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
         ::_exit(kNotHere);
-    const rlimit one{1, 1};
+    const rlimit one {1, 1};
     ::setrlimit(RLIMIT_NPROC, &one);
 }
 
@@ -112,8 +112,8 @@ TEST(PictureFaults, APhoneCameraPhotoFitsInLittleMemory)
         ASSERT_TRUE(photo.save(dir.filePath("cam.jpg"), "jpg", 80));
         ASSERT_TRUE(photo.save(dir.filePath("cam.png"), "png", 1));
     }
-    const ToolRun run = RunTool({"--to", "9xi", "-o", "cam.9xi", "cam.jpg"}, {}, dir.path(),
-                                LimitMemory(160 << 20));
+    const ToolRun run =
+        RunTool({"--to", "9xi", "-o", "cam.9xi", "cam.jpg"}, {}, dir.path(), LimitMemory(160 << 20));
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.err, "");
     const auto picture = OnlyPicture(dir.filePath("cam.9xi"));
@@ -123,10 +123,12 @@ TEST(PictureFaults, APhoneCameraPhotoFitsInLittleMemory)
     EXPECT_FALSE(picture.IsDark(170, 0));  // the right half: light noise, averaged
 
     // A PNG is decoded whole: within the budget, but not within this memory, which is said.
-    const ToolRun png = RunTool({"--to", "9xi", "-o", "png.9xi", "cam.png"}, {}, dir.path(), LimitMemory(160 << 20));
+    const ToolRun png =
+        RunTool({"--to", "9xi", "-o", "png.9xi", "cam.png"}, {}, dir.path(), LimitMemory(160 << 20));
     EXPECT_EQ(png.exitCode, 1);
-    EXPECT_EQ(png.err, "glimmerdex-fit: Cannot read cam.png: out of memory while decoding the image "
-                       "(8000 x 6000 pixels).\n");
+    EXPECT_EQ(png.err,
+        "glimmerdex-fit: Cannot read cam.png: out of memory while decoding the image "
+        "(8000 x 6000 pixels).\n");
     EXPECT_FALSE(QFile::exists(dir.filePath("png.9xi")));
 }
 
@@ -140,9 +142,10 @@ TEST(PictureFaults, AnImageBeyondTheBudgetIsTooLarge)
     ASSERT_TRUE(huge.save(dir.filePath("huge.png")));
     const ToolRun run = RunTool({"--to", "89i", "-o", "huge.89i", "huge.png"}, {}, dir.path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "glimmerdex-fit: Cannot read huge.png: the image is too large (10000 x 7000 "
-                       "pixels; at most 67 megapixels can be read).\n");
-    EXPECT_EQ(Entries(dir.path()), QStringList{"huge.png"});
+    EXPECT_EQ(run.err,
+        "glimmerdex-fit: Cannot read huge.png: the image is too large (10000 x 7000 "
+        "pixels; at most 67 megapixels can be read).\n");
+    EXPECT_EQ(Entries(dir.path()), QStringList {"huge.png"});
 }
 
 // A PNG whose text chunk claims 2 GB: refused in a few hundred MB and well under a second.
@@ -160,12 +163,13 @@ TEST(PictureFaults, ABadChunkLengthCostsNothing)
     WriteFile(dir.filePath("bad.png"), png);
     QElapsedTimer timer;
     timer.start();
-    const ToolRun run = RunTool({"--to", "89i", "-o", "bad.89i", "bad.png"}, {}, dir.path(),
-                                LimitMemory(300 << 20));
+    const ToolRun run =
+        RunTool({"--to", "89i", "-o", "bad.89i", "bad.png"}, {}, dir.path(), LimitMemory(300 << 20));
     EXPECT_LT(timer.elapsed(), 3000);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "glimmerdex-fit: Cannot read bad.png: the image is damaged (a chunk is "
-                       "longer than the rest of the file).\n");
+    EXPECT_EQ(run.err,
+        "glimmerdex-fit: Cannot read bad.png: the image is damaged (a chunk is "
+        "longer than the rest of the file).\n");
 }
 
 // Qt scales and converts large images on its thread pool and waited for ever for a thread
@@ -184,8 +188,8 @@ TEST(PictureFaults, NoSecondThread)
     const QStringList arguments = {"--to", "89g", "-o", "/dev/stdout", "book.txt"};
     const ToolRun normal = RunTool(arguments, {}, dir.path());
     ASSERT_EQ(normal.exitCode, 0) << normal.err.toStdString();
-    const ToolRun oneThread = RunTool(arguments, {}, dir.path(),
-                                      {open.Tool(), {"ASAN_OPTIONS=detect_leaks=0"}, OneThreadAsNobody});
+    const ToolRun oneThread =
+        RunTool(arguments, {}, dir.path(), {open.Tool(), {"ASAN_OPTIONS=detect_leaks=0"}, OneThreadAsNobody});
     if (oneThread.exitCode == kNotHere || oneThread.exitCode == 126)
         GTEST_SKIP() << "cannot run the tool as an ordinary user here";
     EXPECT_EQ(oneThread.exitCode, 0) << oneThread.err.toStdString();
@@ -209,17 +213,19 @@ TEST(PictureFaults, FifosAndUnreadablePicturesAreSaidSo)
 
     const ToolRun fifo = RunTool({"--to", "89g", "-o", "/dev/null", "lamp.txt"}, {}, dir.path());
     EXPECT_EQ(fifo.exitCode, 1);
-    EXPECT_TRUE(fifo.err.endsWith("; skipped lamp.png (not a file: a FIFO, device or socket).\n")) << fifo.err.toStdString();
+    EXPECT_TRUE(fifo.err.endsWith("; skipped lamp.png (not a file: a FIFO, device or socket).\n"))
+        << fifo.err.toStdString();
     EXPECT_EQ(fifo.err.count('\n'), 1);
     // With another file of the name, that one is taken and the FIFO named in a note.
     ASSERT_TRUE(mark.save(dir.filePath("lamp.gif"), "png"));
     const ToolRun other = RunTool({"--to", "89g", "-o", "/dev/null", "lamp.txt"}, {}, dir.path());
     EXPECT_EQ(other.exitCode, 0);
-    EXPECT_EQ(other.err, "glimmerdex-fit: note: line 1: picture lamp taken from ./lamp.gif; skipped lamp.png "
-                         "(not a file: a FIFO, device or socket)\n");
+    EXPECT_EQ(other.err,
+        "glimmerdex-fit: note: line 1: picture lamp taken from ./lamp.gif; skipped lamp.png "
+        "(not a file: a FIFO, device or socket)\n");
 
-    const ToolRun secret = RunTool({"--to", "89g", "-o", "/dev/null", "secret.txt"}, {}, dir.path(),
-                                   {open.Tool(), {}, AsNobody});
+    const ToolRun secret = RunTool(
+        {"--to", "89g", "-o", "/dev/null", "secret.txt"}, {}, dir.path(), {open.Tool(), {}, AsNobody});
     if (secret.exitCode == kNotHere || secret.exitCode == 126)
         GTEST_SKIP() << "cannot run the tool as an ordinary user here";
     EXPECT_EQ(secret.exitCode, 1);
@@ -254,7 +260,8 @@ TEST(PictureFaults, DamagedImagesAreRefusedInOneLine)
     for (const auto& c : cases) {
         const ToolRun run = RunTool({"--to", "89i", "-o", "out.89i", c.file}, {}, dir.path());
         EXPECT_EQ(run.exitCode, 1) << c.file;
-        const QByteArray says = "glimmerdex-fit: Cannot read " + QByteArray(c.file) + ": the image is damaged (" + c.reason;
+        const QByteArray says =
+            "glimmerdex-fit: Cannot read " + QByteArray(c.file) + ": the image is damaged (" + c.reason;
         EXPECT_TRUE(run.err.startsWith(says) && run.err.endsWith(").\n")) << run.err.toStdString();
         EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
     }

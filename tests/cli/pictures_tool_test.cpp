@@ -51,7 +51,8 @@ class BookFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WriteFile(dir.filePath("book.txt"), "_CHA\r\n_TIL Lamps\r\n_PIC Lamp\r\nA lamp.\r\n_PIC map\r\n_PIC lamp\r\n");
+        WriteFile(dir.filePath("book.txt"),
+            "_CHA\r\n_TIL Lamps\r\n_PIC Lamp\r\nA lamp.\r\n_PIC map\r\n_PIC lamp\r\n");
         ASSERT_TRUE(Marked(640, 400).save(dir.filePath("lamp.PNG")));
         gdx::fmt::MonoPicture map = gdx::fmt::MonoPicture::Blank(12, 3);
         map.SetDark(11, 2);
@@ -70,7 +71,9 @@ TEST_F(BookFolder, GroupHoldsTheTextAndEachPictureOnce)
         const char* to;
         gdx::fmt::CalcModel model;
         QSize lamp;
-    } cases[] = {{"89g", gdx::fmt::CalcModel::TI89, {160, 100}}, {"9xg", gdx::fmt::CalcModel::TI92Plus, {205, 128}}};
+        // clang-format off
+    } cases[] = {
+        {"89g", gdx::fmt::CalcModel::TI89, {160, 100}}, {"9xg", gdx::fmt::CalcModel::TI92Plus, {205, 128}}};
     for (const Case& c : cases) {
         const QString out = dir.filePath(QStringLiteral("book.") + c.to);
         const ToolRun run = RunIn(dir.path(), {"--to", c.to, "--stats", "-o", out, "book.txt"});
@@ -99,6 +102,7 @@ TEST_F(BookFolder, GroupHoldsTheTextAndEachPictureOnce)
             << run.err.toStdString();
         EXPECT_TRUE(err.contains("picture map: ./map.9xi, 13 bytes\n")) << run.err.toStdString();
     }
+    // clang-format on
 }
 
 // A picture set on its own in the Pictures window has its settings beside it; the group
@@ -110,11 +114,13 @@ TEST_F(BookFolder, PictureKeepsItsOwnSettingsFromItsSidecar)
         QByteArray sidecar;
         QSize lamp;
         const char* note;
+        // clang-format off
     } cases[] = {
         {"its own size", "width=80\nheight=60\ndither=thin-lines\n", {80, 50}, nullptr},
         {"garbage", QByteArray(3000, '\x01'), {160, 100}, "lamp.gdxpic is larger than 1024 bytes"},
         {"out of range", "width=800\nheight=60\ndither=auto\n", {160, 100}, "lamp.gdxpic is ignored"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         WriteFile(dir.filePath("lamp.gdxpic"), c.sidecar);
         const ToolRun run = RunIn(dir.path(), {"--to", "89g", "-o", "book.89g", "book.txt"});
@@ -124,7 +130,8 @@ TEST_F(BookFolder, PictureKeepsItsOwnSettingsFromItsSidecar)
         const auto lamp = PictureOf(read.vars[1]);
         EXPECT_EQ(QSize(lamp.width, lamp.height), c.lamp) << c.name;
         if (c.note)
-            EXPECT_TRUE(QString::fromLocal8Bit(run.err).contains(QLatin1StringView(c.note))) << c.name << ": " << run.err.toStdString();
+            EXPECT_TRUE(QString::fromLocal8Bit(run.err).contains(QLatin1StringView(c.note)))
+                << c.name << ": " << run.err.toStdString();
         else
             EXPECT_EQ(run.err, QByteArray()) << c.name;
     }
@@ -137,7 +144,8 @@ TEST_F(BookFolder, PicturesAreLookedForWhereTheyAreSaidToBe)
     ASSERT_TRUE(QFile::rename(dir.filePath("map.9xi"), elsewhere.filePath("Map.9XI")));
     const QByteArray text = FileBytes(dir.filePath("book.txt"));
     // --pictures; then standard input, looked for in the current folder.
-    const ToolRun given = RunIn(dir.path(), {"--to", "89g", "--pictures", elsewhere.path(), "-o", "a.89g", "book.txt"});
+    const ToolRun given =
+        RunIn(dir.path(), {"--to", "89g", "--pictures", elsewhere.path(), "-o", "a.89g", "book.txt"});
     EXPECT_EQ(given.exitCode, 0) << given.err.toStdString();
     const ToolRun piped = RunIn(elsewhere.path(), {"--to", "89g", "-o", dir.filePath("b.89g")}, text);
     EXPECT_EQ(piped.exitCode, 0) << piped.err.toStdString();
@@ -152,6 +160,7 @@ TEST_F(BookFolder, RefusalsSayOneLineAndLeaveTheOutputAlone)
         QByteArray text;
         QStringList extra;
         QString says;  // a part of the one line
+        // clang-format off
     } cases[] = {
         // A line is named after the file it is in.
         {"one\r\n_PIC sea\r\n", {}, QStringLiteral("glimmerdex-fit: Cannot open %1: line 2: picture sea not found in %2").arg(dir.filePath("in.txt"), QDir::toNativeSeparators(dir.path()))},
@@ -159,11 +168,13 @@ TEST_F(BookFolder, RefusalsSayOneLineAndLeaveTheOutputAlone)
         {"a\r\nb\r\n_PIC broken\r\n", {}, QStringLiteral("Cannot read %1: ").arg(QDir::toNativeSeparators(dir.filePath("broken.gif")))},
         {"_PIC lamp\r\n", {"--name", "lamp"}, QStringLiteral("the picture lamp has the name of the text variable")},
     };
+    // clang-format on
     const QString out = dir.filePath("keep.89g");
     for (const Case& c : cases) {
         WriteFile(dir.filePath("in.txt"), c.text);
         WriteFile(out, "old bytes");
-        const ToolRun run = RunIn(dir.path(), QStringList{"--to", "89g", "-o", out, dir.filePath("in.txt")} + c.extra);
+        const ToolRun run =
+            RunIn(dir.path(), QStringList {"--to", "89g", "-o", out, dir.filePath("in.txt")} + c.extra);
         EXPECT_EQ(run.exitCode, 1) << c.text.toStdString();
         EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
         EXPECT_TRUE(QString::fromLocal8Bit(run.err).contains(c.says)) << run.err.toStdString();
@@ -186,15 +197,18 @@ TEST(PictureTool, OneImageBecomesOnePictureFile)
         const char* output;
         const char* name;
         QSize size;
+        // clang-format off
     } cases[] = {
         {{"--to", "89i"}, "photo.89i", "photo", {100, 100}},
         {{"--to", "9xi", "--name", "lamp"}, "x.9xi", "lamp", {128, 128}},
         {{"--to", "9xi", "--picture-size", "80x50"}, "small.9xi", "small", {50, 50}},
         {{"--to", "89i", "--picture-size", "1x1", "--dither", "threshold"}, "dot.89i", "dot", {1, 1}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const QString out = dir.filePath(c.output);
-        const ToolRun run = RunIn(dir.path(), c.arguments + QStringList{"--stats", "-o", out, "Photo 1.jpg"});
+        const ToolRun run =
+            RunIn(dir.path(), c.arguments + QStringList {"--stats", "-o", out, "Photo 1.jpg"});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         const auto read = gdx::fmt::ReadCalcVarsFile(out);
         ASSERT_EQ(read.vars.size(), 1u) << read.error.Message().toStdString();
@@ -204,18 +218,20 @@ TEST(PictureTool, OneImageBecomesOnePictureFile)
         EXPECT_EQ(QSize(picture.width, picture.height), c.size) << c.output;
         // One pixel is the whole image's average: three quarters white.
         EXPECT_EQ(picture.IsDark(0, 0), c.size.width() > 1) << c.output;
-        EXPECT_EQ(run.err.toStdString(), std::string("picture ") + c.name + ": Photo 1.jpg, " +
-                                             std::to_string(gdx::fmt::PicVarSize(c.size.width(), c.size.height())) +
-                                             " bytes\n");
+        EXPECT_EQ(run.err.toStdString(),
+            std::string("picture ") + c.name + ": Photo 1.jpg, " +
+                std::to_string(gdx::fmt::PicVarSize(c.size.width(), c.size.height())) + " bytes\n");
     }
     // From standard input too.
-    const ToolRun piped = RunIn(dir.path(), {"--to", "89i", "-o", "in.89i"}, FileBytes(dir.filePath("Photo 1.jpg")));
+    const ToolRun piped =
+        RunIn(dir.path(), {"--to", "89i", "-o", "in.89i"}, FileBytes(dir.filePath("Photo 1.jpg")));
     EXPECT_EQ(piped.exitCode, 0) << piped.err.toStdString();
     EXPECT_EQ(gdx::fmt::ReadCalcVarsFile(dir.filePath("in.89i")).vars.size(), 1u);
     // Not an image: one line naming it, no file.
     const ToolRun text = RunIn(dir.path(), {"--to", "89i", "-o", "no.89i"}, "just words");
     EXPECT_EQ(text.exitCode, 1);
-    EXPECT_TRUE(text.err.startsWith("glimmerdex-fit: Cannot read standard input: ")) << text.err.toStdString();
+    EXPECT_TRUE(text.err.startsWith("glimmerdex-fit: Cannot read standard input: "))
+        << text.err.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("no.89i")));
 }
 
@@ -230,7 +246,8 @@ TEST(PictureTool, DitherChoicesGiveDifferentPictures)
     QByteArray outputs[4];
     const char* choices[] = {"auto", "threshold", "diffuse", "thin-lines"};
     for (int i = 0; i < 4; ++i) {
-        const ToolRun run = RunIn(dir.path(), {"--to", "89i", "--dither", choices[i], "-o", "r.89i", "ramp.png"});
+        const ToolRun run =
+            RunIn(dir.path(), {"--to", "89i", "--dither", choices[i], "-o", "r.89i", "ramp.png"});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         outputs[i] = FileBytes(dir.filePath("r.89i"));
     }
@@ -252,12 +269,15 @@ TEST(PictureTool, LongBookGoesIntoNumberedTextVariables)
     WriteFile(dir.filePath("lighthouse.txt"), book);  // about 190 KB, two chapters to a variable
     const ToolRun single = RunIn(dir.path(), {"--to", "89t", "-o", "l.89t", "lighthouse.txt"});
     EXPECT_EQ(single.exitCode, 1);
-    EXPECT_TRUE(single.err.contains("--to 89g writes it as several text variables")) << single.err.toStdString();
+    EXPECT_TRUE(single.err.contains("--to 89g writes it as several text variables"))
+        << single.err.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("l.89t")));
 
-    const ToolRun group = RunIn(dir.path(), {"--to", "89g", "--stats", "-o", "lighthouse.89g", "lighthouse.txt"});
+    const ToolRun group =
+        RunIn(dir.path(), {"--to", "89g", "--stats", "-o", "lighthouse.89g", "lighthouse.txt"});
     ASSERT_EQ(group.exitCode, 0) << group.err.toStdString();
-    EXPECT_TRUE(group.err.contains("text variables: lightho1, lightho2, lightho3, lightho4\n")) << group.err.toStdString();
+    EXPECT_TRUE(group.err.contains("text variables: lightho1, lightho2, lightho3, lightho4\n"))
+        << group.err.toStdString();
     const auto read = gdx::fmt::ReadCalcVarsFile(dir.filePath("lighthouse.89g"));
     ASSERT_EQ(read.vars.size(), 4u);
     for (const auto& var : read.vars)
@@ -280,7 +300,7 @@ TEST(PictureTool, PictureOptionsAreCheckedBeforeAnyWork)
         {"--to", "89x"},
     };
     for (const QStringList& arguments : usages) {
-        const ToolRun run = RunIn(dir.path(), arguments + QStringList{"-o", "out", "t.txt"});
+        const ToolRun run = RunIn(dir.path(), arguments + QStringList {"-o", "out", "t.txt"});
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_FALSE(QFile::exists(dir.filePath("out"))) << arguments.join(' ').toStdString();
     }
@@ -293,7 +313,8 @@ TEST(BookImages, GroupOfABookHoldsItsTextAndItsOwnPicture)
     const struct {
         const char* book;
         const char* picture;
-    } books[] = {{"book-epub3.epub", "file0"}, {"book.html", "lamp"}, {"book.docx", "rid20"}, {"book.odt", "p0"}};
+    } books[] = {
+        {"book-epub3.epub", "file0"}, {"book.html", "lamp"}, {"book.docx", "rid20"}, {"book.odt", "p0"}};
     const QString fixtures = QStringLiteral(GLIMMERDEX_BOOK_PICTURES);
     QImage lampImage;
     ASSERT_TRUE(lampImage.load(fixtures + QStringLiteral("/lamp.png")));
@@ -301,7 +322,8 @@ TEST(BookImages, GroupOfABookHoldsItsTextAndItsOwnPicture)
     ASSERT_TRUE(dir.isValid());
     for (const auto& b : books) {
         const QString out = dir.filePath(QStringLiteral("book.89g"));
-        const ToolRun run = RunIn(dir.path(), {"--to", "89g", "--stats", "-o", out, fixtures + u'/' + QLatin1StringView(b.book)});
+        const ToolRun run = RunIn(
+            dir.path(), {"--to", "89g", "--stats", "-o", out, fixtures + u'/' + QLatin1StringView(b.book)});
         ASSERT_EQ(run.exitCode, 0) << b.book << ": " << run.err.toStdString();
         const auto read = gdx::fmt::ReadCalcVarsFile(out);
         ASSERT_FALSE(read.error.Failed()) << read.error.Message().toStdString();
@@ -314,7 +336,8 @@ TEST(BookImages, GroupOfABookHoldsItsTextAndItsOwnPicture)
         const auto picture = PictureOf(read.vars[1]);
         EXPECT_EQ(QSize(picture.width, picture.height), lampImage.size()) << b.book;
         const QString err = QString::fromLocal8Bit(run.err);
-        EXPECT_TRUE(err.contains("left out: it is smaller than 16 x 16 pixels (1 x 1)")) << run.err.toStdString();
+        EXPECT_TRUE(err.contains("left out: it is smaller than 16 x 16 pixels (1 x 1)"))
+            << run.err.toStdString();
         EXPECT_TRUE(err.contains("left out: it stands 3 times, an ornament")) << run.err.toStdString();
     }
 }

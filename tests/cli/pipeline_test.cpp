@@ -59,8 +59,8 @@ void ExpectAsWhole(const std::string& input, const std::string& codes, const Fit
     const Outcome out = RunPipeline(input, options);
     const gdx::FitResult whole = FitWhole(codes, options.targetWidth, options.wordWrap);
     SCOPED_TRACE(testing::Message() << "text " << testing::PrintToString(input) << " width "
-                                    << options.targetWidth << " wrap " << options.wordWrap
-                                    << " piece " << options.pieceSize);
+                                    << options.targetWidth << " wrap " << options.wordWrap << " piece "
+                                    << options.pieceSize);
     ASSERT_FALSE(out.report.error.Failed());
     ASSERT_EQ(out.bytes, whole.text);
     ASSERT_EQ(out.report.modifications, whole.Modifications);
@@ -70,6 +70,7 @@ void ExpectAsWhole(const std::string& input, const std::string& codes, const Fit
 // Texts that put line ends, long words and overflowing spaces where pieces are cut.
 std::vector<std::string> TrickyTexts()
 {
+    // clang-format off
     std::vector<std::string> texts = {
         "", "x", "ab", "\n", "\r\n", "ab\r\n", "a\nb", "ab\nc", "ab\ncd", "\n\n\n", "x\n",
         "a\rb\nc", "a\r\nb\r", std::string(41, 'a') + "\n" + std::string(41, 'b'),
@@ -78,6 +79,7 @@ std::vector<std::string> TrickyTexts()
         std::string(80, 'a') + "\n\r\n" + std::string(10, 'a') + "\n",
         std::string(39, 'a') + "\xAE\n\xAE\xAE" + "\n",  // the widest character overflows
     };
+    // clang-format on
     std::mt19937 random(20261215);
     const std::string alphabet = "aaaaabbbmmiW .,\n\n\r\xAE\x01";
     for (int n = 0; n < 60; ++n) {
@@ -108,7 +110,8 @@ TEST(Pipeline, ReadsDocumentsAndPicturesOnlyWithTheReadersItIsGiven)
         {"docx", docx.readAll().toStdString(), InputFormat::Auto, "The Lighthouse\r\n"},
     };
     const gdx::cli::FitExtras& refusing = gdx::cli::RefusingExtras();
-    const QString refusal = QStringLiteral("documents and pictures cannot be read: this run was given no reader for them");
+    const QString refusal =
+        QStringLiteral("documents and pictures cannot be read: this run was given no reader for them");
     for (const auto& c : documents) {
         FitOptions options;
         options.from = c.from;
@@ -119,7 +122,8 @@ TEST(Pipeline, ReadsDocumentsAndPicturesOnlyWithTheReadersItIsGiven)
         EXPECT_TRUE(refused.bytes.empty()) << c.name;
         options.extras = nullptr;  // RunPipeline gives the library's own
         const Outcome read = RunPipeline(c.input, options);
-        EXPECT_FALSE(read.report.inputError.Failed()) << c.name << ": " << read.report.inputError.Message().toStdString();
+        EXPECT_FALSE(read.report.inputError.Failed())
+            << c.name << ": " << read.report.inputError.Message().toStdString();
         EXPECT_TRUE(read.bytes.starts_with(c.read)) << c.name << ": " << read.bytes.substr(0, 80);
     }
     FitOptions options;
@@ -130,7 +134,8 @@ TEST(Pipeline, ReadsDocumentsAndPicturesOnlyWithTheReadersItIsGiven)
     // A picture, and a book whose text names one.
     options.to = OutputFormat::Pic89;
     const auto sink = [](std::string_view) { return true; };
-    EXPECT_TRUE(gdx::cli::RunPicture("\x89PNG\r\n\x1a\n", QStringLiteral("-"), options, sink).error.reason.endsWith(refusal));
+    EXPECT_TRUE(gdx::cli::RunPicture("\x89PNG\r\n\x1a\n", QStringLiteral("-"), options, sink)
+                    .error.reason.endsWith(refusal));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QFile lamp(dir.filePath(QStringLiteral("lamp.png")));
@@ -178,8 +183,8 @@ TEST(Pipeline, AsciiShortcutAgreesWithTheDecoder)
                     const gdx::fmt::LoadedText loaded = gdx::fmt::LoadText(text, from);
                     const gdx::FitResult whole = FitWhole(loaded.codes, width, true);
                     const Outcome out = RunPipeline(text, options);
-                    EXPECT_EQ(out.bytes, whole.text) << testing::PrintToString(text) << " width "
-                                                     << width << " piece " << pieceSize;
+                    EXPECT_EQ(out.bytes, whole.text)
+                        << testing::PrintToString(text) << " width " << width << " piece " << pieceSize;
                     EXPECT_EQ(out.report.modifications, whole.Modifications);
                 }
     }
@@ -251,9 +256,9 @@ TEST(Pipeline, StopsWhenTheOutputFails)
     FitOptions options;
     options.pieceSize = 10;
     int calls = 0;
-    const std::string text = std::string(100, 'a') + "\n" + std::string(100, 'b') + "\n" + std::string(100, 'c');
-    const FitReport report = RunFit(text, options,
-                                    [&](std::string_view) { return ++calls < 2; });
+    const std::string text =
+        std::string(100, 'a') + "\n" + std::string(100, 'b') + "\n" + std::string(100, 'c');
+    const FitReport report = RunFit(text, options, [&](std::string_view) { return ++calls < 2; });
     EXPECT_TRUE(report.error.Failed());
     EXPECT_EQ(calls, 2);
 }
@@ -264,8 +269,9 @@ TEST(Pipeline, LongLinesFitInStretchesExactlyAsWhole)
 {
     std::mt19937 random(20261216);
     std::vector<std::string> texts = {std::string(3000, '\0'), std::string(2000, 'W'),
-                                      std::string(500, '\0') + std::string(700, 'a') + " b\n" + std::string(900, '\0')};
-    const std::string alphabets[] = {"aaaaabbbmmiW .,", "aaaa \0\0\0\0\0\0W"s, "\0\0\0\0\0\0\0 a"s, "\xAE\xAE a"};
+        std::string(500, '\0') + std::string(700, 'a') + " b\n" + std::string(900, '\0')};
+    const std::string alphabets[] = {
+        "aaaaabbbmmiW .,", "aaaa \0\0\0\0\0\0W"s, "\0\0\0\0\0\0\0 a"s, "\xAE\xAE a"};
     for (int n = 0; n < 24; ++n) {
         const std::string& alphabet = alphabets[n % 4];
         std::string text(500 + random() % 2500, ' ');
@@ -284,7 +290,8 @@ TEST(Pipeline, LongLinesFitInStretchesExactlyAsWhole)
                     options.to = OutputFormat::Ti;
                     options.wordWrap = wrap;
                     options.pieceSize = pieceSize;
-                    ASSERT_NO_FATAL_FAILURE(ExpectAsWhole(text, gdx::fmt::LoadText(text, from).codes, options));
+                    ASSERT_NO_FATAL_FAILURE(
+                        ExpectAsWhole(text, gdx::fmt::LoadText(text, from).codes, options));
                 }
 }
 
@@ -293,6 +300,7 @@ TEST(Pipeline, LongLinesFitInStretchesExactlyAsWhole)
 TEST(Pipeline, NamesTheCommandLinesItBreaksAsTheWindowDoes)
 {
     std::mt19937 random(20261217);
+    // clang-format off
     const std::vector<std::string> lines = {
         "_CHA", "_BRK", "_PIC lamp", "_TIL The Lighthouse", "_TIL The Lighthouse Keeper of the Northern Isles",
         "_PIC " + std::string(60, 'm'), "_TILE of a word", "x_TIL not a command", "_TI", "_TIL " + std::string(50, '\0'),
@@ -306,6 +314,7 @@ TEST(Pipeline, NamesTheCommandLinesItBreaksAsTheWindowDoes)
         "_TIL " + std::string(3000, 'b') + "\n_TIL short\n_PIC " + std::string(45, 'c'),  // one line many pieces long
         "_TIL " + std::string(3000, '\0') + "\n",                                         // ... and of no width
     };
+    // clang-format on
     std::string many;
     for (int n = 0; n < 25; ++n)
         many += "_TIL Chapter " + std::to_string(n) + " of the very long book about the keeper\n";
@@ -332,13 +341,14 @@ TEST(Pipeline, NamesTheCommandLinesItBreaksAsTheWindowDoes)
                         const std::string codes = gdx::fmt::LoadText(text, from).codes;
                         const std::vector<gdx::SplitCommand> expected =
                             gdx::test::FittedSplitCommands(codes, width, wrap);
-                        ASSERT_EQ(gdx::SplitCommandLines(codes, width, wrap), expected);  // as the window finds them
+                        ASSERT_EQ(gdx::SplitCommandLines(codes, width, wrap),
+                            expected);  // as the window finds them
                         const FitReport report = RunPipeline(text, options).report;
                         SCOPED_TRACE(testing::Message() << testing::PrintToString(text) << " width " << width
                                                         << " wrap " << wrap << " piece " << pieceSize);
                         ASSERT_EQ(report.splitCommandCount, expected.size());
                         const std::size_t named = std::min<std::size_t>(expected.size(), 20);
                         ASSERT_EQ(report.splitCommands,
-                                  std::vector<gdx::SplitCommand>(expected.begin(), expected.begin() + named));
+                            std::vector<gdx::SplitCommand>(expected.begin(), expected.begin() + named));
                     }
 }

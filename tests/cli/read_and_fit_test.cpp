@@ -50,10 +50,13 @@ Outcome ReadAndFitPath(const QByteArray& path, const FitOptions& options, bool t
             ++out.takenBack;
             return true;
         };
-    out.report = gdx::cli::ReadAndFit(input, options, [&](std::string_view bytes) {
-        out.bytes += bytes;
-        return true;
-    }, back, out.readError);
+    out.report = gdx::cli::ReadAndFit(
+        input, options,
+        [&](std::string_view bytes) {
+            out.bytes += bytes;
+            return true;
+        },
+        back, out.readError);
     return out;
 }
 
@@ -91,7 +94,7 @@ void ExpectSameRun(const std::string& text, const Outcome& parts, const FitOptio
 std::string Lead(int lines)
 {
     static const std::string kinds[] = {"The keeper climbed the stairs.\n", "He lit the lamp\r\n",
-                                        "and watched\r", "the sea, wider than the screen of any calculator.\n", "\n"};
+        "and watched\r", "the sea, wider than the screen of any calculator.\n", "\n"};
     std::string lead;
     for (int n = 0; n < lines; ++n)
         lead += kinds[n % 5];
@@ -103,15 +106,15 @@ std::vector<std::string> Tails()
 {
     return {
         "", "x", "ab", "\n", "x\n",
-        "caf\xC3\xA9 au lait\n",          // UTF-8 further on
-        "a snow\xE2\x98\x83man\n",        // no calculator character: a "?"
+        "caf\xC3\xA9 au lait\n",           // UTF-8 further on
+        "a snow\xE2\x98\x83man\n",         // no calculator character: a "?"
         "\xC3\xA9", "\n\xC3\xA9",          // the text's last line a single code
         "a \xFF byte that is no UTF-8\n",  // the whole text becomes raw codes
-        "\xEF\xBB\xBF" "a byte order mark inside\n",
-        "a NUL \0 inside\n"s, "\x01\x02 control codes\n",
-        "{\\rtf1 no document this late}\n",
+        "\xEF\xBB\xBF"
+        "a byte order mark inside\n",
+        "a NUL \0 inside\n"s, "\x01\x02 control codes\n", "{\\rtf1 no document this late}\n",
         "_TIL " + std::string(60, 'a') + "\n_PIC lamp\n",  // a command line the layout breaks
-        std::string(300, 'w') + "\n" + Lead(3),          // a line longer than a part
+        std::string(300, 'w') + "\n" + Lead(3),            // a line longer than a part
     };
 }
 
@@ -151,7 +154,8 @@ TEST_F(ReadAndFitTest, PartsFitAsTheWholeTextWhateverFollowsThePlainBeginning)
     // Broken command lines in many parts: numbered across them, the first twenty named.
     std::string chapters;
     for (int n = 0; n < 26; ++n)
-        chapters += Lead(n % 3) + "_TIL Chapter " + std::to_string(n) + " of the very long book about the keeper\n";
+        chapters +=
+            Lead(n % 3) + "_TIL Chapter " + std::to_string(n) + " of the very long book about the keeper\n";
     texts.push_back(chapters);
     texts.push_back(chapters + "caf\xC3\xA9\n");
     for (const std::string& text : texts) {
@@ -161,8 +165,8 @@ TEST_F(ReadAndFitTest, PartsFitAsTheWholeTextWhateverFollowsThePlainBeginning)
                 // Parts shorter than a line go on whole at once; longer ones are cut.
                 for (const std::size_t part : {3u, 50u, 53u, 60u, 64u, 71u, 90u, 128u, 1000u}) {
                     const FitOptions options = Options(from, OutputFormat::Ti, width, width == 160, part);
-                    SCOPED_TRACE(testing::Message() << testing::PrintToString(text) << " from "
-                                                    << int(from) << " width " << width << " part " << part);
+                    SCOPED_TRACE(testing::Message() << testing::PrintToString(text) << " from " << int(from)
+                                                    << " width " << width << " part " << part);
                     ASSERT_NO_FATAL_FAILURE(ExpectSameRun(text, ReadAndFitPath(path, options), options));
                 }
     }
@@ -174,7 +178,7 @@ TEST_F(ReadAndFitTest, EveryTextOutputAndCutAgreesWithTheWholeText)
     // into parts of every small size, so that each kind of byte lands at a part's edge.
     std::mt19937 random(20261216);
     const std::vector<std::string> alphabet = {"keeper ", "a", " ", "  ", "\n", "\r\n", "\r", "\n_TIL ",
-                                               "\n_PIC ", std::string(45, 'm'), "\xC3\xA9", "\xFF", "\0"s, "\x01"};
+        "\n_PIC ", std::string(45, 'm'), "\xC3\xA9", "\xFF", "\0"s, "\x01"};
     for (int n = 0; n < 150; ++n) {
         std::string text;
         const bool plain = n % 3 != 0;  // mostly plain ASCII, as long books are
@@ -184,7 +188,8 @@ TEST_F(ReadAndFitTest, EveryTextOutputAndCutAgreesWithTheWholeText)
         for (const OutputFormat to : {OutputFormat::Ti, OutputFormat::Utf8, OutputFormat::Rtf}) {
             const std::size_t part = 40 + random() % 100;
             const FitOptions options = Options(InputFormat::Auto, to, n % 5 == 0 ? 9 : 160, n % 4 != 0, part);
-            SCOPED_TRACE(testing::Message() << testing::PrintToString(text) << " to " << int(to) << " part " << part);
+            SCOPED_TRACE(
+                testing::Message() << testing::PrintToString(text) << " to " << int(to) << " part " << part);
             ASSERT_NO_FATAL_FAILURE(ExpectSameRun(text, ReadAndFitPath(path, options), options));
         }
     }
@@ -221,12 +226,15 @@ TEST_F(ReadAndFitTest, AFailingOutputStopsBothWorkers)
     gdx::fmt::Failure readError;
     gdx::cli::InputFile input;
     ASSERT_FALSE(input.Open(path, QStringLiteral("input")).Failed());
-    const FitReport report = gdx::cli::ReadAndFit(input, options, [&](std::string_view bytes) {
-        if (++calls == 3)
-            return false;
-        out += bytes;
-        return true;
-    }, {}, readError);
+    const FitReport report = gdx::cli::ReadAndFit(
+        input, options,
+        [&](std::string_view bytes) {
+            if (++calls == 3)
+                return false;
+            out += bytes;
+            return true;
+        },
+        {}, readError);
     EXPECT_EQ(report.error.reason, QStringLiteral("the output could not be written"));
     EXPECT_EQ(calls, 3);
     EXPECT_FALSE(out.empty());
@@ -236,11 +244,15 @@ TEST_F(ReadAndFitTest, AFailingOutputStopsBothWorkers)
     gdx::cli::InputFile again;
     ASSERT_FALSE(again.Open(path, QStringLiteral("input")).Failed());
     calls = 0;
-    EXPECT_THROW(gdx::cli::ReadAndFit(again, options, [&](std::string_view) -> bool {
-        if (++calls == 5)
-            throw std::bad_alloc();
-        return true;
-    }, {}, readError), std::bad_alloc);
+    EXPECT_THROW(gdx::cli::ReadAndFit(
+                     again, options,
+                     [&](std::string_view) -> bool {
+                         if (++calls == 5)
+                             throw std::bad_alloc();
+                         return true;
+                     },
+                     {}, readError),
+        std::bad_alloc);
 }
 
 TEST_F(ReadAndFitTest, ALastLineOfOneCodeEndsInABreakAsInTheWholeText)
@@ -253,7 +265,8 @@ TEST_F(ReadAndFitTest, ALastLineOfOneCodeEndsInABreakAsInTheWholeText)
         for (const std::int32_t width : {160, 5})
             for (std::size_t part = 50; part <= text.size(); ++part) {
                 const FitOptions options = Options(InputFormat::Auto, OutputFormat::Ti, width, true, part);
-                SCOPED_TRACE(testing::Message() << testing::PrintToString(last) << " width " << width << " part " << part);
+                SCOPED_TRACE(testing::Message()
+                    << testing::PrintToString(last) << " width " << width << " part " << part);
                 ASSERT_NO_FATAL_FAILURE(ExpectSameRun(text, ReadAndFitPath(path, options), options));
             }
     }
@@ -301,6 +314,7 @@ namespace {
 // calculator lacks, stand-ins), with every kind of line end.
 std::string Book(std::mt19937& random, int words)
 {
+    // clang-format off
     const std::vector<std::string> alphabet = {
         "keeper ", "lamp ", "the ", "sea ", "\n", "\r\n", "\r", "\n\n", "\n_TIL ", " ",
         "\xE2\x80\x9CIndeed,\xE2\x80\x9D she said \xE2\x80\x94 ", "l\xE2\x80\x99\xC3\xA9t\xC3\xA9 ",
@@ -311,6 +325,7 @@ std::string Book(std::mt19937& random, int words)
         "\xE2\x80\xA8", "\xC2\xA0", "\xC2\xAD", "\xE2\x84\xAB",  // a line separator, invisible and composed ones
         "\0"s, "\t",
     };
+    // clang-format on
     std::string text;
     for (int k = 0; k < words; ++k)
         text += alphabet[random() % (k % 3 == 0 ? alphabet.size() : 10)];
@@ -322,8 +337,8 @@ std::string Book(std::mt19937& random, int words)
 TEST_F(ReadAndFitTest, UnicodeBooksComeInPartsAndFitAsTheWholeText)
 {
     // A late byte that is not UTF-8 turns the whole text into calculator codes: the parts
-    // already out are taken back and the text is fitted whole once more. Without a way to take them back, the text goes whole from
-    // its first part beyond ASCII.
+    // already out are taken back and the text is fitted whole once more. Without a way to take them back, the
+    // text goes whole from its first part beyond ASCII.
     std::mt19937 random(20261216);
     struct Ending {
         const char* name;
@@ -339,15 +354,18 @@ TEST_F(ReadAndFitTest, UnicodeBooksComeInPartsAndFitAsTheWholeText)
         {"a late byte order mark", "\xEF\xBB\xBFmark\n", false},
     };
     for (int n = 0; n < 24; ++n) {
-        const std::string book = (n % 4 == 0 ? "\xEF\xBB\xBF"s : ""s) + Book(random, 60 + int(random() % 400));
+        const std::string book =
+            (n % 4 == 0 ? "\xEF\xBB\xBF"s : ""s) + Book(random, 60 + int(random() % 400));
         for (const Ending& ending : endings) {
             const std::string text = book + ending.tail;
             const QByteArray path = Write(text);
-            const OutputFormat to = n % 3 == 0 ? OutputFormat::Ti : n % 3 == 1 ? OutputFormat::Utf8 : OutputFormat::Rtf;
+            const OutputFormat to = n % 3 == 0 ? OutputFormat::Ti
+                : n % 3 == 1                   ? OutputFormat::Utf8
+                                               : OutputFormat::Rtf;
             const std::size_t part = 40 + random() % 200;
             const FitOptions options = Options(InputFormat::Auto, to, n % 5 == 0 ? 5 : 160, n % 4 != 1, part);
-            SCOPED_TRACE(testing::Message() << ending.name << ": " << testing::PrintToString(text)
-                                            << " to " << int(to) << " part " << part);
+            SCOPED_TRACE(testing::Message() << ending.name << ": " << testing::PrintToString(text) << " to "
+                                            << int(to) << " part " << part);
             const Outcome parts = ReadAndFitPath(path, options);
             ASSERT_NO_FATAL_FAILURE(ExpectSameRun(text, parts, options));
             // Taken back only when a part beyond ASCII went out before the late byte.
@@ -374,8 +392,10 @@ TEST(ReadAndFitParts, APartDecodesAloneAsWithinTheWholeText)
         // Cut behind a line feed, as parts are.
         const std::size_t lf = text.find('\n', random() % text.size());
         const std::size_t cut = lf == std::string::npos ? text.size() : lf + 1;
-        const gdx::fmt::DecodedText first = gdx::fmt::DecodeUtf8Part(std::string_view(text).substr(0, cut), true);
-        const gdx::fmt::DecodedText second = gdx::fmt::DecodeUtf8Part(std::string_view(text).substr(cut), false);
+        const gdx::fmt::DecodedText first =
+            gdx::fmt::DecodeUtf8Part(std::string_view(text).substr(0, cut), true);
+        const gdx::fmt::DecodedText second =
+            gdx::fmt::DecodeUtf8Part(std::string_view(text).substr(cut), false);
         SCOPED_TRACE(testing::PrintToString(text));
         EXPECT_EQ(first.codes + second.codes, whole.codes);
         gdx::fmt::Unmapped joined = first.unmapped;

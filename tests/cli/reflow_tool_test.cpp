@@ -20,7 +20,10 @@ using gdx::cli::test::WriteFile;
 
 namespace {
 
-QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+QByteArray Bytes(const std::string& s)
+{
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 using Book = gdx::test::WrappedBook;
 
@@ -29,8 +32,8 @@ using Book = gdx::test::WrappedBook;
 // `size` bytes long.
 Book WrappedBook(std::size_t size)
 {
-    static const char* const words[] = {"the", "storm", "came", "an", "hour", "before", "midnight,",
-                                        "and", "lamp", "burned", "all", "night", "long."};
+    static const char* const words[] = {"the", "storm", "came", "an", "hour", "before", "midnight,", "and",
+        "lamp", "burned", "all", "night", "long."};
     Book book;
     std::size_t lcg = size;
     bool secondHeading = false;
@@ -63,10 +66,13 @@ std::string ReadInParts(const QString& path, const FitOptions& options)
     gdx::cli::InputFile input;
     gdx::fmt::Failure error = input.Open(path.toLocal8Bit(), QStringLiteral("input"));
     EXPECT_FALSE(error.Failed());
-    gdx::cli::ReadAndFit(input, options, [&](std::string_view bytes) {
-        out += bytes;
-        return true;
-    }, {}, error);
+    gdx::cli::ReadAndFit(
+        input, options,
+        [&](std::string_view bytes) {
+            out += bytes;
+            return true;
+        },
+        {}, error);
     EXPECT_FALSE(error.Failed());
     return out;
 }
@@ -83,18 +89,18 @@ FitOptions Auto()
 // Longer than a part, so that only its start tells it must be read whole.
 TEST(ReflowTool, LaysOutAWrappedBookAsItsJoinedText)
 {
-    const Book book = WrappedBook(std::size_t{3} << 20);
+    const Book book = WrappedBook(std::size_t {3} << 20);
     const ToolRun run = RunTool({"--stats"}, Bytes(book.wrapped));
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const ToolRun joined = RunTool({"--reflow", "never", "--chapters", "none"}, Bytes(book.joined));
     EXPECT_TRUE(run.out == joined.out);
-    EXPECT_TRUE(run.err.contains(Bytes("paragraphs joined: " + std::to_string(book.paragraphs) +
-                                       "\nchapters made: 2\n")))
+    EXPECT_TRUE(run.err.contains(
+        Bytes("paragraphs joined: " + std::to_string(book.paragraphs) + "\nchapters made: 2\n")))
         << run.err.toStdString();
 
     // Asked to keep the file's lines, it does, as the pipeline left alone does.
     const ToolRun kept = RunTool({"--reflow", "never", "--chapters", "none"}, Bytes(book.wrapped));
-    EXPECT_TRUE(kept.out == Bytes(Whole(book.wrapped, FitOptions{})));
+    EXPECT_TRUE(kept.out == Bytes(Whole(book.wrapped, FitOptions {})));
     EXPECT_FALSE(kept.out == run.out);
 }
 
@@ -103,33 +109,34 @@ TEST(ReflowTool, LaysOutAWrappedBookAsItsJoinedText)
 TEST(ReflowTool, JudgesByTheStartWhetherReadInPartsOrWhole)
 {
     std::string text;
-    while (text.size() < (std::size_t{3} << 19))
+    while (text.size() < (std::size_t {3} << 19))
         text += std::string(80 + text.size() % 300, 'x') + " the end of a long line.\n\n";
-    const Book later = WrappedBook(std::size_t{1} << 20);
+    const Book later = WrappedBook(std::size_t {1} << 20);
     text += later.wrapped;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("book.txt"));
     WriteFile(path, Bytes(text));
-    for (const std::size_t partSize : {std::size_t{1} << 16, std::size_t{1} << 20}) {
+    for (const std::size_t partSize : {std::size_t {1} << 16, std::size_t {1} << 20}) {
         FitOptions options = Auto();
         options.partSize = partSize;
         const std::string parts = ReadInParts(path, options);
         EXPECT_EQ(parts, Whole(text, options)) << partSize;
-        EXPECT_EQ(parts, Whole(text, FitOptions{})) << partSize;
+        EXPECT_EQ(parts, Whole(text, FitOptions {})) << partSize;
     }
     // Its start wrapped: joined all through, in parts or not.
-    const Book book = WrappedBook(std::size_t{5} << 19);
+    const Book book = WrappedBook(std::size_t {5} << 19);
     WriteFile(path, Bytes(book.wrapped));
     FitOptions options = Auto();
-    options.partSize = std::size_t{1} << 16;
-    EXPECT_EQ(ReadInParts(path, options), Whole(book.joined, FitOptions{}));
+    options.partSize = std::size_t {1} << 16;
+    EXPECT_EQ(ReadInParts(path, options), Whole(book.joined, FitOptions {}));
 }
 
 TEST(ReflowTool, RefusesValuesItDoesNotKnow)
 {
     ToolRun run = RunTool({"--reflow", "sometimes"}, "x");
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_TRUE(run.err.contains("--reflow must be auto, never or always, not \"sometimes\"")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("--reflow must be auto, never or always, not \"sometimes\""))
+        << run.err.toStdString();
     run = RunTool({"--chapters", "all"}, "x");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains("--chapters must be auto or none, not \"all\"")) << run.err.toStdString();

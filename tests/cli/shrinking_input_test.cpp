@@ -134,7 +134,7 @@ TEST(ToolFaults, AnInputFileCutShortWhileRead)
         if (exitCode != 0) {
             EXPECT_TRUE(err.startsWith("glimmerdex-fit: ") && err.count('\n') == 1) << err.toStdString();
         }
-        EXPECT_EQ(Entries(dir.path()), (QStringList{"book.txt", "out.txt"}));
+        EXPECT_EQ(Entries(dir.path()), (QStringList {"book.txt", "out.txt"}));
         const QByteArray written = c.toFile ? FileBytes(output) : out;
         if (exitCode != 0 && c.toFile) {
             EXPECT_EQ(written, "GOOD OLD");
@@ -148,9 +148,10 @@ TEST(ToolFaults, AnInputFileCutShortWhileRead)
         QProcess whole;
         whole.start(QStringLiteral(GLIMMERDEX_FIT), {prefix});
         ASSERT_TRUE(whole.waitForFinished(300000));
-        EXPECT_TRUE(written == whole.readAllStandardOutput()) << "the output is not the layout of the "
-                                                              << shrunk.read << " bytes read";
+        EXPECT_TRUE(written == whole.readAllStandardOutput())
+            << "the output is not the layout of the " << shrunk.read << " bytes read";
     }
     std::printf("%d of %zu inputs cut while the tool read them; for the others only the outcome "
-                "was checked\n", caught, std::size(cases));
+                "was checked\n",
+        caught, std::size(cases));
 }

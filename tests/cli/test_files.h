@@ -31,8 +31,8 @@ inline void WriteFile(const QString& path, const QByteArray& bytes)
 // Everything in `dir`, hidden files (a temporary file left behind) among them.
 inline QStringList Entries(const QString& dir)
 {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                               QDir::Name);
+    return QDir(dir).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 // Lines of prose, `bytes` long.
@@ -55,14 +55,14 @@ struct ToolRun {
 // environment.
 struct ToolSetting {
     QString program = QStringLiteral(GLIMMERDEX_FIT);
-    QStringList environment;       // NAME=VALUE
+    QStringList environment;        // NAME=VALUE
     std::function<void()> prepare;  // called in the child just before the tool starts
 };
 
 // Runs the built tool in `folder` (the test's own when empty) with `input` on its standard
 // input; a tool that does not start, hangs or dies by a signal gives exit code -1.
-inline ToolRun RunTool(const QStringList& arguments, const QByteArray& input = {},
-                       const QString& folder = {}, const ToolSetting& setting = {})
+inline ToolRun RunTool(const QStringList& arguments, const QByteArray& input = {}, const QString& folder = {},
+    const ToolSetting& setting = {})
 {
     QProcess process;
     if (!folder.isEmpty())

@@ -32,7 +32,10 @@ using gdx::cli::test::WriteFile;
 
 namespace {
 
-QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+QByteArray Bytes(const std::string& s)
+{
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 // The only thing left in `dir` should be what the test put there.
 QStringList Entries(const QTemporaryDir& dir)
@@ -52,6 +55,7 @@ TEST(Tool, FitsWithTheChosenWidthAndWrap)
         QStringList arguments;
         std::string out;
         const char* stats;
+        // clang-format off
     } cases[] = {
         {{}, kAs30 + " \r\n" + kBs15 + "\r\n", "file size: 55 bytes\nmodifications: 2\n"},
         {{"--no-wrap"}, kAs30 + " " + std::string(9, 'b') + "\r\n" + std::string(6, 'b') + "\r\n",
@@ -62,6 +66,7 @@ TEST(Tool, FitsWithTheChosenWidthAndWrap)
         {{"--target", "122"}, kAs30 + " \r\n" + kBs15 + "\r\n", "file size: 55 bytes\nmodifications: 2\n"},
         {{"--target", "1000"}, text + "\r\n", "file size: 53 bytes\nmodifications: 1\n"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const ToolRun run = RunTool(QStringList(c.arguments) << QStringLiteral("--stats"), Bytes(text));
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -105,6 +110,7 @@ TEST(Tool, WritesFilesThroughASafeSave)
         QString output;
         QByteArray starts;
         QByteArray contains;
+        // clang-format off
     } cases[] = {
         {{"-o", dir.filePath("out.txt")}, dir.filePath("out.txt"), "caf\xC3\xA9\r\n", ""},
         {{"--to", "ti", "--output", dir.filePath("out.ti")}, dir.filePath("out.ti"), "caf", ""},
@@ -114,6 +120,7 @@ TEST(Tool, WritesFilesThroughASafeSave)
         {{"--to", "9xt", "--name", "t1", "--folder", "notes", "-o", dir.filePath("b.9xt")},
          dir.filePath("b.9xt"), "**TI92P*", "notes"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const ToolRun run = RunTool(QStringList(c.arguments) << in);
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -149,17 +156,21 @@ TEST(Tool, WarnsOnceAboutCharactersWithoutEquivalent)
 // a long list is cut short.
 TEST(Tool, WarnsWhatTookAStandIn)
 {
-    const ToolRun run = RunTool({}, "\xC5\x93uvre \xE2\x82\xAC" "5 \xC2\xBD \xE4\xB8\xAD \xC5\x93\n");  // œuvre €5 ½ 中 œ
+    const ToolRun run = RunTool({},
+        "\xC5\x93uvre \xE2\x82\xAC"
+        "5 \xC2\xBD \xE4\xB8\xAD \xC5\x93\n");  // œuvre €5 ½ 中 œ
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, QByteArray("oeuvre EUR5 1/2 ? oe\r\n"));
-    EXPECT_EQ(run.err, QByteArray("glimmerdex-fit: warning: 1 character(s) with no calculator equivalent became \"?\": "
-                                  "\xE4\xB8\xAD\n"
-                                  "glimmerdex-fit: warning: 4 character(s) with no calculator equivalent took a stand-in: "
-                                  "\xC5\x93 became oe, \xE2\x82\xAC became EUR, \xC2\xBD became 1/2\n"));
+    EXPECT_EQ(run.err,
+        QByteArray("glimmerdex-fit: warning: 1 character(s) with no calculator equivalent became \"?\": "
+                   "\xE4\xB8\xAD\n"
+                   "glimmerdex-fit: warning: 4 character(s) with no calculator equivalent took a stand-in: "
+                   "\xC5\x93 became oe, \xE2\x82\xAC became EUR, \xC2\xBD became 1/2\n"));
 
     // Ten different ones: eight are named.
-    const ToolRun many = RunTool({}, "\xC5\x93\xC5\x92\xE2\x82\xAC\xC2\xBD\xC2\xBC\xC2\xBE\xE2\x84\xA2"
-                                     "\xEF\xAC\x81\xEF\xAC\x82\xC4\xB3\n");  // œŒ€½¼¾™ﬁﬂĳ
+    const ToolRun many = RunTool({},
+        "\xC5\x93\xC5\x92\xE2\x82\xAC\xC2\xBD\xC2\xBC\xC2\xBE\xE2\x84\xA2"
+        "\xEF\xAC\x81\xEF\xAC\x82\xC4\xB3\n");  // œŒ€½¼¾™ﬁﬂĳ
     EXPECT_EQ(many.exitCode, 0);
     EXPECT_EQ(many.err.count('\n'), 1);
     EXPECT_TRUE(many.err.endsWith(" became fi and 2 more\n")) << many.err.toStdString();
@@ -175,12 +186,14 @@ TEST(Tool, FailuresSayWhatWentWrongAndLeaveNoFile)
     struct Case {
         QStringList arguments;
         const char* says;
+        // clang-format off
     } cases[] = {
         {{dir.filePath("missing.txt")}, "Cannot read"},
         {{"-o", dir.filePath("no/such/dir/out.txt"), big}, "Cannot write"},
         {{"--to", "89t", "-o", kept, big}, "65535"},
         {{"--to", "9xt", "-o", dir.filePath("new.9xt"), big}, "too large"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const ToolRun run = RunTool(c.arguments);
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -206,7 +219,7 @@ TEST(Tool, UsageErrorsExitWithTwo)
         {"--from", "latin1"},
         {"--to", "pdf"},
         {"a.txt", "b.txt"},
-        {"--name", "book"},           // only for calculator files
+        {"--name", "book"},  // only for calculator files
         {"--to", "89t", "--name", "Book"},
         {"--to", "89t", "--name", "toolongname"},
         {"--to", "9xt", "--folder", "1st"},
@@ -224,8 +237,8 @@ TEST(Tool, HelpAndVersion)
 {
     const ToolRun help = RunTool({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--target", "--no-wrap", "--from", "--to", "--output", "--name",
-                               "--folder", "--stats", "--version"})
+    for (const char* option :
+        {"--target", "--no-wrap", "--from", "--to", "--output", "--name", "--folder", "--stats", "--version"})
         EXPECT_TRUE(help.out.contains(option)) << option;
     // Offered only where it is handled: this tool has no Qt options to add to the help.
     EXPECT_FALSE(help.out.contains("--help-all"));
@@ -233,11 +246,11 @@ TEST(Tool, HelpAndVersion)
         const ToolRun version = RunTool({option});
         EXPECT_EQ(version.exitCode, 0) << option;
         EXPECT_EQ(version.out,
-                  QByteArray("glimmerdex-fit (Glimmerdex Information Sizer) " GLIMMERDEX_VERSION "\n"
-                             "Copyright (C) 2026 Quorvane\n"
-                             "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
-                             "This is free software: you are free to change and redistribute it.\n"
-                             "There is NO WARRANTY, to the extent permitted by law.\n"))
+            QByteArray("glimmerdex-fit (Glimmerdex Information Sizer) " GLIMMERDEX_VERSION "\n"
+                       "Copyright (C) 2026 Quorvane\n"
+                       "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                       "This is free software: you are free to change and redistribute it.\n"
+                       "There is NO WARRANTY, to the extent permitted by law.\n"))
             << option;
         EXPECT_TRUE(version.err.isEmpty()) << option;
     }
@@ -261,7 +274,7 @@ TEST(Tool, HelpAndVersionSayWhyTheyCouldNotBeWritten)
         ASSERT_TRUE(process.waitForFinished(60000)) << option;
         EXPECT_EQ(process.exitCode(), 1) << option;
         EXPECT_EQ(process.readAllStandardError(),
-                  "glimmerdex-fit: Cannot write standard output: no space left on device.\n")
+            "glimmerdex-fit: Cannot write standard output: no space left on device.\n")
             << option;
     }
 }
@@ -329,6 +342,7 @@ TEST(Tool, CalculatorFilesAreNotWrittenToATerminal)
         QStringList arguments;
         int exitCode;
         QByteArray terminal;
+        // clang-format off
     } cases[] = {
         {{"--to", "89t"}, 1, refusal},
         {{"--to", "9xt", "--name", "story"}, 1, refusal},
@@ -337,6 +351,7 @@ TEST(Tool, CalculatorFilesAreNotWrittenToATerminal)
         {{"--to", "rtf"}, 0, QByteArray()},  // text: written (checked below)
         {{"--to", "89t", "-o", file}, 0, QByteArray()},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const TerminalRun run = RunOnTerminal(c.arguments, QFile::encodeName(input));
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(' ').toStdString();
@@ -376,6 +391,7 @@ TEST(Tool, OutputDoesNotReplaceADocumentItReads)
     struct Case {
         QStringList arguments;
         QString input;
+        // clang-format off
     } cases[] = {
         {{"-o", docx, docx}, docx},
         {{"-o", hardLink, docx}, docx},
@@ -383,12 +399,14 @@ TEST(Tool, OutputDoesNotReplaceADocumentItReads)
         {{"--to", "rtf", "-o", docx, hardLink}, hardLink},
         {{"--to", "89t", "-o", calc, calc}, calc},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
         const ToolRun run = RunTool(c.arguments);
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, "glimmerdex-fit: would overwrite the input document " + QFile::encodeName(c.input) +
-                               "; choose another -o\n");
+        EXPECT_EQ(run.err,
+            "glimmerdex-fit: would overwrite the input document " + QFile::encodeName(c.input) +
+                "; choose another -o\n");
     }
     EXPECT_EQ(FileBytes(docx), document);
     EXPECT_EQ(FileBytes(calc), calcBytes);
@@ -411,14 +429,24 @@ TEST(Tool, ProgramsArchivesAndDatabasesAreNoText)
     exe += QByteArray(48, '\0') + "This program cannot be run in DOS mode.\r\n" + QByteArray(400, '\0');
     // A tar member's header: its name, NUL-padded, numbers in octal, "ustar" at 257.
     QByteArray tar = QByteArray("notes.txt").leftJustified(100, '\0');
-    tar += QByteArray("0000644\0" "0001750\0" "0001750\0" "00000000013\0" "14712345670\0" "        0", 45);
-    tar = tar.leftJustified(257, '\0') + QByteArray("ustar\0" "00", 8);
+    tar += QByteArray("0000644\0"
+                      "0001750\0"
+                      "0001750\0"
+                      "00000000013\0"
+                      "14712345670\0"
+                      "        0",
+        45);
+    tar = tar.leftJustified(257, '\0') +
+        QByteArray("ustar\0"
+                   "00",
+            8);
     tar = tar.leftJustified(512, '\0') + QByteArray("hello text\n").leftJustified(1536, '\0');
     QByteArray sqlite("SQLite format 3\0\x10\0\x01\x01\0\x40\x20\x20", 24);
     sqlite = sqlite.leftJustified(100, '\0') + QByteArray("\x0D\0\0\0\0\x10\0\0", 8);
     sqlite = sqlite.leftJustified(4096, '\0') + "CREATE TABLE notes(text)";
     QTemporaryDir dir;
-    for (const auto& [name, bytes] : {std::pair{"tool.exe", exe}, {"notes.tar", tar}, {"notes.db", sqlite}}) {
+    for (const auto& [name, bytes] :
+        {std::pair {"tool.exe", exe}, {"notes.tar", tar}, {"notes.db", sqlite}}) {
         SCOPED_TRACE(name);
         const QString path = dir.filePath(QString::fromLatin1(name));
         WriteFile(path, bytes);
@@ -426,10 +454,16 @@ TEST(Tool, ProgramsArchivesAndDatabasesAreNoText)
         ASSERT_TRUE(editor.Failed());
         const ToolRun fromFile = RunTool({"--to", "89t", "-o", dir.filePath("out.89t"), path});
         EXPECT_EQ(fromFile.exitCode, 1);
-        EXPECT_EQ(fromFile.err, "glimmerdex-fit: " + editor.At(gdx::fmt::Failure::Action::Open, path).Message().toUtf8() + "\n");
+        EXPECT_EQ(fromFile.err,
+            "glimmerdex-fit: " + editor.At(gdx::fmt::Failure::Action::Open, path).Message().toUtf8() + "\n");
         const ToolRun fromPipe = RunTool({}, bytes);
         EXPECT_EQ(fromPipe.exitCode, 1);
-        EXPECT_EQ(fromPipe.err, "glimmerdex-fit: " + editor.At(gdx::fmt::Failure::Action::Open, QStringLiteral("standard input")).Message().toUtf8() + "\n");
+        EXPECT_EQ(fromPipe.err,
+            "glimmerdex-fit: " +
+                editor.At(gdx::fmt::Failure::Action::Open, QStringLiteral("standard input"))
+                    .Message()
+                    .toUtf8() +
+                "\n");
         EXPECT_TRUE(fromPipe.out.isEmpty());
         EXPECT_EQ(RunTool({"--from", "ti", "--to", "ti"}, bytes).exitCode, 0);
     }
@@ -448,7 +482,7 @@ TEST(Tool, ACharacterOutsideAsciiLateInALongInputIsDecoded)
             text += "plain words on a line\n";
         return text;
     }();
-    for (const std::size_t at : {std::size_t{0}, std::size_t{300000}, lines.size()}) {
+    for (const std::size_t at : {std::size_t {0}, std::size_t {300000}, lines.size()}) {
         const std::string text = lines.substr(0, at) + "caf\xC3\xA9\n" + lines.substr(at);
         const QString path = dir.filePath(QStringLiteral("late.txt"));
         WriteFile(path, Bytes(text));
@@ -470,8 +504,9 @@ TEST(Tool, WarnsAboutCommandLinesWiderThanTheScreen)
     QTemporaryDir dir;
     const QString book = dir.filePath("book.txt");
     const std::string title = "_TIL The Lighthouse Keeper of the Northern Isles";  // TI-89: too wide
-    const std::string picture = "_PIC " + std::string(42, 'm');                     // both: too wide
-    const std::string text = "_CHA\r\n" + title + "\r\nThe keeper climbed.\r\n\r\n" + picture + "\r\n_TIL Short\r\n";
+    const std::string picture = "_PIC " + std::string(42, 'm');                    // both: too wide
+    const std::string text =
+        "_CHA\r\n" + title + "\r\nThe keeper climbed.\r\n\r\n" + picture + "\r\n_TIL Short\r\n";
     WriteFile(book, Bytes(text));
     std::string many;
     for (int n = 1; n <= 23; ++n)
@@ -483,6 +518,7 @@ TEST(Tool, WarnsAboutCommandLinesWiderThanTheScreen)
         QStringList arguments;
         std::string input;
         QByteArray err;
+        // clang-format off
     } cases[] = {
         {"TI-89", {book}, "", inBook + "2" + wider + Bytes(title) + "\n" + inBook + "5" + wider + Bytes(picture) + "\n"},
         {"TI-92+", {"--target", "ti92p", book}, "", inBook + "5" + wider + Bytes(picture) + "\n"},
@@ -491,13 +527,16 @@ TEST(Tool, WarnsAboutCommandLinesWiderThanTheScreen)
         {"fitting titles", {"--target", "1000", book}, "", ""},
         {"many", {}, many, ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ToolRun run = RunTool(c.arguments, Bytes(c.input));
         EXPECT_EQ(run.exitCode, 0);
         // The layout itself is the same as without the warning.
         const std::string codes = c.input.empty() ? text : gdx::fmt::LoadText(c.input).codes;
-        const std::int32_t width = c.arguments.contains("1000") ? 1000 : c.arguments.contains("ti92p") ? 240 : 160;
+        const std::int32_t width = c.arguments.contains("1000") ? 1000
+            : c.arguments.contains("ti92p")                     ? 240
+                                                                : 160;
         gdx::PlainFitHost host(width, true);
         EXPECT_EQ(run.out, gdx::fmt::CodesToUnicode(gdx::FitLines(codes, host).text).toUtf8());
         if (c.input != many) {
@@ -507,8 +546,10 @@ TEST(Tool, WarnsAboutCommandLinesWiderThanTheScreen)
         // Twenty are named, the rest counted.
         const QList<QByteArray> warnings = run.err.trimmed().split('\n');
         ASSERT_EQ(warnings.size(), 21);
-        EXPECT_EQ(warnings[19], "glimmerdex-fit: warning: standard input: line 20" + wider +
-                                    "_TIL Chapter 20 of the very long book about the keeper");
-        EXPECT_EQ(warnings[20], "glimmerdex-fit: warning: standard input: 3 more command line(s) wider than the screen");
+        EXPECT_EQ(warnings[19],
+            "glimmerdex-fit: warning: standard input: line 20" + wider +
+                "_TIL Chapter 20 of the very long book about the keeper");
+        EXPECT_EQ(warnings[20],
+            "glimmerdex-fit: warning: standard input: 3 more command line(s) wider than the screen");
     }
 }

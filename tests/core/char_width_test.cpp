@@ -20,6 +20,7 @@ int Measure(std::string_view text)
 
 TEST(CharWidth, SpotChecksAcrossTheTable)
 {
+    // clang-format off
     const struct { int code; int width; } cases[] = {
         {0, 0}, {10, 0}, {13, 0}, {14, 5}, {15, 6}, {16, 4}, {27, 6}, {32, 2}, {33, 2},
         {35, 6}, {46, 2}, {49, 4}, {64, 6}, {73, 2}, {87, 6}, {91, 3}, {96, 3}, {97, 4},
@@ -27,6 +28,7 @@ TEST(CharWidth, SpotChecksAcrossTheTable)
         {173, 3}, {174, 8}, {175, 4}, {183, 2}, {198, 6}, {204, 2}, {207, 2}, {208, 6},
         {223, 5}, {236, 2}, {240, 6}, {254, 5}, {255, 4},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(CharWidth(static_cast<std::uint8_t>(c.code)), c.width) << "code " << c.code;
 }
@@ -42,7 +44,7 @@ TEST(CharWidth, UsesOnlyTheKnownWidthsWith174AloneTheWidest)
     std::set<int> widths;
     for (int code = 0; code < 256; ++code)
         widths.insert(CharWidth(static_cast<std::uint8_t>(code)));
-    EXPECT_EQ(widths, (std::set<int>{0, 2, 3, 4, 5, 6, 8}));
+    EXPECT_EQ(widths, (std::set<int> {0, 2, 3, 4, 5, 6, 8}));
     EXPECT_EQ(std::count(CharWidths.begin(), CharWidths.end(), 8), 1);
 }
 

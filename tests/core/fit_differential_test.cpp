@@ -23,12 +23,14 @@ struct Scenario {
     bool cancel;
 };
 
+// clang-format off
 const Scenario scenarios[] = {
     {"steady settings", {}, false},
     {"settings changed during the run", {160, 240}, false},
     {"settings changed, then cancelled", {160, 240}, true},
     {"screens narrower than a character", {160, 240, 7, 3, 0, -5}, true},
 };
+// clang-format on
 
 std::size_t FirstDifference(const std::vector<HostCall>& a, const std::vector<HostCall>& b)
 {
@@ -43,8 +45,7 @@ struct Coverage {
     int cancelled = 0, wordBreaks = 0, finished = 0;
 };
 
-void CompareOne(const std::string& text, const Scenario& scenario, unsigned number,
-                Coverage& coverage)
+void CompareOne(const std::string& text, const Scenario& scenario, unsigned number, Coverage& coverage)
 {
     Random random(number);
     const std::int32_t width = Below(random, 2) ? 160 : 240;
@@ -62,8 +63,8 @@ void CompareOne(const std::string& text, const Scenario& scenario, unsigned numb
     const FitResult expected = ReferenceFitLines(text, literal);
     const FitResult actual = FitLines(text, fast);
 
-    SCOPED_TRACE(testing::Message() << scenario.name << ", case " << number << ", text of "
-                                    << text.size() << " characters");
+    SCOPED_TRACE(testing::Message() << scenario.name << ", case " << number << ", text of " << text.size()
+                                    << " characters");
     ASSERT_EQ(actual.text, expected.text);
     ASSERT_EQ(actual.Modifications, expected.Modifications);
     ASSERT_EQ(actual.FileSize, expected.FileSize);
@@ -71,8 +72,8 @@ void CompareOne(const std::string& text, const Scenario& scenario, unsigned numb
     ASSERT_EQ(actual.statisticsWritten, expected.statisticsWritten);
     const std::size_t at = FirstDifference(fast.calls, literal.calls);
     ASSERT_EQ(fast.calls.size(), literal.calls.size()) << "calls differ from call " << at;
-    ASSERT_EQ(at, literal.calls.size()) << "call " << at << ": " << fast.calls[at]
-                                        << " instead of " << literal.calls[at];
+    ASSERT_EQ(at, literal.calls.size())
+        << "call " << at << ": " << fast.calls[at] << " instead of " << literal.calls[at];
 
     coverage.cancelled += expected.cancelled;
     coverage.finished += expected.statisticsWritten && !expected.cancelled;
@@ -120,8 +121,8 @@ TEST(FitLinesDifferential, PlainHostGivesWhatAnyOtherHostGets)
                 OtherHost other(width, wrap);
                 const FitResult fast = FitLines(text, plain);
                 const FitResult expected = FitLines(text, other);
-                SCOPED_TRACE(testing::Message() << "case " << number << ", width " << width
-                                                << (wrap ? ", wrap" : ", no wrap"));
+                SCOPED_TRACE(testing::Message()
+                    << "case " << number << ", width " << width << (wrap ? ", wrap" : ", no wrap"));
                 ASSERT_EQ(fast.text, expected.text);
                 ASSERT_EQ(fast.Modifications, expected.Modifications);
                 ASSERT_EQ(fast.FileSize, expected.FileSize);

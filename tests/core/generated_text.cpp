@@ -25,15 +25,36 @@ std::string GeneratedText(Random& random)
     std::string text;
     while (text.size() < length) {
         switch (Below(random, 12)) {
-        case 0: case 1: case 2: text += Word(random, 1 + Below(random, 9), letters); break;
-        case 3: case 4: text += ' '; break;
-        case 5: text += std::string(2 + Below(random, 5), ' '); break;
-        case 6: text += "\r\n"; break;
-        case 7: text += Below(random, 2) ? "\r" : "\n"; break;
-        case 8: text += char(Below(random, 14)); break;
-        case 9: text += '\xAE'; break;
-        case 10: text += Word(random, 30 + Below(random, 90), Below(random, 2) ? letters : wide); break;
-        default: text += char(Below(random, 256)); break;
+        case 0:
+        case 1:
+        case 2:
+            text += Word(random, 1 + Below(random, 9), letters);
+            break;
+        case 3:
+        case 4:
+            text += ' ';
+            break;
+        case 5:
+            text += std::string(2 + Below(random, 5), ' ');
+            break;
+        case 6:
+            text += "\r\n";
+            break;
+        case 7:
+            text += Below(random, 2) ? "\r" : "\n";
+            break;
+        case 8:
+            text += char(Below(random, 14));
+            break;
+        case 9:
+            text += '\xAE';
+            break;
+        case 10:
+            text += Word(random, 30 + Below(random, 90), Below(random, 2) ? letters : wide);
+            break;
+        default:
+            text += char(Below(random, 256));
+            break;
         }
     }
     return text;

@@ -7,7 +7,10 @@ namespace gdx::test {
 
 using Random = std::mt19937;
 
-inline unsigned Below(Random& random, unsigned bound) { return random() % bound; }
+inline unsigned Below(Random& random, unsigned bound)
+{
+    return random() % bound;
+}
 
 // A text of up to 420 characters made of the pieces that steer the fitter: words short and
 // wider than the screen, single spaces and runs, every kind of line end, zero-width codes,

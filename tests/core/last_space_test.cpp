@@ -24,7 +24,10 @@ const Kind kinds[] = {
     {"default", scan::LastSpace},
 };
 
-const unsigned char* Bytes(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+const unsigned char* Bytes(const std::string& s)
+{
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
 
 struct SpaceCase {
     std::string text;
@@ -74,8 +77,7 @@ TEST(LastSpace, BlockSearchesAgreeWithOneByteAtATime)
         const std::size_t from = end == 0 ? 0 : random() % (end + 1);
         const std::size_t expected = scan::LastSpaceBytewise(Bytes(text), from, end);
         for (const Kind& kind : kinds)
-            ASSERT_EQ(kind.search(Bytes(text), from, end), expected)
-                << kind.name << ", round " << round;
+            ASSERT_EQ(kind.search(Bytes(text), from, end), expected) << kind.name << ", round " << round;
     }
 }
 

@@ -11,17 +11,24 @@ namespace {
 
 TEST(SpecialCharCodes, RunsInButtonOrder)
 {
-    const struct { std::size_t from, to; int firstCode; } runs[] = {
-        {6, 25, 129}, {28, 35, 152}, {36, 43, 161},
+    const struct {
+        std::size_t from, to;
+        int firstCode;
+    } runs[] = {
+        {6, 25, 129},
+        {28, 35, 152},
+        {36, 43, 161},
     };
     for (const auto& run : runs)
         for (std::size_t i = run.from; i <= run.to; ++i)
             EXPECT_EQ(SpecialCharCodes[i], run.firstCode + int(i - run.from)) << "button " << i;
 
+    // clang-format off
     const struct { std::size_t index; int code; } singles[] = {
         {0, 208}, {5, 191}, {26, 150}, {27, 151}, {44, 215}, {47, 172}, {48, 247},
         {49, 174}, {53, 178}, {54, 173}, {57, 222}, {62, 179}, {63, 248},
     };
+    // clang-format on
     for (const auto& s : singles)
         EXPECT_EQ(SpecialCharCodes[s.index], s.code) << "button " << s.index;
 }
@@ -34,7 +41,7 @@ TEST(SpecialCharCodes, NoCodeTwiceAndTheGapsLeftOut)
         EXPECT_EQ(codes.count(left), 0u) << left;
     for (const int code : codes)
         EXPECT_TRUE((code >= 129 && code <= 191) || code == 208 || code == 215 || code == 222 ||
-                    code == 247 || code == 248)
+            code == 247 || code == 248)
             << code;
 }
 

@@ -21,6 +21,7 @@ const std::string CRLF = "\r\n";
 
 // Screens narrower than a character, each width up to the widest character, the two
 // calculators and their neighbours, odd ones, and one no line of the texts reaches.
+// clang-format off
 constexpr std::int32_t Widths[] = {
     std::numeric_limits<std::int32_t>::min(), -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 20,
     33, 159, 160, 161, 240, 100000, std::numeric_limits<std::int32_t>::max()};
@@ -39,6 +40,7 @@ std::string CaseText(Random& random)
     }
     return text;
 }
+// clang-format on
 
 // What decoding a text file does to its line ends: a lone CR or a lone LF becomes CR LF.
 std::string LoneToCrLf(std::string_view text)
@@ -60,8 +62,7 @@ struct Coverage {
     int breaks = 0, wordBreaksDiffer = 0, loneLineEnds = 0;
 };
 
-void CompareWithReference(const std::string& text, std::int32_t width, bool wrap,
-                          Coverage& coverage)
+void CompareWithReference(const std::string& text, std::int32_t width, bool wrap, Coverage& coverage)
 {
     PlainFitHost literal(width, wrap), fast(width, wrap);
     const FitResult expected = ReferenceFitLines(text, literal);
@@ -118,9 +119,9 @@ TEST(PlainFitDifferential, AgreesWithTheStepByStepPassOnGeneratedTexts)
         const std::string text = CaseText(random);
         for (const std::int32_t width : Widths) {
             for (const bool wrap : {true, false}) {
-                SCOPED_TRACE(testing::Message() << "case " << number << ", width " << width
-                                                << (wrap ? ", wrap" : ", no wrap") << ", "
-                                                << text.size() << " characters");
+                SCOPED_TRACE(testing::Message()
+                    << "case " << number << ", width " << width << (wrap ? ", wrap" : ", no wrap") << ", "
+                    << text.size() << " characters");
                 CompareWithReference(text, width, wrap, coverage);
                 if (testing::Test::HasFatalFailure())
                     return;
@@ -129,9 +130,9 @@ TEST(PlainFitDifferential, AgreesWithTheStepByStepPassOnGeneratedTexts)
         const std::int32_t width = Widths[Below(random, std::size(Widths))];
         if (width >= WidestCharacter) {
             const bool wrap = Below(random, 2);
-            SCOPED_TRACE(testing::Message() << "case " << number << ", width " << width
-                                            << (wrap ? ", wrap" : ", no wrap")
-                                            << ", lone line ends to CR LF");
+            SCOPED_TRACE(testing::Message()
+                << "case " << number << ", width " << width << (wrap ? ", wrap" : ", no wrap")
+                << ", lone line ends to CR LF");
             CompareOptions(text, width, wrap, coverage);
             if (testing::Test::HasFatalFailure())
                 return;
@@ -153,7 +154,10 @@ struct OptionCase {
     std::int64_t breaks;
 };
 
-void PrintTo(const OptionCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const OptionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class PlainFitOptions : public testing::TestWithParam<OptionCase> {};
 
@@ -167,31 +171,27 @@ TEST_P(PlainFitOptions, FitsAsTheBatchToolAsks)
 
 const std::string A40 = std::string(40, 'a');
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PlainFitOptions,
-    testing::Values(
-        OptionCase{"lone_LF_becomes_CR_LF", "ab\ncd\n", {160, true, true, true},
-                   "ab" + CRLF + "cd" + CRLF, 0},
-        OptionCase{"lone_LF_first_becomes_CR_LF", "\nab", {160, true, true, true},
-                   CRLF + "ab" + CRLF, 1},
-        OptionCase{"lone_CR_becomes_CR_LF", "ab\rcd\r", {160, true, true, true},
-                   "ab" + CRLF + "cd" + CRLF, 0},
-        OptionCase{"CR_LF_stays_one_line_end", "ab\r\ncd", {160, true, true, true},
-                   "ab" + CRLF + "cd" + CRLF, 1},
-        OptionCase{"LF_CR_is_two_line_ends", "ab\n\rcd", {160, true, true, true},
-                   "ab" + CRLF + CRLF + "cd" + CRLF, 1},
-        OptionCase{"lone_line_ends_kept_when_not_asked", "ab\ncd\r", {160, true, false, true},
-                   "ab\ncd\r" + CRLF, 1},
-        OptionCase{"a_lone_LF_ends_a_full_line_like_CR_LF", A40 + "\n" + A40 + "a",
-                   {160, false, true, true}, A40 + CRLF + A40 + CRLF + "a" + CRLF, 2},
-        OptionCase{"piece_without_its_closing_break", "ab", {160, true, false, false}, "ab", 0},
-        OptionCase{"piece_keeps_the_breaks_inside", A40 + "a", {160, false, false, false},
-                   A40 + CRLF + "a", 1},
-        OptionCase{"zero_width_codes_and_a_space_start_no_word_of_their_own",
-                   "\x01\x02 " + A40, {160, true, false, true},
-                   "\x01\x02 " + std::string(39, 'a') + CRLF + "a" + CRLF, 2},
-        OptionCase{"a_wide_screen_breaks_only_at_the_end", std::string(9000, 'm') + " m",
-                   {100000, true, true, true}, std::string(9000, 'm') + " m" + CRLF, 1}),
+INSTANTIATE_TEST_SUITE_P(Cases, PlainFitOptions,
+    testing::Values(OptionCase {"lone_LF_becomes_CR_LF", "ab\ncd\n", {160, true, true, true},
+                        "ab" + CRLF + "cd" + CRLF, 0},
+        OptionCase {"lone_LF_first_becomes_CR_LF", "\nab", {160, true, true, true}, CRLF + "ab" + CRLF, 1},
+        OptionCase {
+            "lone_CR_becomes_CR_LF", "ab\rcd\r", {160, true, true, true}, "ab" + CRLF + "cd" + CRLF, 0},
+        OptionCase {
+            "CR_LF_stays_one_line_end", "ab\r\ncd", {160, true, true, true}, "ab" + CRLF + "cd" + CRLF, 1},
+        OptionCase {"LF_CR_is_two_line_ends", "ab\n\rcd", {160, true, true, true},
+            "ab" + CRLF + CRLF + "cd" + CRLF, 1},
+        OptionCase {
+            "lone_line_ends_kept_when_not_asked", "ab\ncd\r", {160, true, false, true}, "ab\ncd\r" + CRLF, 1},
+        OptionCase {"a_lone_LF_ends_a_full_line_like_CR_LF", A40 + "\n" + A40 + "a", {160, false, true, true},
+            A40 + CRLF + A40 + CRLF + "a" + CRLF, 2},
+        OptionCase {"piece_without_its_closing_break", "ab", {160, true, false, false}, "ab", 0},
+        OptionCase {
+            "piece_keeps_the_breaks_inside", A40 + "a", {160, false, false, false}, A40 + CRLF + "a", 1},
+        OptionCase {"zero_width_codes_and_a_space_start_no_word_of_their_own", "\x01\x02 " + A40,
+            {160, true, false, true}, "\x01\x02 " + std::string(39, 'a') + CRLF + "a" + CRLF, 2},
+        OptionCase {"a_wide_screen_breaks_only_at_the_end", std::string(9000, 'm') + " m",
+            {100000, true, true, true}, std::string(9000, 'm') + " m" + CRLF, 1}),
     [](const testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

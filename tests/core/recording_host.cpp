@@ -7,8 +7,8 @@ namespace gdx::test {
 
 std::ostream& operator<<(std::ostream& out, const HostCall& call)
 {
-    static const char* const names[] = {"TargetWidth", "WordWrap", "CancelFlag", "SetCancelFlag",
-                                        "Yield", "ProgressMaximum", "ProgressValue", "Statistics"};
+    static const char* const names[] = {"TargetWidth", "WordWrap", "CancelFlag", "SetCancelFlag", "Yield",
+        "ProgressMaximum", "ProgressValue", "Statistics"};
     out << names[call.kind] << '(' << call.value;
     if (call.kind == HostCall::Statistics)
         out << ", " << call.second;

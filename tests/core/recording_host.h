@@ -12,8 +12,16 @@ namespace gdx::test {
 
 // One call the fitter made on its host, with the value passed or returned.
 struct HostCall {
-    enum Kind { TargetWidth, WordWrap, CancelFlag, SetCancelFlag, Yield, ProgressMaximum,
-                ProgressValue, Statistics };
+    enum Kind {
+        TargetWidth,
+        WordWrap,
+        CancelFlag,
+        SetCancelFlag,
+        Yield,
+        ProgressMaximum,
+        ProgressValue,
+        Statistics
+    };
     Kind kind;
     double value = 0;
     std::int64_t second = 0;  // Statistics: the modifications

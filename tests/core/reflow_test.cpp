@@ -28,7 +28,10 @@ struct JoinCase {
     std::size_t paragraphs;
 };
 
-void PrintTo(const JoinCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const JoinCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class JoinTable : public testing::TestWithParam<JoinCase> {};
 
@@ -44,51 +47,72 @@ TEST_P(JoinTable, JoinsFullLinesThatTheNextContinues)
 
 // Every line below that is kept would be joined but for the rule it shows: it is full at
 // 40 columns (its length and the next line's first word pass 40).
-INSTANTIATE_TEST_SUITE_P(
-    Rules, JoinTable,
+INSTANTIATE_TEST_SUITE_P(Rules, JoinTable,
     testing::Values(
-        JoinCase{"wrapped_paragraph",
-                 "It was the best of times, it was the\nworst of times, it was the age of\nwisdom.\n",
-                 "It was the best of times, it was the worst of times, it was the age of wisdom.\n", 1},
-        JoinCase{"two_paragraphs_and_trailing_spaces",
-                 "The rain fell on the roofs of the town  \nall night.\n\nIn the morning the streets shone like\nglass.",
-                 "The rain fell on the roofs of the town all night.\n\nIn the morning the streets shone like glass.", 2},
-        JoinCase{"first_line_indented",
-                 "    The old man walked to the harbour\nevery morning.\n",
-                 "    The old man walked to the harbour every morning.\n", 1},
-        JoinCase{"short_last_line_before_an_indented_paragraph",
-                 "He had waited there for forty years, and\nmore.\n  She came at last in the spring of the\nyear.\n",
-                 "He had waited there for forty years, and more.\n  She came at last in the spring of the year.\n", 2},
-        JoinCase{"verse", "Tyger Tyger, burning bright,\nIn the forests of the night;\nWhat immortal hand or eye,\n",
-                 "Tyger Tyger, burning bright,\nIn the forests of the night;\nWhat immortal hand or eye,\n", 0},
-        JoinCase{"table",
-                 "Harrowmere harbour          1 mile\nSkerry Point                3 miles\nBlack\tRocks 5 miles and a long way more\nthan that\n",
-                 "Harrowmere harbour          1 mile\nSkerry Point                3 miles\nBlack\tRocks 5 miles and a long way more\nthan that\n", 0},
-        JoinCase{"list",
-                 "The ship carried three good things, namely:\n- salt fish from the far northern banks\n1. wool from the sheep of the high moors\n2) tar from the great forests of the east\na) rope\n",
-                 "The ship carried three good things, namely:\n- salt fish from the far northern banks\n1. wool from the sheep of the high moors\n2) tar from the great forests of the east\na) rope\n", 0},
-        JoinCase{"indented_quotation",
-                 "He read aloud the words on the stone:\n    Here lies one whose name was writ in\n    water, and whose fame was the wind\n    upon the sea.\n",
-                 "He read aloud the words on the stone:\n    Here lies one whose name was writ in\n    water, and whose fame was the wind\n    upon the sea.\n", 0},
-        JoinCase{"margin_text_behind_an_indented_block",
-                 "    Here lies one whose name was writ in\n    water, and whose fame was the wind and\nthe sea, he said, and closed the book.\n",
-                 "    Here lies one whose name was writ in\n    water, and whose fame was the wind and\nthe sea, he said, and closed the book.\n", 0},
-        JoinCase{"heading_in_capitals",
-                 "THE SECOND BOOK OF THE LIGHTHOUSE TALE\nThe storm came an hour before midnight,\nAND THEN ALL WAS QUIET\n",
-                 "THE SECOND BOOK OF THE LIGHTHOUSE TALE\nThe storm came an hour before midnight,\nAND THEN ALL WAS QUIET\n", 0},
-        JoinCase{"command_lines",
-                 "_TIL The Lantern-Keeper's Own Daughter\nstood there at the edge of the cliff and\n_PIC lamp\n",
-                 "_TIL The Lantern-Keeper's Own Daughter\nstood there at the edge of the cliff and\n_PIC lamp\n", 0},
-        JoinCase{"blank_line_of_spaces_ends_the_paragraph",
-                 "Ellen laughed, and answered that she had\n   \nno intention of going anywhere at all.\n",
-                 "Ellen laughed, and answered that she had\n   \nno intention of going anywhere at all.\n", 0}));
+        JoinCase {"wrapped_paragraph",
+            "It was the best of times, it was the\nworst of times, it was the age of\nwisdom.\n",
+            "It was the best of times, it was the worst of times, it was the age of wisdom.\n", 1},
+        JoinCase {"two_paragraphs_and_trailing_spaces",
+            "The rain fell on the roofs of the town  \nall night.\n\nIn the morning the streets shone "
+            "like\nglass.",
+            "The rain fell on the roofs of the town all night.\n\nIn the morning the streets shone like "
+            "glass.",
+            2},
+        JoinCase {"first_line_indented", "    The old man walked to the harbour\nevery morning.\n",
+            "    The old man walked to the harbour every morning.\n", 1},
+        JoinCase {"short_last_line_before_an_indented_paragraph",
+            "He had waited there for forty years, and\nmore.\n  She came at last in the spring of "
+            "the\nyear.\n",
+            "He had waited there for forty years, and more.\n  She came at last in the spring of the year.\n",
+            2},
+        JoinCase {"verse",
+            "Tyger Tyger, burning bright,\nIn the forests of the night;\nWhat immortal hand or eye,\n",
+            "Tyger Tyger, burning bright,\nIn the forests of the night;\nWhat immortal hand or eye,\n", 0},
+        JoinCase {"table",
+            "Harrowmere harbour          1 mile\nSkerry Point                3 miles\nBlack\tRocks 5 miles "
+            "and a long way more\nthan that\n",
+            "Harrowmere harbour          1 mile\nSkerry Point                3 miles\nBlack\tRocks 5 miles "
+            "and a long way more\nthan that\n",
+            0},
+        JoinCase {"list",
+            "The ship carried three good things, namely:\n- salt fish from the far northern banks\n1. wool "
+            "from the sheep of the high moors\n2) tar from the great forests of the east\na) rope\n",
+            "The ship carried three good things, namely:\n- salt fish from the far northern banks\n1. wool "
+            "from the sheep of the high moors\n2) tar from the great forests of the east\na) rope\n",
+            0},
+        JoinCase {"indented_quotation",
+            "He read aloud the words on the stone:\n    Here lies one whose name was writ in\n    water, and "
+            "whose fame was the wind\n    upon the sea.\n",
+            "He read aloud the words on the stone:\n    Here lies one whose name was writ in\n    water, and "
+            "whose fame was the wind\n    upon the sea.\n",
+            0},
+        JoinCase {"margin_text_behind_an_indented_block",
+            "    Here lies one whose name was writ in\n    water, and whose fame was the wind and\nthe sea, "
+            "he said, and closed the book.\n",
+            "    Here lies one whose name was writ in\n    water, and whose fame was the wind and\nthe sea, "
+            "he said, and closed the book.\n",
+            0},
+        JoinCase {"heading_in_capitals",
+            "THE SECOND BOOK OF THE LIGHTHOUSE TALE\nThe storm came an hour before midnight,\nAND THEN ALL "
+            "WAS QUIET\n",
+            "THE SECOND BOOK OF THE LIGHTHOUSE TALE\nThe storm came an hour before midnight,\nAND THEN ALL "
+            "WAS QUIET\n",
+            0},
+        JoinCase {"command_lines",
+            "_TIL The Lantern-Keeper's Own Daughter\nstood there at the edge of the cliff and\n_PIC lamp\n",
+            "_TIL The Lantern-Keeper's Own Daughter\nstood there at the edge of the cliff and\n_PIC lamp\n",
+            0},
+        JoinCase {"blank_line_of_spaces_ends_the_paragraph",
+            "Ellen laughed, and answered that she had\n   \nno intention of going anywhere at all.\n",
+            "Ellen laughed, and answered that she had\n   \nno intention of going anywhere at all.\n", 0}));
 
 // Three spaces make a table's row wherever they stand in the line; two do not.
 TEST(JoinWrappedLines, FindsARunOfThreeSpacesAnywhereInTheLine)
 {
     for (std::size_t at = 0; at < 40; ++at)
         for (const std::size_t spaces : {2u, 3u}) {
-            const std::string line = std::string(at, 'a') + std::string(spaces, ' ') + std::string(41 - at, 'b');
+            const std::string line =
+                std::string(at, 'a') + std::string(spaces, ' ') + std::string(41 - at, 'b');
             const std::string text = "x" + line + "\nnext words\n";
             std::string joined;
             JoinWrappedLines(text, 40, joined);

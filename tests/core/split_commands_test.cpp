@@ -42,30 +42,25 @@ TEST_P(SplitCommandsTest, FindsTheCommandLinesTheFitterBroke)
     EXPECT_EQ(test::FittedSplitCommands(c.text, c.width, c.wrap), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SplitCommandsTest,
-    testing::Values(
-        Case{"long_title_on_ti89", "_CHA\r\n_TIL The Lighthouse Keeper " + kLong + "\r\nBody", 160,
-             true, {{2, "_TIL The Lighthouse Keeper " + kLong}}},
-        Case{"same_title_fits_ti92", "_CHA\r\n_TIL " + kLong + "\r\nBody", 240, true, {}},
-        Case{"body_lines_are_not_reported", "_CHA\r\n_TIL Short\r\n" + kLong + " " + kLong, 160,
-             true, {}},
-        Case{"picture_name_without_wrap", "x\r\n\r\n_PIC " + kLong, 160, false,
-             {{3, "_PIC " + kLong}}},
-        Case{"two_commands_and_body", "_TIL " + kLong + "\r\n" + kLong + "\r\n_PIC " + kLong + "\r\n",
-             160, true, {{1, "_TIL " + kLong}, {3, "_PIC " + kLong}}},
-        Case{"closing_break_is_no_split", "_BRK", 160, true, {}},
-        Case{"a_lone_cr_does_not_end_a_line", "ab\rc\r\n_TIL " + kLong, 160, true,
-             {{2, "_TIL " + kLong}}},
+INSTANTIATE_TEST_SUITE_P(Cases, SplitCommandsTest,
+    testing::Values(Case {"long_title_on_ti89", "_CHA\r\n_TIL The Lighthouse Keeper " + kLong + "\r\nBody",
+                        160, true, {{2, "_TIL The Lighthouse Keeper " + kLong}}},
+        Case {"same_title_fits_ti92", "_CHA\r\n_TIL " + kLong + "\r\nBody", 240, true, {}},
+        Case {"body_lines_are_not_reported", "_CHA\r\n_TIL Short\r\n" + kLong + " " + kLong, 160, true, {}},
+        Case {"picture_name_without_wrap", "x\r\n\r\n_PIC " + kLong, 160, false, {{3, "_PIC " + kLong}}},
+        Case {"two_commands_and_body", "_TIL " + kLong + "\r\n" + kLong + "\r\n_PIC " + kLong + "\r\n", 160,
+            true, {{1, "_TIL " + kLong}, {3, "_PIC " + kLong}}},
+        Case {"closing_break_is_no_split", "_BRK", 160, true, {}},
+        Case {"a_lone_cr_does_not_end_a_line", "ab\rc\r\n_TIL " + kLong, 160, true, {{2, "_TIL " + kLong}}},
         // "_TIL " and 36 a's fill the TI-89's screen; the space behind them overflows, and the
         // break goes in front of the line end (behind the space) or of the space.
-        Case{"an_overflowing_space_at_the_end", "_TIL " + kFull + " \r\n\rM\r\n_CHA", 160, true,
-             {{1, "_TIL " + kFull + " "}}},
-        Case{"an_overflowing_space_at_the_end_without_wrap", "_TIL " + kFull + " \r\n_CHA", 160, false,
-             {{1, "_TIL " + kFull + " "}}},
-        Case{"the_line_behind_an_overflowing_space", std::string(40, 'b') + " \r\n_PIC a", 160, true, {}},
-        Case{"a_picture_name_on_a_screen_narrower_than_a_letter", "_PIC m\r\nx\r\n_BRK", 5, true,
-             {{1, "_PIC m"}, {3, "_BRK"}}}),
+        Case {"an_overflowing_space_at_the_end", "_TIL " + kFull + " \r\n\rM\r\n_CHA", 160, true,
+            {{1, "_TIL " + kFull + " "}}},
+        Case {"an_overflowing_space_at_the_end_without_wrap", "_TIL " + kFull + " \r\n_CHA", 160, false,
+            {{1, "_TIL " + kFull + " "}}},
+        Case {"the_line_behind_an_overflowing_space", std::string(40, 'b') + " \r\n_PIC a", 160, true, {}},
+        Case {"a_picture_name_on_a_screen_narrower_than_a_letter", "_PIC m\r\nx\r\n_BRK", 5, true,
+            {{1, "_PIC m"}, {3, "_BRK"}}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // A text of command lines, prose and generated stretches between every kind of line end.
@@ -77,7 +72,8 @@ std::string TextWithCommands(test::Random& random)
     for (unsigned k = 0, lines = test::Below(random, 30); k < lines; ++k) {
         if (test::Below(random, 3) != 0)
             text += heads[test::Below(random, heads.size())];
-        text += test::Below(random, 2) ? test::GeneratedText(random) : std::string(test::Below(random, 70), 'a');
+        text +=
+            test::Below(random, 2) ? test::GeneratedText(random) : std::string(test::Below(random, 70), 'a');
         text += lineEnds[test::Below(random, lineEnds.size())];
     }
     return text;
@@ -103,7 +99,7 @@ std::string WithCrLf(std::string_view text)
 // The finder over `text` cut behind line ends into parts of about `partSize`, each part with
 // a finder of its own, as the batch tool reads a long text; the first `named` kept.
 SplitCommandList FoundInParts(std::string_view text, bool loneLineEnds, std::int32_t width, bool wrap,
-                              std::size_t partSize, std::size_t named)
+    std::size_t partSize, std::size_t named)
 {
     SplitCommandList list(named);
     const SplitCommandFinder whole(text, loneLineEnds, width, wrap);
@@ -135,7 +131,8 @@ TEST(SplitCommandFinder, AgreesWithTheLayoutWholeAndInParts)
         const std::string text = TextWithCommands(random);
         for (const std::int32_t width : {160, 240, 30, 8, 5}) {
             const bool wrap = n % 2 == 0;
-            SCOPED_TRACE(testing::Message() << testing::PrintToString(text) << " width " << width << " wrap " << wrap);
+            SCOPED_TRACE(
+                testing::Message() << testing::PrintToString(text) << " width " << width << " wrap " << wrap);
             const std::vector<SplitCommand> expected = test::FittedSplitCommands(text, width, wrap);
             ASSERT_EQ(SplitCommandLines(text, width, wrap), expected);
             found += expected.size();
@@ -143,8 +140,9 @@ TEST(SplitCommandFinder, AgreesWithTheLayoutWholeAndInParts)
             const std::size_t named = test::Below(random, 4);
             const SplitCommandList parts = FoundInParts(text, false, width, wrap, partSize, named);
             EXPECT_EQ(parts.Count(), expected.size());
-            EXPECT_EQ(parts.Named(), std::vector<SplitCommand>(expected.begin(),
-                                                               expected.begin() + std::min(named, expected.size())));
+            EXPECT_EQ(parts.Named(),
+                std::vector<SplitCommand>(
+                    expected.begin(), expected.begin() + std::min(named, expected.size())));
 
             const std::string crLf = WithCrLf(text);
             const std::vector<SplitCommand> ascii = test::FittedSplitCommands(crLf, width, wrap);
@@ -160,7 +158,8 @@ TEST(SplitCommandFinder, AgreesWithTheLayoutWholeAndInParts)
 // first characters stand after the break in front of it, however many breaks came before.
 TEST(FittedLineStart, FindsEachLineBehindTheInsertedBreaks)
 {
-    const std::vector<std::string> lines = {"_TIL " + kLong, kLong + " " + kLong, "", "ab", "_PIC " + kLong, "end"};
+    const std::vector<std::string> lines = {
+        "_TIL " + kLong, kLong + " " + kLong, "", "ab", "_PIC " + kLong, "end"};
     std::string text;
     for (const std::string& line : lines)
         text += line + "\r\n";

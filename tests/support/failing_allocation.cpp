@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
 
 // Looked at by every allocation of every thread; only a large one goes further.
-std::atomic<std::size_t> failFrom{kNever};
+std::atomic<std::size_t> failFrom {kNever};
 std::atomic<std::thread::id> failingThread;
 int countdown = 0;  // touched only by the failing thread
 bool failed = false;

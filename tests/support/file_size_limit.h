@@ -28,7 +28,7 @@ public:
     bool Active() const { return active_; }
 
 private:
-    rlimit old_{};
+    rlimit old_ {};
     void (*previous_)(int) = SIG_DFL;
     bool active_ = false;
 };

@@ -33,7 +33,8 @@ inline QByteArray Docx(const std::string& text)
     return QByteArray::fromStdString(ZipBytes({
         {"[Content_Types].xml", "<Types/>"},
         {"word/document.xml",
-         "<w:document " + w + "><w:body><w:p><w:r><w:t>" + text + "</w:t></w:r></w:p></w:body></w:document>"},
+            "<w:document " + w + "><w:body><w:p><w:r><w:t>" + text +
+                "</w:t></w:r></w:p></w:body></w:document>"},
     }));
 }
 

@@ -25,7 +25,7 @@ inline std::size_t NextRandom(std::size_t& lcg)
 // A paragraph of `count` words drawn from `words`: wrapped at 70 columns and ended by a blank
 // line in `wrapped`; one line ended by `joinedEnd` in `joined`.
 inline void AddParagraph(WrappedBook& book, std::span<const char* const> words, int count, std::size_t& lcg,
-                         std::string_view joinedEnd)
+    std::string_view joinedEnd)
 {
     std::string line;
     for (int w = 0; w < count; ++w) {

@@ -75,14 +75,14 @@ void WriteSampleBook(gdx::ui::Form1& form1)
     Type(&form1, "Text6", QStringLiteral("The Lighthouse"));
     Click(&form1, "Command2");
     NewLine(&form1);
-    Type(&form1, "Text1", QStringLiteral(
-        "The keeper climbed the hundred steps every evening, and every evening the lamp "
-        "answered the sea with the same slow light."));
+    Type(&form1, "Text1",
+        QStringLiteral("The keeper climbed the hundred steps every evening, and every evening the lamp "
+                       "answered the sea with the same slow light."));
     Type(&form1, "Text7", QStringLiteral("lamp"));
     Click(&form1, "Command3");
-    NewLine(&form1);   // at the end of the text the command gets no line break behind it
+    NewLine(&form1);  // at the end of the text the command gets no line break behind it
     Type(&form1, "Text1", QStringLiteral("Its beam turned through 360"));
-    ClickPaletteCharacter(form1, QChar(0x00B0));   // from the palette, as an author would
+    ClickPaletteCharacter(form1, QChar(0x00B0));  // from the palette, as an author would
     Type(&form1, "Text1", QStringLiteral(" every minute."));
     Click(&form1, "Command4");
 }
@@ -133,11 +133,11 @@ int main(int argc, char* argv[])
     WriteSampleBook(form1);
     Save(&form1, folder, "main-window.png");
 
-    Click(&form1, "Command1");   // PROCESS runs to the end before the click returns
+    Click(&form1, "Command1");  // PROCESS runs to the end before the click returns
     Save(VisibleWindow(QStringLiteral("Processed Text")), folder, "processed-text.png");
 
     OpenAbout(form1);
-    Save(VisibleWindow(QStringLiteral("About ") + QString::fromLatin1(gdx::ui::ApplicationTitle)),
-         folder, "about-box.png");
+    Save(VisibleWindow(QStringLiteral("About ") + QString::fromLatin1(gdx::ui::ApplicationTitle)), folder,
+        "about-box.png");
     return 0;
 }

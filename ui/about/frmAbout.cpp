@@ -19,16 +19,16 @@ static void InitUiResources()
 
 namespace gdx::ui {
 
-const QString AboutDescriptionText = QStringLiteral(
-    "For use with Glimmerdex version 2.1 (or higher).\r\n\r\n"
-    "Use this program to accelerate creation of your Glimmerdex Text Files. Once typed-up, "
-    "click PROCESS, copy the text to the clipboard and paste it into a data file in "
-    "'GraphLink (c) TI'");
+const QString AboutDescriptionText =
+    QStringLiteral("For use with Glimmerdex version 2.1 (or higher).\r\n\r\n"
+                   "Use this program to accelerate creation of your Glimmerdex Text Files. Once typed-up, "
+                   "click PROCESS, copy the text to the clipboard and paste it into a data file in "
+                   "'GraphLink (c) TI'");
 
-const QString AboutDisclaimerText = QStringLiteral(
-    "Do not use the Processed text files with Glimmerdex 2.0. New features won't work with "
-    "the older version. When Distributing Glimmerdex Text Files, be sure to mention what "
-    "Glimmerdex version to be used for reading.");
+const QString AboutDisclaimerText =
+    QStringLiteral("Do not use the Processed text files with Glimmerdex 2.0. New features won't work with "
+                   "the older version. When Distributing Glimmerdex Text Files, be sure to mention what "
+                   "Glimmerdex version to be used for reading.");
 
 namespace {
 
@@ -79,9 +79,9 @@ QIcon ProgramIcon()
 }
 
 frmAbout::frmAbout(QWidget& owner)
-    : QDialog(&owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(&owner,
+          Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+              Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       sysInfo_(LocalSysInfoPlatform(this))
 {
     setObjectName(QStringLiteral("frmAbout"));
@@ -132,8 +132,7 @@ void frmAbout::CreateControls(TwipsLayout& layout)
 
     cmdOK = layout.Button(this, "cmdOK", QStringLiteral("OK"), 4380, 2340, 1170, 375);
     cmdOK->setDefault(true);
-    cmdSysInfo = layout.Button(this, "cmdSysInfo", QStringLiteral("&System Info..."),
-                               4380, 2850, 1170, 375);
+    cmdSysInfo = layout.Button(this, "cmdSysInfo", QStringLiteral("&System Info..."), 4380, 2850, 1170, 375);
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
 }

@@ -37,14 +37,13 @@ std::span<const char* const> SystemInfoPrograms()
 
 std::optional<RegistryKey> LocalRegistry::OpenKey(RegistryRoot root, const QString& keyPath)
 {
-    if (root == RegistryRoot::LocalMachine
-        && keyPath.compare(kMsinfoKey, Qt::CaseInsensitive) == 0)
+    if (root == RegistryRoot::LocalMachine && keyPath.compare(kMsinfoKey, Qt::CaseInsensitive) == 0)
         return kMsinfoHandle;
     return std::nullopt;
 }
 
-bool LocalRegistry::QueryValue(RegistryKey key, const QString& valueName,
-                               std::span<char> buffer, RegistryValueInfo& info)
+bool LocalRegistry::QueryValue(
+    RegistryKey key, const QString& valueName, std::span<char> buffer, RegistryValueInfo& info)
 {
     if (key != kMsinfoHandle || valueName.compare(kPathValue, Qt::CaseInsensitive) != 0)
         return false;

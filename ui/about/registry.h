@@ -10,7 +10,9 @@
 namespace gdx::ui {
 
 // The root a key path starts from. Only the machine-wide root is ever read.
-enum class RegistryRoot : std::uint8_t { LocalMachine };
+enum class RegistryRoot : std::uint8_t {
+    LocalMachine
+};
 
 // Value types as the registry numbers them; only these two are interpreted.
 inline constexpr std::uint32_t RegistryTypeText = 1;      // bytes of text, usually NUL-closed
@@ -36,8 +38,8 @@ public:
 
     // Copies the value's bytes to the front of buffer and reports type and size; false when
     // the value is missing or longer than the buffer (the buffer is then left as it was).
-    virtual bool QueryValue(RegistryKey key, const QString& valueName, std::span<char> buffer,
-                            RegistryValueInfo& info) = 0;
+    virtual bool QueryValue(
+        RegistryKey key, const QString& valueName, std::span<char> buffer, RegistryValueInfo& info) = 0;
 
     virtual void CloseKey(RegistryKey key) = 0;
 };
@@ -48,8 +50,8 @@ public:
 class LocalRegistry final : public Registry {
 public:
     std::optional<RegistryKey> OpenKey(RegistryRoot root, const QString& keyPath) override;
-    bool QueryValue(RegistryKey key, const QString& valueName, std::span<char> buffer,
-                    RegistryValueInfo& info) override;
+    bool QueryValue(
+        RegistryKey key, const QString& valueName, std::span<char> buffer, RegistryValueInfo& info) override;
     void CloseKey(RegistryKey key) override;
 };
 

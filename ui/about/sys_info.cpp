@@ -48,11 +48,11 @@ QString ToolsLocationProgram(const QString& folder)
 bool StartFromRegistry(const SysInfoPlatform& platform)
 {
     QString path;
-    if (GetKeyValue(*platform.registry, RegistryRoot::LocalMachine, kMsinfoKey,
-                    QStringLiteral("PATH"), path) == FlagTrue)
+    if (GetKeyValue(*platform.registry, RegistryRoot::LocalMachine, kMsinfoKey, QStringLiteral("PATH"),
+            path) == FlagTrue)
         return platform.startProgram(path);  // a failed start must not fall through to step 2
     if (GetKeyValue(*platform.registry, RegistryRoot::LocalMachine, kToolsLocationKey,
-                    QStringLiteral("MSINFO"), path) == FlagTrue) {
+            QStringLiteral("MSINFO"), path) == FlagTrue) {
         const QString program = ToolsLocationProgram(path);
         if (platform.fileExists(program))
             return platform.startProgram(program);
@@ -63,7 +63,7 @@ bool StartFromRegistry(const SysInfoPlatform& platform)
 }  // namespace
 
 std::int16_t GetKeyValue(Registry& registry, RegistryRoot KeyRoot, const QString& KeyName,
-                         const QString& SubKeyRef, QString& KeyVal)
+    const QString& SubKeyRef, QString& KeyVal)
 {
     const std::optional<RegistryKey> key = registry.OpenKey(KeyRoot, KeyName);
     if (!key) {
@@ -72,11 +72,10 @@ std::int16_t GetKeyValue(Registry& registry, RegistryRoot KeyRoot, const QString
     }
     const OpenedKey opened(registry, *key);
 
-    std::array<char, KeyValueBufferSize> buffer{};  // NUL-filled: short values read as closed
+    std::array<char, KeyValueBufferSize> buffer {};  // NUL-filled: short values read as closed
     RegistryValueInfo info;
     // A layer reporting more bytes than the buffer holds has not really read the value.
-    if (!registry.QueryValue(opened.get(), SubKeyRef, buffer, info)
-        || info.size > buffer.size()) {
+    if (!registry.QueryValue(opened.get(), SubKeyRef, buffer, info) || info.size > buffer.size()) {
         KeyVal.clear();
         return FlagFalse;
     }
@@ -101,8 +100,7 @@ SysInfoPlatform LocalSysInfoPlatform(QWidget* messageParent)
         return !program.isEmpty() && QProcess::startDetached(program, {});
     };
     platform.showMessage = [messageParent](const QString& text) {
-        QMessageBox box(QMessageBox::NoIcon, MessageCaption(), text,
-                        QMessageBox::Ok, messageParent);
+        QMessageBox box(QMessageBox::NoIcon, MessageCaption(), text, QMessageBox::Ok, messageParent);
         box.exec();
     };
     return platform;

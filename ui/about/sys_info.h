@@ -34,7 +34,7 @@ public:
 // was. Returns FlagTrue when the value was read, else FlagFalse with KeyVal emptied. Throws
 // EmptyRegistryValue for a zero-byte value. An opened key is closed on every way out.
 std::int16_t GetKeyValue(Registry& registry, RegistryRoot KeyRoot, const QString& KeyName,
-                         const QString& SubKeyRef, QString& KeyVal);
+    const QString& SubKeyRef, QString& KeyVal);
 
 // Everything StartSysInfo reaches outside the program through; tests give their own.
 struct SysInfoPlatform {

@@ -47,14 +47,12 @@ QString Missing(const QString& text)
 
 }  // namespace
 
-FindReplaceWindow::FindReplaceWindow(CalcTextEdit* editor, QWidget* parent)
-    : QDialog(parent), editor_(editor)
+FindReplaceWindow::FindReplaceWindow(CalcTextEdit* editor, QWidget* parent) : QDialog(parent), editor_(editor)
 {
     setObjectName(QStringLiteral("FindReplaceWindow"));
     setWindowTitle(tr("Find and Replace"));
     // A tool beside the main window: no help button, no taskbar entry of its own.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
     setFont(WindowFont());
     CreateControls();
@@ -119,7 +117,7 @@ void FindReplaceWindow::CreateControls()
     fields->setRowStretch(3, 1);
     auto* buttons = new QVBoxLayout;
     for (QPushButton* button :
-         {findNextButton, findPreviousButton, replaceButton, replaceAllButton, closeButton})
+        {findNextButton, findPreviousButton, replaceButton, replaceAllButton, closeButton})
         buttons->addWidget(button);
     buttons->addStretch();
     auto* top = new QHBoxLayout;
@@ -173,7 +171,13 @@ QWidget* FindReplaceWindow::CreatePalette()
         connect(button, &QToolButton::clicked, this, [this, i] { InsertSpecial(i); });
         grid->addWidget(button, int(i) / kPaletteColumns, int(i) % kPaletteColumns);
     }
-    new GridKeys(grid, [this] { specialCharacters->setChecked(false); specialCharacters->setFocus(); }, palette);
+    new GridKeys(
+        grid,
+        [this] {
+            specialCharacters->setChecked(false);
+            specialCharacters->setFocus();
+        },
+        palette);
     return palette;
 }
 
@@ -204,8 +208,8 @@ bool FindReplaceWindow::eventFilter(QObject* watched, QEvent* event)
 
 void FindReplaceWindow::Open(bool replace)
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             replaceLabel_, replaceField, replaceButton, replaceAllButton})
+    for (QWidget* control :
+        std::initializer_list<QWidget*> {replaceLabel_, replaceField, replaceButton, replaceAllButton})
         control->setVisible(replace);
     setWindowTitle(replace ? tr("Find and Replace") : tr("Find"));
     const QTextCursor cursor = editor_->textCursor();
@@ -251,8 +255,8 @@ void FindReplaceWindow::UpdateButtons()
     // What the status said was about the text before this edit.
     const QString missing = Missing(findField->text());
     status->setText(missing.isEmpty()
-                        ? QString()
-                        : tr("Not in the calculator's set, so not in the text: %1").arg(missing));
+            ? QString()
+            : tr("Not in the calculator's set, so not in the text: %1").arg(missing));
 }
 
 void FindReplaceWindow::reject()
@@ -294,8 +298,8 @@ std::optional<std::string> FindReplaceWindow::Replacement()
 {
     const fmt::Incoming replacement = fmt::UnicodeToCodes(replaceField->text());
     if (!replacement.unmapped.empty()) {
-        status->setText(tr("Nothing replaced: %1 is not in the calculator's set")
-                            .arg(replacement.unmapped.chars));
+        status->setText(
+            tr("Nothing replaced: %1 is not in the calculator's set").arg(replacement.unmapped.chars));
         return std::nullopt;
     }
     return replacement.codes;
@@ -320,9 +324,9 @@ bool FindReplaceWindow::Find(bool forward)
         return false;
     const std::string codes = EditorCodes();
     const QTextCursor cursor = editor_->textCursor();
-    const std::optional<TextMatch> match =
-        forward ? search->Next(codes, CodeOffset(codes, cursor.selectionEnd()))
-                : search->Previous(codes, CodeOffset(codes, cursor.selectionStart()));
+    const std::optional<TextMatch> match = forward
+        ? search->Next(codes, CodeOffset(codes, cursor.selectionEnd()))
+        : search->Previous(codes, CodeOffset(codes, cursor.selectionStart()));
     if (!match) {
         status->setText(tr("Not found: \"%1\"").arg(findField->text()));
         return false;
@@ -406,8 +410,7 @@ std::size_t FindReplaceWindow::ReplaceAll()
         editor_->setTextCursor(cursor);
         editor_->ensureCursorVisible();
     }
-    status->setText(matches.size() == 1 ? tr("1 replacement")
-                                        : tr("%1 replacements").arg(matches.size()));
+    status->setText(matches.size() == 1 ? tr("1 replacement") : tr("%1 replacements").arg(matches.size()));
     return matches.size();
 }
 

@@ -14,9 +14,9 @@ namespace gdx::ui {
 namespace {
 
 struct CodeClasses {
-    std::array<std::uint8_t, 256> fold{};
-    std::array<bool, 256> word{};
-    std::array<std::uint8_t, 256> shownUnits{};  // UTF-16 units each code shows as
+    std::array<std::uint8_t, 256> fold {};
+    std::array<bool, 256> word {};
+    std::array<std::uint8_t, 256> shownUnits {};  // UTF-16 units each code shows as
 };
 
 // The lower-case partner of a code only where its Unicode lower case maps back to exactly
@@ -140,7 +140,7 @@ std::optional<TextMatch> TextSearch::Next(std::string_view text, std::size_t fro
 {
     std::optional<TextMatch> match;
     const auto take = [&](std::size_t start) {
-        match = TextMatch{start, pattern_.size(), false};
+        match = TextMatch {start, pattern_.size(), false};
         return false;
     };
     Scan(text, from, text.size(), take);
@@ -156,7 +156,7 @@ std::optional<TextMatch> TextSearch::Previous(std::string_view text, std::size_t
 {
     std::optional<TextMatch> match;
     const auto keep = [&](std::size_t start) {
-        match = TextMatch{start, pattern_.size(), false};
+        match = TextMatch {start, pattern_.size(), false};
         return true;
     };
     before = std::min(before, text.size());

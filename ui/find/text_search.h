@@ -18,9 +18,9 @@ struct SearchOptions {
 };
 
 struct TextMatch {
-    std::size_t start = 0;   // code offset
+    std::size_t start = 0;  // code offset
     std::size_t length = 0;
-    bool wrapped = false;    // found only after passing the end (or the start) of the text
+    bool wrapped = false;  // found only after passing the end (or the start) of the text
     std::size_t End() const { return start + length; }
 };
 

@@ -88,8 +88,7 @@ void Form1::ConnectHandlers()
     connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
     connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
     for (int i = 0; i < int(Command5.size()); ++i)
-        connect(Command5[std::size_t(i)], &QPushButton::clicked, this,
-                [this, i] { Command5_Click(i); });
+        connect(Command5[std::size_t(i)], &QPushButton::clicked, this, [this, i] { Command5_Click(i); });
     connect(Command6, &QPushButton::clicked, this, &Form1::Command6_Click);
     connect(Command7, &QPushButton::clicked, this, &Form1::Command7_Click);
     connect(load, &QAction::triggered, this, &Form1::load_Click);
@@ -117,7 +116,8 @@ void Form1::ConnectHandlers()
         connect(shortcut, &QShortcut::activated, Command1, &QPushButton::click);
     }
     for (const bool backward : {false, true}) {
-        auto* shortcut = new QShortcut(backward ? QKeySequence(Qt::SHIFT | Qt::Key_F8) : QKeySequence(Qt::Key_F8), this);
+        auto* shortcut =
+            new QShortcut(backward ? QKeySequence(Qt::SHIFT | Qt::Key_F8) : QKeySequence(Qt::Key_F8), this);
         connect(shortcut, &QShortcut::activated, this, [this, backward] { GoToMark(backward); });
     }
 }
@@ -244,14 +244,15 @@ void Form1::OpenText(const QString& path)
     Text1->SetCodes(opened.codes, opened.unmapped.at, opened.unmapped.what);
     // A plain text's own line breaks and headings are loaded first, so that one Undo
     // gives them back.
-    const ShapedText shaped = opened.plainText ? ShapePlainText(opened.codes, {}) : ShapedText{};
+    const ShapedText shaped = opened.plainText ? ShapePlainText(opened.codes, {}) : ShapedText {};
     if (shaped.changed)
         Text1->ReplaceAllCodes(shaped.text);
     // A book read with its chapters says how many it made, in front of what else there is to say.
     QStringList parts = ShapedParts(shaped) + ReplacedParts(opened.unmapped) + PictureParts(opened);
     if (opened.chapters > 0)
-        parts.prepend(opened.chapters == 1 ? tr("1 chapter made from the book's headings")
-                                           : tr("%1 chapters made from the book's headings").arg(opened.chapters));
+        parts.prepend(opened.chapters == 1
+                ? tr("1 chapter made from the book's headings")
+                : tr("%1 chapters made from the book's headings").arg(opened.chapters));
     if (!parts.isEmpty()) {
         statusBar()->showMessage(parts.join(QStringLiteral("; ")));
     } else {
@@ -284,7 +285,8 @@ QStringList Form1::ShapedParts(const ShapedText& shaped)
     if (shaped.joinedParagraphs == 1)
         parts << tr("The lines of 1 paragraph were joined");
     else if (shaped.joinedParagraphs > 1)
-        parts << tr("The lines of %1 paragraphs were joined").arg(locale.toString(qulonglong(shaped.joinedParagraphs)));
+        parts << tr("The lines of %1 paragraphs were joined")
+                     .arg(locale.toString(qulonglong(shaped.joinedParagraphs)));
     if (shaped.chapters == 1)
         parts << tr("1 heading became a chapter");
     else if (shaped.chapters > 1)
@@ -305,8 +307,8 @@ QString Form1::SaveTextOffer() const
 {
     if (dlgOpenFile.FileName.isEmpty())
         return {};
-    return WrittenName(dlgOpenFile.FileName,
-                       bookIsPlainText_ ? QStringLiteral("txt") : QStringLiteral("rtf"), TextSuffixes());
+    return WrittenName(dlgOpenFile.FileName, bookIsPlainText_ ? QStringLiteral("txt") : QStringLiteral("rtf"),
+        TextSuffixes());
 }
 
 bool Form1::SaveText()
@@ -314,8 +316,8 @@ bool Form1::SaveText()
     const SaveChoice chosen = dlgOpenFile.ShowSave(this, SaveTextOffer());
     if (chosen.path.isEmpty())
         return false;
-    const QString path = WrittenName(
-        chosen.path, chosen.filterSuffix.isEmpty() ? QStringLiteral("txt") : chosen.filterSuffix, TextSuffixes());
+    const QString path = WrittenName(chosen.path,
+        chosen.filterSuffix.isEmpty() ? QStringLiteral("txt") : chosen.filterSuffix, TextSuffixes());
     if (QFileInfo::exists(path) && !dialogs_.askReplace(this, path))
         return false;
     const QString error = WriteTextFile(path, Text1->Codes());
@@ -336,9 +338,12 @@ bool Form1::MaybeSave()
     if (!Text1->document()->isModified())
         return true;
     switch (dialogs_.askUnsaved(this)) {
-    case UnsavedChoice::Save: return SaveText();
-    case UnsavedChoice::Discard: return true;
-    case UnsavedChoice::Cancel: return false;
+    case UnsavedChoice::Save:
+        return SaveText();
+    case UnsavedChoice::Discard:
+        return true;
+    case UnsavedChoice::Cancel:
+        return false;
     }
     return false;
 }

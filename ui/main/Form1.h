@@ -115,9 +115,9 @@ private:
 
     Form1Dialogs dialogs_;
     bool changingFontSize_ = false;
-    CommonFileDialog dlgOpenFile{dialogs_};
+    CommonFileDialog dlgOpenFile {dialogs_};
     int bookNumber_ = 0;
-    bool bookIsPlainText_ = false;  // the book's file holds plain text, not RTF or a document
+    bool bookIsPlainText_ = false;             // the book's file holds plain text, not RTF or a document
     std::vector<fmt::NamedImage> bookImages_;  // the pictures the book's file held
 
     QGroupBox* Frame1 = nullptr;
@@ -130,7 +130,7 @@ private:
     QPushButton* Command2 = nullptr;
     QPushButton* Command3 = nullptr;
     QPushButton* Command4 = nullptr;
-    std::array<QPushButton*, 64> Command5{};
+    std::array<QPushButton*, 64> Command5 {};
     QPushButton* Command6 = nullptr;
     QPushButton* Command7 = nullptr;
     QLabel* Label7 = nullptr;

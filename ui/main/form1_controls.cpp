@@ -39,9 +39,8 @@ void Form1::CreateControls()
     setWindowTitle(tr("Glimmerdex Information Sizer"));
     // A book needs more than ten lines: the window grows and maximizes; the design's size is
     // where it starts and the least it takes.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+        Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
     // The design's places and sizes are made for captions in 8-point type; every control
     // gets it from the layout, since the style sheet below keeps a window's font from
@@ -53,10 +52,10 @@ void Form1::CreateControls()
     client->setObjectName(QStringLiteral("client"));
     layout.SmallestSize(client, 8430, 5565);
     // Frame captions sit on the frame's top line, as the design places the controls below it.
-    client->setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0px 2px;"
-        " background-color: palette(window); }"));
+    client->setStyleSheet(
+        QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+                       "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0px 2px;"
+                       " background-color: palette(window); }"));
     setCentralWidget(client);
 
     CreateInsertFrames(layout, client);
@@ -157,8 +156,8 @@ void Form1::CreatePalette(TwipsLayout& layout, QWidget* client)
     for (int i = 0; i < int(Command5.size()); ++i) {
         const int row = i < 23 ? 0 : i < 46 ? 1 : 2;
         const int column = i - row * 23;
-        auto* button = layout.Button(Frame5, "Command5", QString(), 120 + column * 360,
-                                     240 + row * 360, 255, 255);
+        auto* button =
+            layout.Button(Frame5, "Command5", QString(), 120 + column * 360, 240 + row * 360, 255, 255);
         button->setProperty("Index", i);
         button->setFont(font);
         // The design's buttons are 17 pixels square: the glyph needs all of it.
@@ -211,8 +210,7 @@ void Form1::CreateFindActions()
 
 void Form1::SetFocusOrder()
 {
-    std::vector<QWidget*> order = {Option1, Option2, Command1, Text6, Command2,
-                                   Text7,   Command3, Command4};
+    std::vector<QWidget*> order = {Option1, Option2, Command1, Text6, Command2, Text7, Command3, Command4};
     order.insert(order.end(), Command5.begin(), Command5.end());
     order.insert(order.end(), {Command6, Command7, Text1});
     for (std::size_t i = 0; i + 1 < order.size(); ++i)

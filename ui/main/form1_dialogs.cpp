@@ -29,8 +29,9 @@ QStringList TextSuffixes()
 static SaveChoice AskFileName(QWidget* parent, FileDialogMode mode, const QString& offered)
 {
     if (mode == FileDialogMode::Open)
-        return {QFileDialog::getOpenFileName(parent, Tr("Open Text"), offered, Tr("Text (*.txt);;All files (*)")),
-                QString()};
+        return {
+            QFileDialog::getOpenFileName(parent, Tr("Open Text"), offered, Tr("Text (*.txt);;All files (*)")),
+            QString()};
     return AskSaveFileName(parent, Tr("Save Text"), offered, SaveTextFilters());
 }
 
@@ -38,8 +39,8 @@ static SaveChoice AskFileName(QWidget* parent, FileDialogMode mode, const QStrin
 static UnsavedChoice AskUnsaved(QWidget* parent)
 {
     QMessageBox box(QMessageBox::Warning, MessageCaption(),
-                    Tr("The text has been changed.\nDo you want to save your changes?"),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+        Tr("The text has been changed.\nDo you want to save your changes?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
     box.button(QMessageBox::Save)->setText(Tr("&Save"));
     box.button(QMessageBox::Discard)->setText(Tr("&Discard"));
     box.setDefaultButton(QMessageBox::Save);
@@ -49,9 +50,12 @@ static UnsavedChoice AskUnsaved(QWidget* parent)
     box.setAccessibleDescription(Tr("The text has been changed."));
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
-    case QMessageBox::Save: return UnsavedChoice::Save;
-    case QMessageBox::Discard: return UnsavedChoice::Discard;
-    default: return UnsavedChoice::Cancel;
+    case QMessageBox::Save:
+        return UnsavedChoice::Save;
+    case QMessageBox::Discard:
+        return UnsavedChoice::Discard;
+    default:
+        return UnsavedChoice::Cancel;
     }
 }
 
@@ -80,9 +84,8 @@ static std::optional<std::size_t> ChooseText(QWidget* parent, const QStringList&
 static std::optional<int> AskLine(QWidget* parent, int current, int lines)
 {
     bool ok = false;
-    const int line = QInputDialog::getInt(parent, Tr("Go to Line"),
-                                          Tr("&Line number (1 - %1):").arg(lines), current, 1,
-                                          lines, 1, &ok);
+    const int line = QInputDialog::getInt(
+        parent, Tr("Go to Line"), Tr("&Line number (1 - %1):").arg(lines), current, 1, lines, 1, &ok);
     if (!ok)
         return std::nullopt;
     return line;

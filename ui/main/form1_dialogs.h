@@ -12,8 +12,15 @@ class QWidget;
 
 namespace gdx::ui {
 
-enum class FileDialogMode { Open, Save };
-enum class UnsavedChoice { Save, Discard, Cancel };
+enum class FileDialogMode {
+    Open,
+    Save
+};
+enum class UnsavedChoice {
+    Save,
+    Discard,
+    Cancel
+};
 
 // The questions the main window asks the user. Replaceable, so that tests answer them
 // without a dialog blocking the run.
@@ -48,7 +55,10 @@ class CommonFileDialog {
 public:
     explicit CommonFileDialog(const Form1Dialogs& dialogs) : dialogs_(dialogs) {}
     // The chosen path; empty when the user dismissed the dialog.
-    QString ShowOpen(QWidget* parent) { return dialogs_.askFileName(parent, FileDialogMode::Open, FileName).path; }
+    QString ShowOpen(QWidget* parent)
+    {
+        return dialogs_.askFileName(parent, FileDialogMode::Open, FileName).path;
+    }
     SaveChoice ShowSave(QWidget* parent, const QString& offered)
     {
         return dialogs_.askFileName(parent, FileDialogMode::Save, offered);

@@ -41,9 +41,8 @@ void Form1::CreateLineActions()
 void Form1::ShowCaretPlace()
 {
     const QTextCursor caret = Text1->textCursor();
-    caretPlace->setText(tr("Line %1, Column %2")
-                            .arg(caret.blockNumber() + 1)
-                            .arg(caret.positionInBlock() + 1));
+    caretPlace->setText(
+        tr("Line %1, Column %2").arg(caret.blockNumber() + 1).arg(caret.positionInBlock() + 1));
 }
 
 void Form1::goToLine_Click()

@@ -38,7 +38,7 @@ void FitIntoWindow(Form1& form1)
 {
     QPointer<Form1> owner(&form1);
     QPointer<Form2> window(&LoadedForm2(form1));
-    const LaidOutFor settings{TargetWidth, form1.WordWrapChecked()};
+    const LaidOutFor settings {TargetWidth, form1.WordWrapChecked()};
     window->ShowRunning(settings);
     window->ShowModeless();
 

@@ -35,7 +35,11 @@ namespace gdx::ui {
 
 namespace {
 
-enum Column { NameColumn, FileColumn, SizeColumn };
+enum Column {
+    NameColumn,
+    FileColumn,
+    SizeColumn
+};
 
 // What a picture will take on the calculator, found without converting it: an image's
 // size comes from its header, a calculator picture's from its file.
@@ -70,8 +74,8 @@ qint64 SizeOnCalculator(const QString& path, const fmt::PictureSettings& setting
 // A picture made from the book's own image, as Export makes it.
 fmt::PictureResult OwnPicture(const fmt::NamedImage& image, const fmt::PictureSettings& settings)
 {
-    return fmt::PictureFromImageData(std::string_view(image.bytes.constData(), std::size_t(image.bytes.size())),
-                                     settings);
+    return fmt::PictureFromImageData(
+        std::string_view(image.bytes.constData(), std::size_t(image.bytes.size())), settings);
 }
 
 // Copies an image through the checked writer, read within the picture reader's budget; the
@@ -121,7 +125,7 @@ PicturesWindow::Dialogs PicturesWindow::StandardDialogs()
         for (const QString& suffix : fmt::PictureFileSuffixes())
             patterns << QStringLiteral("*.") + suffix;
         return QFileDialog::getOpenFileName(parent, PicturesWindow::tr("Image for %1").arg(name), QString(),
-                                            PicturesWindow::tr("Images (%1)").arg(patterns.join(u' ')));
+            PicturesWindow::tr("Images (%1)").arg(patterns.join(u' ')));
     };
     d.warn = [](QWidget* parent, const QString& text) {
         QMessageBox::warning(parent, PicturesWindow::tr("Pictures"), text);
@@ -130,10 +134,14 @@ PicturesWindow::Dialogs PicturesWindow::StandardDialogs()
 }
 
 PicturesWindow::PicturesWindow(QWidget* parent, std::string codes, fmt::CalcModel model,
-                               const QString& bookFolder, PictureChoices& choices,
-                               std::vector<fmt::NamedImage> bookImages)
-    : QDialog(parent), codes_(std::move(codes)), model_(model), bookFolder_(bookFolder), choices_(choices),
-      bookImages_(std::move(bookImages)), dialogs_(StandardDialogs())
+    const QString& bookFolder, PictureChoices& choices, std::vector<fmt::NamedImage> bookImages)
+    : QDialog(parent),
+      codes_(std::move(codes)),
+      model_(model),
+      bookFolder_(bookFolder),
+      choices_(choices),
+      bookImages_(std::move(bookImages)),
+      dialogs_(StandardDialogs())
 {
     setObjectName(QStringLiteral("PicturesWindow"));
     setWindowTitle(tr("Pictures"));
@@ -259,7 +267,7 @@ void PicturesWindow::CreateControls()
         const QRect outer = owner->frameGeometry();
         const QRect inner = owner->geometry();
         frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+            outer.right() - inner.right(), outer.bottom() - inner.bottom());
     }
     resize(SizeOnScreen(wanted, frame, available).expandedTo(minimumSizeHint()));
     const QSize outerSize = size().grownBy(frame);
@@ -284,20 +292,21 @@ void PicturesWindow::Refresh()
         if (row.own) {
             const fmt::PictureResult made = OwnPicture(*row.own, row.settings);
             error = made.error.reason;
-            row.size = error.isEmpty() ? qint64(fmt::PicVarSize(made.picture.width, made.picture.height)) : -1;
+            row.size =
+                error.isEmpty() ? qint64(fmt::PicVarSize(made.picture.width, made.picture.height)) : -1;
             row.state = error.isEmpty() ? tr("in the book: %1").arg(row.own->source)
                                         : tr("in the book: %1: cannot read: %2").arg(row.own->source, error);
         } else {
             row.size = row.path.isEmpty() ? -1 : SizeOnCalculator(row.path, row.settings, error);
             row.state = row.path.isEmpty() ? tr("missing")
-                        : error.isEmpty()  ? QFileInfo(row.path).fileName()
-                                           : tr("%1: cannot read: %2").arg(QFileInfo(row.path).fileName(), error);
+                : error.isEmpty()          ? QFileInfo(row.path).fileName()
+                                  : tr("%1: cannot read: %2").arg(QFileInfo(row.path).fileName(), error);
         }
         const int r = static_cast<int>(i);
         pictureList->setItem(r, NameColumn, new QTableWidgetItem(row.ref.name));
         pictureList->setItem(r, FileColumn, new QTableWidgetItem(row.state));
-        pictureList->setItem(r, SizeColumn, new QTableWidgetItem(
-            row.size < 0 ? QString() : tr("%1 bytes").arg(locale.toString(row.size))));
+        pictureList->setItem(r, SizeColumn,
+            new QTableWidgetItem(row.size < 0 ? QString() : tr("%1 bytes").arg(locale.toString(row.size))));
     }
     pictureList->resizeColumnsToContents();
     if (selected >= 0 && selected < pictureList->rowCount())
@@ -329,7 +338,8 @@ void PicturesWindow::UpdatePreview()
     else if (selected < 0)
         note = tr("Choose a picture in the list.");
     else if (rows_[selected].path.isEmpty() && !rows_[selected].own)
-        note = tr("No file for %1 in the picture folder: choose an image for it.").arg(rows_[selected].ref.name);
+        note =
+            tr("No file for %1 in the picture folder: choose an image for it.").arg(rows_[selected].ref.name);
     const QSize screen = fmt::ScreenSize(model_);
     if (note.isEmpty()) {
         const Row& row = rows_[selected];
@@ -346,8 +356,8 @@ void PicturesWindow::UpdatePreview()
         note += u'\n' + rows_[selected].sidecarNote;
     if (!rows_.empty() && !refsError_.isEmpty())
         note += u'\n' + refsError_;  // a name the calculator cannot take is never listed
-    preview->setPixmap(QPixmap::fromImage(previewImage_.isNull() ? DrawOnScreen({}, screen, PreviewScale())
-                                                                 : previewImage_));
+    preview->setPixmap(QPixmap::fromImage(
+        previewImage_.isNull() ? DrawOnScreen({}, screen, PreviewScale()) : previewImage_));
     previewNote->setText(note);
     // An image can always be chosen: for a picture that has a file it takes that file's place.
     const bool replaces = selected >= 0 && (!rows_[selected].path.isEmpty() || rows_[selected].own);
@@ -379,22 +389,25 @@ void PicturesWindow::ChooseImage()
         return;
     const QString suffix = QFileInfo(source).suffix().toLower();
     if (!fmt::PictureFileSuffixes().contains(suffix)) {
-        dialogs_.warn(this, tr("%1 is not one of the image files a picture is made from (%2).")
-                                .arg(QDir::toNativeSeparators(source),
-                                     fmt::PictureFileSuffixes().join(QStringLiteral(", "))));
+        dialogs_.warn(this,
+            tr("%1 is not one of the image files a picture is made from (%2).")
+                .arg(
+                    QDir::toNativeSeparators(source), fmt::PictureFileSuffixes().join(QStringLiteral(", "))));
         return;
     }
     const QString target = QDir(choices_.FolderOr(bookFolder_)).filePath(name + u'.' + suffix);
     const QString error = CopyImage(source, target);
     if (!error.isEmpty()) {
-        dialogs_.warn(this, tr("Could not copy %1 to %2:\n%3")
-                                .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target), error));
+        dialogs_.warn(this,
+            tr("Could not copy %1 to %2:\n%3")
+                .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target), error));
         return;
     }
     // A file of another suffix would still be found first; the new image takes its place.
     if (!old.isEmpty() && QFileInfo(old) != QFileInfo(target) && !QFile::remove(old))
-        dialogs_.warn(this, tr("%1 was copied, but the old file %2 could not be removed and may still be used.")
-                                .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(old)));
+        dialogs_.warn(this,
+            tr("%1 was copied, but the old file %2 could not be removed and may still be used.")
+                .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(old)));
     Refresh();
 }
 
@@ -405,11 +418,13 @@ void PicturesWindow::SettingsChanged()
     const int selected = SelectedRow();
     if (selected < 0)
         return;
-    const fmt::PictureChoice choice{QSize(boxWidth->value(), boxHeight->value()),
-                                    static_cast<fmt::Dither>(ditherChoice->currentData().toInt())};
-    const fmt::Failure error = fmt::WriteSidecar(choices_.FolderOr(bookFolder_), rows_[selected].ref.name, choice);
+    const fmt::PictureChoice choice {QSize(boxWidth->value(), boxHeight->value()),
+        static_cast<fmt::Dither>(ditherChoice->currentData().toInt())};
+    const fmt::Failure error =
+        fmt::WriteSidecar(choices_.FolderOr(bookFolder_), rows_[selected].ref.name, choice);
     if (error.Failed())
-        dialogs_.warn(this, tr("The settings of %1 could not be kept: %2").arg(rows_[selected].ref.name, error.Message()));
+        dialogs_.warn(this,
+            tr("The settings of %1 could not be kept: %2").arg(rows_[selected].ref.name, error.Message()));
     Refresh();
 }
 

@@ -26,8 +26,8 @@ namespace gdx::ui {
 // sidecar beside it in the picture folder (formats/pictures/picture_sidecar.h), which wins
 // over `box` and `dither` here.
 struct PictureChoices {
-    QString folder;        // where pictures are looked for; empty: the book's folder
-    QSize box;             // the largest picture when it has none of its own; empty: the whole screen
+    QString folder;  // where pictures are looked for; empty: the book's folder
+    QSize box;       // the largest picture when it has none of its own; empty: the whole screen
     fmt::Dither dither = fmt::Dither::Auto;
 
     QString FolderOr(const QString& bookFolder) const { return folder.isEmpty() ? bookFolder : folder; }
@@ -50,9 +50,8 @@ public:
 
     // `choices` belongs to the caller and outlives the window. `bookImages`: the book's own
     // pictures, taken for a name the folder has no file of.
-    PicturesWindow(QWidget* parent, std::string codes, fmt::CalcModel model,
-                   const QString& bookFolder, PictureChoices& choices,
-                   std::vector<fmt::NamedImage> bookImages = {});
+    PicturesWindow(QWidget* parent, std::string codes, fmt::CalcModel model, const QString& bookFolder,
+        PictureChoices& choices, std::vector<fmt::NamedImage> bookImages = {});
 
     void SetDialogs(Dialogs dialogs) { dialogs_ = std::move(dialogs); }
 
@@ -81,8 +80,8 @@ private:
         QString path;   // empty when the folder has none
         QString state;  // what the list shows
         qint64 size = -1;
-        fmt::PictureSettings settings;  // its own when it has a sidecar, else the book's
-        QString sidecarNote;            // why its sidecar was not taken
+        fmt::PictureSettings settings;         // its own when it has a sidecar, else the book's
+        QString sidecarNote;                   // why its sidecar was not taken
         const fmt::NamedImage* own = nullptr;  // the book's own image, when there is no file
     };
 

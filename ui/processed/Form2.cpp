@@ -63,10 +63,8 @@ Form2::Dialogs Form2::StandardDialogs()
     d.askReplace = AskReplace;
     d.varName = [](QWidget* parent, const QString& offered) -> std::optional<QString> {
         bool ok = false;
-        const QString name = QInputDialog::getText(
-            parent, Form2::tr("Export for Calculator"),
-            Form2::tr("Name of the text variable on the calculator:"), QLineEdit::Normal,
-            offered, &ok);
+        const QString name = QInputDialog::getText(parent, Form2::tr("Export for Calculator"),
+            Form2::tr("Name of the text variable on the calculator:"), QLineEdit::Normal, offered, &ok);
         if (!ok)
             return std::nullopt;
         return name.trimmed();
@@ -78,9 +76,9 @@ Form2::Dialogs Form2::StandardDialogs()
 }
 
 Form2::Form2(ProcessOwner& owner)
-    : QMainWindow(&owner.OwnerWindow(), Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+    : QMainWindow(&owner.OwnerWindow(),
+          Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+              Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       owner_(&owner),
       ownerWindow_(&owner.OwnerWindow()),
       dialogs_(StandardDialogs())
@@ -117,19 +115,19 @@ void Form2::CreateControls()
     splitNote = layout.Label(client, "splitNote", QString(), 6360, 0, 2055, 255);
     olderNote = layout.Label(client, "olderNote", QString(), 6360, 0, 2055, 255);
     sizeWarning = layout.Label(client, "sizeWarning", QString(), 6360, 0, 2055, 255);
-    notes_ = {Note{laidOutFor, {}, {}, {}}, Note{splitNote, {}, {}, {}}, Note{olderNote, {}, {}, {}},
-              Note{sizeWarning, {}, {}, {}}};
+    notes_ = {Note {laidOutFor, {}, {}, {}}, Note {splitNote, {}, {}, {}}, Note {olderNote, {}, {}, {}},
+        Note {sizeWarning, {}, {}, {}}};
     QFont older = olderNote->font();
     older.setBold(true);
     olderNote->setFont(older);
     splitNote->setFont(older);
     SetNote(kOlderNote, tr("older than the book"), tr("older"),
-            tr("The text, the calculator or Word Wrap changed in the main window after this "
-               "PROCESS; press PROCESS again for the book as it is now"));
+        tr("The text, the calculator or Word Wrap changed in the main window after this "
+           "PROCESS; press PROCESS again for the book as it is now"));
     SetNote(kSizeNote, tr("Exceeds one variable"), tr("> 1 variable"),
-            tr("One calculator text variable holds at most %1 bytes; Export writes the text as "
-               "several text variables in one group file (.89g / .9xg)")
-                .arg(QLocale().toString(qulonglong{fmt::kMaxTextVarSize})));
+        tr("One calculator text variable holds at most %1 bytes; Export writes the text as "
+           "several text variables in one group file (.89g / .9xg)")
+            .arg(QLocale().toString(qulonglong {fmt::kMaxTextVarSize})));
 
     text2 = layout.Make<ProcessedTextView>(client, "text2", 0, 360, 8415, 2655);
     // The shown text is what Copy, Save and Export give out, so it is not edited here.
@@ -154,8 +152,7 @@ void Form2::CreateControls()
     sizeWarning->hide();
     // The window grows, where the font needs it, until the usual notes show in full.
     layout.Fit([this] {
-        rowPlaces_ = {Label1->geometry(), Label2->geometry(), Label4->geometry(),
-                      Label3->geometry()};
+        rowPlaces_ = {Label1->geometry(), Label2->geometry(), Label4->geometry(), Label3->geometry()};
         PlaceStatisticsRow(0, false);
     });
     Label2->clear();
@@ -225,11 +222,11 @@ void Form2::FitStatisticLabels()
 bool Form2::PlaceStatisticsRow(int briefNotes, bool closeUp)
 {
     // The notes that lose least by it give up their words first.
-    static constexpr std::array<NoteIndex, kNotes> kBriefFirst = {kLaidOutNote, kSizeNote, kSplitNote,
-                                                                  kOlderNote};
+    static constexpr std::array<NoteIndex, kNotes> kBriefFirst = {
+        kLaidOutNote, kSizeNote, kSplitNote, kOlderNote};
     for (int i = 0; i < kNotes; ++i) {
         const bool brief = std::find(kBriefFirst.begin(), kBriefFirst.begin() + briefNotes, NoteIndex(i)) !=
-                           kBriefFirst.begin() + briefNotes;
+            kBriefFirst.begin() + briefNotes;
         const Note& note = notes_[std::size_t(i)];
         note.label->setText(brief ? note.brief : note.full);
         const QString fullTip = note.tip.isEmpty() ? note.full : note.full + u'\n' + note.tip;
@@ -250,12 +247,14 @@ bool Form2::PlaceStatisticsRow(int briefNotes, bool closeUp)
     const QRect modifications = rowPlaces_[3];
     const int modificationsLeft = closeUp ? countRight + 4 : modifications.x();
 
+    // clang-format off
     std::vector<std::pair<QLabel*, QRect>> row = {
         {Label1, {captionLeft, number.y(), captionWidth, number.height()}},
         {Label2, {numberLeft, number.y(), number.right() + 1 - numberLeft, number.height()}},
         {Label4, {countLeft, count.y(), countRight - countLeft, count.height()}},
         {Label3, {modificationsLeft, modifications.y(), width(Label3, modifications), modifications.height()}},
     };
+    // clang-format on
     int noteLeft = row.back().second.right() + 1 + kNoteGap;
     for (const Note& note : notes_) {
         if (note.label->isHidden())
@@ -281,7 +280,7 @@ bool Form2::PlaceStatisticsRow(int briefNotes, bool closeUp)
 
 void Form2::SetResultPartsVisible(bool visible)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, laidOutFor, text2})
+    for (QWidget* w : std::initializer_list<QWidget*> {Label1, Label2, Label3, Label4, laidOutFor, text2})
         w->setVisible(visible);
     file->menuAction()->setVisible(visible);
     ProgressBar1->setVisible(!visible);
@@ -294,7 +293,7 @@ void Form2::ShowRunning(LaidOutFor settings)
     laidOutFor_ = settings;
     older_ = false;
     // The book's own pictures as they are when its text is taken, for Export and Pictures.
-    bookImages_ = Owner() ? Owner()->BookImages() : std::vector<fmt::NamedImage>{};
+    bookImages_ = Owner() ? Owner()->BookImages() : std::vector<fmt::NamedImage> {};
     SetResultPartsVisible(false);
     olderNote->hide();
     splitNote->hide();
@@ -322,12 +321,11 @@ void Form2::ShowModeless()
         resize(minimumSizeHint());
         const QScreen* where = ownerWindow_->screen();
         const QRect ownerFrame = ownerWindow_->frameGeometry();
-        const QMargins frame(geometry().x() - frameGeometry().x(),
-                             geometry().y() - frameGeometry().y(), 0, 0);
+        const QMargins frame(
+            geometry().x() - frameGeometry().x(), geometry().y() - frameGeometry().y(), 0, 0);
         const QRect ownerGeometry = ownerWindow_->geometry();
         const QMargins ownerMargins(ownerGeometry.x() - ownerFrame.x(), ownerGeometry.y() - ownerFrame.y(),
-                                    ownerFrame.right() - ownerGeometry.right(),
-                                    ownerFrame.bottom() - ownerGeometry.bottom());
+            ownerFrame.right() - ownerGeometry.right(), ownerFrame.bottom() - ownerGeometry.bottom());
         // Not shown yet, the window has no frame of its own: the main window's tells its size.
         const QMargins margins = frame.isNull() ? ownerMargins : frame;
         const QRect screen = where ? where->availableGeometry() : ownerFrame;
@@ -339,8 +337,7 @@ void Form2::ShowModeless()
             resize(fits);
         }
         const QSize frameSize = size().grownBy(margins) + QSize(0, menuShown ? 0 : menuHeight);
-        const QPoint topLeft = PlaceClearOf(ownerFrame, owner_->ProcessControlsOnScreen(),
-                                            frameSize, screen);
+        const QPoint topLeft = PlaceClearOf(ownerFrame, owner_->ProcessControlsOnScreen(), frameSize, screen);
         move(topLeft);
         placed_ = true;
     }
@@ -417,13 +414,13 @@ void Form2::ShowSplitCommands(std::string_view text, const std::vector<SplitComm
     splitNote->setVisible(!split.empty());
     if (split.empty())
         return;
-    QStringList lines{tr("These command lines are wider than the screen; the reader shows them "
-                         "cut and the rest as text (click to go to one):")};
+    QStringList lines {tr("These command lines are wider than the screen; the reader shows them "
+                          "cut and the rest as text (click to go to one):")};
     for (const SplitCommand& command : split)
         lines << tr("line %1: %2").arg(command.lineNumber).arg(fmt::CodesToDisplay(command.line));
     SetNote(kSplitNote,
-            split.size() == 1 ? tr("1 command line split") : tr("%1 command lines split").arg(split.size()),
-            tr("%1 split").arg(split.size()), lines.join(u'\n'));
+        split.size() == 1 ? tr("1 command line split") : tr("%1 command lines split").arg(split.size()),
+        tr("%1 split").arg(split.size()), lines.join(u'\n'));
     FitStatisticLabels();
 }
 
@@ -440,9 +437,10 @@ void Form2::BookChanged()
 
 void Form2::ShowLaidOutFor(LaidOutFor settings)
 {
-    const QString calculator = settings.targetWidth == 240 ? QStringLiteral("TI-92+") : QStringLiteral("TI-89");
+    const QString calculator =
+        settings.targetWidth == 240 ? QStringLiteral("TI-92+") : QStringLiteral("TI-89");
     SetNote(kLaidOutNote, LaidOutForText(settings),
-            settings.wordWrap ? calculator : tr("%1, no wrap").arg(calculator));
+        settings.wordWrap ? calculator : tr("%1, no wrap").arg(calculator));
 }
 
 QString Form2::LaidOutForText(LaidOutFor settings)
@@ -482,10 +480,10 @@ bool Form2::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == splitNote) {
         const bool clicked = event->type() == QEvent::MouseButtonRelease &&
-                             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
         const auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
-        const bool pressed = key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
-                                     key->key() == Qt::Key_Space);
+        const bool pressed = key &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
         if (clicked || pressed) {
             OpenSplitMenu();
             return true;
@@ -505,8 +503,9 @@ void Form2::OpenSplitMenu()
     splitMenu->clear();
     for (std::size_t i = 0; i < split_.size(); ++i) {
         const QString line = fmt::CodesToDisplay(split_[i].line);
-        QAction* entry = splitMenu->addAction(
-            tr("line %1: %2").arg(split_[i].lineNumber).arg(fontMetrics().elidedText(line, Qt::ElideRight, 400)));
+        QAction* entry = splitMenu->addAction(tr("line %1: %2")
+                                                  .arg(split_[i].lineNumber)
+                                                  .arg(fontMetrics().elidedText(line, Qt::ElideRight, 400)));
         connect(entry, &QAction::triggered, this, [this, i] { ShowSplitLine(i); });
     }
     // Not exec(): the window and its tests go on while the list is open.
@@ -556,10 +555,10 @@ void Form2::copy_Click()
 
 void Form2::save_Click()
 {
-    const QString path = AskSavePath(tr("Save Processed Text"),
-                                     lastSaveBook_ == BookNumber() ? lastSaveName_ : QString(),
-                                     {QStringLiteral("*.txt"), tr("RTF (*.rtf)")}, QStringLiteral("txt"),
-                                     {QStringLiteral("txt"), QStringLiteral("rtf")});
+    const QString path =
+        AskSavePath(tr("Save Processed Text"), lastSaveBook_ == BookNumber() ? lastSaveName_ : QString(),
+            {QStringLiteral("*.txt"), tr("RTF (*.rtf)")}, QStringLiteral("txt"),
+            {QStringLiteral("txt"), QStringLiteral("rtf")});
     if (path.isEmpty())
         return;
     lastSaveName_ = path;
@@ -575,7 +574,7 @@ void Form2::save_Click()
 // (`suffix` for one that shows none) or one of `alsoRight`, after asking before an existing
 // file is replaced. Empty when the user gave no name or kept the existing file.
 QString Form2::AskSavePath(const QString& caption, const QString& offered, const QStringList& filters,
-                           const QString& suffix, const QStringList& alsoRight)
+    const QString& suffix, const QStringList& alsoRight)
 {
     const SaveChoice chosen = dialogs_.saveFileName(this, caption, offered, filters);
     if (chosen.path.isEmpty())
@@ -596,7 +595,8 @@ QString Form2::ExportOffer(const QString& suffix) const
         return WithSuffix(lastExportName_, suffix);
     if (const QString book = Owner() ? Owner()->BookFileName() : QString(); !book.isEmpty())
         return WithSuffix(book, suffix);
-    const QString folder = lastExportName_.isEmpty() ? QDir::currentPath() : QFileInfo(lastExportName_).absolutePath();
+    const QString folder =
+        lastExportName_.isEmpty() ? QDir::currentPath() : QFileInfo(lastExportName_).absolutePath();
     return FreshName(folder, QStringLiteral("book"), suffix);
 }
 
@@ -618,10 +618,9 @@ void Form2::exportCalc_Click()
     }
     const fmt::CalcModel model = LaidOutModel();
     const QString suffix = group ? fmt::GroupFileSuffix(model) : fmt::CalcFileSuffix(model);
-    const QString filter = group ? (model == fmt::CalcModel::TI89 ? tr("TI-89 group (*.89g)")
-                                                                  : tr("TI-92+ group (*.9xg)"))
-                                 : (model == fmt::CalcModel::TI89 ? tr("TI-89 text (*.89t)")
-                                                                  : tr("TI-92+ text (*.9xt)"));
+    const QString filter = group
+        ? (model == fmt::CalcModel::TI89 ? tr("TI-89 group (*.89g)") : tr("TI-92+ group (*.9xg)"))
+        : (model == fmt::CalcModel::TI89 ? tr("TI-89 text (*.89t)") : tr("TI-92+ text (*.9xt)"));
     const QString path = AskSavePath(tr("Export for Calculator"), ExportOffer(suffix), {filter}, suffix, {});
     if (path.isEmpty())
         return;
@@ -653,7 +652,7 @@ void Form2::exportCalc_Click()
 void Form2::ShowExported(const QString& path, int texts, int pictures)
 {
     const QLocale locale;
-    QStringList parts{texts == 1 ? tr("1 text") : tr("%1 texts").arg(locale.toString(texts))};
+    QStringList parts {texts == 1 ? tr("1 text") : tr("%1 texts").arg(locale.toString(texts))};
     if (pictures > 0)
         parts << (pictures == 1 ? tr("1 picture") : tr("%1 pictures").arg(locale.toString(pictures)));
     parts << tr("%1 bytes").arg(locale.toString(QFileInfo(path).size()));
@@ -694,8 +693,10 @@ std::optional<QString> Form2::AskVarName(const QString& path)
         std::optional<QString> name = dialogs_.varName(this, offered);
         if (!name || fmt::IsValidVarName(*name))
             return name;
-        dialogs_.warn(this, tr("\"%1\" cannot name a calculator variable: use 1 to 8 characters "
-                               "a-z, 0-9 and _, starting with a letter.").arg(*name));
+        dialogs_.warn(this,
+            tr("\"%1\" cannot name a calculator variable: use 1 to 8 characters "
+               "a-z, 0-9 and _, starting with a letter.")
+                .arg(*name));
         offered = fmt::MakeVarName(*name);
     }
 }

@@ -25,7 +25,6 @@ class QPushButton;
 
 namespace gdx::ui {
 
-
 // The settings a PROCESS run laid its text out for.
 struct LaidOutFor {
     std::int32_t targetWidth = 160;  // 160 for the TI-89, 240 for the TI-92+
@@ -43,8 +42,9 @@ public:
         // The name typed in a Save dialog with these filters and the suffix of the filter
         // chosen; an empty path when the user dismissed the dialog. The dialog asks nothing
         // about an existing file: the window asks with askReplace about the name it writes.
-        std::function<SaveChoice(QWidget* parent, const QString& caption, const QString& offered,
-                                 const QStringList& filters)> saveFileName;
+        std::function<SaveChoice(
+            QWidget* parent, const QString& caption, const QString& offered, const QStringList& filters)>
+            saveFileName;
         // Whether to replace the existing file `path`.
         std::function<bool(QWidget* parent, const QString& path)> askReplace;
         // The calculator variable's name, or nothing when the user dismissed the question.
@@ -123,7 +123,13 @@ private:
     void MakeSplitNoteALink();
     // A note beside the statistics: what it says, what it says where the row is short of
     // room, and what its tooltip adds.
-    enum NoteIndex { kLaidOutNote, kSplitNote, kOlderNote, kSizeNote, kNotes };
+    enum NoteIndex {
+        kLaidOutNote,
+        kSplitNote,
+        kOlderNote,
+        kSizeNote,
+        kNotes
+    };
     struct Note {
         QLabel* label = nullptr;
         QString full, brief, tip;
@@ -138,7 +144,7 @@ private:
     void copy_Click();
     void exportCalc_Click();
     QString AskSavePath(const QString& caption, const QString& offered, const QStringList& filters,
-                        const QString& suffix, const QStringList& alsoRight);
+        const QString& suffix, const QStringList& alsoRight);
     QString ExportOffer(const QString& suffix) const;
     int BookNumber() const;
     void ShowExported(const QString& path, int texts, int pictures);
@@ -151,23 +157,23 @@ private:
     ProcessOwner* owner_;
     QPointer<QWidget> ownerWindow_;
     Dialogs dialogs_;
-    std::string codes_;          // the work text as calculator codes: what gets copied and saved
+    std::string codes_;  // the work text as calculator codes: what gets copied and saved
     // Offered again by the next Save and Export, as the dialog remembers them, but only for
     // the book they were made of (Form1::BookNumber).
     QString lastSaveName_;
     QString lastExportName_;
     int lastSaveBook_ = -1;
     int lastExportBook_ = -1;
-    PictureChoices pictureChoices_;  // set in the Pictures window, followed by Export
+    PictureChoices pictureChoices_;            // set in the Pictures window, followed by Export
     std::vector<fmt::NamedImage> bookImages_;  // the book's own pictures, as the run found them
     QPointer<PicturesWindow> picturesWindow_;
-    LaidOutFor laidOutFor_;      // what the shown text was laid out for
-    bool older_ = false;         // the main window changed since the run started
+    LaidOutFor laidOutFor_;           // what the shown text was laid out for
+    bool older_ = false;              // the main window changed since the run started
     std::array<QRect, 4> rowPlaces_;  // Label1, Label2, Label4, Label3 as designed
     std::array<Note, kNotes> notes_;  // in row order
     static constexpr int kNoteGap = 8;
-    std::vector<SplitCommand> split_;         // the last run's split command lines
-    std::vector<std::size_t> splitStarts_;    // where each begins in codes_
+    std::vector<SplitCommand> split_;       // the last run's split command lines
+    std::vector<std::size_t> splitStarts_;  // where each begins in codes_
     bool placed_ = false;
     bool running_ = false;
     bool closed_ = false;

@@ -26,8 +26,8 @@ bool ExportsAsGroup(const std::string& codes)
     return !refs.refs.empty() || !refs.error.isEmpty() || fmt::TextVarSize(codes) > fmt::kMaxTextVarSize;
 }
 
-QString GroupProblems(const std::string& codes, const QString& pictureFolder,
-                      const std::vector<fmt::NamedImage>& images)
+QString GroupProblems(
+    const std::string& codes, const QString& pictureFolder, const std::vector<fmt::NamedImage>& images)
 {
     const fmt::PictureRefs refs = fmt::FindPictureRefs(codes);
     if (!refs.error.isEmpty())
@@ -43,19 +43,19 @@ QString GroupProblems(const std::string& codes, const QString& pictureFolder,
 }
 
 GroupWritten WriteGroupFile(const QString& path, const std::string& codes, const QString& baseName,
-                            const QString& pictureFolder, const fmt::PictureSettings& settings,
-                            const std::vector<fmt::NamedImage>& images)
+    const QString& pictureFolder, const fmt::PictureSettings& settings,
+    const std::vector<fmt::NamedImage>& images)
 {
     GroupWritten out;
     const fmt::Book book = fmt::MakeBook(codes, baseName, QStringLiteral("main"), pictureFolder, settings,
-                                         &fmt::LoadPicture, &fmt::PictureFromImageData, images);
+        &fmt::LoadPicture, &fmt::PictureFromImageData, images);
     out.notes = book.file.cutNotes;
     if (book.file.error.Failed()) {
         out.error = book.file.error.Message();
         return out;
     }
-    const fmt::Failure written = fmt::WriteWholeFile(
-        path, std::string_view(book.file.bytes.constData(), static_cast<std::size_t>(book.file.bytes.size())));
+    const fmt::Failure written = fmt::WriteWholeFile(path,
+        std::string_view(book.file.bytes.constData(), static_cast<std::size_t>(book.file.bytes.size())));
     if (written.Failed()) {
         out.error = written.ReasonSentence();
         return out;

@@ -8,7 +8,9 @@
 
 namespace gdx::ui {
 
-ProcessedTextView::ProcessedTextView(QWidget* parent) : QPlainTextEdit(parent) {}
+ProcessedTextView::ProcessedTextView(QWidget* parent) : QPlainTextEdit(parent)
+{
+}
 
 // The shown text maps back to its codes: the stand-ins to the codes they stand for, every
 // line end to CR LF.

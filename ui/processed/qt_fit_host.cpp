@@ -34,7 +34,11 @@ std::int64_t QtFitHost::SteadyClock()
 }
 
 QtFitHost::QtFitHost(ProcessOwner* owner, Form2* form2, Clock clock)
-    : owner_(owner), ownerWindow_(owner ? &owner->OwnerWindow() : nullptr), form2_(form2), clock_(std::move(clock)), intervalMs_(eventIntervalMs)
+    : owner_(owner),
+      ownerWindow_(owner ? &owner->OwnerWindow() : nullptr),
+      form2_(form2),
+      clock_(std::move(clock)),
+      intervalMs_(eventIntervalMs)
 {
     if (ProcessOwner* owner = Owner())
         lastWordWrap_ = owner->WordWrapChecked();

@@ -10,24 +10,37 @@
 namespace gdx::fmt {
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("BookImages", text); }
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("BookImages", text);
+}
 
 constexpr std::string_view kPicCommand = "_PIC ";
 
-bool IsNameChar(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_'; }
+bool IsNameChar(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
 
 // A reference's file name for messages and names: "map.png" of "../images/map.png?v=2".
-QString ShownKey(const QString& key) { return key.size() > 80 ? key.left(77) + QStringLiteral("...") : key; }
+QString ShownKey(const QString& key)
+{
+    return key.size() > 80 ? key.left(77) + QStringLiteral("...") : key;
+}
 
 }  // namespace
 
-QString PictureNameFor(const QString& fileName, const QSet<QString>& taken) {
+QString PictureNameFor(const QString& fileName, const QSet<QString>& taken)
+{
     QString stem;
     // Decomposed, an accented letter is its letter and a mark, and the mark goes.
     for (QChar c : fileName.normalized(QString::NormalizationForm_KD).toLower())
-        if (IsNameChar(c)) stem += c;
-    if (stem.isEmpty()) stem = QStringLiteral("image");
-    if (!stem.front().isLetter()) stem.prepend(u'p');
+        if (IsNameChar(c))
+            stem += c;
+    if (stem.isEmpty())
+        stem = QStringLiteral("image");
+    if (!stem.front().isLetter())
+        stem.prepend(u'p');
     QString name = stem.left(8);
     for (int n = 1; taken.contains(name); ++n) {
         const QString number = QString::number(n);
@@ -36,9 +49,11 @@ QString PictureNameFor(const QString& fileName, const QSet<QString>& taken) {
     return name;
 }
 
-QString BookImages::Take(const QString& key, const QString& fileName, const Read& read) {
+QString BookImages::Take(const QString& key, const QString& fileName, const Read& read)
+{
     if (const auto known = byKey_.constFind(key); known != byKey_.constEnd()) {
-        if (*known < 0) return {};
+        if (*known < 0)
+            return {};
         Image& image = images_[static_cast<std::size_t>(*known)];
         ++image.uses;
         return image.image.name;
@@ -54,7 +69,8 @@ QString BookImages::Take(const QString& key, const QString& fileName, const Read
     }
     if (const auto same = byBytes_.constFind(bytes); same != byBytes_.constEnd()) {
         byKey_.insert(key, *same);
-        if (*same < 0) return {};
+        if (*same < 0)
+            return {};
         Image& image = images_[static_cast<std::size_t>(*same)];
         ++image.uses;
         return image.image.name;
@@ -64,12 +80,16 @@ QString BookImages::Take(const QString& key, const QString& fileName, const Read
         return {};
     }
     if (pixels_ >= kMaxBookImagePixels) {
-        LeaveOut(key, Tr("the book's images have more than %1 megapixels to decode").arg(kMaxBookImagePixels / 1000000));
+        LeaveOut(key,
+            Tr("the book's images have more than %1 megapixels to decode")
+                .arg(kMaxBookImagePixels / 1000000));
         return {};
     }
     // Converted once as Export will, so that only an image that makes a picture gets a line.
-    const PictureResult picture = PictureFromImageData(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), {});
-    if (picture.imageSize.isValid()) pixels_ += qint64(picture.imageSize.width()) * picture.imageSize.height();
+    const PictureResult picture =
+        PictureFromImageData(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), {});
+    if (picture.imageSize.isValid())
+        pixels_ += qint64(picture.imageSize.width()) * picture.imageSize.height();
     QString reason;
     if (picture.error.Failed())
         reason = Tr("it cannot be read: %1").arg(picture.error.reason);
@@ -93,7 +113,8 @@ QString BookImages::Take(const QString& key, const QString& fileName, const Read
     return name;
 }
 
-QString BookImages::TakeDataUri(QStringView uri) {
+QString BookImages::TakeDataUri(QStringView uri)
+{
     // data:[type][;base64],data
     const qsizetype comma = uri.indexOf(u',');
     const QString key = QStringLiteral("data:") + QString::number(qHash(uri), 16);
@@ -106,7 +127,8 @@ QString BookImages::TakeDataUri(QStringView uri) {
     // Its size is known before it is decoded: a reference larger than the budget stays unread.
     const qint64 size = base64 ? data.size() / 4 * 3 : data.size();
     if (size > kMaxBookImageBytes + 3) {
-        Refuse(key, Tr("the image in its data: reference is larger than %1 MiB").arg(kMaxBookImageBytes >> 20));
+        Refuse(
+            key, Tr("the image in its data: reference is larger than %1 MiB").arg(kMaxBookImageBytes >> 20));
         return {};
     }
     return Take(key, QStringLiteral("image"), [&](QByteArray& bytes) {
@@ -116,26 +138,34 @@ QString BookImages::TakeDataUri(QStringView uri) {
             return QString();
         }
         auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded) return Tr("the data: reference is damaged");
+        if (!decoded)
+            return Tr("the data: reference is damaged");
         bytes = std::move(*decoded);
         return QString();
     });
 }
 
-void BookImages::Refuse(const QString& key, const QString& reason) {
-    if (byKey_.contains(key)) return;
+void BookImages::Refuse(const QString& key, const QString& reason)
+{
+    if (byKey_.contains(key))
+        return;
     LeaveOut(key, reason);
 }
 
-void BookImages::LeaveOut(const QString& key, const QString& reason) {
+void BookImages::LeaveOut(const QString& key, const QString& reason)
+{
     byKey_.insert(key, -1);
-    if (noted_.contains(key)) return;
+    if (noted_.contains(key))
+        return;
     noted_.insert(key);
-    if (notes_.size() < kMaxImageNotes) notes_ << Tr("image %1 left out: %2").arg(ShownKey(key), reason);
-    else ++unnoted_;
+    if (notes_.size() < kMaxImageNotes)
+        notes_ << Tr("image %1 left out: %2").arg(ShownKey(key), reason);
+    else
+        ++unnoted_;
 }
 
-void BookImages::Finish(LoadedText& loaded) {
+void BookImages::Finish(LoadedText& loaded)
+{
     QSet<QString> ornaments;
     for (Image& image : images_) {
         if (image.uses >= kOrnamentRepeats) {
@@ -148,12 +178,15 @@ void BookImages::Finish(LoadedText& loaded) {
         loaded.images.push_back(std::move(image.image));
     }
     images_.clear();
-    if (!ornaments.isEmpty()) RemovePictureLines(loaded.codes, loaded.unmapped, ornaments);
-    if (unnoted_ > 0) notes_ << Tr("%1 more images left out").arg(unnoted_);
+    if (!ornaments.isEmpty())
+        RemovePictureLines(loaded.codes, loaded.unmapped, ornaments);
+    if (unnoted_ > 0)
+        notes_ << Tr("%1 more images left out").arg(unnoted_);
     loaded.notes << notes_;
 }
 
-void RemovePictureLines(std::string& codes, Unmapped& unmapped, const QSet<QString>& names) {
+void RemovePictureLines(std::string& codes, Unmapped& unmapped, const QSet<QString>& names)
+{
     std::string kept;
     kept.reserve(codes.size());
     std::size_t nextMark = 0;  // the first replaced character not yet moved
@@ -161,10 +194,11 @@ void RemovePictureLines(std::string& codes, Unmapped& unmapped, const QSet<QStri
     for (std::size_t start = 0; start < codes.size();) {
         std::size_t end = codes.find("\r\n", start);
         const std::size_t next = end == std::string::npos ? codes.size() : end + 2;
-        if (end == std::string::npos) end = codes.size();
+        if (end == std::string::npos)
+            end = codes.size();
         const std::string_view line = std::string_view(codes).substr(start, end - start);
         const bool picture = line.starts_with(kPicCommand) &&
-                             names.contains(QString::fromLatin1(line.substr(kPicCommand.size())));
+            names.contains(QString::fromLatin1(line.substr(kPicCommand.size())));
         for (; nextMark < unmapped.at.size() && unmapped.at[nextMark] < next; ++nextMark)
             unmapped.at[nextMark] -= removed;
         if (picture) {
@@ -182,9 +216,11 @@ void RemovePictureLines(std::string& codes, Unmapped& unmapped, const QSet<QStri
     codes = std::move(kept);
 }
 
-QString ReadContainedImage(const ZipContainer& zip, const QString& path, QByteArray& bytes) {
+QString ReadContainedImage(const ZipContainer& zip, const QString& path, QByteArray& bytes)
+{
     const QByteArray name = path.toUtf8();
-    if (!zip.Has(name.constData())) return Tr("the book does not hold it");
+    if (!zip.Has(name.constData()))
+        return Tr("the book does not hold it");
     std::string read;
     Failure error;
     if (!zip.ReadSmall(name.constData(), static_cast<std::size_t>(kMaxBookImageBytes), read, error))

@@ -69,8 +69,8 @@ private:
     void LeaveOut(const QString& key, const QString& reason);
 
     std::vector<Image> images_;
-    QHash<QString, int> byKey_;         // the image each key is; -1: left out
-    QHash<QByteArray, int> byBytes_;    // the same bytes under another key are the same image
+    QHash<QString, int> byKey_;       // the image each key is; -1: left out
+    QHash<QByteArray, int> byBytes_;  // the same bytes under another key are the same image
     QSet<QString> names_;
     QStringList notes_;
     QSet<QString> noted_;

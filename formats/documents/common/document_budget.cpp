@@ -6,22 +6,28 @@
 namespace gdx::fmt {
 
 namespace {
-QString Tr(const char* text) { return QCoreApplication::translate("DocumentBudget", text); }
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("DocumentBudget", text);
+}
 }  // namespace
 
-Failure NestedTooDeeply() {
+Failure NestedTooDeeply()
+{
     return Failure::Because(Failure::Kind::TooDeep,
-                            Tr("the document is nested too deeply (more than %1 levels)").arg(kMaxNesting));
+        Tr("the document is nested too deeply (more than %1 levels)").arg(kMaxNesting));
 }
 
-Failure TooMuchText() {
+Failure TooMuchText()
+{
     return Failure::Because(Failure::Kind::TooLarge,
-                            Tr("the document would give more than %1 MiB of text").arg(kMaxDocumentText >> 20));
+        Tr("the document would give more than %1 MiB of text").arg(kMaxDocumentText >> 20));
 }
 
-Failure HtmlTooLarge() {
+Failure HtmlTooLarge()
+{
     return Failure::Because(Failure::Kind::TooLarge,
-                            Tr("the document holds an HTML page larger than %1 MiB").arg(kMaxHtmlPage >> 20));
+        Tr("the document holds an HTML page larger than %1 MiB").arg(kMaxHtmlPage >> 20));
 }
 
 }  // namespace gdx::fmt

@@ -17,11 +17,11 @@ namespace gdx::fmt {
 inline constexpr int kMaxNesting = 1000;
 
 // The text (calculator codes) of one document, its notes and list labels included.
-inline constexpr std::size_t kMaxDocumentText = std::size_t{64} << 20;
+inline constexpr std::size_t kMaxDocumentText = std::size_t {64} << 20;
 
 // A part of a word processor's document inflated: its XML is a few times its text, never
 // sixteen times the largest text read.
-inline constexpr std::uint64_t kMaxPartSize = std::uint64_t{16} * kMaxDocumentText;
+inline constexpr std::uint64_t kMaxPartSize = std::uint64_t {16} * kMaxDocumentText;
 
 // One piece of XML between two tags (a text run, a comment, a tag with its attributes)
 // larger than any text read is not kept whole in memory.
@@ -29,7 +29,7 @@ inline constexpr std::size_t kMaxXmlPiece = kMaxDocumentText;
 
 // One HTML page (a whole book in one file, or one part of an EPUB book): the parser holds it
 // as a tree of a few times its size, so it is read whole only up to this size.
-inline constexpr std::size_t kMaxHtmlPage = std::size_t{32} << 20;
+inline constexpr std::size_t kMaxHtmlPage = std::size_t {32} << 20;
 
 // The refusals past the budget: TooDeep, TooLarge and TooLarge.
 Failure NestedTooDeeply();
@@ -41,7 +41,8 @@ Failure TooMuchText();
 class TextBudget {
 public:
     // Whether `units` more characters fit; when they do not, the budget is spent for good.
-    bool Take(std::size_t units) {
+    bool Take(std::size_t units)
+    {
         if (units > left_) {
             left_ = 0;
             exceeded_ = true;
@@ -51,8 +52,10 @@ public:
         return true;
     }
     // Text that was counted once already and is now moved into the document.
-    void Refund(std::size_t units) {
-        if (!exceeded_) left_ += units;
+    void Refund(std::size_t units)
+    {
+        if (!exceeded_)
+            left_ += units;
     }
     bool Exceeded() const { return exceeded_; }
     // The text counted so far.

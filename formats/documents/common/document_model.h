@@ -14,10 +14,10 @@
 namespace gdx::fmt {
 
 struct DocumentBlock {
-    int heading = 0;   // 1 to 6: a heading of that level; 0: a paragraph, a list item, a cell
-    QString label;     // a list item's label ("1.", "a)", a bullet), in front of its text
-    QString text;      // its runs of text, '\n' where a line breaks inside the block
-    QString picture;   // not empty: the block is the picture of this name, on a line of its own
+    int heading = 0;  // 1 to 6: a heading of that level; 0: a paragraph, a list item, a cell
+    QString label;    // a list item's label ("1.", "a)", a bullet), in front of its text
+    QString text;     // its runs of text, '\n' where a line breaks inside the block
+    QString picture;  // not empty: the block is the picture of this name, on a line of its own
     // Set by a book's table of contents: a chapter starts here under this title.
     std::optional<QString> chapterTitle;
 };
@@ -37,8 +37,8 @@ int ChapterLevel(const DocumentModel& model);
 QString ChapterTitleLine(const QString& title);
 
 // The calculator text of the model: a line per block, its label and a space in front of
-// its text, a picture's block its "_PIC" line. With `chapters` Auto each chapter starts with "_CHA" and "_TIL " and its title on
-// lines of their own, as the Insert New Chapter button puts them: where the table of
+// its text, a picture's block its "_PIC" line. With `chapters` Auto each chapter starts with "_CHA" and "_TIL
+// " and its title on lines of their own, as the Insert New Chapter button puts them: where the table of
 // contents says when the model has one, else at every heading of ChapterLevel (which then
 // gives its text as the title only). The count of chapters made is in `chapters`.
 LoadedText WriteDocument(const DocumentModel& model, ChapterMode chapters);

@@ -6,11 +6,15 @@
 namespace gdx::fmt::detail {
 
 DocumentText::DocumentText(Unmapped& unmapped)
-    : unmapped_(unmapped), body_(unmapped, budget_), notes_(notesUnmapped_, budget_) {}
+    : unmapped_(unmapped), body_(unmapped, budget_), notes_(notesUnmapped_, budget_)
+{
+}
 
 // A run at a time; only a run behind a picture goes through Char, which ends the picture's line.
-void DocumentText::Text(QStringView text) {
-    if (text.isEmpty()) return;
+void DocumentText::Text(QStringView text)
+{
+    if (text.isEmpty())
+        return;
     if (!inNote_ && pictureLine_) {
         Char(text.front().unicode());
         text = text.mid(1);
@@ -19,64 +23,86 @@ void DocumentText::Text(QStringView text) {
 }
 
 // The space between a picture and the words behind it starts no line.
-void DocumentText::Char(char16_t c) {
+void DocumentText::Char(char16_t c)
+{
     if (!inNote_ && pictureLine_) {
         EndPictureLine();
-        if (c == u' ') return;
+        if (c == u' ')
+            return;
     }
     Out().Unicode(c);
 }
 
-void DocumentText::EndPictureLine() {
-    if (!inNote_ && std::exchange(pictureLine_, false)) body_.ParagraphEnd();
+void DocumentText::EndPictureLine()
+{
+    if (!inNote_ && std::exchange(pictureLine_, false))
+        body_.ParagraphEnd();
 }
 
 // A break behind a picture is its line's end.
-void DocumentText::LineBreak() {
-    if (!inNote_ && std::exchange(pictureLine_, false)) body_.ParagraphEnd();
-    else Out().LineBreak();
+void DocumentText::LineBreak()
+{
+    if (!inNote_ && std::exchange(pictureLine_, false))
+        body_.ParagraphEnd();
+    else
+        Out().LineBreak();
 }
 
-void DocumentText::ParagraphEnd() {
-    if (!inNote_) pictureLine_ = false;
+void DocumentText::ParagraphEnd()
+{
+    if (!inNote_)
+        pictureLine_ = false;
     Out().ParagraphEnd();
 }
 
-void DocumentText::SoftParagraphEnd() {
-    if (!inNote_) pictureLine_ = false;
+void DocumentText::SoftParagraphEnd()
+{
+    if (!inNote_)
+        pictureLine_ = false;
     Out().SoftParagraphEnd();
 }
 
-void DocumentText::Picture(const QString& name) {
-    if (inNote_ || name.isEmpty()) return;
+void DocumentText::Picture(const QString& name)
+{
+    if (inNote_ || name.isEmpty())
+        return;
     EndPictureLine();
     body_.SoftParagraphEnd();
-    for (QChar c : QStringView(u"_PIC ")) body_.Unicode(c.unicode());
-    for (QChar c : name) body_.Unicode(c.unicode());
+    for (QChar c : QStringView(u"_PIC "))
+        body_.Unicode(c.unicode());
+    for (QChar c : name)
+        body_.Unicode(c.unicode());
     pictureLine_ = true;
 }
 
-void DocumentText::BeginNote(const QString& mark) {
+void DocumentText::BeginNote(const QString& mark)
+{
     inNote_ = true;
     notes_.SoftParagraphEnd();
-    if (mark.isEmpty()) return;
+    if (mark.isEmpty())
+        return;
     Text(mark);
     Char(u' ');
 }
 
-void DocumentText::EndNote() {
+void DocumentText::EndNote()
+{
     notes_.SoftParagraphEnd();
     inNote_ = false;
 }
 
-std::string DocumentText::Finish() {
+std::string DocumentText::Finish()
+{
     inNote_ = false;
     EndPictureLine();  // a picture's line ends as every paragraph's does
     std::string codes = body_.Finish();
     std::string notes = notes_.Finish();
-    if (notes.empty()) return codes;
-    if (!codes.empty() && !codes.ends_with("\r\n")) codes += "\r\n";
-    if (!codes.empty()) codes += "\r\n";
+    if (notes.empty())
+        return codes;
+    if (!codes.empty() && !codes.ends_with("\r\n"))
+        codes += "\r\n";
+    if (!codes.empty())
+        codes += "\r\n";
     UnmappedTally(unmapped_).Add(notesUnmapped_, codes.size());
     codes += notes;
     return codes;

@@ -9,7 +9,9 @@ namespace {
 constexpr int kBullet = 23;
 constexpr int kNoNumber = 255;
 
-QString Roman(int value) {
+QString Roman(int value)
+{
+    // clang-format off
     static const std::pair<int, const char*> digits[] = {
         {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"},
         {50, "l"}, {40, "xl"}, {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"}};
@@ -59,72 +61,93 @@ QString ListNumber(int value, int style) {
     case 22: return value < 10 ? QStringLiteral("0%1").arg(value) : QString::number(value);
     default: return QString::number(value);
     }
+    // clang-format on
 }
 
-RtfList& RtfLists::NewList() {
-    if (lists_.size() < kMaxLists) return lists_.emplace_back();
+RtfList& RtfLists::NewList()
+{
+    if (lists_.size() < kMaxLists)
+        return lists_.emplace_back();
     full_ = true;
     spare_ = RtfList();
     return spare_;
 }
 
-RtfListLevel* RtfLists::NewLevel() {
-    if (full_ || lists_.empty() || lists_.back().levels.size() >= kLevels) return nullptr;
+RtfListLevel* RtfLists::NewLevel()
+{
+    if (full_ || lists_.empty() || lists_.back().levels.size() >= kLevels)
+        return nullptr;
     return &lists_.back().levels.emplace_back();
 }
 
-RtfLists::ListOverride* RtfLists::OverrideOf(int number) {
-    if (overrides_.size() >= kMaxLists && !overrides_.contains(number)) return nullptr;
+RtfLists::ListOverride* RtfLists::OverrideOf(int number)
+{
+    if (overrides_.size() >= kMaxLists && !overrides_.contains(number))
+        return nullptr;
     return &overrides_[number];
 }
 
-void RtfLists::OverrideStart(int number, int level, int start) {
+void RtfLists::OverrideStart(int number, int level, int start)
+{
     ListOverride* o = OverrideOf(number);
-    if (o && level >= 0 && level < kLevels && o->starts.size() < kLevels) o->starts.emplace_back(level, start);
+    if (o && level >= 0 && level < kLevels && o->starts.size() < kLevels)
+        o->starts.emplace_back(level, start);
 }
 
-RtfListLevel* RtfLists::OverrideLevel(int number, int level) {
+RtfListLevel* RtfLists::OverrideLevel(int number, int level)
+{
     ListOverride* o = OverrideOf(number);
-    if (!o || level < 0 || level >= kLevels || o->levels.size() >= kLevels) return nullptr;
-    return &o->levels.emplace_back(level, RtfListLevel{}).second;
+    if (!o || level < 0 || level >= kLevels || o->levels.size() >= kLevels)
+        return nullptr;
+    return &o->levels.emplace_back(level, RtfListLevel {}).second;
 }
 
-int RtfLists::LevelOfStyle(int number, QStringView style) const {
+int RtfLists::LevelOfStyle(int number, QStringView style) const
+{
     const auto override = overrides_.find(number);
     const RtfList* list = override == overrides_.end() ? nullptr : ListById(override->second.listId);
-    if (!list || style.isEmpty()) return -1;
+    if (!list || style.isEmpty())
+        return -1;
     for (std::size_t i = 0; i < list->levels.size(); ++i)
-        if (list->levels[i].paragraphStyle == style) return static_cast<int>(i);
+        if (list->levels[i].paragraphStyle == style)
+            return static_cast<int>(i);
     return -1;
 }
 
-const RtfList* RtfLists::ListById(int id) const {
-    const auto found = std::find_if(lists_.begin(), lists_.end(), [id](const RtfList& l) { return l.id == id; });
+const RtfList* RtfLists::ListById(int id) const
+{
+    const auto found =
+        std::find_if(lists_.begin(), lists_.end(), [id](const RtfList& l) { return l.id == id; });
     return found == lists_.end() ? nullptr : &*found;
 }
 
-QString RtfLists::NextLabel(int number, int level) {
+QString RtfLists::NextLabel(int number, int level)
+{
     const auto override = overrides_.find(number);
     const RtfList* list = override == overrides_.end() ? nullptr : ListById(override->second.listId);
-    if (!list || level < 0 || level >= static_cast<int>(list->levels.size())) return {};
+    if (!list || level < 0 || level >= static_cast<int>(list->levels.size()))
+        return {};
     // An override that redefines levels counts on its own. The others share the list's
     // counters, so that the list goes on through them; one that restarts levels starts them
     // afresh where it is first used, and the list counts on from there, in it or in another
     // override of the same list.
     ListOverride& o = override->second;
-    ListCounters& counters =
-        o.levels.empty() ? counters_.try_emplace(list->id).first->second : overrideCounters_.try_emplace(number).first->second;
+    ListCounters& counters = o.levels.empty() ? counters_.try_emplace(list->id).first->second
+                                              : overrideCounters_.try_emplace(number).first->second;
     if (!o.restarted) {
         o.restarted = true;
-        for (const auto& [at, start] : o.starts) counters[static_cast<std::size_t>(at)] = kListNotBegun;
+        for (const auto& [at, start] : o.starts)
+            counters[static_cast<std::size_t>(at)] = kListNotBegun;
     }
     std::vector<RtfListLevel> overridden;
     if (o.Own()) {
         overridden = list->levels;
         for (const auto& [at, described] : o.levels)
-            if (at < static_cast<int>(overridden.size())) overridden[static_cast<std::size_t>(at)] = described;
+            if (at < static_cast<int>(overridden.size()))
+                overridden[static_cast<std::size_t>(at)] = described;
         for (const auto& [at, start] : o.starts)
-            if (at < static_cast<int>(overridden.size())) overridden[static_cast<std::size_t>(at)].start = start;
+            if (at < static_cast<int>(overridden.size()))
+                overridden[static_cast<std::size_t>(at)].start = start;
     }
     const auto& levels = o.Own() ? overridden : list->levels;
     counters[level] = NextListNumber(counters[level], levels[level].start);
@@ -138,10 +161,12 @@ QString RtfLists::NextLabel(int number, int level) {
         const char16_t unit = text[i].unicode();
         if (unit < kLevels) {
             const int at = std::min<int>(unit, int(levels.size()) - 1);
-            const int value = counters[at] == kListNotBegun ? ClampedListNumber(levels[at].start) : counters[at];
+            const int value =
+                counters[at] == kListNotBegun ? ClampedListNumber(levels[at].start) : counters[at];
             label += ListNumber(value, levels[at].style);
         } else {
-            label += QChar(levels[level].font == SymbolFont::None ? unit : SymbolFontChar(levels[level].font, unit));
+            label += QChar(
+                levels[level].font == SymbolFont::None ? unit : SymbolFontChar(levels[level].font, unit));
         }
     }
     return label;

@@ -25,15 +25,15 @@ struct ListCounters : std::array<int, 9> {
 };
 
 struct RtfListLevel {
-    int style = 0;        // \levelnfc: 0 decimal, 1/2 upper/lower Roman, 3/4 upper/lower letter, 5 ordinal...
-    int start = 1;        // \levelstartat
-    QString text;         // \leveltext: a length unit, then characters and level placeholders 0-8
+    int style = 0;  // \levelnfc: 0 decimal, 1/2 upper/lower Roman, 3/4 upper/lower letter, 5 ordinal...
+    int start = 1;  // \levelstartat
+    QString text;   // \leveltext: a length unit, then characters and level placeholders 0-8
     SymbolFont font = SymbolFont::None;
     QString paragraphStyle;  // the paragraph style whose paragraphs take this level (Word's w:pStyle)
 };
 
 struct RtfList {
-    int id = 0;           // \listid
+    int id = 0;  // \listid
     std::vector<RtfListLevel> levels;
 };
 
@@ -47,8 +47,10 @@ public:
     RtfList& NewList();
     RtfListLevel* NewLevel();  // in the last list; null outside one
     RtfList* LastList() { return full_ ? &spare_ : lists_.empty() ? nullptr : &lists_.back(); }
-    void Override(int number, int listId) {
-        if (ListOverride* o = OverrideOf(number)) o->listId = listId;
+    void Override(int number, int listId)
+    {
+        if (ListOverride* o = OverrideOf(number))
+            o->listId = listId;
     }
     // List override `number` starts `level` afresh at `start`, or describes that level itself:
     // either gives the override counters of its own.
@@ -66,9 +68,9 @@ private:
     // A list override: the list it numbers, with levels that start elsewhere or differ.
     struct ListOverride {
         int listId = 0;
-        std::vector<std::pair<int, int>> starts;               // level, start
-        std::vector<std::pair<int, RtfListLevel>> levels;      // level, its description
-        bool restarted = false;  // its restarted levels have been started afresh
+        std::vector<std::pair<int, int>> starts;           // level, start
+        std::vector<std::pair<int, RtfListLevel>> levels;  // level, its description
+        bool restarted = false;                            // its restarted levels have been started afresh
         bool Own() const { return !starts.empty() || !levels.empty(); }
     };
 
@@ -79,7 +81,7 @@ private:
     RtfList spare_;  // what a list past kMaxLists is read into, and forgotten
     bool full_ = false;
     std::unordered_map<int, ListOverride> overrides_;  // by \ls number (Word's numId)
-    std::unordered_map<int, ListCounters> counters_;  // by \listid
+    std::unordered_map<int, ListCounters> counters_;   // by \listid
     // Those of the overrides that count on their own, by \ls number.
     std::unordered_map<int, ListCounters> overrideCounters_;
 };

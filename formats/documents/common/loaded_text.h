@@ -13,7 +13,15 @@
 namespace gdx::fmt {
 
 // How the bytes of a text are to be taken: told by their content, or as one kind.
-enum class InputFormat { Auto, Rtf, Utf8, Ti, Calc, Html, Markdown };
+enum class InputFormat {
+    Auto,
+    Rtf,
+    Utf8,
+    Ti,
+    Calc,
+    Html,
+    Markdown
+};
 
 // Whether a book's structure (its headings, its table of contents) or a plain text's chapter
 // headings become the reader's chapter commands: one setting for every reader.
@@ -24,14 +32,14 @@ using ChapterMode = gdx::ChapterMode;
 struct LoadedText {
     std::string codes;
     Unmapped unmapped;
-    Failure error;       // when failed, `codes` must not replace the user's text
-    int chapters = 0;    // the chapter commands the reader made from the book's structure
+    Failure error;     // when failed, `codes` must not replace the user's text
+    int chapters = 0;  // the chapter commands the reader made from the book's structure
     // Read as plain text (UTF-8, UTF-16 or raw codes told by the content), whose paragraphs
     // and chapter headings may still be shaped (core/reflow.h); not a document's text.
     bool plainText = false;
     // A book's own images that its "_PIC" lines name, kept with the text until it is exported.
-    std::vector<NamedImage> images{};
-    QStringList notes{};  // what of the book was left out and why (images that are no pictures)
+    std::vector<NamedImage> images {};
+    QStringList notes {};  // what of the book was left out and why (images that are no pictures)
 };
 
 }  // namespace gdx::fmt

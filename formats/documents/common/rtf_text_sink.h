@@ -24,12 +24,12 @@ public:
     // The iconv name of the code page that \'hh outside the calculator font belongs to.
     void SetCodePage(std::string name);
 
-    void Codes(std::string_view codes);         // text in the calculator font
-    void CodePageBytes(std::string_view bytes); // text in any other font
-    void Unicode(char16_t unit);           // \uN, symbols such as \emdash
-    void UnicodeText(QStringView text);    // what Unicode gives for each unit, a run at once
-    void LineBreak();                      // \line
-    void ParagraphEnd();                   // \par
+    void Codes(std::string_view codes);          // text in the calculator font
+    void CodePageBytes(std::string_view bytes);  // text in any other font
+    void Unicode(char16_t unit);                 // \uN, symbols such as \emdash
+    void UnicodeText(QStringView text);          // what Unicode gives for each unit, a run at once
+    void LineBreak();                            // \line
+    void ParagraphEnd();                         // \par
     // A break that ends a paragraph only when one has begun (\sect or \page after \par).
     void SoftParagraphEnd();
     bool AtParagraphStart() const;

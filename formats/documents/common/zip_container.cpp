@@ -15,24 +15,34 @@ constexpr std::size_t kBlock = 64 * 1024;
 // more than a line of spaces, and is not held in memory whole.
 constexpr std::size_t kMaxSpaces = 4096;
 
-QString Tr(const char* text) { return QCoreApplication::translate("ZipContainer", text); }
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("ZipContainer", text);
+}
 
-Failure Damaged(const QString& detail) {
+Failure Damaged(const QString& detail)
+{
     return Failure::Because(Failure::Kind::Damaged, Tr("the document is damaged (%1)").arg(detail));
 }
 
-Failure TooLarge(const QString& part) {
-    return Failure::Because(Failure::Kind::TooLarge, Tr("the document is too large to read (%1 inflates to more "
-                                                        "than %2 GiB)")
-                                                         .arg(part)
-                                                         .arg(kMaxPartSize >> 30));
+Failure TooLarge(const QString& part)
+{
+    return Failure::Because(Failure::Kind::TooLarge,
+        Tr("the document is too large to read (%1 inflates to more "
+           "than %2 GiB)")
+            .arg(part)
+            .arg(kMaxPartSize >> 30));
 }
 
-Failure NotReadable(const QString& reason) { return Failure::Because(Failure::Kind::NotReadable, reason); }
+Failure NotReadable(const QString& reason)
+{
+    return Failure::Because(Failure::Kind::NotReadable, reason);
+}
 
 // libzip's reason for a failed step with entry `part` (empty: the container as a whole), in
 // the reader's words.
-Failure ZipFailure(zip_error_t* error, const QString& part) {
+Failure ZipFailure(zip_error_t* error, const QString& part)
+{
     switch (zip_error_code_zip(error)) {
     case ZIP_ER_CRC:
         return Damaged(Tr("%1 does not match its checksum").arg(part));
@@ -62,11 +72,15 @@ Failure ZipFailure(zip_error_t* error, const QString& part) {
     }
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 }  // namespace
 
-std::unique_ptr<ZipContainer> ZipContainer::Open(std::string_view bytes, Failure& error) {
+std::unique_ptr<ZipContainer> ZipContainer::Open(std::string_view bytes, Failure& error)
+{
     zip_error_t zipError;
     zip_error_init(&zipError);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zipError);
@@ -76,7 +90,8 @@ std::unique_ptr<ZipContainer> ZipContainer::Open(std::string_view bytes, Failure
     if (!archive) {
         error = ZipFailure(&zipError, QString());
         zip_error_fini(&zipError);
-        if (source) zip_source_free(source);
+        if (source)
+            zip_source_free(source);
         return nullptr;
     }
     zip_error_fini(&zipError);
@@ -85,29 +100,36 @@ std::unique_ptr<ZipContainer> ZipContainer::Open(std::string_view bytes, Failure
     return container;
 }
 
-ZipContainer::~ZipContainer() {
-    if (archive_) zip_discard(archive_);
+ZipContainer::~ZipContainer()
+{
+    if (archive_)
+        zip_discard(archive_);
 }
 
-bool ZipContainer::Has(const char* name) const {
+bool ZipContainer::Has(const char* name) const
+{
     return zip_name_locate(archive_, name, 0) >= 0;
 }
 
-bool ZipContainer::IsEncrypted(std::int64_t index) const {
+bool ZipContainer::IsEncrypted(std::int64_t index) const
+{
     zip_stat_t stat;
     zip_stat_init(&stat);
     return zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
-           (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+        (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
 }
 
-bool ZipContainer::HasEncryptedEntry() const {
+bool ZipContainer::HasEncryptedEntry() const
+{
     const zip_int64_t entries = zip_get_num_entries(archive_, 0);
     for (zip_int64_t i = 0; i < entries; ++i)
-        if (IsEncrypted(i)) return true;
+        if (IsEncrypted(i))
+            return true;
     return false;
 }
 
-bool ZipContainer::ReadSmall(const char* name, std::size_t limit, std::string& out, Failure& error) const {
+bool ZipContainer::ReadSmall(const char* name, std::size_t limit, std::string& out, Failure& error) const
+{
     XmlStream stream(*this, name);
     if (!stream.file_) {
         error = stream.Error();
@@ -121,7 +143,8 @@ bool ZipContainer::ReadSmall(const char* name, std::size_t limit, std::string& o
             error = ZipFailure(zip_file_get_error(stream.file_), stream.name_);
             return false;
         }
-        if (n == 0) return true;
+        if (n == 0)
+            return true;
         if (out.size() + static_cast<std::size_t>(n) > limit) {
             error = Damaged(Tr("%1 is far larger than it should be").arg(stream.name_));
             return false;
@@ -130,7 +153,8 @@ bool ZipContainer::ReadSmall(const char* name, std::size_t limit, std::string& o
     }
 }
 
-ZipContainer::XmlStream::XmlStream(const ZipContainer& zip, const char* name) : name_(QString::fromUtf8(name)) {
+ZipContainer::XmlStream::XmlStream(const ZipContainer& zip, const char* name) : name_(QString::fromUtf8(name))
+{
     const zip_int64_t index = zip_name_locate(zip.archive_, name, 0);
     if (index < 0) {
         Fail(Damaged(Tr("%1 is missing").arg(name_)));
@@ -148,15 +172,20 @@ ZipContainer::XmlStream::XmlStream(const ZipContainer& zip, const char* name) : 
         return;
     }
     file_ = zip_fopen_index(zip.archive_, static_cast<zip_uint64_t>(index), 0);
-    if (!file_) Fail(ZipFailure(zip_get_error(zip.archive_), name_));
+    if (!file_)
+        Fail(ZipFailure(zip_get_error(zip.archive_), name_));
 }
 
-ZipContainer::XmlStream::~XmlStream() {
-    if (file_) zip_fclose(file_);
+ZipContainer::XmlStream::~XmlStream()
+{
+    if (file_)
+        zip_fclose(file_);
 }
 
-bool ZipContainer::XmlStream::Fail(const Failure& error) {
-    if (!error_.Failed()) error_ = error;
+bool ZipContainer::XmlStream::Fail(const Failure& error)
+{
+    if (!error_.Failed())
+        error_ = error;
     finished_ = true;
     return false;
 }
@@ -164,30 +193,39 @@ bool ZipContainer::XmlStream::Fail(const Failure& error) {
 // Runs of white space are cut to kMaxSpaces bytes in place; the count carries over from one
 // block to the next. (White space bytes are never part of a longer UTF-8 sequence; a part in
 // UTF-16 is passed as it is.)
-std::size_t ZipContainer::XmlStream::KeepSpaces(char* block, std::size_t size) {
+std::size_t ZipContainer::XmlStream::KeepSpaces(char* block, std::size_t size)
+{
     if (!started_) {
         started_ = true;
-        const int b0 = static_cast<unsigned char>(block[0]), b1 = size > 1 ? static_cast<unsigned char>(block[1]) : 1;
+        const int b0 = static_cast<unsigned char>(block[0]),
+                  b1 = size > 1 ? static_cast<unsigned char>(block[1]) : 1;
         utf16_ = (b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF) || b0 == 0 || b1 == 0;
     }
-    if (utf16_) return size;
+    if (utf16_)
+        return size;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < size; ++i) {
         const char c = block[i];
-        if (!IsSpace(c)) spaces_ = 0;
-        else if (++spaces_ > kMaxSpaces) continue;
+        if (!IsSpace(c))
+            spaces_ = 0;
+        else if (++spaces_ > kMaxSpaces)
+            continue;
         block[kept++] = c;
     }
     return kept;
 }
 
-bool ZipContainer::XmlStream::Feed() {
-    if (!file_ || finished_) return false;
+bool ZipContainer::XmlStream::Feed()
+{
+    if (!file_ || finished_)
+        return false;
     char block[kBlock];
     const zip_int64_t n = zip_fread(file_, block, sizeof block);
-    if (n < 0) return Fail(ZipFailure(zip_file_get_error(file_), name_));
+    if (n < 0)
+        return Fail(ZipFailure(zip_file_get_error(file_), name_));
     read_ += static_cast<std::uint64_t>(n);
-    if (read_ > kMaxPartSize) return Fail(TooLarge(name_));
+    if (read_ > kMaxPartSize)
+        return Fail(TooLarge(name_));
     if (n == 0) {
         finished_ = true;
         return false;
@@ -197,17 +235,18 @@ bool ZipContainer::XmlStream::Feed() {
     pending_ += kept;
     if (pending_ > kMaxXmlPiece)
         return Fail(Failure::Because(Failure::Kind::TooLarge,
-                                     Tr("the document is too large to read (%1 holds a piece of more than %2 MiB "
-                                        "between two tags)")
-                                         .arg(name_)
-                                         .arg(kMaxXmlPiece >> 20)));
+            Tr("the document is too large to read (%1 holds a piece of more than %2 MiB "
+               "between two tags)")
+                .arg(name_)
+                .arg(kMaxXmlPiece >> 20)));
     xml_.addData(QByteArray(block, static_cast<qsizetype>(kept)));
     return true;
 }
 
 // After the XML's end: the rest of the entry is read too, since only its last bytes let
 // libzip compare the entry with its checksum.
-void ZipContainer::XmlStream::ReadToEnd() {
+void ZipContainer::XmlStream::ReadToEnd()
+{
     while (Feed()) {
         xml_.clear();  // what follows the document is not XML that matters
         pending_ = 0;
@@ -215,37 +254,48 @@ void ZipContainer::XmlStream::ReadToEnd() {
 }
 
 // The budget of each token: the depth, no entity declarations.
-bool ZipContainer::XmlStream::Guard(QXmlStreamReader::TokenType token) {
+bool ZipContainer::XmlStream::Guard(QXmlStreamReader::TokenType token)
+{
     if (token == QXmlStreamReader::StartElement && ++depth_ > kMaxNesting)
         return Fail(NestedTooDeeply());
-    if (token == QXmlStreamReader::EndElement) --depth_;
+    if (token == QXmlStreamReader::EndElement)
+        --depth_;
     // Entities of its own let a small part expand to any size; word processors never write them.
     if (token == QXmlStreamReader::DTD &&
         (!xml_.entityDeclarations().isEmpty() || xml_.text().contains(QStringLiteral("<!ENTITY"))))
-        return Fail(NotReadable(Tr("its part %1 declares XML entities of its own, which word processors never write")
-                                    .arg(name_)));
+        return Fail(
+            NotReadable(Tr("its part %1 declares XML entities of its own, which word processors never write")
+                            .arg(name_)));
     return true;
 }
 
-QXmlStreamReader::TokenType ZipContainer::XmlStream::Next() {
+QXmlStreamReader::TokenType ZipContainer::XmlStream::Next()
+{
     for (;;) {
-        if (error_.Failed() || ended_) return QXmlStreamReader::Invalid;
+        if (error_.Failed() || ended_)
+            return QXmlStreamReader::Invalid;
         const QXmlStreamReader::TokenType token = xml_.readNext();
         if (token != QXmlStreamReader::Invalid) {
             pending_ = 0;
-            if (!Guard(token)) return QXmlStreamReader::Invalid;
-            if (token != QXmlStreamReader::EndDocument) return token;
+            if (!Guard(token))
+                return QXmlStreamReader::Invalid;
+            if (token != QXmlStreamReader::EndDocument)
+                return token;
             ended_ = true;
             ReadToEnd();
             return error_.Failed() ? QXmlStreamReader::Invalid : token;
         }
-        if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError) return token;
-        if (!Feed()) return QXmlStreamReader::Invalid;
+        if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+            return token;
+        if (!Feed())
+            return QXmlStreamReader::Invalid;
     }
 }
 
-Failure ZipContainer::XmlStream::Error() const {
-    if (error_.Failed()) return error_;
+Failure ZipContainer::XmlStream::Error() const
+{
+    if (error_.Failed())
+        return error_;
     if (xml_.hasError())
         return Damaged(Tr("%1 at line %2").arg(xml_.errorString()).arg(xml_.lineNumber()));
     return {};

@@ -63,9 +63,9 @@ public:
         zip_file* file_ = nullptr;
         QXmlStreamReader xml_;
         Failure error_;
-        std::uint64_t read_ = 0;       // inflated bytes of the entry so far
-        std::size_t pending_ = 0;      // bytes given to the XML reader since its last token
-        std::size_t spaces_ = 0;       // white space bytes in a row, at the end of the last block
+        std::uint64_t read_ = 0;   // inflated bytes of the entry so far
+        std::size_t pending_ = 0;  // bytes given to the XML reader since its last token
+        std::size_t spaces_ = 0;   // white space bytes in a row, at the end of the last block
         int depth_ = 0;
         bool finished_ = false;  // the entry is read to its end, or failed
         bool ended_ = false;     // the XML is read to its end

@@ -21,39 +21,57 @@ namespace gdx::fmt {
 namespace {
 
 constexpr char16_t kNoteMark = 0xFFFF;
-constexpr std::size_t kMaxNoteRefs = 100'000;  // notes whose text is kept for the end  // where a note shows its own mark; never in XML text
+constexpr std::size_t kMaxNoteRefs =
+    100'000;  // notes whose text is kept for the end  // where a note shows its own mark; never in XML text
 
-bool IsWordNamespace(QStringView ns) {
+bool IsWordNamespace(QStringView ns)
+{
     return ns == u"http://schemas.openxmlformats.org/wordprocessingml/2006/main" ||
-           ns == u"http://purl.oclc.org/ooxml/wordprocessingml/main";
+        ns == u"http://purl.oclc.org/ooxml/wordprocessingml/main";
 }
 
-bool IsOff(QStringView value) { return value == u"0" || value == u"false" || value == u"off"; }
+bool IsOff(QStringView value)
+{
+    return value == u"0" || value == u"false" || value == u"off";
+}
 
-QStringView WordAttribute(const QXmlStreamReader& xml, QStringView name) {
+QStringView WordAttribute(const QXmlStreamReader& xml, QStringView name)
+{
     for (const QXmlStreamAttribute& a : xml.attributes())
-        if (a.name() == name && IsWordNamespace(a.namespaceUri())) return a.value();
+        if (a.name() == name && IsWordNamespace(a.namespaceUri()))
+            return a.value();
     return {};
 }
 
-int ListStyleOf(QStringView format) {
-    if (format == u"upperRoman") return 1;
-    if (format == u"lowerRoman") return 2;
-    if (format == u"upperLetter") return 3;
-    if (format == u"lowerLetter") return 4;
-    if (format == u"ordinal") return 5;
-    if (format == u"decimalZero") return 22;
-    if (format == u"bullet") return 23;
-    if (format == u"none") return 255;
+int ListStyleOf(QStringView format)
+{
+    if (format == u"upperRoman")
+        return 1;
+    if (format == u"lowerRoman")
+        return 2;
+    if (format == u"upperLetter")
+        return 3;
+    if (format == u"lowerLetter")
+        return 4;
+    if (format == u"ordinal")
+        return 5;
+    if (format == u"decimalZero")
+        return 22;
+    if (format == u"bullet")
+        return 23;
+    if (format == u"none")
+        return 255;
     return 0;
 }
 
 // "%1.%2." as list label text: a length unit, then characters with 0-8 for the levels' numbers.
-QString LevelText(QStringView pattern) {
+QString LevelText(QStringView pattern)
+{
     pattern = pattern.left(64);  // a label is a few characters; a longer pattern is cut
     QString units(1, QChar(0));
     for (qsizetype i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == u'%' && i + 1 < pattern.size() && pattern[i + 1] >= u'1' && pattern[i + 1] <= u'9') {
+        if (pattern[i] == u'%' && i + 1 < pattern.size() && pattern[i + 1] >= u'1' &&
+            pattern[i + 1] <= u'9') {
             units += QChar(static_cast<char16_t>(pattern[++i].unicode() - u'1'));
         } else {
             units += pattern[i];
@@ -94,18 +112,23 @@ struct NoteRef {
 class BodyOutput : public Output {
 public:
     BodyOutput(detail::DocumentText& text, NoteFormat footnotes, NoteFormat endnotes)
-        : text_(text), footnoteFormat_(footnotes), endnoteFormat_(endnotes) {}
+        : text_(text), footnoteFormat_(footnotes), endnoteFormat_(endnotes)
+    {
+    }
     void Char(char16_t c) override { text_.Char(c); }
     void LineBreak() override { text_.LineBreak(); }
     void ParagraphEnd() override { text_.ParagraphEnd(); }
     void SoftParagraphEnd() override { text_.SoftParagraphEnd(); }
-    void NoteReference(bool endnote, const QString& id, bool customMark) override {
+    void NoteReference(bool endnote, const QString& id, bool customMark) override
+    {
         int& count = endnote ? endnotes_ : footnotes_;
         const NoteFormat& format = endnote ? endnoteFormat_ : footnoteFormat_;
-        const QString mark = customMark ? QString()
-                                        : detail::ListNumber(detail::ClampedListNumber(static_cast<long long>(format.start) + count++),
-                                                             format.style);
-        if (refs.size() < kMaxNoteRefs) refs.push_back({endnote, id, mark});
+        const QString mark = customMark
+            ? QString()
+            : detail::ListNumber(
+                  detail::ClampedListNumber(static_cast<long long>(format.start) + count++), format.style);
+        if (refs.size() < kMaxNoteRefs)
+            refs.push_back({endnote, id, mark});
         text_.Text(mark);
     }
     void NoteMark() override {}
@@ -127,15 +150,21 @@ public:
     void Char(char16_t c) override { Add(QChar(c)); }
     void LineBreak() override { Add(u'\n'); }
     void ParagraphEnd() override { Add(u'\n'); }
-    void SoftParagraphEnd() override { if (!text.isEmpty() && !text.endsWith(u'\n')) Add(u'\n'); }
+    void SoftParagraphEnd() override
+    {
+        if (!text.isEmpty() && !text.endsWith(u'\n'))
+            Add(u'\n');
+    }
     void NoteReference(bool, const QString&, bool) override {}
     void NoteMark() override { Add(QChar(kNoteMark)); }
     void Picture(const QString&) override {}  // a note's text is a line at the end
     QString text;
 
 private:
-    void Add(QChar c) {
-        if (budget_.Take(1)) text += c;
+    void Add(QChar c)
+    {
+        if (budget_.Take(1))
+            text += c;
     }
     TextBudget& budget_;
 };
@@ -159,26 +188,34 @@ struct BodyImages {
     std::unordered_map<QString, QString> parts;
     BookImages& images;
 
-    QString Take(QStringView id) {
+    QString Take(QStringView id)
+    {
         const auto part = parts.find(id.toString());
-        if (part == parts.end()) return {};
+        if (part == parts.end())
+            return {};
         if (part->second.isEmpty()) {
-            images.Refuse(id.toString(), QCoreApplication::translate("DocxReader", "it is linked, not in the document, and nothing is fetched"));
+            images.Refuse(id.toString(),
+                QCoreApplication::translate(
+                    "DocxReader", "it is linked, not in the document, and nothing is fetched"));
             return {};
         }
         const QString& path = part->second;
-        return images.Take(path, QFileInfo(path).completeBaseName(), [&](QByteArray& bytes) { return ReadContainedImage(zip, path, bytes); });
+        return images.Take(path, QFileInfo(path).completeBaseName(),
+            [&](QByteArray& bytes) { return ReadContainedImage(zip, path, bytes); });
     }
 };
 
-bool IsRelationshipsNamespace(QStringView ns) {
+bool IsRelationshipsNamespace(QStringView ns)
+{
     return ns == u"http://schemas.openxmlformats.org/officeDocument/2006/relationships" ||
-           ns == u"http://purl.oclc.org/ooxml/officeDocument/relationships";
+        ns == u"http://purl.oclc.org/ooxml/officeDocument/relationships";
 }
 
-QStringView RelationshipAttribute(const QXmlStreamReader& xml, QStringView name) {
+QStringView RelationshipAttribute(const QXmlStreamReader& xml, QStringView name)
+{
     for (const QXmlStreamAttribute& a : xml.attributes())
-        if (a.name() == name && IsRelationshipsNamespace(a.namespaceUri())) return a.value();
+        if (a.name() == name && IsRelationshipsNamespace(a.namespaceUri()))
+            return a.value();
     return {};
 }
 
@@ -186,19 +223,22 @@ QStringView RelationshipAttribute(const QXmlStreamReader& xml, QStringView name)
 class Walker {
 public:
     Walker(detail::RtfLists& lists, const ParagraphStyles& styles, TextBudget& budget, Failure& error,
-           BodyImages* images = nullptr)
-        : lists_(lists), styles_(styles), budget_(budget), error_(error), images_(images) {}
+        BodyImages* images = nullptr)
+        : lists_(lists), styles_(styles), budget_(budget), error_(error), images_(images)
+    {
+    }
 
     // The body of `part` into `out`; for the notes' parts, the text of each note that `notes`
     // holds the (empty) place of, each once.
-    bool Walk(const ZipContainer& zip, const char* part, Output* out,
-              NoteTexts* notes) {
+    bool Walk(const ZipContainer& zip, const char* part, Output* out, NoteTexts* notes)
+    {
         ZipContainer::XmlStream stream(zip, part);
         QXmlStreamReader& xml = stream.Xml();
         std::optional<NoteOutput> note;
         for (;;) {
             const auto token = stream.Next();
-            if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument) break;
+            if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
+                break;
             if (budget_.Exceeded()) {
                 error_ = TooMuchText();
                 return false;
@@ -216,17 +256,23 @@ public:
             }
             if (notes && token == QXmlStreamReader::EndElement && IsWordNamespace(xml.namespaceUri()) &&
                 (xml.name() == u"footnote" || xml.name() == u"endnote")) {
-                if (note) (*notes)[noteId_] = std::move(note->text);
+                if (note)
+                    (*notes)[noteId_] = std::move(note->text);
                 note.reset();
                 out_ = nullptr;
                 continue;
             }
-            if (!notes) out_ = out;
-            if (!out_) continue;
-            if (token == QXmlStreamReader::StartElement) Start(stream);
-            else if (token == QXmlStreamReader::EndElement) End(xml);
+            if (!notes)
+                out_ = out;
+            if (!out_)
+                continue;
+            if (token == QXmlStreamReader::StartElement)
+                Start(stream);
+            else if (token == QXmlStreamReader::EndElement)
+                End(xml);
             else if (token == QXmlStreamReader::Characters && inText_ && !runHidden_)
-                for (QChar c : xml.text()) out_->Char(c.unicode());
+                for (QChar c : xml.text())
+                    out_->Char(c.unicode());
         }
         if (stream.Error().Failed()) {
             error_ = stream.Error();
@@ -240,21 +286,25 @@ public:
     }
 
 private:
-    void Start(ZipContainer::XmlStream& stream) {
+    void Start(ZipContainer::XmlStream& stream)
+    {
         QXmlStreamReader& xml = stream.Xml();
         const QStringView name = xml.name();
         if (xml.namespaceUri() == u"http://schemas.openxmlformats.org/markup-compatibility/2006") {
-            if (name == u"Fallback") Skip(stream);  // the same content for older readers
+            if (name == u"Fallback")
+                Skip(stream);  // the same content for older readers
             return;
         }
         if (!IsWordNamespace(xml.namespaceUri())) {
-            if ((name == u"oMath" || name == u"oMathPara") && detail::IsOfficeMathNamespace(xml.namespaceUri()))
+            if ((name == u"oMath" || name == u"oMathPara") &&
+                detail::IsOfficeMathNamespace(xml.namespaceUri()))
                 Equation(stream, name == u"oMathPara");
             // A picture: DrawingML's blip, or VML's image data in older documents.
             else if (images_ && !runHidden_ && name == u"blip" &&
-                     xml.namespaceUri() == u"http://schemas.openxmlformats.org/drawingml/2006/main")
+                xml.namespaceUri() == u"http://schemas.openxmlformats.org/drawingml/2006/main")
                 out_->Picture(images_->Take(RelationshipAttribute(xml, u"embed")));
-            else if (images_ && !runHidden_ && name == u"imagedata" && xml.namespaceUri() == u"urn:schemas-microsoft-com:vml")
+            else if (images_ && !runHidden_ && name == u"imagedata" &&
+                xml.namespaceUri() == u"urn:schemas-microsoft-com:vml")
                 out_->Picture(images_->Take(RelationshipAttribute(xml, u"id")));
             return;
         }
@@ -264,40 +314,62 @@ private:
         // What the properties were before an edit.
         if ((inParagraphProperties_ && name == u"pPrChange") || (inRunProperties_ && name == u"rPrChange"))
             return Skip(stream);
-        if (name == u"pPr") inParagraphProperties_ = true, listNumber_ = -1, listLevel_ = -1, paragraphStyle_.clear();
-        else if (name == u"numId" && inParagraphProperties_) listNumber_ = WordAttribute(xml, u"val").toInt();
-        else if (name == u"ilvl" && inParagraphProperties_) listLevel_ = WordAttribute(xml, u"val").toInt();
-        else if (name == u"pStyle" && inParagraphProperties_) paragraphStyle_ = WordAttribute(xml, u"val").toString();
-        else if (name == u"framePr" && inParagraphProperties_) dropCap_ = IsDropCap(WordAttribute(xml, u"dropCap"));
-        else if (inParagraphProperties_) return;  // tab stops and the paragraph mark's look
-        else if (name == u"r") runHidden_ = false, inRun_ = true;
-        else if (name == u"rPr") inRunProperties_ = inRun_;
-        else if (name == u"vanish" && inRunProperties_) runHidden_ = !IsOff(WordAttribute(xml, u"val"));
-        else if (inRunProperties_) return;
-        else if (runHidden_) return;
-        else if (name == u"t") inText_ = true;
-        else if (name == u"tab" || name == u"ptab") out_->Char(u' ');
-        else if (name == u"br") Break(WordAttribute(xml, u"type"));
-        else if (name == u"cr") out_->LineBreak();
-        else if (name == u"txbxContent") out_->SoftParagraphEnd();  // a text box's own lines
-        else if (name == u"noBreakHyphen") out_->Char(u'-');
-        else if (name == u"sym") Symbol(WordAttribute(xml, u"font"), WordAttribute(xml, u"char"));
+        if (name == u"pPr")
+            inParagraphProperties_ = true, listNumber_ = -1, listLevel_ = -1, paragraphStyle_.clear();
+        else if (name == u"numId" && inParagraphProperties_)
+            listNumber_ = WordAttribute(xml, u"val").toInt();
+        else if (name == u"ilvl" && inParagraphProperties_)
+            listLevel_ = WordAttribute(xml, u"val").toInt();
+        else if (name == u"pStyle" && inParagraphProperties_)
+            paragraphStyle_ = WordAttribute(xml, u"val").toString();
+        else if (name == u"framePr" && inParagraphProperties_)
+            dropCap_ = IsDropCap(WordAttribute(xml, u"dropCap"));
+        else if (inParagraphProperties_)
+            return;  // tab stops and the paragraph mark's look
+        else if (name == u"r")
+            runHidden_ = false, inRun_ = true;
+        else if (name == u"rPr")
+            inRunProperties_ = inRun_;
+        else if (name == u"vanish" && inRunProperties_)
+            runHidden_ = !IsOff(WordAttribute(xml, u"val"));
+        else if (inRunProperties_)
+            return;
+        else if (runHidden_)
+            return;
+        else if (name == u"t")
+            inText_ = true;
+        else if (name == u"tab" || name == u"ptab")
+            out_->Char(u' ');
+        else if (name == u"br")
+            Break(WordAttribute(xml, u"type"));
+        else if (name == u"cr")
+            out_->LineBreak();
+        else if (name == u"txbxContent")
+            out_->SoftParagraphEnd();  // a text box's own lines
+        else if (name == u"noBreakHyphen")
+            out_->Char(u'-');
+        else if (name == u"sym")
+            Symbol(WordAttribute(xml, u"font"), WordAttribute(xml, u"char"));
         else if (name == u"footnoteReference" || name == u"endnoteReference")
             out_->NoteReference(name == u"endnoteReference", WordAttribute(xml, u"id").toString(),
-                                !WordAttribute(xml, u"customMarkFollows").isEmpty() &&
-                                    !IsOff(WordAttribute(xml, u"customMarkFollows")));
-        else if (name == u"footnoteRef" || name == u"endnoteRef") out_->NoteMark();
+                !WordAttribute(xml, u"customMarkFollows").isEmpty() &&
+                    !IsOff(WordAttribute(xml, u"customMarkFollows")));
+        else if (name == u"footnoteRef" || name == u"endnoteRef")
+            out_->NoteMark();
     }
 
-    void End(QXmlStreamReader& xml) {
-        if (!IsWordNamespace(xml.namespaceUri())) return;
+    void End(QXmlStreamReader& xml)
+    {
+        if (!IsWordNamespace(xml.namespaceUri()))
+            return;
         const QStringView name = xml.name();
         if (name == u"pPr") {
             inParagraphProperties_ = false;
             Label();
         } else if (name == u"p") {
             // A drop cap is the first letter of the paragraph after it, set in a frame.
-            if (!std::exchange(dropCap_, false)) out_->ParagraphEnd();
+            if (!std::exchange(dropCap_, false))
+                out_->ParagraphEnd();
         } else if (name == u"t") {
             inText_ = false;
         } else if (name == u"rPr") {
@@ -310,27 +382,37 @@ private:
 
     // An equation in the calculator's notation: a display equation (m:oMathPara) a line of its
     // own, one in a sentence in its place.
-    void Equation(ZipContainer::XmlStream& stream, bool display) {
+    void Equation(ZipContainer::XmlStream& stream, bool display)
+    {
         const QString text = detail::ReadOfficeMath(stream);
-        if (display) out_->SoftParagraphEnd();
+        if (display)
+            out_->SoftParagraphEnd();
         for (QChar c : text) {
-            if (c == u'\n') out_->LineBreak();
-            else out_->Char(c.unicode());
+            if (c == u'\n')
+                out_->LineBreak();
+            else
+                out_->Char(c.unicode());
         }
     }
 
     // A page or column break inside a paragraph splits it, as the word processor shows it.
-    void Break(QStringView type) {
-        if (type == u"page" || type == u"column") out_->SoftParagraphEnd();
-        else out_->LineBreak();
+    void Break(QStringView type)
+    {
+        if (type == u"page" || type == u"column")
+            out_->SoftParagraphEnd();
+        else
+            out_->LineBreak();
     }
 
-    void Symbol(QStringView font, QStringView code) {
+    void Symbol(QStringView font, QStringView code)
+    {
         bool ok = false;
         const uint value = code.toUInt(&ok, 16);
-        if (!ok || value > 0xFFFF) return;
+        if (!ok || value > 0xFFFF)
+            return;
         const QByteArray name = font.toLatin1();
-        const SymbolFont kind = SymbolFontNamed(name.constData(), static_cast<std::size_t>(name.size()), true);
+        const SymbolFont kind =
+            SymbolFontNamed(name.constData(), static_cast<std::size_t>(name.size()), true);
         out_->Char(SymbolFontChar(kind, static_cast<char16_t>(value)));
     }
 
@@ -338,30 +420,43 @@ private:
 
     // The paragraph's list and level: its own, or its style's (and the styles that one is
     // based on); a list that names the style picks the level. Number 0 is no list.
-    void Label() {
+    void Label()
+    {
         int number = listNumber_, level = listLevel_;
         QString style = paragraphStyle_;
-        for (int depth = 0; depth < kMaxStyleChain && (number < 0 || level < 0) && !style.isEmpty(); ++depth) {
+        for (int depth = 0; depth < kMaxStyleChain && (number < 0 || level < 0) && !style.isEmpty();
+             ++depth) {
             const auto found = styles_.find(style);
-            if (found == styles_.end()) break;
-            if (number < 0) number = found->second.numId;
-            if (level < 0) level = found->second.level;
+            if (found == styles_.end())
+                break;
+            if (number < 0)
+                number = found->second.numId;
+            if (level < 0)
+                level = found->second.level;
             style = found->second.basedOn;
         }
-        if (number <= 0) return;
-        if (level < 0) level = std::max(0, lists_.LevelOfStyle(number, paragraphStyle_));
+        if (number <= 0)
+            return;
+        if (level < 0)
+            level = std::max(0, lists_.LevelOfStyle(number, paragraphStyle_));
         const QString label = lists_.NextLabel(number, level);
-        if (label.isEmpty()) return;
-        for (QChar c : label) out_->Char(c.unicode());
+        if (label.isEmpty())
+            return;
+        for (QChar c : label)
+            out_->Char(c.unicode());
         out_->Char(u' ');
     }
 
-    static void Skip(ZipContainer::XmlStream& stream) {
+    static void Skip(ZipContainer::XmlStream& stream)
+    {
         for (int depth = 1; depth > 0;) {
             const auto token = stream.Next();
-            if (token == QXmlStreamReader::Invalid) return;
-            if (token == QXmlStreamReader::StartElement) ++depth;
-            else if (token == QXmlStreamReader::EndElement) --depth;
+            if (token == QXmlStreamReader::Invalid)
+                return;
+            if (token == QXmlStreamReader::StartElement)
+                ++depth;
+            else if (token == QXmlStreamReader::EndElement)
+                --depth;
         }
     }
 
@@ -387,9 +482,11 @@ private:
 };
 
 // The list definitions: each abstract list's levels, and which abstract list each list uses.
-bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfLists& lists, Failure& error) {
+bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfLists& lists, Failure& error)
+{
     const QByteArray name = part.toUtf8();
-    if (!zip.Has(name.constData())) return true;
+    if (!zip.Has(name.constData()))
+        return true;
     ZipContainer::XmlStream stream(zip, name.constData());
     QXmlStreamReader& xml = stream.Xml();
     detail::RtfListLevel* level = nullptr;
@@ -399,23 +496,30 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
     bool courierNew = false;  // the level's label is in Courier New
     for (;;) {
         const auto token = stream.Next();
-        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument) break;
-        if (!IsWordNamespace(xml.namespaceUri())) continue;
+        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
+            break;
+        if (!IsWordNamespace(xml.namespaceUri()))
+            continue;
         const QStringView tag = xml.name();
         if (token == QXmlStreamReader::EndElement) {
             if (tag == u"lvl") {
                 // Word's second-level bullet is an "o" in Courier New, drawn as a small
                 // circle: it is read as the circle, as LibreOffice reads it.
-                if (level && courierNew && level->text == QStringLiteral("\x01o")) level->text[1] = u'\u25E6';
+                if (level && courierNew && level->text == QStringLiteral("\x01o"))
+                    level->text[1] = u'\u25E6';
                 level = nullptr;
                 courierNew = false;
             }
-            if (tag == u"rPr") inLevelRunProperties = false;
-            if (tag == u"lvlOverride") overrideLevel = -1;
-            if (tag == u"num") numId = 0;
+            if (tag == u"rPr")
+                inLevelRunProperties = false;
+            if (tag == u"lvlOverride")
+                overrideLevel = -1;
+            if (tag == u"num")
+                numId = 0;
             continue;
         }
-        if (token != QXmlStreamReader::StartElement) continue;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
         const QStringView value = WordAttribute(xml, u"val");
         if (tag == u"abstractNum") {
             detail::RtfList& list = lists.NewList();
@@ -450,24 +554,31 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
     return !error.Failed();
 }
 
-bool ReadStyles(const ZipContainer& zip, const QString& part, ParagraphStyles& styles, Failure& error) {
+bool ReadStyles(const ZipContainer& zip, const QString& part, ParagraphStyles& styles, Failure& error)
+{
     const QByteArray name = part.toUtf8();
-    if (name.isEmpty() || !zip.Has(name.constData())) return true;
+    if (name.isEmpty() || !zip.Has(name.constData()))
+        return true;
     ZipContainer::XmlStream stream(zip, name.constData());
     QXmlStreamReader& xml = stream.Xml();
     ParagraphStyle* style = nullptr;
     ParagraphStyle spare;
     for (;;) {
         const auto token = stream.Next();
-        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument) break;
-        if (!IsWordNamespace(xml.namespaceUri())) continue;
+        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
+            break;
+        if (!IsWordNamespace(xml.namespaceUri()))
+            continue;
         const QStringView tag = xml.name();
-        if (token == QXmlStreamReader::EndElement && tag == u"style") style = nullptr;
-        if (token != QXmlStreamReader::StartElement) continue;
+        if (token == QXmlStreamReader::EndElement && tag == u"style")
+            style = nullptr;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
         const QStringView value = WordAttribute(xml, u"val");
         if (tag == u"style") {
             const QString id = WordAttribute(xml, u"styleId").left(256).toString();
-            style = styles.size() < kMaxStyles || styles.contains(id) ? &(styles[id] = ParagraphStyle{}) : &(spare = {});
+            style = styles.size() < kMaxStyles || styles.contains(id) ? &(styles[id] = ParagraphStyle {})
+                                                                      : &(spare = {});
         } else if (style && tag == u"basedOn") {
             style->basedOn = value.left(256).toString();
         } else if (style && tag == u"numId") {
@@ -482,25 +593,35 @@ bool ReadStyles(const ZipContainer& zip, const QString& part, ParagraphStyles& s
 
 // The document's settings for its notes: Word numbers footnotes 1, 2, 3 and endnotes i, ii,
 // iii unless the settings say otherwise.
-bool ReadNoteFormats(const ZipContainer& zip, const QString& part, NoteFormat& footnotes, NoteFormat& endnotes,
-                     Failure& error) {
+bool ReadNoteFormats(
+    const ZipContainer& zip, const QString& part, NoteFormat& footnotes, NoteFormat& endnotes, Failure& error)
+{
     endnotes.style = ListStyleOf(u"lowerRoman");
     const QByteArray name = part.toUtf8();
-    if (name.isEmpty() || !zip.Has(name.constData())) return true;
+    if (name.isEmpty() || !zip.Has(name.constData()))
+        return true;
     ZipContainer::XmlStream stream(zip, name.constData());
     QXmlStreamReader& xml = stream.Xml();
     NoteFormat* format = nullptr;
     for (;;) {
         const auto token = stream.Next();
-        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument) break;
-        if (!IsWordNamespace(xml.namespaceUri())) continue;
+        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
+            break;
+        if (!IsWordNamespace(xml.namespaceUri()))
+            continue;
         const QStringView tag = xml.name();
-        if (token == QXmlStreamReader::EndElement && (tag == u"footnotePr" || tag == u"endnotePr")) format = nullptr;
-        if (token != QXmlStreamReader::StartElement) continue;
-        if (tag == u"footnotePr") format = &footnotes;
-        else if (tag == u"endnotePr") format = &endnotes;
-        else if (format && tag == u"numFmt") format->style = ListStyleOf(WordAttribute(xml, u"val"));
-        else if (format && tag == u"numStart") format->start = detail::ClampedListNumber(WordAttribute(xml, u"val").toLongLong());
+        if (token == QXmlStreamReader::EndElement && (tag == u"footnotePr" || tag == u"endnotePr"))
+            format = nullptr;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (tag == u"footnotePr")
+            format = &footnotes;
+        else if (tag == u"endnotePr")
+            format = &endnotes;
+        else if (format && tag == u"numFmt")
+            format->style = ListStyleOf(WordAttribute(xml, u"val"));
+        else if (format && tag == u"numStart")
+            format->start = detail::ClampedListNumber(WordAttribute(xml, u"val").toLongLong());
     }
     error = stream.Error();
     return !error.Failed();
@@ -509,24 +630,29 @@ bool ReadNoteFormats(const ZipContainer& zip, const QString& part, NoteFormat& f
 // The parts a document's relationships name, by the last word of their type; a damaged or
 // hostile list of relationships sets `error`.
 std::unordered_map<QString, QString> Relationships(const ZipContainer& zip, const QString& relsPart,
-                                                   const QString& base, Failure& error,
-                                                   std::unordered_map<QString, QString>* images = nullptr) {
+    const QString& base, Failure& error, std::unordered_map<QString, QString>* images = nullptr)
+{
     std::unordered_map<QString, QString> targets;
     const QByteArray name = relsPart.toUtf8();
-    if (!zip.Has(name.constData())) return targets;
+    if (!zip.Has(name.constData()))
+        return targets;
     ZipContainer::XmlStream stream(zip, name.constData());
     QXmlStreamReader& xml = stream.Xml();
     for (;;) {
         const auto token = stream.Next();
-        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument) break;
-        if (token != QXmlStreamReader::StartElement || xml.name() != u"Relationship") continue;
+        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
+            break;
+        if (token != QXmlStreamReader::StartElement || xml.name() != u"Relationship")
+            continue;
         const QString type = xml.attributes().value(QStringLiteral("Type")).toString();
         QString target = xml.attributes().value(QStringLiteral("Target")).toString();
         const bool external = xml.attributes().value(QStringLiteral("TargetMode")) == u"External";
         if (images && type.endsWith(QLatin1StringView("/image")))
-            (*images)[xml.attributes().value(QStringLiteral("Id")).toString()] =
-                external ? QString() : QDir::cleanPath(target.startsWith(u'/') ? target.mid(1) : base + target);
-        if (external) continue;
+            (*images)[xml.attributes().value(QStringLiteral("Id")).toString()] = external
+                ? QString()
+                : QDir::cleanPath(target.startsWith(u'/') ? target.mid(1) : base + target);
+        if (external)
+            continue;
         target = target.startsWith(u'/') ? target.mid(1) : base + target;
         targets.emplace(type.section(u'/', -1), target);
     }
@@ -534,15 +660,17 @@ std::unordered_map<QString, QString> Relationships(const ZipContainer& zip, cons
     return targets;
 }
 
-QString MainPart(const ZipContainer& zip, Failure& error) {
+QString MainPart(const ZipContainer& zip, Failure& error)
+{
     const auto rels = Relationships(zip, QStringLiteral("_rels/.rels"), QString(), error);
     const auto found = rels.find(QStringLiteral("officeDocument"));
     return found == rels.end() ? QStringLiteral("word/document.xml") : found->second;
 }
 
 // Each note once, where it is first referenced: a note cited again is not copied again.
-void AppendNotes(detail::DocumentText& text, const std::vector<NoteRef>& refs,
-                 const NoteTexts& footnotes, const NoteTexts& endnotes) {
+void AppendNotes(detail::DocumentText& text, const std::vector<NoteRef>& refs, const NoteTexts& footnotes,
+    const NoteTexts& endnotes)
+{
     std::unordered_set<QString> footnotesDone, endnotesDone;
     for (const NoteRef& ref : refs) {
         const auto& notes = ref.endnote ? endnotes : footnotes;
@@ -553,13 +681,18 @@ void AppendNotes(detail::DocumentText& text, const std::vector<NoteRef>& refs,
         text.Budget().Refund(static_cast<std::size_t>(found->second->size()));  // counted as it was read
         QString note = *found->second;
         const QString& mark = ref.mark;
-        if (note.contains(QChar(kNoteMark))) note.replace(QChar(kNoteMark), mark);
-        else if (!mark.isEmpty()) note.prepend(mark + u' ');
-        while (note.endsWith(u'\n')) note.chop(1);
+        if (note.contains(QChar(kNoteMark)))
+            note.replace(QChar(kNoteMark), mark);
+        else if (!mark.isEmpty())
+            note.prepend(mark + u' ');
+        while (note.endsWith(u'\n'))
+            note.chop(1);
         text.BeginNote(QString());
         for (QChar c : note) {
-            if (c == u'\n') text.ParagraphEnd();
-            else text.Char(c.unicode());
+            if (c == u'\n')
+                text.ParagraphEnd();
+            else
+                text.Char(c.unicode());
         }
         text.EndNote();
     }
@@ -567,42 +700,54 @@ void AppendNotes(detail::DocumentText& text, const std::vector<NoteRef>& refs,
 
 }  // namespace
 
-bool IsDocx(const ZipContainer& zip) {
+bool IsDocx(const ZipContainer& zip)
+{
     Failure error;
     const QString main = MainPart(zip, error);
     return zip.Has("[Content_Types].xml") && (error.Failed() || zip.Has(main.toUtf8().constData())) &&
-           main.endsWith(QStringLiteral(".xml")) && !zip.Has("xl/workbook.xml") && !zip.Has("ppt/presentation.xml");
+        main.endsWith(QStringLiteral(".xml")) && !zip.Has("xl/workbook.xml") &&
+        !zip.Has("ppt/presentation.xml");
 }
 
-LoadedText ReadDocx(const ZipContainer& zip) {
+LoadedText ReadDocx(const ZipContainer& zip)
+{
     LoadedText out;
     const QString main = MainPart(zip, out.error);
-    if (out.error.Failed()) return out;
+    if (out.error.Failed())
+        return out;
     const QString base = main.left(main.lastIndexOf(u'/') + 1);
     BookImages images;
-    BodyImages bodyImages{zip, {}, images};
-    const auto rels = Relationships(zip, base + QStringLiteral("_rels/") + main.mid(base.size()) + QStringLiteral(".rels"),
-                                    base, out.error, &bodyImages.parts);
-    if (out.error.Failed()) return out;
+    BodyImages bodyImages {zip, {}, images};
+    const auto rels =
+        Relationships(zip, base + QStringLiteral("_rels/") + main.mid(base.size()) + QStringLiteral(".rels"),
+            base, out.error, &bodyImages.parts);
+    if (out.error.Failed())
+        return out;
     const auto part = [&](const char* type) {
         const auto found = rels.find(QString::fromLatin1(type));
         return found == rels.end() ? QString() : found->second;
     };
     detail::RtfLists lists;
-    if (!ReadNumbering(zip, part("numbering"), lists, out.error)) return out;
+    if (!ReadNumbering(zip, part("numbering"), lists, out.error))
+        return out;
     ParagraphStyles styles;
-    if (!ReadStyles(zip, part("styles"), styles, out.error)) return out;
+    if (!ReadStyles(zip, part("styles"), styles, out.error))
+        return out;
     NoteFormat footnoteFormat, endnoteFormat;
-    if (!ReadNoteFormats(zip, part("settings"), footnoteFormat, endnoteFormat, out.error)) return out;
+    if (!ReadNoteFormats(zip, part("settings"), footnoteFormat, endnoteFormat, out.error))
+        return out;
     detail::DocumentText text(out.unmapped);
     BodyOutput body(text, footnoteFormat, endnoteFormat);
-    if (!Walker(lists, styles, text.Budget(), out.error, &bodyImages).Walk(zip, main.toUtf8().constData(), &body, nullptr))
+    if (!Walker(lists, styles, text.Budget(), out.error, &bodyImages)
+             .Walk(zip, main.toUtf8().constData(), &body, nullptr))
         return out;
     // Only the notes the body cites are kept, each once.
     NoteTexts footnotes, endnotes;
-    for (const NoteRef& ref : body.refs) (ref.endnote ? endnotes : footnotes).try_emplace(ref.id);
+    for (const NoteRef& ref : body.refs)
+        (ref.endnote ? endnotes : footnotes).try_emplace(ref.id);
     Walker walker(lists, styles, text.Budget(), out.error);
-    for (const auto& [type, notes] : {std::pair{"footnotes", &footnotes}, std::pair{"endnotes", &endnotes}}) {
+    for (const auto& [type, notes] :
+        {std::pair {"footnotes", &footnotes}, std::pair {"endnotes", &endnotes}}) {
         const QByteArray name = part(type).toUtf8();
         if (!notes->empty() && !name.isEmpty() && zip.Has(name.constData()) &&
             !walker.Walk(zip, name.constData(), nullptr, notes))

@@ -35,7 +35,7 @@ struct ListLevelStyle {
     bool bullet = false;
     QString bulletChar;
     QString prefix, suffix;
-    int style = 0;          // the list number style, as in RtfLists
+    int style = 0;  // the list number style, as in RtfLists
     int displayLevels = 1;
     int start = 1;
 };
@@ -57,18 +57,27 @@ struct Repeated {
 };
 
 // Spreadsheets repeat a cell across all their columns; no table shows more than this.
-constexpr std::uint64_t kMaxRepeat = std::uint64_t{1} << 32;
+constexpr std::uint64_t kMaxRepeat = std::uint64_t {1} << 32;
 
 // A label's prefix, suffix or bullet is a character or two; a longer one is cut, so that no
 // label is longer than a line.
-QString LabelPart(QStringView value) { return value.left(64).toString(); }
+QString LabelPart(QStringView value)
+{
+    return value.left(64).toString();
+}
 
-int NumberStyle(QStringView format) {
-    if (format.isEmpty()) return 255;
-    if (format == u"I") return 1;
-    if (format == u"i") return 2;
-    if (format == u"A") return 3;
-    if (format == u"a") return 4;
+int NumberStyle(QStringView format)
+{
+    if (format.isEmpty())
+        return 255;
+    if (format == u"I")
+        return 1;
+    if (format == u"i")
+        return 2;
+    if (format == u"A")
+        return 3;
+    if (format == u"a")
+        return 4;
     return 0;
 }
 
@@ -76,21 +85,24 @@ int NumberStyle(QStringView format) {
 constexpr std::size_t kMaxListStyles = 1 << 14;
 
 // Elements whose content is not the document's shown text.
-bool Skipped(const QXmlStreamReader& xml) {
-    static const QSet<QString> text = {
-        QStringLiteral("tracked-changes"), QStringLiteral("table-of-content-source"),
-        QStringLiteral("alphabetical-index-source"), QStringLiteral("illustration-index-source"),
-        QStringLiteral("table-index-source"), QStringLiteral("object-index-source"),
-        QStringLiteral("user-index-source"), QStringLiteral("bibliography-source"),
-        QStringLiteral("sequence-decls"), QStringLiteral("variable-decls"),
-        QStringLiteral("user-field-decls"), QStringLiteral("dde-connection-decls"),
-        QStringLiteral("hidden-text"), QStringLiteral("hidden-paragraph"), QStringLiteral("ruby-text"),
-        QStringLiteral("note-citation")};
+bool Skipped(const QXmlStreamReader& xml)
+{
+    static const QSet<QString> text = {QStringLiteral("tracked-changes"),
+        QStringLiteral("table-of-content-source"), QStringLiteral("alphabetical-index-source"),
+        QStringLiteral("illustration-index-source"), QStringLiteral("table-index-source"),
+        QStringLiteral("object-index-source"), QStringLiteral("user-index-source"),
+        QStringLiteral("bibliography-source"), QStringLiteral("sequence-decls"),
+        QStringLiteral("variable-decls"), QStringLiteral("user-field-decls"),
+        QStringLiteral("dde-connection-decls"), QStringLiteral("hidden-text"),
+        QStringLiteral("hidden-paragraph"), QStringLiteral("ruby-text"), QStringLiteral("note-citation")};
     const QStringView ns = xml.namespaceUri();
     const QStringView name = xml.name();
-    if (ns == kText) return text.contains(name.toString());
-    if (ns == kOffice) return name == u"annotation" || name == u"forms" || name == u"annotation-end";
-    if (ns == kSvg) return name == u"title" || name == u"desc";
+    if (ns == kText)
+        return text.contains(name.toString());
+    if (ns == kOffice)
+        return name == u"annotation" || name == u"forms" || name == u"annotation-end";
+    if (ns == kSvg)
+        return name == u"title" || name == u"desc";
     return false;
 }
 
@@ -98,24 +110,33 @@ class OdtReader {
 public:
     OdtReader(const ZipContainer& zip, LoadedText& out) : zip_(zip), out_(out), text_(out.unmapped) {}
 
-    void Run() {
-        if (!ReadPart("styles.xml", false) || !ReadPart("content.xml", true)) return;
+    void Run()
+    {
+        if (!ReadPart("styles.xml", false) || !ReadPart("content.xml", true))
+            return;
         out_.codes = text_.Finish();
         images_.Finish(out_);
     }
 
 private:
-    bool ReadPart(const char* name, bool body) {
-        if (!body && !zip_.Has(name)) return true;
+    bool ReadPart(const char* name, bool body)
+    {
+        if (!body && !zip_.Has(name))
+            return true;
         ZipContainer::XmlStream stream(zip_, name);
         for (;;) {
             const auto token = stream.Next();
-            if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument) break;
+            if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
+                break;
             QXmlStreamReader& xml = stream.Xml();
-            if (token == QXmlStreamReader::StartElement) Start(xml, stream, body);
-            else if (token == QXmlStreamReader::EndElement) End(xml);
-            else if (token == QXmlStreamReader::Characters && inParagraph_ > 0 && !InHiddenSpan()) Characters(xml.text());
-            if (text_.Budget().Exceeded()) break;
+            if (token == QXmlStreamReader::StartElement)
+                Start(xml, stream, body);
+            else if (token == QXmlStreamReader::EndElement)
+                End(xml);
+            else if (token == QXmlStreamReader::Characters && inParagraph_ > 0 && !InHiddenSpan())
+                Characters(xml.text());
+            if (text_.Budget().Exceeded())
+                break;
         }
         if (stream.Error().Failed()) {
             out_.error = stream.Error();
@@ -130,134 +151,197 @@ private:
 
     bool InHiddenSpan() const { return hiddenSpans_ > 0; }
 
-    void Start(QXmlStreamReader& xml, ZipContainer::XmlStream& stream, bool body) {
+    void Start(QXmlStreamReader& xml, ZipContainer::XmlStream& stream, bool body)
+    {
         const QStringView ns = xml.namespaceUri();
         const QStringView name = xml.name();
         const QXmlStreamAttributes attributes = xml.attributes();
-        if (Skipped(xml)) return SkipElement(stream);
-        if (ns == kStyle && name == u"style") return StyleStart(attributes);
-        if (ns == kStyle && name == u"text-properties") return TextProperties(attributes);
-        if (ns == kText && name == u"notes-configuration") return NotesConfiguration(attributes);
+        if (Skipped(xml))
+            return SkipElement(stream);
+        if (ns == kStyle && name == u"style")
+            return StyleStart(attributes);
+        if (ns == kStyle && name == u"text-properties")
+            return TextProperties(attributes);
+        if (ns == kText && name == u"notes-configuration")
+            return NotesConfiguration(attributes);
         if (ns == kText && name == u"outline-style") {
             inOutlineStyle_ = hasOutline_ = true;
-            outline_ = ListStyle{};
-            for (ListLevelStyle& l : outline_) l.style = NumberStyle({});  // a level not described has no number
+            outline_ = ListStyle {};
+            for (ListLevelStyle& l : outline_)
+                l.style = NumberStyle({});  // a level not described has no number
             return;
         }
-        if (ns == kText && name == u"outline-level-style") return ListLevelStyleStart(false, attributes);
+        if (ns == kText && name == u"outline-level-style")
+            return ListLevelStyleStart(false, attributes);
         if (ns == kText && name == u"list-style") {
             listStyleName_ = attributes.value(kStyle, QStringLiteral("name")).toString();
             if (listStyles_.size() < kMaxListStyles || listStyles_.contains(listStyleName_))
-                listStyles_[listStyleName_] = ListStyle{};
+                listStyles_[listStyleName_] = ListStyle {};
             return;
         }
         if (ns == kText && (name == u"list-level-style-number" || name == u"list-level-style-bullet"))
             return ListLevelStyleStart(name == u"list-level-style-bullet", attributes);
-        if (!body) return;
-        if (ns == kText && name == u"section" && attributes.value(kText, QStringLiteral("display")) == u"none")
+        if (!body)
+            return;
+        if (ns == kText && name == u"section" &&
+            attributes.value(kText, QStringLiteral("display")) == u"none")
             return SkipElement(stream);
         if (ns == kTable && (name == u"table-cell" || name == u"covered-table-cell"))
             return RepeatStart(attributes.value(kTable, QStringLiteral("number-columns-repeated")));
         if (ns == kTable && name == u"table-row")
             return RepeatStart(attributes.value(kTable, QStringLiteral("number-rows-repeated")));
-        if (ns == kText && name == u"list") return ListStart(attributes);
-        if (ns == kText && (name == u"list-item" || name == u"list-header")) return ListItemStart(name == u"list-item", attributes);
-        if (ns == kText && name == u"h") return HeadingStart(attributes);
-        if (ns == kText && name == u"p") return ParagraphStart();
-        if (inParagraph_ == 0) return;
-        if (ns == kText && name == u"span") return SpanStart(attributes);
-        if (ns == kText && name == u"s") return Spaces(attributes.value(kText, QStringLiteral("c")));
-        if (ns == kText && name == u"tab") return text_.Tab();
-        if (ns == kText && name == u"line-break") return text_.LineBreak();
-        if (ns == kText && name == u"note") return inNoteBody_ ? SkipElement(stream) : NoteStart(stream);
-        if (ns == kDraw && name == u"text-box") return text_.SoftParagraphEnd();  // its own lines
+        if (ns == kText && name == u"list")
+            return ListStart(attributes);
+        if (ns == kText && (name == u"list-item" || name == u"list-header"))
+            return ListItemStart(name == u"list-item", attributes);
+        if (ns == kText && name == u"h")
+            return HeadingStart(attributes);
+        if (ns == kText && name == u"p")
+            return ParagraphStart();
+        if (inParagraph_ == 0)
+            return;
+        if (ns == kText && name == u"span")
+            return SpanStart(attributes);
+        if (ns == kText && name == u"s")
+            return Spaces(attributes.value(kText, QStringLiteral("c")));
+        if (ns == kText && name == u"tab")
+            return text_.Tab();
+        if (ns == kText && name == u"line-break")
+            return text_.LineBreak();
+        if (ns == kText && name == u"note")
+            return inNoteBody_ ? SkipElement(stream) : NoteStart(stream);
+        if (ns == kDraw && name == u"text-box")
+            return text_.SoftParagraphEnd();  // its own lines
         if (ns == kDraw && name == u"frame") {
             frameShown_ = false;
             return;
         }
         if (ns == kDraw && name == u"object") {
             frameShown_ = true;  // the frame's image is the object's stand-in
-            return Formula(attributes.value(QStringLiteral("http://www.w3.org/1999/xlink"), QStringLiteral("href")));
+            return Formula(
+                attributes.value(QStringLiteral("http://www.w3.org/1999/xlink"), QStringLiteral("href")));
         }
-        if (ns == kDraw && name == u"image") return Image(attributes.value(QStringLiteral("http://www.w3.org/1999/xlink"), QStringLiteral("href")));
-        if (ns == kText && name == u"number") labelled_ = true;  // the label as written
+        if (ns == kDraw && name == u"image")
+            return Image(
+                attributes.value(QStringLiteral("http://www.w3.org/1999/xlink"), QStringLiteral("href")));
+        if (ns == kText && name == u"number")
+            labelled_ = true;  // the label as written
     }
 
-    void End(QXmlStreamReader& xml) {
+    void End(QXmlStreamReader& xml)
+    {
         const QStringView ns = xml.namespaceUri();
         const QStringView name = xml.name();
-        if (ns == kText && (name == u"p" || name == u"h")) return ParagraphEnd();
-        if (ns == kText && name == u"span") return SpanEnd();
-        if (ns == kText && name == u"list") return ListEnd();
-        if (ns == kText && name == u"note-body") return text_.EndNote();
-        if (ns == kText && name == u"list-style") listStyleName_.clear();
-        if (ns == kText && name == u"outline-style") inOutlineStyle_ = false;
-        if (ns == kText && (name == u"list-level-style-bullet" || name == u"outline-level-style" ||
-                            name == u"list-level-style-number"))
+        if (ns == kText && (name == u"p" || name == u"h"))
+            return ParagraphEnd();
+        if (ns == kText && name == u"span")
+            return SpanEnd();
+        if (ns == kText && name == u"list")
+            return ListEnd();
+        if (ns == kText && name == u"note-body")
+            return text_.EndNote();
+        if (ns == kText && name == u"list-style")
+            listStyleName_.clear();
+        if (ns == kText && name == u"outline-style")
+            inOutlineStyle_ = false;
+        if (ns == kText &&
+            (name == u"list-level-style-bullet" || name == u"outline-level-style" ||
+                name == u"list-level-style-number"))
             levelStyle_ = nullptr;
-        if (ns == kTable && (name == u"table-cell" || name == u"covered-table-cell" || name == u"table-row")) RepeatEnd();
+        if (ns == kTable && (name == u"table-cell" || name == u"covered-table-cell" || name == u"table-row"))
+            RepeatEnd();
     }
 
-    void RepeatStart(QStringView count) {
+    void RepeatStart(QStringView count)
+    {
         const std::uint64_t times = std::clamp<std::uint64_t>(count.toULongLong(), 1, kMaxRepeat) - 1;
         repeats_.push_back({times > 0 ? text_.RepeatMark() : 0, times});
     }
 
-    void RepeatEnd() {
-        if (repeats_.empty()) return;
+    void RepeatEnd()
+    {
+        if (repeats_.empty())
+            return;
         const Repeated r = repeats_.back();
         repeats_.pop_back();
-        if (r.times > 0) text_.Repeat(r.mark, r.times);
+        if (r.times > 0)
+            text_.Repeat(r.mark, r.times);
     }
 
-    void SkipElement(ZipContainer::XmlStream& stream) {
+    void SkipElement(ZipContainer::XmlStream& stream)
+    {
         for (int depth = 1; depth > 0;) {
             const auto token = stream.Next();
-            if (token == QXmlStreamReader::Invalid) return;
-            if (token == QXmlStreamReader::StartElement) ++depth;
-            else if (token == QXmlStreamReader::EndElement) --depth;
+            if (token == QXmlStreamReader::Invalid)
+                return;
+            if (token == QXmlStreamReader::StartElement)
+                ++depth;
+            else if (token == QXmlStreamReader::EndElement)
+                --depth;
         }
     }
 
     // Spans in a text style whose text is not displayed.
-    void StyleStart(const QXmlStreamAttributes& attributes) { styleName_ = attributes.value(kStyle, QStringLiteral("name")).toString(); }
-    void TextProperties(const QXmlStreamAttributes& attributes) {
-        if (levelStyle_ && levelStyle_->bullet) BulletFont(attributes);
-        if (attributes.value(kText, QStringLiteral("display")) == u"none" && !styleName_.isEmpty()) hiddenStyles_.insert(styleName_);
+    void StyleStart(const QXmlStreamAttributes& attributes)
+    {
+        styleName_ = attributes.value(kStyle, QStringLiteral("name")).toString();
     }
-    void SpanStart(const QXmlStreamAttributes& attributes) {
-        const bool hidden = hiddenStyles_.contains(attributes.value(kText, QStringLiteral("style-name")).toString());
+    void TextProperties(const QXmlStreamAttributes& attributes)
+    {
+        if (levelStyle_ && levelStyle_->bullet)
+            BulletFont(attributes);
+        if (attributes.value(kText, QStringLiteral("display")) == u"none" && !styleName_.isEmpty())
+            hiddenStyles_.insert(styleName_);
+    }
+    void SpanStart(const QXmlStreamAttributes& attributes)
+    {
+        const bool hidden =
+            hiddenStyles_.contains(attributes.value(kText, QStringLiteral("style-name")).toString());
         spans_.push_back(hidden);
-        if (hidden) ++hiddenSpans_;
+        if (hidden)
+            ++hiddenSpans_;
     }
-    void SpanEnd() {
-        if (spans_.empty()) return;
-        if (spans_.back()) --hiddenSpans_;
+    void SpanEnd()
+    {
+        if (spans_.empty())
+            return;
+        if (spans_.back())
+            --hiddenSpans_;
         spans_.pop_back();
     }
 
     // A bullet drawn in a symbol font is the character the font shows.
-    void BulletFont(const QXmlStreamAttributes& a) {
+    void BulletFont(const QXmlStreamAttributes& a)
+    {
         QString font = a.value(kStyle, QStringLiteral("font-name")).toString();
-        if (font.isEmpty()) font = a.value(kFo, QStringLiteral("font-family")).toString();
+        if (font.isEmpty())
+            font = a.value(kFo, QStringLiteral("font-family")).toString();
         const QByteArray name = font.remove(u'\'').toLatin1();
-        const SymbolFont kind = SymbolFontNamed(name.constData(), static_cast<std::size_t>(name.size()), false);
-        if (kind == SymbolFont::None) return;
-        for (QChar& c : levelStyle_->bulletChar) c = QChar(SymbolFontChar(kind, c.unicode()));
+        const SymbolFont kind =
+            SymbolFontNamed(name.constData(), static_cast<std::size_t>(name.size()), false);
+        if (kind == SymbolFont::None)
+            return;
+        for (QChar& c : levelStyle_->bulletChar)
+            c = QChar(SymbolFontChar(kind, c.unicode()));
     }
 
     // The notes' number format and first number, for footnotes or endnotes.
-    void NotesConfiguration(const QXmlStreamAttributes& a) {
-        NoteNumbering& n = a.value(kText, QStringLiteral("note-class")) == u"endnote" ? endnotes_ : footnotes_;
+    void NotesConfiguration(const QXmlStreamAttributes& a)
+    {
+        NoteNumbering& n =
+            a.value(kText, QStringLiteral("note-class")) == u"endnote" ? endnotes_ : footnotes_;
         if (a.hasAttribute(kStyle, QStringLiteral("num-format")))
             n.style = NumberStyle(a.value(kStyle, QStringLiteral("num-format")));
         n.offset = detail::ClampedListNumber(a.value(kText, QStringLiteral("start-value")).toLongLong());
     }
 
-    void ListLevelStyleStart(bool bullet, const QXmlStreamAttributes& a) {
+    void ListLevelStyleStart(bool bullet, const QXmlStreamAttributes& a)
+    {
         const auto style = listStyles_.find(listStyleName_);
         const int level = a.value(kText, QStringLiteral("level")).toInt() - 1;
-        if ((!inOutlineStyle_ && style == listStyles_.end()) || level < 0 || level >= detail::RtfLists::kLevels) return;
+        if ((!inOutlineStyle_ && style == listStyles_.end()) || level < 0 ||
+            level >= detail::RtfLists::kLevels)
+            return;
         ListLevelStyle& l = (inOutlineStyle_ ? outline_ : style->second)[static_cast<std::size_t>(level)];
         levelStyle_ = &l;
         l.bullet = bullet;
@@ -272,92 +356,120 @@ private:
 
     // A list nested in a list item counts one level deeper; a list that is not nested starts
     // its numbers afresh unless it says it continues the one before.
-    void ListStart(const QXmlStreamAttributes& a) {
+    void ListStart(const QXmlStreamAttributes& a)
+    {
         List list;
         list.style = a.value(kText, QStringLiteral("style-name")).toString();
-        if (!lists_.empty() && list.style.isEmpty()) list.style = lists_.back().style;
+        if (!lists_.empty() && list.style.isEmpty())
+            list.style = lists_.back().style;
         list.level = static_cast<int>(lists_.size());
         if (lists_.empty() && listStyles_.contains(list.style)) {
             // A list goes on from the one it names, or from the last list of its style, or
             // starts afresh.
-            list.id = a.value(QStringLiteral("http://www.w3.org/XML/1998/namespace"), QStringLiteral("id")).toString();
+            list.id = a.value(QStringLiteral("http://www.w3.org/XML/1998/namespace"), QStringLiteral("id"))
+                          .toString();
             const auto named = listsById_.find(a.value(kText, QStringLiteral("continue-list")).toString());
-            if (named != listsById_.end()) counters_[list.style] = named->second;
-            else if (a.value(kText, QStringLiteral("continue-numbering")) != u"true") counters_[list.style].fill(detail::kListNotBegun);
+            if (named != listsById_.end())
+                counters_[list.style] = named->second;
+            else if (a.value(kText, QStringLiteral("continue-numbering")) != u"true")
+                counters_[list.style].fill(detail::kListNotBegun);
         }
         lists_.push_back(list);
     }
 
-    void ListEnd() {
-        if (lists_.empty()) return;
+    void ListEnd()
+    {
+        if (lists_.empty())
+            return;
         const List& list = lists_.back();
         if (!list.id.isEmpty() && (listsById_.size() < kMaxListStyles || listsById_.contains(list.id)))
             listsById_[list.id] = counters_[list.style];
         lists_.pop_back();
     }
 
-    void ListItemStart(bool item, const QXmlStreamAttributes& a) {
-        if (lists_.empty()) return;
+    void ListItemStart(bool item, const QXmlStreamAttributes& a)
+    {
+        if (lists_.empty())
+            return;
         pendingLabel_ = item;
-        if (item && a.hasAttribute(kText, QStringLiteral("start-value")) && listStyles_.contains(lists_.back().style)) {
+        if (item && a.hasAttribute(kText, QStringLiteral("start-value")) &&
+            listStyles_.contains(lists_.back().style)) {
             const int level = std::min(lists_.back().level, detail::RtfLists::kLevels - 1);
             counters_[lists_.back().style][static_cast<std::size_t>(level)] =
                 detail::ClampedListNumber(a.value(kText, QStringLiteral("start-value")).toLongLong() - 1);
         }
     }
 
-    QString NextLabel() {
+    QString NextLabel()
+    {
         const List& list = lists_.back();
         const auto found = listStyles_.find(list.style);
-        if (found == listStyles_.end()) return {};
-        return LevelLabel(found->second, counters_[list.style], std::min(list.level, detail::RtfLists::kLevels - 1));
+        if (found == listStyles_.end())
+            return {};
+        return LevelLabel(
+            found->second, counters_[list.style], std::min(list.level, detail::RtfLists::kLevels - 1));
     }
 
     // The label of the next paragraph at `level` counted with `counters`: its own number and
     // those of the levels above it that it shows.
-    static QString LevelLabel(const ListStyle& style, Counters& counters, int level) {
+    static QString LevelLabel(const ListStyle& style, Counters& counters, int level)
+    {
         const ListLevelStyle& l = style[static_cast<std::size_t>(level)];
-        counters[static_cast<std::size_t>(level)] = detail::NextListNumber(counters[static_cast<std::size_t>(level)], l.start);
+        counters[static_cast<std::size_t>(level)] =
+            detail::NextListNumber(counters[static_cast<std::size_t>(level)], l.start);
         std::fill(counters.begin() + level + 1, counters.end(), detail::kListNotBegun);
         // An item deeper than any before it (under a list header) begins the levels above it
         // at their start, so that the next item up counts on from there.
         for (int above = 0; above < level; ++above)
             if (counters[static_cast<std::size_t>(above)] == detail::kListNotBegun)
                 counters[static_cast<std::size_t>(above)] = style[static_cast<std::size_t>(above)].start;
-        if (l.bullet) return l.bulletChar;
-        if (l.style == 255) return l.prefix + l.suffix;
+        if (l.bullet)
+            return l.bulletChar;
+        if (l.style == 255)
+            return l.prefix + l.suffix;
         QString numbers;
         for (int shown = std::max(0, level - l.displayLevels + 1); shown <= level; ++shown) {
             const ListLevelStyle& at = style[static_cast<std::size_t>(shown)];
-            const int value = counters[static_cast<std::size_t>(shown)] == detail::kListNotBegun ? at.start : counters[static_cast<std::size_t>(shown)];
-            if (!numbers.isEmpty()) numbers += u'.';
+            const int value = counters[static_cast<std::size_t>(shown)] == detail::kListNotBegun
+                ? at.start
+                : counters[static_cast<std::size_t>(shown)];
+            if (!numbers.isEmpty())
+                numbers += u'.';
             numbers += detail::ListNumber(value, at.style);
         }
         return l.prefix + numbers + l.suffix;
     }
 
     // A heading outside a list is numbered by the document's outline style, when it has one.
-    void HeadingStart(const QXmlStreamAttributes& a) {
+    void HeadingStart(const QXmlStreamAttributes& a)
+    {
         ParagraphStart();
-        const int level = std::clamp(a.value(kText, QStringLiteral("outline-level")).toInt(), 1, detail::RtfLists::kLevels) - 1;
-        if (hasOutline_ && lists_.empty() && a.value(kText, QStringLiteral("is-list-header")) != u"true") pendingOutline_ = level;
+        const int level = std::clamp(a.value(kText, QStringLiteral("outline-level")).toInt(), 1,
+                              detail::RtfLists::kLevels) -
+            1;
+        if (hasOutline_ && lists_.empty() && a.value(kText, QStringLiteral("is-list-header")) != u"true")
+            pendingOutline_ = level;
     }
 
-    void ParagraphStart() {
+    void ParagraphStart()
+    {
         ++inParagraph_;
         atParagraphStart_ = true;
         labelled_ = false;
     }
 
-    void ParagraphEnd() {
-        if (inParagraph_ == 0) return;
+    void ParagraphEnd()
+    {
+        if (inParagraph_ == 0)
+            return;
         --inParagraph_;
         LabelIfDue();
         text_.ParagraphEnd();
     }
 
     // The item's label goes in front of its first paragraph.
-    void LabelIfDue() {
+    void LabelIfDue()
+    {
         if (pendingOutline_ >= 0) {
             const int level = std::exchange(pendingOutline_, -1);
             const QString label = LevelLabel(outline_, outlineCounters_, level);  // counted even when written
@@ -366,55 +478,75 @@ private:
                 text_.Char(u' ');
             }
         }
-        if (!pendingLabel_ || lists_.empty()) return;
+        if (!pendingLabel_ || lists_.empty())
+            return;
         pendingLabel_ = false;
-        if (labelled_) return;
+        if (labelled_)
+            return;
         const QString label = NextLabel();
-        if (label.isEmpty()) return;
+        if (label.isEmpty())
+            return;
         text_.Text(label);
         text_.Char(u' ');
     }
 
     // An embedded formula object, in the calculator's notation: a display formula a line of
     // its own, one in a sentence in its place. Other objects (charts) give no text.
-    void Formula(QStringView href) {
+    void Formula(QStringView href)
+    {
         QString name = href.toString();
-        if (name.startsWith(QStringLiteral("./"))) name.remove(0, 2);
-        if (name.isEmpty() || name.startsWith(u'/') || name.contains(QStringLiteral(".."))) return;
-        if (!name.endsWith(u'/')) name += u'/';
+        if (name.startsWith(QStringLiteral("./")))
+            name.remove(0, 2);
+        if (name.isEmpty() || name.startsWith(u'/') || name.contains(QStringLiteral("..")))
+            return;
+        if (!name.endsWith(u'/'))
+            name += u'/';
         const QByteArray part = (name + QStringLiteral("content.xml")).toUtf8();
-        if (!zip_.Has(part.constData())) return;
+        if (!zip_.Has(part.constData()))
+            return;
         ZipContainer::XmlStream stream(zip_, part.constData());
         QXmlStreamReader::TokenType token;
-        do token = stream.Next();
+        do
+            token = stream.Next();
         while (token != QXmlStreamReader::StartElement && token != QXmlStreamReader::Invalid &&
-               token != QXmlStreamReader::EndDocument);
-        if (token != QXmlStreamReader::StartElement || stream.Xml().name() != u"math") return;
+            token != QXmlStreamReader::EndDocument);
+        if (token != QXmlStreamReader::StartElement || stream.Xml().name() != u"math")
+            return;
         bool display = false;
         const QString text = detail::ReadMathMl(stream, display);
-        if (text.isEmpty()) return;
+        if (text.isEmpty())
+            return;
         LabelIfDue();
-        if (display) text_.SoftParagraphEnd();
+        if (display)
+            text_.SoftParagraphEnd();
         text_.Text(text);
         atParagraphStart_ = lastWasSpace_ = false;
     }
 
     // A picture of the document where its frame stands. A frame may hold the same image in
     // several forms (a drawing and a bitmap of it), the first one that can be read is taken.
-    void Image(QStringView href) {
-        if (frameShown_ || inNoteBody_ || InHiddenSpan()) return;
+    void Image(QStringView href)
+    {
+        if (frameShown_ || inNoteBody_ || InHiddenSpan())
+            return;
         QString path = href.toString();
-        if (path.startsWith(QStringLiteral("./"))) path.remove(0, 2);
+        if (path.startsWith(QStringLiteral("./")))
+            path.remove(0, 2);
         const QUrl url(path);
-        if (path.isEmpty()) return;
+        if (path.isEmpty())
+            return;
         if (!url.isValid() || !url.scheme().isEmpty() || !url.host().isEmpty() || path.startsWith(u'/') ||
             path.startsWith(QStringLiteral("../"))) {
-            images_.Refuse(path, QCoreApplication::translate("OdtReader", "it is linked, not in the document, and nothing is fetched"));
+            images_.Refuse(path,
+                QCoreApplication::translate(
+                    "OdtReader", "it is linked, not in the document, and nothing is fetched"));
             return;
         }
         path = QDir::cleanPath(url.path(QUrl::FullyDecoded));
-        const QString name = images_.Take(path, QFileInfo(path).completeBaseName(), [&](QByteArray& bytes) { return ReadContainedImage(zip_, path, bytes); });
-        if (name.isEmpty()) return;
+        const QString name = images_.Take(path, QFileInfo(path).completeBaseName(),
+            [&](QByteArray& bytes) { return ReadContainedImage(zip_, path, bytes); });
+        if (name.isEmpty())
+            return;
         frameShown_ = true;
         LabelIfDue();
         text_.Picture(name);
@@ -423,12 +555,14 @@ private:
     }
 
     // Runs of white space in the XML are one space, and none at the start of a paragraph.
-    void Characters(QStringView chars) {
+    void Characters(QStringView chars)
+    {
         LabelIfDue();
         for (QChar c : chars) {
             const bool space = c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
             if (space) {
-                if (!atParagraphStart_ && !lastWasSpace_) text_.Char(u' ');
+                if (!atParagraphStart_ && !lastWasSpace_)
+                    text_.Char(u' ');
                 lastWasSpace_ = true;
                 continue;
             }
@@ -438,25 +572,33 @@ private:
         }
     }
 
-    void Spaces(QStringView count) {
+    void Spaces(QStringView count)
+    {
         LabelIfDue();
         const int n = count.isEmpty() ? 1 : std::clamp(count.toInt(), 1, 1000);
-        for (int i = 0; i < n; ++i) text_.Char(u' ');
+        for (int i = 0; i < n; ++i)
+            text_.Char(u' ');
         atParagraphStart_ = false;
         lastWasSpace_ = true;
     }
 
     // The note's citation is its mark, kept in the text; its body goes to the end.
-    void NoteStart(ZipContainer::XmlStream& stream) {
+    void NoteStart(ZipContainer::XmlStream& stream)
+    {
         LabelIfDue();
-        NoteNumbering& numbering = stream.Xml().attributes().value(kText, QStringLiteral("note-class")) == u"endnote" ? endnotes_ : footnotes_;
+        NoteNumbering& numbering =
+            stream.Xml().attributes().value(kText, QStringLiteral("note-class")) == u"endnote" ? endnotes_
+                                                                                               : footnotes_;
         QString mark;
         QXmlStreamReader& xml = stream.Xml();
         for (int depth = 1; depth > 0;) {
             const auto token = stream.Next();
-            if (token == QXmlStreamReader::Invalid) return;
-            if (token == QXmlStreamReader::EndElement) --depth;
-            if (token != QXmlStreamReader::StartElement) continue;
+            if (token == QXmlStreamReader::Invalid)
+                return;
+            if (token == QXmlStreamReader::EndElement)
+                --depth;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
             ++depth;
             if (xml.namespaceUri() == kText && xml.name() == u"note-citation") {
                 // A mark the author chose is its label; automatic marks are counted in their
@@ -465,10 +607,11 @@ private:
                 // stale, as some word processors leave it.
                 const QString label = LabelPart(xml.attributes().value(kText, QStringLiteral("label")));
                 const QString stored = CitationText(stream);
-                mark = !label.isEmpty()                        ? label
-                       : stored.isEmpty() || IsCounted(stored) ? NoteNumber(numbering)
-                                                               : stored;
-                if (label.isEmpty()) ++numbering.count;
+                mark = !label.isEmpty()                     ? label
+                    : stored.isEmpty() || IsCounted(stored) ? NoteNumber(numbering)
+                                                            : stored;
+                if (label.isEmpty())
+                    ++numbering.count;
                 --depth;
                 text_.Text(mark);
                 atParagraphStart_ = lastWasSpace_ = false;
@@ -479,32 +622,40 @@ private:
         }
     }
 
-    static bool IsCounted(QStringView mark) {
-        return std::all_of(mark.begin(), mark.end(), [](QChar c) {
-            return c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'.' || c == u')');
-        });
+    static bool IsCounted(QStringView mark)
+    {
+        return std::all_of(mark.begin(), mark.end(),
+            [](QChar c) { return c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'.' || c == u')'); });
     }
 
-    static QString NoteNumber(const NoteNumbering& n) {
-        return detail::ListNumber(detail::ClampedListNumber(static_cast<long long>(n.count) + 1 + n.offset), n.style);
+    static QString NoteNumber(const NoteNumbering& n)
+    {
+        return detail::ListNumber(
+            detail::ClampedListNumber(static_cast<long long>(n.count) + 1 + n.offset), n.style);
     }
 
     // The citation's text, reading to its end.
-    QString CitationText(ZipContainer::XmlStream& stream) {
+    QString CitationText(ZipContainer::XmlStream& stream)
+    {
         QString text;
         for (int depth = 1; depth > 0;) {
             const auto token = stream.Next();
-            if (token == QXmlStreamReader::Invalid) break;
-            if (token == QXmlStreamReader::StartElement) ++depth;
-            else if (token == QXmlStreamReader::EndElement) --depth;
-            else if (token == QXmlStreamReader::Characters && text.size() < 64) text += stream.Xml().text();
+            if (token == QXmlStreamReader::Invalid)
+                break;
+            if (token == QXmlStreamReader::StartElement)
+                ++depth;
+            else if (token == QXmlStreamReader::EndElement)
+                --depth;
+            else if (token == QXmlStreamReader::Characters && text.size() < 64)
+                text += stream.Xml().text();
         }
         return LabelPart(text.trimmed());
     }
 
     // A note in a note (which word processors do not make) is left out: notes are not
     // followed into notes.
-    void NoteBody(ZipContainer::XmlStream& stream, const QString& mark) {
+    void NoteBody(ZipContainer::XmlStream& stream, const QString& mark)
+    {
         const int savedParagraphs = inParagraph_;
         inParagraph_ = 0;
         inNoteBody_ = true;
@@ -513,7 +664,8 @@ private:
         QXmlStreamReader& xml = stream.Xml();
         for (int depth = 1; depth > 0;) {
             const auto token = stream.Next();
-            if (token == QXmlStreamReader::Invalid) break;
+            if (token == QXmlStreamReader::Invalid)
+                break;
             if (token == QXmlStreamReader::StartElement) {
                 ++depth;
                 if (Skipped(xml)) {
@@ -524,7 +676,8 @@ private:
                 }
             } else if (token == QXmlStreamReader::EndElement) {
                 --depth;
-                if (depth > 0) End(xml);
+                if (depth > 0)
+                    End(xml);
             } else if (token == QXmlStreamReader::Characters && inParagraph_ > 0 && !InHiddenSpan()) {
                 Characters(xml.text());
             }
@@ -562,7 +715,7 @@ private:
     int pendingOutline_ = -1;
     std::vector<Repeated> repeats_;
     NoteNumbering footnotes_;
-    NoteNumbering endnotes_{2};  // word processors count endnotes in small Roman numerals
+    NoteNumbering endnotes_ {2};  // word processors count endnotes in small Roman numerals
     bool inNoteBody_ = false;
     BookImages images_;
     bool frameShown_ = false;  // the frame being read has its picture (or is an object's)
@@ -575,26 +728,30 @@ private:
 
 }  // namespace
 
-bool IsOdt(const ZipContainer& zip) {
+bool IsOdt(const ZipContainer& zip)
+{
     std::string mimetype;
     Failure error;
     return zip.Has("mimetype") && zip.ReadSmall("mimetype", 256, mimetype, error) &&
-           mimetype.starts_with("application/vnd.oasis.opendocument.text");
+        mimetype.starts_with("application/vnd.oasis.opendocument.text");
 }
 
-LoadedText ReadOdt(const ZipContainer& zip) {
+LoadedText ReadOdt(const ZipContainer& zip)
+{
     LoadedText out;
     // An encrypted document keeps its parts as they are, unreadable without the password;
     // the manifest says so.
     std::string manifest;
-    if (zip.Has("META-INF/manifest.xml") && !zip.ReadSmall("META-INF/manifest.xml", kMaxSmallEntry, manifest, out.error))
+    if (zip.Has("META-INF/manifest.xml") &&
+        !zip.ReadSmall("META-INF/manifest.xml", kMaxSmallEntry, manifest, out.error))
         return out;
     if (manifest.find("encryption-data") != std::string::npos) {
         out.error = PasswordProtected();
         return out;
     }
     OdtReader(zip, out).Run();
-    if (out.error.Failed()) out.codes.clear();
+    if (out.error.Failed())
+        out.codes.clear();
     return out;
 }
 

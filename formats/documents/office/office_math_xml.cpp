@@ -16,28 +16,33 @@ using Node = MathNode;
 
 const QString kOfficeMath = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/math");
 
-
 class Reader {
 public:
-    Reader(ZipContainer::XmlStream& stream, bool (*inNamespace)(QStringView)) : stream_(stream), inNamespace_(inNamespace) {}
+    Reader(ZipContainer::XmlStream& stream, bool (*inNamespace)(QStringView))
+        : stream_(stream), inNamespace_(inNamespace)
+    {
+    }
 
     // The element just started, with what it holds.
-    Node Read() {
+    Node Read()
+    {
         Node root = Start();
         std::vector<Node*> open = {&root};
         for (int depth = 1; depth > 0;) {
             const auto token = stream_.Next();
-            if (token == QXmlStreamReader::Invalid) break;
+            if (token == QXmlStreamReader::Invalid)
+                break;
             if (token == QXmlStreamReader::StartElement) {
                 ++depth;
-                const bool kept = nodes_ < kMaxNodes && open.back() && inNamespace_(stream_.Xml().namespaceUri());
+                const bool kept =
+                    nodes_ < kMaxNodes && open.back() && inNamespace_(stream_.Xml().namespaceUri());
                 open.push_back(kept ? &open.back()->children.emplace_back(Start()) : nullptr);
                 nodes_ += kept;
             } else if (token == QXmlStreamReader::EndElement) {
                 --depth;
                 open.pop_back();
             } else if (token == QXmlStreamReader::Characters && open.back() && text_ < kMaxText &&
-                       (open.back()->name == u"t" || !inNamespace_(kOfficeMath))) {
+                (open.back()->name == u"t" || !inNamespace_(kOfficeMath))) {
                 const QStringView text = stream_.Xml().text();
                 open.back()->value += text;
                 text_ += text.size();
@@ -47,7 +52,8 @@ public:
     }
 
 private:
-    Node Start() {
+    Node Start()
+    {
         QXmlStreamReader& xml = stream_.Xml();
         Node node;
         node.name = xml.name().toString();
@@ -56,7 +62,7 @@ private:
                 node.value = a.value().left(64).toString();
                 node.hasValue = true;
             } else if (a.namespaceUri().isEmpty() &&
-                       (a.name() == u"display" || a.name() == u"mathvariant" || a.name() == u"encoding")) {
+                (a.name() == u"display" || a.name() == u"mathvariant" || a.name() == u"encoding")) {
                 node.attribute = a.value().left(64).toString();  // MathML's
             }
         }
@@ -71,11 +77,13 @@ private:
 
 }  // namespace
 
-QString ReadOfficeMath(ZipContainer::XmlStream& stream) {
+QString ReadOfficeMath(ZipContainer::XmlStream& stream)
+{
     return RenderOfficeMath(Reader(stream, IsOfficeMathNamespace).Read());
 }
 
-QString ReadMathMl(ZipContainer::XmlStream& stream, bool& display) {
+QString ReadMathMl(ZipContainer::XmlStream& stream, bool& display)
+{
     const Node root = Reader(stream, IsMathMlNamespace).Read();
     display = root.attribute == u"block";
     return RenderMathMl(root);

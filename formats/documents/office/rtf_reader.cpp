@@ -17,18 +17,25 @@
 namespace gdx::fmt {
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("RtfReader", text); }
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("RtfReader", text);
+}
 
-Failure Damaged(const QString& detail) {
+Failure Damaged(const QString& detail)
+{
     return Failure::Because(Failure::Kind::Damaged, Tr("the document is damaged (%1)").arg(detail));
 }
 
-Failure EndsInControlWord() { return Damaged(Tr("it ends in the middle of a control word")); }
+Failure EndsInControlWord()
+{
+    return Damaged(Tr("it ends in the middle of a control word"));
+}
 
 // Real documents nest a few dozen groups; the bound keeps hostile input from growing the
 // group stack without limit.
 constexpr std::size_t kMaxDepth = kMaxNesting;
-constexpr std::size_t kMaxWordLength = 32;     // the longest control word RTF defines
+constexpr std::size_t kMaxWordLength = 32;  // the longest control word RTF defines
 constexpr std::size_t kMaxFontNameLength = 256;
 constexpr std::size_t kMaxLevelTextLength = 64;
 constexpr std::int64_t kMaxParameter = 1'000'000'000;
@@ -39,23 +46,30 @@ constexpr std::size_t kMaxMathNodes = 1 << 16;
 constexpr std::size_t kMaxMathText = 1 << 20;
 
 enum class Destination : std::uint8_t {
-    Text, FontTable, ListTable, LevelText, ListOverrides, Math, Skip
+    Text,
+    FontTable,
+    ListTable,
+    LevelText,
+    ListOverrides,
+    Math,
+    Skip
 };
 
 struct Group {
     Destination destination = Destination::Text;
     // Where \ud (in \upr) and \shptxt (in \shpinst) take the text back to; Skip outside those.
     Destination resume = Destination::Skip;
-    int font = -1;   // -1: the document's default font
-    int uc = 1;      // fallback characters that follow each \uN
-    int list = 0;    // \ls of the paragraph, 0 for none
-    int level = 0;   // \ilvl
-    bool hidden = false;    // \v: text the author does not see
-    bool deleted = false;   // \deleted: a tracked deletion
-    bool note = false;      // inside a footnote: its text goes to the end
-    bool label = false;     // inside \listtext: the paragraph brings its own label
+    int font = -1;         // -1: the document's default font
+    int uc = 1;            // fallback characters that follow each \uN
+    int list = 0;          // \ls of the paragraph, 0 for none
+    int level = 0;         // \ilvl
+    bool hidden = false;   // \v: text the author does not see
+    bool deleted = false;  // \deleted: a tracked deletion
+    bool note = false;     // inside a footnote: its text goes to the end
+    bool label = false;    // inside \listtext: the paragraph brings its own label
 };
 
+// clang-format off
 enum class Word : std::uint8_t {
     Ansi, Mac, Pc, Pca, AnsiCodePage, DefaultFont, Font, FontCharset, FontCodePage, Plain, Pard,
     Uc, U, Bin, Par, SoftPar, Cell, Line, Tab, FontTable, Skip, Symbol, Hidden, Deleted,
@@ -63,14 +77,17 @@ enum class Word : std::uint8_t {
     LevelStyle, LevelStart, LevelText, ListId, ListOverrideTable, Upr, Ud, ShapeInstructions,
     ShapeText, Keep, Math,
 };
+// clang-format on
 
 struct WordInfo {
     Word word;
     char16_t symbol = 0;  // for Word::Symbol
 };
 
-const std::unordered_map<std::string_view, WordInfo>& Words() {
+const std::unordered_map<std::string_view, WordInfo>& Words()
+{
     static const std::unordered_map<std::string_view, WordInfo> words = [] {
+        // clang-format off
         std::unordered_map<std::string_view, WordInfo> w = {
             {"ansi", {Word::Ansi}}, {"mac", {Word::Mac}}, {"pc", {Word::Pc}}, {"pca", {Word::Pca}},
             {"ansicpg", {Word::AnsiCodePage}}, {"deff", {Word::DefaultFont}}, {"f", {Word::Font}},
@@ -97,63 +114,88 @@ const std::unordered_map<std::string_view, WordInfo>& Words() {
             {"shptxt", {Word::ShapeText}}, {"fldrslt", {Word::Keep}},
             {"mmath", {Word::Math}},
         };
+        // clang-format on
         // Destinations whose text is not part of the document's body.
-        for (std::string_view name :
-             {"colortbl", "stylesheet", "info", "pict", "object", "header", "headerl", "headerr",
-              "headerf", "footer", "footerl", "footerr", "footerf", "annotation",
-              "filetbl", "revtbl", "rsidtbl", "fldinst", "listname", "levelnumbers",
-              "xe", "tc", "txe", "sp", "sn", "sv", "nonshppict", "nonesttables", "shprslt", "themedata",
-              "colorschememapping", "datastore", "latentstyles", "generator", "bkmkstart",
-              "bkmkend", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn",
-              "pn", "pnseclvl", "mmathPict"})
-            w.emplace(name, WordInfo{Word::Skip});
+        for (std::string_view name : {"colortbl", "stylesheet", "info", "pict", "object", "header", "headerl",
+                 "headerr", "headerf", "footer", "footerl", "footerr", "footerf", "annotation", "filetbl",
+                 "revtbl", "rsidtbl", "fldinst", "listname", "levelnumbers", "xe", "tc", "txe", "sp", "sn",
+                 "sv", "nonshppict", "nonesttables", "shprslt", "themedata", "colorschememapping",
+                 "datastore", "latentstyles", "generator", "bkmkstart", "bkmkend", "ftnsep", "ftnsepc",
+                 "ftncn", "aftnsep", "aftnsepc", "aftncn", "pn", "pnseclvl", "mmathPict"})
+            w.emplace(name, WordInfo {Word::Skip});
         return w;
     }();
     return words;
 }
 
 // Destinations that \* marks as optional but whose text belongs to the document.
-bool KeptAfterStar(std::string_view word) {
+bool KeptAfterStar(std::string_view word)
+{
     return word == "fldrslt" || word == "ud" || word == "footnote" || word == "shptxt" ||
-           word == "listtable" || word == "listoverridetable" || word == "shpinst";
+        word == "listtable" || word == "listoverridetable" || word == "shpinst";
 }
 
-std::string CodePageName(std::int64_t number) {
+std::string CodePageName(std::int64_t number)
+{
     switch (number) {
-    case 10000: return "MACINTOSH";
-    case 65001: return "UTF-8";
-    default: return "CP" + std::to_string(number);
+    case 10000:
+        return "MACINTOSH";
+    case 65001:
+        return "UTF-8";
+    default:
+        return "CP" + std::to_string(number);
     }
 }
 
 // The code page of a font's \fcharset; empty for the document's own.
-std::string CharsetCodePage(std::int64_t charset) {
+std::string CharsetCodePage(std::int64_t charset)
+{
     switch (charset) {
-    case 77: return "MACINTOSH";
-    case 128: return "CP932";
-    case 129: return "CP949";
-    case 130: return "JOHAB";
-    case 134: return "CP936";
-    case 136: return "CP950";
-    case 161: return "CP1253";
-    case 162: return "CP1254";
-    case 163: return "CP1258";
-    case 177: return "CP1255";
-    case 178: return "CP1256";
-    case 186: return "CP1257";
-    case 204: return "CP1251";
-    case 222: return "CP874";
-    case 238: return "CP1250";
-    case 254: return "CP437";
-    case 255: return "CP850";
-    default: return {};
+    case 77:
+        return "MACINTOSH";
+    case 128:
+        return "CP932";
+    case 129:
+        return "CP949";
+    case 130:
+        return "JOHAB";
+    case 134:
+        return "CP936";
+    case 136:
+        return "CP950";
+    case 161:
+        return "CP1253";
+    case 162:
+        return "CP1254";
+    case 163:
+        return "CP1258";
+    case 177:
+        return "CP1255";
+    case 178:
+        return "CP1256";
+    case 186:
+        return "CP1257";
+    case 204:
+        return "CP1251";
+    case 222:
+        return "CP874";
+    case 238:
+        return "CP1250";
+    case 254:
+        return "CP437";
+    case 255:
+        return "CP850";
+    default:
+        return {};
     }
 }
 
 // In the double-byte code pages, a byte in this range starts a two-byte character whose
 // second byte may be any byte, "\", "{" and "}" included.
-bool IsLeadByte(const std::string& codePage, std::uint8_t byte) {
-    if (codePage == "CP932") return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+bool IsLeadByte(const std::string& codePage, std::uint8_t byte)
+{
+    if (codePage == "CP932")
+        return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
     if (codePage == "CP936" || codePage == "CP949" || codePage == "CP950" || codePage == "JOHAB")
         return byte >= 0x81 && byte <= 0xFE;
     return false;
@@ -165,53 +207,82 @@ struct Font {
     bool calculator = false;
 };
 
-bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
-int HexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHex(char c)
+{
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+int HexValue(char c)
+{
+    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+}
+bool IsLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Walks the document once, keeping the open groups on an explicit stack.
 class Reader {
 public:
     Reader(std::string_view in, RtfText& out)
-        : in_(in), out_(out), sink_(out.unmapped, budget_), notes_(notesUnmapped_, budget_) {}
+        : in_(in), out_(out), sink_(out.unmapped, budget_), notes_(notesUnmapped_, budget_)
+    {
+    }
 
-    void Run() {
+    void Run()
+    {
         while (pos_ < in_.size() && !done_) {
             Step();
-            if (budget_.Exceeded()) Fail(TooMuchText());
+            if (budget_.Exceeded())
+                Fail(TooMuchText());
         }
         if (!done_ && !out_.error.Failed())
             Fail(Damaged(Tr("it ends before all its groups are closed")));
-        if (budget_.Exceeded()) return;  // what was read is no use, only the message
+        if (budget_.Exceeded())
+            return;  // what was read is no use, only the message
         out_.codes = sink_.Finish();
         AppendNotes();
     }
 
 private:
-    void Step() {
+    void Step()
+    {
         const auto c = static_cast<std::uint8_t>(in_[pos_]);
-        if (c == '{' || c == '}' || c == '\\') ++pos_;
-        if (c == '{') OpenGroup();
-        else if (c == '}') CloseGroup();
-        else if (c == '\\') Escape();
-        else if (c == '\t') ++pos_, Tab();   // a tab typed into the source is a tab
-        else if (c < 0x20) ++pos_;  // line ends and other controls in RTF source are not text
-        else PlainRun();
+        if (c == '{' || c == '}' || c == '\\')
+            ++pos_;
+        if (c == '{')
+            OpenGroup();
+        else if (c == '}')
+            CloseGroup();
+        else if (c == '\\')
+            Escape();
+        else if (c == '\t')
+            ++pos_, Tab();  // a tab typed into the source is a tab
+        else if (c < 0x20)
+            ++pos_;  // line ends and other controls in RTF source are not text
+        else
+            PlainRun();
     }
 
     // Plain text between two control words: handled as a whole, since it is most of a file.
-    void PlainRun() {
+    void PlainRun()
+    {
         const std::size_t start = pos_;
         const Font& font = CurrentFont();
         const std::string& codePage = CodePageOf(font);
-        const bool doubleByte = !font.calculator && font.symbol == SymbolFont::None &&
-                                IsLeadByte(codePage, 0x81);
+        const bool doubleByte =
+            !font.calculator && font.symbol == SymbolFont::None && IsLeadByte(codePage, 0x81);
         while (pos_ < in_.size()) {
             const auto c = static_cast<std::uint8_t>(in_[pos_]);
-            if (doubleByte && IsLeadByte(codePage, c) && pos_ + 1 < in_.size()) pos_ += 2;
-            else if (IsPlain(c)) ++pos_;
-            else break;
+            if (doubleByte && IsLeadByte(codePage, c) && pos_ + 1 < in_.size())
+                pos_ += 2;
+            else if (IsPlain(c))
+                ++pos_;
+            else
+                break;
         }
         Bytes(in_.substr(start, pos_ - start));
     }
@@ -219,31 +290,39 @@ private:
     static bool IsPlain(std::uint8_t c) { return c >= 0x20 && c != '{' && c != '}' && c != '\\'; }
 
     // Text bytes, plain or escaped as \'hh, in whatever destination is open.
-    void Bytes(std::string_view run) {
+    void Bytes(std::string_view run)
+    {
         const Destination destination = Top().destination;
         if (destination == Destination::FontTable) {
-            for (char c : run) FontNameByte(static_cast<std::uint8_t>(c));
+            for (char c : run)
+                FontNameByte(static_cast<std::uint8_t>(c));
             return;
         }
         if (destination == Destination::LevelText) {
-            for (char c : run) LevelTextUnit(static_cast<std::uint8_t>(c));
+            for (char c : run)
+                LevelTextUnit(static_cast<std::uint8_t>(c));
             return;
         }
-        if (destination != Destination::Text && destination != Destination::Math) return;
+        if (destination != Destination::Text && destination != Destination::Math)
+            return;
         const std::size_t skipped = std::min<std::size_t>(static_cast<std::size_t>(skip_), run.size());
         skip_ -= static_cast<int>(skipped);
         run.remove_prefix(skipped);
         if (destination == Destination::Math) {
             // An equation's text is ASCII or \uN; a stray byte above ASCII is taken as Latin-1.
-            for (char c : run) MathText(static_cast<std::uint8_t>(c));
+            for (char c : run)
+                MathText(static_cast<std::uint8_t>(c));
             return;
         }
-        if (run.empty() || !Visible()) return;
+        if (run.empty() || !Visible())
+            return;
         BeforeText();
         const Font& font = CurrentFont();
-        if (font.calculator) return Out().Codes(run);
+        if (font.calculator)
+            return Out().Codes(run);
         if (font.symbol != SymbolFont::None) {
-            for (char c : run) Out().Unicode(SymbolFontText(font.symbol, static_cast<std::uint8_t>(c)));
+            for (char c : run)
+                Out().Unicode(SymbolFontText(font.symbol, static_cast<std::uint8_t>(c)));
             return;
         }
         Out().SetCodePage(CodePageOf(font));
@@ -253,19 +332,22 @@ private:
     // A byte in the Symbol or Wingdings font shows that font's picture; in another font marked
     // as a symbol font, whose pictures are not known, a letter is read as the letter it is, as
     // Office Open XML documents store such text.
-    static char16_t SymbolFontText(SymbolFont font, std::uint8_t byte) {
+    static char16_t SymbolFontText(SymbolFont font, std::uint8_t byte)
+    {
         const bool letter = byte < 0x80 || byte >= 0xA0;  // ASCII or Latin-1, the same in CP1252
         return font == SymbolFont::Other && letter ? byte : SymbolFontChar(font, byte);
     }
 
-    const Font& CurrentFont() const {
+    const Font& CurrentFont() const
+    {
         static const Font plain;
         const int number = stack_.back().font < 0 ? defaultFont_ : stack_.back().font;
         const auto found = fonts_.find(number);
         return found == fonts_.end() ? plain : found->second;
     }
 
-    const std::string& CodePageOf(const Font& font) const {
+    const std::string& CodePageOf(const Font& font) const
+    {
         return font.codePage.empty() ? codePage_ : font.codePage;
     }
 
@@ -275,133 +357,184 @@ private:
 
     // A paragraph of a list whose labels the document leaves to the reader gets its label in
     // front of its first text.
-    void BeforeText() {
-        if (Top().note) return NoteText();
+    void BeforeText()
+    {
+        if (Top().note)
+            return NoteText();
         if (Top().label) {
             labelled_ = true;
             return;
         }
-        if (labelled_ || Top().list <= 0 || !sink_.AtParagraphStart()) return;
+        if (labelled_ || Top().list <= 0 || !sink_.AtParagraphStart())
+            return;
         labelled_ = true;
         const QString label = lists_.NextLabel(Top().list, Top().level);
-        if (label.isEmpty()) return;
-        for (QChar c : label) sink_.Unicode(c.unicode());
+        if (label.isEmpty())
+            return;
+        for (QChar c : label)
+            sink_.Unicode(c.unicode());
         sink_.Unicode(u' ');
     }
 
     // A footnote starts with its mark, where the body showed an automatic one.
-    void NoteText() {
-        if (!noteNeedsMark_) return;
+    void NoteText()
+    {
+        if (!noteNeedsMark_)
+            return;
         noteNeedsMark_ = false;
         NoteMark();
         notes_.Unicode(u' ');
     }
 
-    void NoteMark() {
-        for (QChar c : QString::number(notesBegun_)) notes_.Unicode(c.unicode());
+    void NoteMark()
+    {
+        for (QChar c : QString::number(notesBegun_))
+            notes_.Unicode(c.unicode());
     }
 
-    void Fail(const Failure& failure) {
-        if (!out_.error.Failed()) out_.error = failure;
+    void Fail(const Failure& failure)
+    {
+        if (!out_.error.Failed())
+            out_.error = failure;
         done_ = true;
     }
 
     Group& Top() { return stack_.back(); }
     const Group& Top() const { return stack_.back(); }
 
-    void OpenGroup() {
+    void OpenGroup()
+    {
         if (stack_.size() >= kMaxDepth)
             return Fail(NestedTooDeeply());
-        stack_.push_back(stack_.empty() ? Group{} : Top());
+        stack_.push_back(stack_.empty() ? Group {} : Top());
         skip_ = 0;
-        if (mathDepth_ > 0) math_.emplace_back();
+        if (mathDepth_ > 0)
+            math_.emplace_back();
     }
 
-    void CloseGroup() {
+    void CloseGroup()
+    {
         const Group closed = Top();
-        if (closed.destination == Destination::FontTable) FinishFontEntry();
-        if (mathDepth_ > 0) CloseMathGroup(closed.destination == Destination::Skip);
+        if (closed.destination == Destination::FontTable)
+            FinishFontEntry();
+        if (mathDepth_ > 0)
+            CloseMathGroup(closed.destination == Destination::Skip);
         stack_.pop_back();
         skip_ = 0;
         done_ = stack_.empty();  // the document's own group is closed: the rest is not RTF
-        if (!done_ && closed.note && !Top().note) EndNote();
+        if (!done_ && closed.note && !Top().note)
+            EndNote();
     }
 
-    void Escape() {
-        if (pos_ >= in_.size()) return Fail(EndsInControlWord());
+    void Escape()
+    {
+        if (pos_ >= in_.size())
+            return Fail(EndsInControlWord());
         const char c = in_[pos_];
-        if (IsLetter(c)) return ControlWord();
+        if (IsLetter(c))
+            return ControlWord();
         ++pos_;
-        if (c == '\'') return HexEscape();
-        if (Top().destination == Destination::Skip) return;
+        if (c == '\'')
+            return HexEscape();
+        if (Top().destination == Destination::Skip)
+            return;
         if (c == '*') {
-            if (Top().destination != Destination::Math) Star();  // in an equation every element is starred or not alike
-        }
-        else if (c == '\\' || c == '{' || c == '}') Text(static_cast<std::uint8_t>(c));
-        else if (c == '~') Unicode(0x00A0);
-        else if (c == '_') Unicode(0x2011);
-        else if ((c == '\r' || c == '\n') && Top().destination == Destination::Text) Paragraph();
+            if (Top().destination != Destination::Math)
+                Star();  // in an equation every element is starred or not alike
+        } else if (c == '\\' || c == '{' || c == '}')
+            Text(static_cast<std::uint8_t>(c));
+        else if (c == '~')
+            Unicode(0x00A0);
+        else if (c == '_')
+            Unicode(0x2011);
+        else if ((c == '\r' || c == '\n') && Top().destination == Destination::Text)
+            Paragraph();
     }
 
     // \* marks a destination a reader may skip when it does not know it; the ones that hold
     // the document's own text (a field's shown result, a text box...) are read.
     // A \* anywhere else than at the start of a group marks nothing, as word processors read it.
-    void Star() {
-        if (!AtGroupStart(pos_ - 2)) return;
+    void Star()
+    {
+        if (!AtGroupStart(pos_ - 2))
+            return;
         std::size_t end = pos_;
-        if (end < in_.size() && in_[end] == '\\') ++end;
+        if (end < in_.size() && in_[end] == '\\')
+            ++end;
         const std::size_t start = end;
-        while (end < in_.size() && end - start <= kMaxWordLength && IsLetter(in_[end])) ++end;
-        if (!KeptAfterStar(in_.substr(start, end - start))) Top().destination = Destination::Skip;
+        while (end < in_.size() && end - start <= kMaxWordLength && IsLetter(in_[end]))
+            ++end;
+        if (!KeptAfterStar(in_.substr(start, end - start)))
+            Top().destination = Destination::Skip;
     }
 
     // Whether only line ends stand between `at` and the "{" that opened the current group.
-    bool AtGroupStart(std::size_t at) const {
-        while (at > 0 && (in_[at - 1] == '\r' || in_[at - 1] == '\n')) --at;
+    bool AtGroupStart(std::size_t at) const
+    {
+        while (at > 0 && (in_[at - 1] == '\r' || in_[at - 1] == '\n'))
+            --at;
         return at > 0 && in_[at - 1] == '{';
     }
 
-    void HexEscape() {
-        if (in_.size() - pos_ < 2) return Fail(EndsInControlWord());
-        if (!IsHex(in_[pos_]) || !IsHex(in_[pos_ + 1])) return;  // not an escape: read on as text
+    void HexEscape()
+    {
+        if (in_.size() - pos_ < 2)
+            return Fail(EndsInControlWord());
+        if (!IsHex(in_[pos_]) || !IsHex(in_[pos_ + 1]))
+            return;  // not an escape: read on as text
         const int value = HexValue(in_[pos_]) * 16 + HexValue(in_[pos_ + 1]);
         pos_ += 2;
         Text(static_cast<std::uint8_t>(value));
     }
 
-    void ControlWord() {
+    void ControlWord()
+    {
         const std::size_t start = pos_;
-        while (pos_ < in_.size() && IsLetter(in_[pos_])) ++pos_;
+        while (pos_ < in_.size() && IsLetter(in_[pos_]))
+            ++pos_;
         const std::string_view name = in_.substr(start, std::min(pos_ - start, kMaxWordLength + 1));
         bool hasParameter = false;
         std::int64_t parameter = 0;
         const bool negative = pos_ + 1 < in_.size() && in_[pos_] == '-' && IsDigit(in_[pos_ + 1]);
-        if (negative) ++pos_;
+        if (negative)
+            ++pos_;
         while (pos_ < in_.size() && IsDigit(in_[pos_])) {
             hasParameter = true;
             parameter = std::min(parameter * 10 + (in_[pos_++] - '0'), kMaxParameter);
         }
-        if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;  // the delimiter belongs to the word
-        if (negative) parameter = -parameter;
-        if (Top().destination == Destination::Math && name != "bin") return MathWord(name, hasParameter, parameter);
+        if (pos_ < in_.size() && in_[pos_] == ' ')
+            ++pos_;  // the delimiter belongs to the word
+        if (negative)
+            parameter = -parameter;
+        if (Top().destination == Destination::Math && name != "bin")
+            return MathWord(name, hasParameter, parameter);
         const auto found = Words().find(name);
-        if (found == Words().end()) return;
+        if (found == Words().end())
+            return;
         Dispatch(found->second, hasParameter, parameter);
     }
 
-    void Dispatch(const WordInfo& info, bool hasParameter, std::int64_t parameter) {
+    void Dispatch(const WordInfo& info, bool hasParameter, std::int64_t parameter)
+    {
         if (info.word == Word::Bin) {  // binary data, in any destination
             pos_ += static_cast<std::size_t>(std::clamp<std::int64_t>(parameter, 0, in_.size() - pos_));
             return;
         }
-        const int number = static_cast<int>(std::clamp<std::int64_t>(parameter, -kMaxParameter, kMaxParameter));
+        const int number =
+            static_cast<int>(std::clamp<std::int64_t>(parameter, -kMaxParameter, kMaxParameter));
         switch (Top().destination) {
-        case Destination::Text: return TextWord(info, hasParameter, number);
-        case Destination::FontTable: return FontTableWord(info.word, number);
-        case Destination::ListTable: return ListTableWord(info.word, number);
-        case Destination::LevelText: return LevelTextWord(info.word, number);
-        case Destination::ListOverrides: return ListOverrideWord(info.word, number);
-        case Destination::Math: return;  // ControlWord gives an equation's words to MathWord
+        case Destination::Text:
+            return TextWord(info, hasParameter, number);
+        case Destination::FontTable:
+            return FontTableWord(info.word, number);
+        case Destination::ListTable:
+            return ListTableWord(info.word, number);
+        case Destination::LevelText:
+            return LevelTextWord(info.word, number);
+        case Destination::ListOverrides:
+            return ListOverrideWord(info.word, number);
+        case Destination::Math:
+            return;  // ControlWord gives an equation's words to MathWord
         case Destination::Skip:
             // Inside \upr and \shpinst only \ud and \shptxt bring the text back.
             if ((info.word == Word::Ud || info.word == Word::ShapeText) && Top().resume != Destination::Skip)
@@ -410,46 +543,118 @@ private:
         }
     }
 
-    void TextWord(const WordInfo& info, bool hasParameter, int parameter) {
+    void TextWord(const WordInfo& info, bool hasParameter, int parameter)
+    {
         Group& top = Top();
         const bool on = !hasParameter || parameter != 0;
         switch (info.word) {
-        case Word::Ansi: codePage_ = "CP1252"; break;
-        case Word::Mac: codePage_ = "MACINTOSH"; break;
-        case Word::Pc: codePage_ = "CP437"; break;
-        case Word::Pca: codePage_ = "CP850"; break;
-        case Word::AnsiCodePage: if (hasParameter) codePage_ = CodePageName(parameter); break;
-        case Word::DefaultFont: defaultFont_ = parameter; break;
-        case Word::Font: top.font = parameter; break;
-        case Word::Plain: top.font = -1; top.hidden = top.deleted = false; break;
-        case Word::Pard: top.list = 0; top.level = 0; break;
-        case Word::Uc: top.uc = std::max(parameter, 0); break;
-        case Word::U: UnicodeEscape(parameter); break;
-        case Word::Par: if (Visible()) Paragraph(); skip_ = 0; break;
-        case Word::SoftPar: Out().SoftParagraphEnd(); EndParagraph(); break;
-        case Word::Cell: Paragraph(); break;
-        case Word::Line: if (Visible()) Out().LineBreak(); skip_ = 0; break;
-        case Word::Tab: Tab(); break;
-        case Word::Symbol: Unicode(info.symbol); break;
-        case Word::Hidden: top.hidden = on; break;
-        case Word::Deleted: top.deleted = on; break;
-        case Word::Footnote: BeginNote(); break;
-        case Word::FootnoteMark: FootnoteMark(); break;
-        case Word::ListText: top.label = true; break;
-        case Word::ListNumber: top.list = parameter; break;
-        case Word::ListLevelNumber: top.level = parameter; break;
-        case Word::ListTable: top.destination = Destination::ListTable; break;
-        case Word::ListOverrideTable: top.destination = Destination::ListOverrides; break;
+        case Word::Ansi:
+            codePage_ = "CP1252";
+            break;
+        case Word::Mac:
+            codePage_ = "MACINTOSH";
+            break;
+        case Word::Pc:
+            codePage_ = "CP437";
+            break;
+        case Word::Pca:
+            codePage_ = "CP850";
+            break;
+        case Word::AnsiCodePage:
+            if (hasParameter)
+                codePage_ = CodePageName(parameter);
+            break;
+        case Word::DefaultFont:
+            defaultFont_ = parameter;
+            break;
+        case Word::Font:
+            top.font = parameter;
+            break;
+        case Word::Plain:
+            top.font = -1;
+            top.hidden = top.deleted = false;
+            break;
+        case Word::Pard:
+            top.list = 0;
+            top.level = 0;
+            break;
+        case Word::Uc:
+            top.uc = std::max(parameter, 0);
+            break;
+        case Word::U:
+            UnicodeEscape(parameter);
+            break;
+        case Word::Par:
+            if (Visible())
+                Paragraph();
+            skip_ = 0;
+            break;
+        case Word::SoftPar:
+            Out().SoftParagraphEnd();
+            EndParagraph();
+            break;
+        case Word::Cell:
+            Paragraph();
+            break;
+        case Word::Line:
+            if (Visible())
+                Out().LineBreak();
+            skip_ = 0;
+            break;
+        case Word::Tab:
+            Tab();
+            break;
+        case Word::Symbol:
+            Unicode(info.symbol);
+            break;
+        case Word::Hidden:
+            top.hidden = on;
+            break;
+        case Word::Deleted:
+            top.deleted = on;
+            break;
+        case Word::Footnote:
+            BeginNote();
+            break;
+        case Word::FootnoteMark:
+            FootnoteMark();
+            break;
+        case Word::ListText:
+            top.label = true;
+            break;
+        case Word::ListNumber:
+            top.list = parameter;
+            break;
+        case Word::ListLevelNumber:
+            top.level = parameter;
+            break;
+        case Word::ListTable:
+            top.destination = Destination::ListTable;
+            break;
+        case Word::ListOverrideTable:
+            top.destination = Destination::ListOverrides;
+            break;
         case Word::Upr:
-        case Word::ShapeInstructions: top.resume = top.destination; top.destination = Destination::Skip; break;
-        case Word::FontTable: top.destination = Destination::FontTable; break;
-        case Word::Math: BeginEquation(); break;
-        case Word::Skip: top.destination = Destination::Skip; break;
-        default: break;
+        case Word::ShapeInstructions:
+            top.resume = top.destination;
+            top.destination = Destination::Skip;
+            break;
+        case Word::FontTable:
+            top.destination = Destination::FontTable;
+            break;
+        case Word::Math:
+            BeginEquation();
+            break;
+        case Word::Skip:
+            top.destination = Destination::Skip;
+            break;
+        default:
+            break;
         }
     }
 
-    void FontTableWord(Word word, int parameter) {
+    void FontTableWord(Word word, int parameter)
+    {
         switch (word) {
         case Word::Font:
             FinishFontEntry();
@@ -462,30 +667,61 @@ private:
         case Word::FontCodePage:
             fontCodePage_ = CodePageName(parameter);
             break;
-        case Word::Skip: Top().destination = Destination::Skip; break;
-        default: break;
+        case Word::Skip:
+            Top().destination = Destination::Skip;
+            break;
+        default:
+            break;
         }
     }
 
-    void ListTableWord(Word word, int parameter) {
+    void ListTableWord(Word word, int parameter)
+    {
         switch (word) {
-        case Word::List: lists_.NewList(); level_ = nullptr; break;
-        case Word::ListLevel: level_ = lists_.NewLevel(); break;
-        case Word::ListId: if (detail::RtfList* list = lists_.LastList()) list->id = parameter; break;
-        case Word::LevelStyle: if (level_) level_->style = parameter; break;
-        case Word::LevelStart: if (level_) level_->start = parameter; break;
-        case Word::LevelText: Top().destination = Destination::LevelText; if (level_) level_->text.clear(); break;
-        case Word::Font: if (level_) level_->font = FontSymbols(parameter); break;
-        case Word::Skip: Top().destination = Destination::Skip; break;
-        default: break;
+        case Word::List:
+            lists_.NewList();
+            level_ = nullptr;
+            break;
+        case Word::ListLevel:
+            level_ = lists_.NewLevel();
+            break;
+        case Word::ListId:
+            if (detail::RtfList* list = lists_.LastList())
+                list->id = parameter;
+            break;
+        case Word::LevelStyle:
+            if (level_)
+                level_->style = parameter;
+            break;
+        case Word::LevelStart:
+            if (level_)
+                level_->start = parameter;
+            break;
+        case Word::LevelText:
+            Top().destination = Destination::LevelText;
+            if (level_)
+                level_->text.clear();
+            break;
+        case Word::Font:
+            if (level_)
+                level_->font = FontSymbols(parameter);
+            break;
+        case Word::Skip:
+            Top().destination = Destination::Skip;
+            break;
+        default:
+            break;
         }
     }
 
-    void LevelTextWord(Word word, int parameter) {
-        if (word == Word::U) LevelTextUnit(parameter < 0 ? parameter + 65536 : parameter), skip_ = Top().uc;
+    void LevelTextWord(Word word, int parameter)
+    {
+        if (word == Word::U)
+            LevelTextUnit(parameter < 0 ? parameter + 65536 : parameter), skip_ = Top().uc;
     }
 
-    void LevelTextUnit(int unit) {
+    void LevelTextUnit(int unit)
+    {
         if (skip_ > 0) {
             --skip_;
             return;
@@ -494,31 +730,40 @@ private:
             level_->text += QChar(static_cast<char16_t>(unit));
     }
 
-    void ListOverrideWord(Word word, int parameter) {
-        if (word == Word::ListId) overrideList_ = parameter;
-        else if (word == Word::ListNumber) lists_.Override(parameter, overrideList_);
+    void ListOverrideWord(Word word, int parameter)
+    {
+        if (word == Word::ListId)
+            overrideList_ = parameter;
+        else if (word == Word::ListNumber)
+            lists_.Override(parameter, overrideList_);
     }
 
-    SymbolFont FontSymbols(int number) const {
+    SymbolFont FontSymbols(int number) const
+    {
         const auto found = fonts_.find(number);
         return found == fonts_.end() ? SymbolFont::None : found->second.symbol;
     }
 
-    void Paragraph() {
+    void Paragraph()
+    {
         Out().ParagraphEnd();
         EndParagraph();
     }
 
-    void EndParagraph() {
+    void EndParagraph()
+    {
         skip_ = 0;
-        if (!Top().note) labelled_ = false;
+        if (!Top().note)
+            labelled_ = false;
     }
 
     void Tab() { Unicode(u' '); }  // the calculator has no tab: a tab becomes one space
 
-    void BeginNote() {
+    void BeginNote()
+    {
         Group& top = Top();
-        if (top.note) return;  // a note inside a note stays where it is
+        if (top.note)
+            return;  // a note inside a note stays where it is
         top.note = true;
         ++notesBegun_;
         noteNeedsMark_ = marks_ >= notesBegun_;
@@ -527,30 +772,39 @@ private:
     void EndNote() { notes_.SoftParagraphEnd(); }
 
     // An automatic footnote number: in the body the next one, in the note its own.
-    void FootnoteMark() {
-        if (!Visible()) return;
+    void FootnoteMark()
+    {
+        if (!Visible())
+            return;
         if (Top().note) {
             noteNeedsMark_ = false;
             return NoteMark();
         }
         BeforeText();
         ++marks_;
-        for (QChar c : QString::number(marks_)) sink_.Unicode(c.unicode());
+        for (QChar c : QString::number(marks_))
+            sink_.Unicode(c.unicode());
     }
 
     // The footnotes follow the text, after an empty line, each a paragraph of its own.
-    void AppendNotes() {
+    void AppendNotes()
+    {
         std::string notes = notes_.Finish();
-        if (notes.empty()) return;
+        if (notes.empty())
+            return;
         std::string& codes = out_.codes;
-        if (!codes.empty() && !codes.ends_with("\r\n")) codes += "\r\n";
-        if (!codes.empty()) codes += "\r\n";
+        if (!codes.empty() && !codes.ends_with("\r\n"))
+            codes += "\r\n";
+        if (!codes.empty())
+            codes += "\r\n";
         UnmappedTally(out_.unmapped).Add(notesUnmapped_, codes.size());
         codes += notes;
     }
 
-    void UnicodeEscape(int parameter) {
-        if (Top().destination != Destination::Text && Top().destination != Destination::Math) return;
+    void UnicodeEscape(int parameter)
+    {
+        if (Top().destination != Destination::Text && Top().destination != Destination::Math)
+            return;
         // RTF gives units above 32767 as negative numbers; anything outside 16 bits is no unit.
         char16_t unit = QChar::ReplacementCharacter;
         if (parameter >= -32768 && parameter <= 65535)
@@ -560,29 +814,34 @@ private:
         skip_ = Top().uc;
     }
 
-    void Unicode(char16_t unit) {
+    void Unicode(char16_t unit)
+    {
         if (skip_ > 0) {
             --skip_;
             return;
         }
-        if (Top().destination == Destination::Math) return MathText(unit);
-        if (Top().destination != Destination::Text || !Visible()) return;
+        if (Top().destination == Destination::Math)
+            return MathText(unit);
+        if (Top().destination != Destination::Text || !Visible())
+            return;
         BeforeText();
         const Font& font = CurrentFont();
         Out().Unicode(font.symbol == SymbolFont::None ? unit : SymbolFontChar(font.symbol, unit));
     }
 
     // One escaped character of text.
-    void Text(std::uint8_t byte) {
-        Bytes(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+    void Text(std::uint8_t byte) { Bytes(std::string_view(reinterpret_cast<const char*>(&byte), 1)); }
+
+    void FontNameByte(std::uint8_t byte)
+    {
+        if (byte == ';')
+            return FinishFontEntry();
+        if (fontName_.size() < kMaxFontNameLength)
+            fontName_ += static_cast<char>(byte);
     }
 
-    void FontNameByte(std::uint8_t byte) {
-        if (byte == ';') return FinishFontEntry();
-        if (fontName_.size() < kMaxFontNameLength) fontName_ += static_cast<char>(byte);
-    }
-
-    void FinishFontEntry() {
+    void FinishFontEntry()
+    {
         if (fontEntryOpen_) {
             Font font;
             const QString name = QString::fromLatin1(fontName_).trimmed();
@@ -602,21 +861,25 @@ private:
     // property as its text ({\mchr \u8721?}). It is read into a tree and given in the
     // calculator's notation, as a .docx's equation is; the picture Word adds for other readers
     // (\mmathPict) is left out.
-    void BeginEquation() {
+    void BeginEquation()
+    {
         if (!Visible()) {
             Top().destination = Destination::Skip;
             return;
         }
         Top().destination = Destination::Math;
         mathDepth_ = stack_.size();
-        math_.assign(1, detail::MathNode{});
+        math_.assign(1, detail::MathNode {});
         mathNodes_ = 0;
         mathText_ = 0;
     }
 
-    void MathWord(std::string_view name, bool hasParameter, std::int64_t parameter) {
+    void MathWord(std::string_view name, bool hasParameter, std::int64_t parameter)
+    {
         detail::MathNode& node = math_.back();
-        if (name == "u") return UnicodeEscape(static_cast<int>(std::clamp<std::int64_t>(parameter, -kMaxParameter, kMaxParameter)));
+        if (name == "u")
+            return UnicodeEscape(
+                static_cast<int>(std::clamp<std::int64_t>(parameter, -kMaxParameter, kMaxParameter)));
         if (name == "uc") {
             Top().uc = static_cast<int>(std::clamp<std::int64_t>(parameter, 0, 16));
         } else if (name == "mmathPict") {
@@ -628,7 +891,8 @@ private:
             // A run's style: 0 (or \mnor, ordinary text) upright, as in sin or lim; else italic.
             detail::MathNode style;
             style.name = QStringLiteral("sty");
-            style.value = name == "mnor" || (hasParameter && parameter == 0) ? QStringLiteral("p") : QStringLiteral("i");
+            style.value = name == "mnor" || (hasParameter && parameter == 0) ? QStringLiteral("p")
+                                                                             : QStringLiteral("i");
             style.hasValue = true;
             detail::MathNode properties;
             properties.name = QStringLiteral("rPr");
@@ -638,22 +902,26 @@ private:
         }
     }
 
-    void MathText(char16_t unit) {
-        if (mathText_ >= kMaxMathText) return;
+    void MathText(char16_t unit)
+    {
+        if (mathText_ >= kMaxMathText)
+            return;
         ++mathText_;
         AddMathText(math_.back(), QString(QChar(unit)));
     }
 
     // A run's text is its m:t; any other element's text is its value.
-    static void AddMathText(detail::MathNode& node, const QString& text) {
-        if (text.isEmpty()) return;
+    static void AddMathText(detail::MathNode& node, const QString& text)
+    {
+        if (text.isEmpty())
+            return;
         if (node.name != u"r") {
             node.value += text;
             node.hasValue = node.hasValue || !node.name.isEmpty();
             return;
         }
         const auto t = std::find_if(node.children.begin(), node.children.end(),
-                                    [](const detail::MathNode& c) { return c.name == u"t"; });
+            [](const detail::MathNode& c) { return c.name == u"t"; });
         if (t != node.children.end()) {
             t->value += text;
             return;
@@ -666,36 +934,48 @@ private:
 
     // The group just closing, inside an equation: a named element joins the one around it,
     // a group that only sets formatting ({\i ...}) gives it what it holds.
-    void CloseMathGroup(bool skipped) {
-        if (stack_.size() == mathDepth_) return FinishEquation();
-        if (math_.size() < 2) return;
+    void CloseMathGroup(bool skipped)
+    {
+        if (stack_.size() == mathDepth_)
+            return FinishEquation();
+        if (math_.size() < 2)
+            return;
         detail::MathNode node = std::move(math_.back());
         math_.pop_back();
-        if (skipped) return;
+        if (skipped)
+            return;
         detail::MathNode& parent = math_.back();
         if (!node.name.isEmpty()) {
-            if (mathNodes_ < kMaxMathNodes) parent.children.push_back(std::move(node)), ++mathNodes_;
+            if (mathNodes_ < kMaxMathNodes)
+                parent.children.push_back(std::move(node)), ++mathNodes_;
             return;
         }
         AddMathText(parent, node.value);
-        for (detail::MathNode& child : node.children) parent.children.push_back(std::move(child));
+        for (detail::MathNode& child : node.children)
+            parent.children.push_back(std::move(child));
     }
 
     // A display equation (m:oMathPara) is a paragraph of its own, each of its lines a line.
-    void FinishEquation() {
+    void FinishEquation()
+    {
         mathDepth_ = 0;
-        if (math_.empty()) return;
+        if (math_.empty())
+            return;
         const detail::MathNode root = std::move(math_.front());
         math_.clear();
         Top().destination = Destination::Text;
         for (const detail::MathNode& equation : root.children) {
             const QString text = detail::RenderOfficeMath(equation);
-            if (text.isEmpty()) continue;
+            if (text.isEmpty())
+                continue;
             BeforeText();
-            if (equation.name == u"oMathPara") Out().SoftParagraphEnd();
+            if (equation.name == u"oMathPara")
+                Out().SoftParagraphEnd();
             for (QChar c : text) {
-                if (c == u'\n') Out().LineBreak();
-                else Out().Unicode(c.unicode());
+                if (c == u'\n')
+                    Out().LineBreak();
+                else
+                    Out().Unicode(c.unicode());
             }
         }
     }
@@ -705,7 +985,7 @@ private:
     TextBudget budget_;  // the body's and the notes' text together
     detail::RtfTextSink sink_;
     Unmapped notesUnmapped_;
-    detail::RtfTextSink notes_;   // the footnotes' text, put at the end
+    detail::RtfTextSink notes_;  // the footnotes' text, put at the end
     std::size_t pos_ = 0;
     bool done_ = false;
     std::vector<Group> stack_;
@@ -734,9 +1014,11 @@ private:
 
 }  // namespace
 
-RtfText ReadRtf(std::string_view bytes) {
+RtfText ReadRtf(std::string_view bytes)
+{
     RtfText result;
-    if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+    if (bytes.starts_with(kUtf8Bom))
+        bytes.remove_prefix(kUtf8Bom.size());
     if (!bytes.starts_with("{\\rtf")) {
         result.error = Failure::Because(Failure::Kind::NotReadable, Tr("it is not an RTF document"));
         return result;

@@ -9,9 +9,9 @@
 namespace gdx::fmt {
 
 struct RtfText {
-    std::string codes;   // the text it could read
+    std::string codes;  // the text it could read
     Unmapped unmapped;
-    Failure error;       // nothing failed when the document was read cleanly
+    Failure error;  // nothing failed when the document was read cleanly
 };
 
 // Reads the body text of an RTF document as calculator codes.

@@ -11,14 +11,16 @@ namespace {
 // one cannot exhaust the stack.
 constexpr int kMaxDepth = 64;
 
-MathNode Element(const QString& name, std::vector<MathNode> children = {}) {
+MathNode Element(const QString& name, std::vector<MathNode> children = {})
+{
     MathNode node;
     node.name = name;
     node.children = std::move(children);
     return node;
 }
 
-MathNode Value(const QString& name, const QString& value) {
+MathNode Value(const QString& name, const QString& value)
+{
     MathNode node = Element(name);
     node.value = value;
     node.hasValue = true;
@@ -26,30 +28,39 @@ MathNode Value(const QString& name, const QString& value) {
 }
 
 // A run of text; an upright one is a word (sin, lim, a unit), an italic letter a variable.
-MathNode Run(const QString& text, bool upright) {
+MathNode Run(const QString& text, bool upright)
+{
     MathNode t = Element(QStringLiteral("t"));
     t.value = text;
     std::vector<MathNode> children;
-    if (upright) children.push_back(Element(QStringLiteral("rPr"), {Value(QStringLiteral("sty"), QStringLiteral("p"))}));
+    if (upright)
+        children.push_back(
+            Element(QStringLiteral("rPr"), {Value(QStringLiteral("sty"), QStringLiteral("p"))}));
     children.push_back(std::move(t));
     return Element(QStringLiteral("r"), std::move(children));
 }
 
 // A slot of an element (a fraction's numerator...); a group in braces is the slot itself.
-MathNode Slot(const QString& name, MathNode content) {
-    if (content.name != u"e") return Element(name, {std::move(content)});
+MathNode Slot(const QString& name, MathNode content)
+{
+    if (content.name != u"e")
+        return Element(name, {std::move(content)});
     content.name = name;
     return content;
 }
 
-MathNode Delimited(const QString& open, const QString& close, MathNode content) {
-    return Element(QStringLiteral("d"), {Element(QStringLiteral("dPr"), {Value(QStringLiteral("begChr"), open),
-                                                                         Value(QStringLiteral("endChr"), close)}),
-                                         Slot(QStringLiteral("e"), std::move(content))});
+MathNode Delimited(const QString& open, const QString& close, MathNode content)
+{
+    return Element(QStringLiteral("d"),
+        {Element(QStringLiteral("dPr"),
+             {Value(QStringLiteral("begChr"), open), Value(QStringLiteral("endChr"), close)}),
+            Slot(QStringLiteral("e"), std::move(content))});
 }
 
 // Operators and symbols StarMath names with a word, as the characters they are.
-const QHash<QString, QString>& Symbols() {
+const QHash<QString, QString>& Symbols()
+{
+    // clang-format off
     static const QHash<QString, QString> symbols = {
         {QStringLiteral("cdot"), QStringLiteral("\u00B7")}, {QStringLiteral("times"), QStringLiteral("\u00D7")},
         {QStringLiteral("div"), QStringLiteral("\u00F7")}, {QStringLiteral("pm"), QStringLiteral("\u00B1")},
@@ -78,31 +89,40 @@ const QHash<QString, QString>& Symbols() {
         {QStringLiteral("setQ"), QStringLiteral("\u211A")}, {QStringLiteral("setR"), QStringLiteral("\u211D")},
         {QStringLiteral("setC"), QStringLiteral("\u2102")},
     };
+    // clang-format on
     return symbols;
 }
 
 // Two-character operators; any other punctuation is itself ("-" the minus sign).
-const QHash<QString, QString>& Operators() {
+const QHash<QString, QString>& Operators()
+{
+    // clang-format off
     static const QHash<QString, QString> operators = {
         {QStringLiteral("+-"), QStringLiteral("\u00B1")}, {QStringLiteral("-+"), QStringLiteral("\u2213")},
         {QStringLiteral("<="), QStringLiteral("\u2264")}, {QStringLiteral(">="), QStringLiteral("\u2265")},
         {QStringLiteral("<>"), QStringLiteral("\u2260")}, {QStringLiteral("->"), QStringLiteral("\u2192")},
         {QStringLiteral("<<"), QStringLiteral("\u226A")}, {QStringLiteral(">>"), QStringLiteral("\u226B")},
     };
+    // clang-format on
     return operators;
 }
 
-const QHash<QString, QString>& LargeOperators() {
+const QHash<QString, QString>& LargeOperators()
+{
+    // clang-format off
     static const QHash<QString, QString> large = {
         {QStringLiteral("sum"), QStringLiteral("\u2211")}, {QStringLiteral("prod"), QStringLiteral("\u220F")},
         {QStringLiteral("coprod"), QStringLiteral("\u2210")}, {QStringLiteral("int"), QStringLiteral("\u222B")},
         {QStringLiteral("iint"), QStringLiteral("\u222C")}, {QStringLiteral("iiint"), QStringLiteral("\u222D")},
         {QStringLiteral("lint"), QStringLiteral("\u222E")},
     };
+    // clang-format on
     return large;
 }
 
-bool IsFunction(const QString& word) {
+bool IsFunction(const QString& word)
+{
+    // clang-format off
     static const QStringList functions = {
         QStringLiteral("sin"), QStringLiteral("cos"), QStringLiteral("tan"), QStringLiteral("cot"),
         QStringLiteral("sinh"), QStringLiteral("cosh"), QStringLiteral("tanh"), QStringLiteral("coth"),
@@ -115,6 +135,7 @@ bool IsFunction(const QString& word) {
 
 // Words that set how the next part looks, which the calculator's one line cannot show.
 bool IsDecoration(const QString& word) {
+    // clang-format off
     static const QStringList decorations = {
         QStringLiteral("bold"), QStringLiteral("nbold"), QStringLiteral("ital"), QStringLiteral("italic"),
         QStringLiteral("nitalic"), QStringLiteral("overline"), QStringLiteral("underline"),
@@ -170,26 +191,36 @@ public:
         }
         return row;
     }
+    // clang-format on
+    // clang-format on
 
     // What is left after a row stopped at a closing token of no group: dropped, the rest read.
-    bool SkipStray() {
-        if (next_.kind == Token::End) return false;
+    bool SkipStray()
+    {
+        if (next_.kind == Token::End)
+            return false;
         Advance();
         return true;
     }
 
 private:
-    static bool Stops(const Token& t) {
-        if (t.kind == Token::Symbol) return t.text == u"}" || t.text == u")" || t.text == u"]" || t.text == u"#" || t.text == u"##";
-        return t.kind == Token::Word && (t.text == u"right" || t.text == u"over" || t.text == u"from" || t.text == u"to");
+    static bool Stops(const Token& t)
+    {
+        if (t.kind == Token::Symbol)
+            return t.text == u"}" || t.text == u")" || t.text == u"]" || t.text == u"#" || t.text == u"##";
+        return t.kind == Token::Word &&
+            (t.text == u"right" || t.text == u"over" || t.text == u"from" || t.text == u"to");
     }
 
     void Advance() { next_ = Lex(); }
 
-    Token Lex() {
-        while (pos_ < in_.size() && in_[pos_].isSpace()) ++pos_;
+    Token Lex()
+    {
+        while (pos_ < in_.size() && in_[pos_].isSpace())
+            ++pos_;
         Token t;
-        if (pos_ >= in_.size()) return t;
+        if (pos_ >= in_.size())
+            return t;
         const qsizetype start = pos_;
         const QChar c = in_[pos_];
         if (c == u'"') {
@@ -199,13 +230,16 @@ private:
             pos_ = close < 0 ? end : end + 1;
         } else if (c == u'%' && pos_ + 1 < in_.size() && in_[pos_ + 1].isLetter()) {
             ++pos_;
-            while (pos_ < in_.size() && in_[pos_].isLetter()) ++pos_;
+            while (pos_ < in_.size() && in_[pos_].isLetter())
+                ++pos_;
             t = {Token::Text, Greek(in_.mid(start + 1, pos_ - start - 1).toString())};
         } else if (c.isDigit() || (c == u'.' && pos_ + 1 < in_.size() && in_[pos_ + 1].isDigit())) {
-            while (pos_ < in_.size() && (in_[pos_].isDigit() || in_[pos_] == u'.')) ++pos_;
+            while (pos_ < in_.size() && (in_[pos_].isDigit() || in_[pos_] == u'.'))
+                ++pos_;
             t = {Token::Number, in_.mid(start, pos_ - start).toString()};
         } else if (c.isLetter()) {
-            while (pos_ < in_.size() && in_[pos_].isLetterOrNumber()) ++pos_;
+            while (pos_ < in_.size() && in_[pos_].isLetterOrNumber())
+                ++pos_;
             t = {Token::Word, in_.mid(start, pos_ - start).toString()};
         } else if (c == u'\\' && pos_ + 1 < in_.size()) {  // \{ \( ...: the bracket itself
             t = {Token::Text, in_.mid(pos_ + 1, 1).toString()};
@@ -223,8 +257,10 @@ private:
         return t;
     }
 
-    bool Take(QStringView word) {
-        if ((next_.kind != Token::Word && next_.kind != Token::Symbol) || next_.text != word) return false;
+    bool Take(QStringView word)
+    {
+        if ((next_.kind != Token::Word && next_.kind != Token::Symbol) || next_.text != word)
+            return false;
         Advance();
         return true;
     }
@@ -232,32 +268,44 @@ private:
     MathNode Group(std::vector<MathNode> row) { return Element(QStringLiteral("e"), std::move(row)); }
 
     // a over b, left to right.
-    MathNode Fraction(int depth) {
+    MathNode Fraction(int depth)
+    {
         MathNode left = Power(depth);
         while (Take(u"over"))
-            left = Element(QStringLiteral("f"), {Slot(QStringLiteral("num"), std::move(left)), Slot(QStringLiteral("den"), Power(depth))});
+            left = Element(QStringLiteral("f"),
+                {Slot(QStringLiteral("num"), std::move(left)), Slot(QStringLiteral("den"), Power(depth))});
         return left;
     }
 
-    MathNode Power(int depth) {
+    MathNode Power(int depth)
+    {
         MathNode base = Primary(depth);
         MathNode sub, sup;
         bool hasSub = false, hasSup = false;
         for (;;) {
-            if (Take(u"^") || Take(u"sup") || Take(u"rsup")) sup = Primary(depth), hasSup = true;
-            else if (Take(u"_") || Take(u"sub") || Take(u"rsub")) sub = Primary(depth), hasSub = true;
-            else break;
+            if (Take(u"^") || Take(u"sup") || Take(u"rsup"))
+                sup = Primary(depth), hasSup = true;
+            else if (Take(u"_") || Take(u"sub") || Take(u"rsub"))
+                sub = Primary(depth), hasSub = true;
+            else
+                break;
         }
-        if (!hasSub && !hasSup) return base;
+        if (!hasSub && !hasSup)
+            return base;
         std::vector<MathNode> parts = {Slot(QStringLiteral("e"), std::move(base))};
-        if (hasSub) parts.push_back(Slot(QStringLiteral("sub"), std::move(sub)));
-        if (hasSup) parts.push_back(Slot(QStringLiteral("sup"), std::move(sup)));
-        return Element(hasSub && hasSup ? QStringLiteral("sSubSup") : hasSub ? QStringLiteral("sSub") : QStringLiteral("sSup"),
-                       std::move(parts));
+        if (hasSub)
+            parts.push_back(Slot(QStringLiteral("sub"), std::move(sub)));
+        if (hasSup)
+            parts.push_back(Slot(QStringLiteral("sup"), std::move(sup)));
+        return Element(hasSub && hasSup ? QStringLiteral("sSubSup")
+                : hasSub                ? QStringLiteral("sSub")
+                                        : QStringLiteral("sSup"),
+            std::move(parts));
     }
 
     // What a bracket or a group holds, up to `close`.
-    MathNode Inside(int depth, QStringView close) {
+    MathNode Inside(int depth, QStringView close)
+    {
         MathNode inner = Group(Row(depth));
         Take(close);
         return inner;
@@ -265,47 +313,72 @@ private:
 
     // Every part nested in another (sqrt sqrt x, bold bold x, {{x}}) comes through here, one
     // level deeper; past the bound, parts are read as they stand.
-    MathNode Primary(int depth) {
+    MathNode Primary(int depth)
+    {
         const Token t = next_;
-        if (t.kind == Token::End || Stops(t)) return Element(QStringLiteral("e"));
+        if (t.kind == Token::End || Stops(t))
+            return Element(QStringLiteral("e"));
         Advance();
-        if (++depth > kMaxDepth) return Run(t.text, true);
+        if (++depth > kMaxDepth)
+            return Run(t.text, true);
         switch (t.kind) {
-        case Token::Number: return Run(t.text, false);
-        case Token::Text: return t.text.isEmpty() ? Element(QStringLiteral("e")) : Run(t.text, t.text.size() > 1 || !t.text[0].isLetter());
-        case Token::Symbol: return SymbolPart(t.text, depth);
-        case Token::Word: return WordPart(t.text, depth);
-        case Token::End: break;
+        case Token::Number:
+            return Run(t.text, false);
+        case Token::Text:
+            return t.text.isEmpty() ? Element(QStringLiteral("e"))
+                                    : Run(t.text, t.text.size() > 1 || !t.text[0].isLetter());
+        case Token::Symbol:
+            return SymbolPart(t.text, depth);
+        case Token::Word:
+            return WordPart(t.text, depth);
+        case Token::End:
+            break;
         }
         return Element(QStringLiteral("e"));
     }
 
-    MathNode SymbolPart(const QString& symbol, int depth) {
-        if (symbol == u"{") return Inside(depth, u"}");
-        if (symbol == u"(") return Delimited(QStringLiteral("("), QStringLiteral(")"), Inside(depth, u")"));
-        if (symbol == u"[") return Delimited(QStringLiteral("["), QStringLiteral("]"), Inside(depth, u"]"));
-        if (symbol == u"-") return Run(QStringLiteral("\u2212"), true);
+    MathNode SymbolPart(const QString& symbol, int depth)
+    {
+        if (symbol == u"{")
+            return Inside(depth, u"}");
+        if (symbol == u"(")
+            return Delimited(QStringLiteral("("), QStringLiteral(")"), Inside(depth, u")"));
+        if (symbol == u"[")
+            return Delimited(QStringLiteral("["), QStringLiteral("]"), Inside(depth, u"]"));
+        if (symbol == u"-")
+            return Run(QStringLiteral("\u2212"), true);
         return Run(Operators().value(symbol, symbol), true);
     }
 
-    MathNode WordPart(const QString& word, int depth) {
-        if (word == u"sqrt") return Element(QStringLiteral("rad"), {Slot(QStringLiteral("e"), Primary(depth))});
+    MathNode WordPart(const QString& word, int depth)
+    {
+        if (word == u"sqrt")
+            return Element(QStringLiteral("rad"), {Slot(QStringLiteral("e"), Primary(depth))});
         if (word == u"nroot") {
             MathNode degree = Primary(depth);
-            return Element(QStringLiteral("rad"), {Slot(QStringLiteral("deg"), std::move(degree)), Slot(QStringLiteral("e"), Primary(depth))});
+            return Element(QStringLiteral("rad"),
+                {Slot(QStringLiteral("deg"), std::move(degree)), Slot(QStringLiteral("e"), Primary(depth))});
         }
-        if (word == u"abs") return Delimited(QStringLiteral("|"), QStringLiteral("|"), Primary(depth));
-        if (word == u"left") return Bracketed(depth);
-        if (word == u"matrix" || word == u"stack") return Matrix(depth, word == u"stack");
+        if (word == u"abs")
+            return Delimited(QStringLiteral("|"), QStringLiteral("|"), Primary(depth));
+        if (word == u"left")
+            return Bracketed(depth);
+        if (word == u"matrix" || word == u"stack")
+            return Matrix(depth, word == u"stack");
         if (word == u"binom") {
             MathNode n = Primary(depth);
-            return Function(Run(QStringLiteral("nCr"), true), Delimited(QStringLiteral("("), QStringLiteral(")"),
-                                                             Group({std::move(n), Run(QStringLiteral(","), true), Primary(depth)})));
+            return Function(Run(QStringLiteral("nCr"), true),
+                Delimited(QStringLiteral("("), QStringLiteral(")"),
+                    Group({std::move(n), Run(QStringLiteral(","), true), Primary(depth)})));
         }
-        if (LargeOperators().contains(word)) return Large(LargeOperators().value(word), depth);
+        if (LargeOperators().contains(word))
+            return Large(LargeOperators().value(word), depth);
         if (IsFunction(word)) {
             MathNode name = Run(word, true);
-            if (Take(u"from")) name = Element(QStringLiteral("limLow"), {Slot(QStringLiteral("e"), std::move(name)), Slot(QStringLiteral("lim"), Primary(depth))});
+            if (Take(u"from"))
+                name = Element(QStringLiteral("limLow"),
+                    {Slot(QStringLiteral("e"), std::move(name)),
+                        Slot(QStringLiteral("lim"), Primary(depth))});
             return Function(std::move(name), Power(depth));
         }
         if (word == u"func" && next_.kind == Token::Word) {
@@ -321,29 +394,39 @@ private:
             Primary(depth);
             return Element(QStringLiteral("e"));
         }
-        if (word == u"newline") return Element(QStringLiteral("e"));
-        if (IsDecoration(word)) return Primary(depth);
-        if (Symbols().contains(word)) return Run(Symbols().value(word), true);
+        if (word == u"newline")
+            return Element(QStringLiteral("e"));
+        if (IsDecoration(word))
+            return Primary(depth);
+        if (Symbols().contains(word))
+            return Run(Symbols().value(word), true);
         return Run(word, word.size() > 1);
     }
 
-    static MathNode Function(MathNode name, MathNode argument) {
-        return Element(QStringLiteral("func"), {Slot(QStringLiteral("fName"), std::move(name)), Slot(QStringLiteral("e"), std::move(argument))});
+    static MathNode Function(MathNode name, MathNode argument)
+    {
+        return Element(QStringLiteral("func"),
+            {Slot(QStringLiteral("fName"), std::move(name)), Slot(QStringLiteral("e"), std::move(argument))});
     }
 
     // left ( ... right ): the brackets the document names, "none" for none.
-    MathNode Bracketed(int depth) {
+    MathNode Bracketed(int depth)
+    {
         const QString open = Fence();
         MathNode inner = Group(Row(depth));
         QString close;
-        if (Take(u"right")) close = Fence();
+        if (Take(u"right"))
+            close = Fence();
         return Delimited(open, close, std::move(inner));
     }
 
-    QString Fence() {
-        if (next_.kind == Token::End) return {};
+    QString Fence()
+    {
+        if (next_.kind == Token::End)
+            return {};
         const Token t = next_;
         Advance();
+        // clang-format off
         static const QHash<QString, QString> names = {
             {QStringLiteral("lbrace"), QStringLiteral("{")}, {QStringLiteral("rbrace"), QStringLiteral("}")},
             {QStringLiteral("langle"), QStringLiteral("\u27E8")}, {QStringLiteral("rangle"), QStringLiteral("\u27E9")},
@@ -363,14 +446,18 @@ private:
             else if (Take(u"to") || Take(u"csup")) to = Primary(depth);
             else break;
         }
-        return Element(QStringLiteral("nary"), {Element(QStringLiteral("naryPr"), {Value(QStringLiteral("chr"), op)}),
-                                                Slot(QStringLiteral("sub"), std::move(from)), Slot(QStringLiteral("sup"), std::move(to)),
-                                                Slot(QStringLiteral("e"), Power(depth))});
+        // clang-format on
+        return Element(QStringLiteral("nary"),
+            {Element(QStringLiteral("naryPr"), {Value(QStringLiteral("chr"), op)}),
+                Slot(QStringLiteral("sub"), std::move(from)), Slot(QStringLiteral("sup"), std::move(to)),
+                Slot(QStringLiteral("e"), Power(depth))});
     }
 
     // matrix{1 # 2 ## 3 # 4}: cells apart by #, rows by ##; a stack is one column.
-    MathNode Matrix(int depth, bool column) {
-        if (!Take(u"{")) return Element(QStringLiteral("e"));
+    MathNode Matrix(int depth, bool column)
+    {
+        if (!Take(u"{"))
+            return Element(QStringLiteral("e"));
         std::vector<MathNode> rows;
         std::vector<MathNode> cells;
         for (;;) {
@@ -381,7 +468,8 @@ private:
                 rows.push_back(Element(QStringLiteral("mr"), std::move(cells)));
                 cells.clear();
             }
-            if (!cell && !row) break;
+            if (!cell && !row)
+                break;
             Advance();
         }
         Take(u"}");
@@ -395,11 +483,13 @@ private:
 
 }  // namespace
 
-MathNode ReadStarMath(QStringView source) {
+MathNode ReadStarMath(QStringView source)
+{
     Parser parser(source);
     std::vector<MathNode> row;
     do {
-        for (MathNode& part : parser.Row(0)) row.push_back(std::move(part));
+        for (MathNode& part : parser.Row(0))
+            row.push_back(std::move(part));
     } while (parser.SkipStray());
     return Element(QStringLiteral("oMath"), std::move(row));
 }

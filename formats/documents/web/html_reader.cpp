@@ -24,18 +24,51 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr int kMaxParseErrors = 100;
 
 // What kind of block an element is: text inside it starts and ends a block of its own.
-bool IsBlock(GumboTag tag) {
+bool IsBlock(GumboTag tag)
+{
     switch (tag) {
-    case GUMBO_TAG_P: case GUMBO_TAG_DIV: case GUMBO_TAG_H1: case GUMBO_TAG_H2: case GUMBO_TAG_H3:
-    case GUMBO_TAG_H4: case GUMBO_TAG_H5: case GUMBO_TAG_H6: case GUMBO_TAG_LI: case GUMBO_TAG_DT:
-    case GUMBO_TAG_DD: case GUMBO_TAG_DL: case GUMBO_TAG_UL: case GUMBO_TAG_OL: case GUMBO_TAG_BLOCKQUOTE:
-    case GUMBO_TAG_PRE: case GUMBO_TAG_TABLE: case GUMBO_TAG_TR: case GUMBO_TAG_TD: case GUMBO_TAG_TH:
-    case GUMBO_TAG_CAPTION: case GUMBO_TAG_SECTION: case GUMBO_TAG_ARTICLE: case GUMBO_TAG_HEADER:
-    case GUMBO_TAG_FOOTER: case GUMBO_TAG_NAV: case GUMBO_TAG_ASIDE: case GUMBO_TAG_FIGURE:
-    case GUMBO_TAG_FIGCAPTION: case GUMBO_TAG_ADDRESS: case GUMBO_TAG_HR: case GUMBO_TAG_MAIN:
-    case GUMBO_TAG_BODY: case GUMBO_TAG_CENTER: case GUMBO_TAG_FORM: case GUMBO_TAG_FIELDSET:
-    case GUMBO_TAG_LEGEND: case GUMBO_TAG_DETAILS: case GUMBO_TAG_SUMMARY: case GUMBO_TAG_HGROUP:
-    case GUMBO_TAG_OPTION: case GUMBO_TAG_TEXTAREA:
+    case GUMBO_TAG_P:
+    case GUMBO_TAG_DIV:
+    case GUMBO_TAG_H1:
+    case GUMBO_TAG_H2:
+    case GUMBO_TAG_H3:
+    case GUMBO_TAG_H4:
+    case GUMBO_TAG_H5:
+    case GUMBO_TAG_H6:
+    case GUMBO_TAG_LI:
+    case GUMBO_TAG_DT:
+    case GUMBO_TAG_DD:
+    case GUMBO_TAG_DL:
+    case GUMBO_TAG_UL:
+    case GUMBO_TAG_OL:
+    case GUMBO_TAG_BLOCKQUOTE:
+    case GUMBO_TAG_PRE:
+    case GUMBO_TAG_TABLE:
+    case GUMBO_TAG_TR:
+    case GUMBO_TAG_TD:
+    case GUMBO_TAG_TH:
+    case GUMBO_TAG_CAPTION:
+    case GUMBO_TAG_SECTION:
+    case GUMBO_TAG_ARTICLE:
+    case GUMBO_TAG_HEADER:
+    case GUMBO_TAG_FOOTER:
+    case GUMBO_TAG_NAV:
+    case GUMBO_TAG_ASIDE:
+    case GUMBO_TAG_FIGURE:
+    case GUMBO_TAG_FIGCAPTION:
+    case GUMBO_TAG_ADDRESS:
+    case GUMBO_TAG_HR:
+    case GUMBO_TAG_MAIN:
+    case GUMBO_TAG_BODY:
+    case GUMBO_TAG_CENTER:
+    case GUMBO_TAG_FORM:
+    case GUMBO_TAG_FIELDSET:
+    case GUMBO_TAG_LEGEND:
+    case GUMBO_TAG_DETAILS:
+    case GUMBO_TAG_SUMMARY:
+    case GUMBO_TAG_HGROUP:
+    case GUMBO_TAG_OPTION:
+    case GUMBO_TAG_TEXTAREA:
         return true;
     default:
         return false;
@@ -44,41 +77,65 @@ bool IsBlock(GumboTag tag) {
 
 // What the reader never shows: the head, scripts, styles, templates, and the pronunciation
 // in parentheses that ruby annotations give browsers without ruby.
-bool IsHidden(GumboTag tag) {
+bool IsHidden(GumboTag tag)
+{
     switch (tag) {
-    case GUMBO_TAG_HEAD: case GUMBO_TAG_SCRIPT: case GUMBO_TAG_STYLE: case GUMBO_TAG_TEMPLATE:
-    case GUMBO_TAG_NOSCRIPT: case GUMBO_TAG_TITLE: case GUMBO_TAG_RP: case GUMBO_TAG_IFRAME:
-    case GUMBO_TAG_OBJECT: case GUMBO_TAG_EMBED: case GUMBO_TAG_SELECT: case GUMBO_TAG_BUTTON:
+    case GUMBO_TAG_HEAD:
+    case GUMBO_TAG_SCRIPT:
+    case GUMBO_TAG_STYLE:
+    case GUMBO_TAG_TEMPLATE:
+    case GUMBO_TAG_NOSCRIPT:
+    case GUMBO_TAG_TITLE:
+    case GUMBO_TAG_RP:
+    case GUMBO_TAG_IFRAME:
+    case GUMBO_TAG_OBJECT:
+    case GUMBO_TAG_EMBED:
+    case GUMBO_TAG_SELECT:
+    case GUMBO_TAG_BUTTON:
         return true;
     default:
         return false;
     }
 }
 
-int HeadingLevel(GumboTag tag) {
+int HeadingLevel(GumboTag tag)
+{
     switch (tag) {
-    case GUMBO_TAG_H1: return 1;
-    case GUMBO_TAG_H2: return 2;
-    case GUMBO_TAG_H3: return 3;
-    case GUMBO_TAG_H4: return 4;
-    case GUMBO_TAG_H5: return 5;
-    case GUMBO_TAG_H6: return 6;
-    default: return 0;
+    case GUMBO_TAG_H1:
+        return 1;
+    case GUMBO_TAG_H2:
+        return 2;
+    case GUMBO_TAG_H3:
+        return 3;
+    case GUMBO_TAG_H4:
+        return 4;
+    case GUMBO_TAG_H5:
+        return 5;
+    case GUMBO_TAG_H6:
+        return 6;
+    default:
+        return 0;
     }
 }
 
-QString Attribute(const GumboElement& element, const char* name) {
+QString Attribute(const GumboElement& element, const char* name)
+{
     const GumboAttribute* a = gumbo_get_attribute(&element.attributes, name);
     return a ? QString::fromUtf8(a->value) : QString();
 }
 
 // A numbered list's style as the word processors' list labels know it: <ol type="a"> counts
 // a, b, c; "I" upper Roman numerals.
-int ListStyle(const QString& type) {
-    if (type == u"I") return 1;
-    if (type == u"i") return 2;
-    if (type == u"A") return 3;
-    if (type == u"a") return 4;
+int ListStyle(const QString& type)
+{
+    if (type == u"I")
+        return 1;
+    if (type == u"i")
+        return 2;
+    if (type == u"A")
+        return 3;
+    if (type == u"a")
+        return 4;
     return 0;
 }
 
@@ -92,12 +149,15 @@ struct List {
 class Walker {
 public:
     Walker(DocumentModel& model, const ChapterAnchors& anchors, const PageImages& images)
-        : model_(model), anchors_(anchors), images_(images) {
-        if (const auto start = anchors_.find(QString()); start != anchors_.end()) chapter_ = start->second;
+        : model_(model), anchors_(anchors), images_(images)
+    {
+        if (const auto start = anchors_.find(QString()); start != anchors_.end())
+            chapter_ = start->second;
     }
 
     // False past the budget, with `error` saying which.
-    bool Walk(const GumboNode* root, Failure& error) {
+    bool Walk(const GumboNode* root, Failure& error)
+    {
         if (!Node(root, 0)) {
             error = error_;
             return false;
@@ -111,9 +171,12 @@ public:
     }
 
 private:
-    bool Node(const GumboNode* node, int depth) {
-        if (depth > kMaxNesting) return Fail(NestedTooDeeply());
-        if (model_.budget.Exceeded()) return Fail(TooMuchText());
+    bool Node(const GumboNode* node, int depth)
+    {
+        if (depth > kMaxNesting)
+            return Fail(NestedTooDeeply());
+        if (model_.budget.Exceeded())
+            return Fail(TooMuchText());
         switch (node->type) {
         case GUMBO_NODE_DOCUMENT:
             return Children(node->v.document.children, depth);
@@ -129,18 +192,22 @@ private:
         }
     }
 
-    bool Children(const GumboVector& children, int depth) {
+    bool Children(const GumboVector& children, int depth)
+    {
         for (unsigned i = 0; i < children.length; ++i)
-            if (!Node(static_cast<const GumboNode*>(children.data[i]), depth + 1)) return false;
+            if (!Node(static_cast<const GumboNode*>(children.data[i]), depth + 1))
+                return false;
         return true;
     }
 
-    bool Element(const GumboElement& element, int depth) {
+    bool Element(const GumboElement& element, int depth)
+    {
         const GumboTag tag = element.tag;
-        if (IsHidden(tag)) return true;
+        if (IsHidden(tag))
+            return true;
         if (!anchors_.empty())
-            if (const auto anchor = anchors_.find(Attribute(element, "id")); anchor != anchors_.end() &&
-                                                                             !anchor->first.isEmpty()) {
+            if (const auto anchor = anchors_.find(Attribute(element, "id"));
+                anchor != anchors_.end() && !anchor->first.isEmpty()) {
                 Close();
                 chapter_ = anchor->second;
             }
@@ -148,12 +215,14 @@ private:
             Add(u'\n');
             return true;
         }
-        if (tag == GUMBO_TAG_IMG || (tag == GUMBO_TAG_IMAGE && element.tag_namespace == GUMBO_NAMESPACE_SVG)) {
+        if (tag == GUMBO_TAG_IMG ||
+            (tag == GUMBO_TAG_IMAGE && element.tag_namespace == GUMBO_NAMESPACE_SVG)) {
             Image(element);
             return true;
         }
         const bool block = IsBlock(tag);
-        if (block) Close();
+        if (block)
+            Close();
         if (tag == GUMBO_TAG_UL || tag == GUMBO_TAG_OL) {
             List& list = lists_.emplace_back();
             list.numbered = tag == GUMBO_TAG_OL;
@@ -169,47 +238,62 @@ private:
             ++pre_;
         }
         const bool ok = Children(element.children, depth);
-        if (block) Close();
-        if (tag == GUMBO_TAG_UL || tag == GUMBO_TAG_OL) lists_.pop_back();
-        else if (HeadingLevel(tag)) heading_ = 0;
-        else if (tag == GUMBO_TAG_PRE) --pre_;
+        if (block)
+            Close();
+        if (tag == GUMBO_TAG_UL || tag == GUMBO_TAG_OL)
+            lists_.pop_back();
+        else if (HeadingLevel(tag))
+            heading_ = 0;
+        else if (tag == GUMBO_TAG_PRE)
+            --pre_;
         return ok;
     }
 
     // An image the book has a picture for is a block of its own where it stands; a chapter
     // that starts here starts in front of it.
-    void Image(const GumboElement& element) {
-        if (!images_) return;
+    void Image(const GumboElement& element)
+    {
+        if (!images_)
+            return;
         QString src = Attribute(element, element.tag == GUMBO_TAG_IMG ? "src" : "href");
-        if (src.isEmpty() && element.tag != GUMBO_TAG_IMG) src = Attribute(element, "xlink:href");
+        if (src.isEmpty() && element.tag != GUMBO_TAG_IMG)
+            src = Attribute(element, "xlink:href");
         const QString name = images_(src);
-        if (name.isEmpty() || !model_.budget.Take(static_cast<std::size_t>(name.size()) + 5)) return;
+        if (name.isEmpty() || !model_.budget.Take(static_cast<std::size_t>(name.size()) + 5))
+            return;
         Close();
         DocumentBlock picture;
         picture.picture = name;
-        if (chapter_) picture.chapterTitle = std::exchange(chapter_, std::nullopt);
+        if (chapter_)
+            picture.chapterTitle = std::exchange(chapter_, std::nullopt);
         model_.blocks.push_back(std::move(picture));
     }
 
     // The label of a list item, counted on in its list (<li value="7"> sets the count).
-    QString NextLabel(const GumboElement& item) {
-        if (lists_.empty()) return QStringLiteral("\u2022");
+    QString NextLabel(const GumboElement& item)
+    {
+        if (lists_.empty())
+            return QStringLiteral("\u2022");
         List& list = lists_.back();
-        if (!list.numbered) return QStringLiteral("\u2022");
+        if (!list.numbered)
+            return QStringLiteral("\u2022");
         bool ok = false;
         const int value = Attribute(item, "value").toInt(&ok);
-        list.counter = ok ? detail::ClampedListNumber(value) : detail::NextListNumber(list.counter, list.start);
+        list.counter =
+            ok ? detail::ClampedListNumber(value) : detail::NextListNumber(list.counter, list.start);
         return detail::ListNumber(list.counter, list.style) + u'.';
     }
 
     // Text as a browser shows it: outside <pre>, runs of white space are one space, none at
     // a block's start.
-    void Text(const char* utf8) {
+    void Text(const char* utf8)
+    {
         const QString text = QString::fromUtf8(utf8);
         if (pre_ > 0) {
             for (QChar c : text) {
                 const char16_t u = c.unicode();
-                if (u != u'\r') Add(u == u'\t' ? u' ' : u);
+                if (u != u'\r')
+                    Add(u == u'\t' ? u' ' : u);
             }
             return;
         }
@@ -217,44 +301,61 @@ private:
         const QStringView view = text;
         for (qsizetype i = 0; i < view.size();) {
             qsizetype end = i;
-            while (end < view.size() && !IsSpace(view[end].unicode())) ++end;
+            while (end < view.size() && !IsSpace(view[end].unicode()))
+                ++end;
             if (end > i) {
-                if (!model_.budget.Take(static_cast<std::size_t>(end - i))) return;
+                if (!model_.budget.Take(static_cast<std::size_t>(end - i)))
+                    return;
                 block_.text += view.sliced(i, end - i);
             }
-            if (end == view.size()) return;
-            if (!block_.text.isEmpty() && !block_.text.endsWith(u' ') && !block_.text.endsWith(u'\n')) Add(u' ');
-            for (i = end; i < view.size() && IsSpace(view[i].unicode());) ++i;
+            if (end == view.size())
+                return;
+            if (!block_.text.isEmpty() && !block_.text.endsWith(u' ') && !block_.text.endsWith(u'\n'))
+                Add(u' ');
+            for (i = end; i < view.size() && IsSpace(view[i].unicode());)
+                ++i;
         }
     }
 
-    static bool IsSpace(char16_t u) { return u == u' ' || u == u'\t' || u == u'\n' || u == u'\r' || u == u'\f'; }
+    static bool IsSpace(char16_t u)
+    {
+        return u == u' ' || u == u'\t' || u == u'\n' || u == u'\r' || u == u'\f';
+    }
 
-    void Add(char16_t c) {
-        if (!model_.budget.Take(1)) return;
+    void Add(char16_t c)
+    {
+        if (!model_.budget.Take(1))
+            return;
         block_.text += QChar(c);
     }
 
     // Ends the block being filled. A block with no text yet keeps its label for the next one
     // (a list item that starts with a paragraph or a nested list).
-    void Close() {
-        while (block_.text.endsWith(u' ') || (pre_ > 0 && block_.text.endsWith(u'\n'))) block_.text.chop(1);
-        if (!label_.isEmpty() && block_.label.isEmpty()) block_.label = std::exchange(label_, QString());
+    void Close()
+    {
+        while (block_.text.endsWith(u' ') || (pre_ > 0 && block_.text.endsWith(u'\n')))
+            block_.text.chop(1);
+        if (!label_.isEmpty() && block_.label.isEmpty())
+            block_.label = std::exchange(label_, QString());
         if (block_.text.trimmed().isEmpty()) {
-            if (!block_.label.isEmpty()) label_ = std::exchange(block_.label, QString());
+            if (!block_.label.isEmpty())
+                label_ = std::exchange(block_.label, QString());
             block_.text.clear();
             block_.heading = heading_;
             return;
         }
         block_.heading = heading_ ? heading_ : block_.heading;
-        if (chapter_) block_.chapterTitle = std::exchange(chapter_, std::nullopt);
+        if (chapter_)
+            block_.chapterTitle = std::exchange(chapter_, std::nullopt);
         model_.blocks.push_back(std::move(block_));
         block_ = {};
         block_.heading = heading_;
     }
 
-    bool Fail(const Failure& error) {
-        if (!error_.Failed()) error_ = error;
+    bool Fail(const Failure& error)
+    {
+        if (!error_.Failed())
+            error_ = error;
         return false;
     }
 
@@ -277,19 +378,30 @@ private:
 // deep costs it time with the square of the depth: time and memory are its budget.
 class ParserArena {
 public:
-    static constexpr std::size_t kMaxBytes = std::size_t{32} * kMaxHtmlPage;
-    static constexpr std::chrono::seconds kMaxTime{10};
-    enum Escape { None, TooLong, TooLarge, OutOfMemory };
+    static constexpr std::size_t kMaxBytes = std::size_t {32} * kMaxHtmlPage;
+    static constexpr std::chrono::seconds kMaxTime {10};
+    enum Escape {
+        None,
+        TooLong,
+        TooLarge,
+        OutOfMemory
+    };
 
-    ParserArena() : deadline_(std::chrono::steady_clock::now() + kMaxTime) { head_.prev = head_.next = &head_; }
-    ~ParserArena() {
-        for (Header* h = head_.next; h != &head_;) std::free(std::exchange(h, h->next));
+    ParserArena() : deadline_(std::chrono::steady_clock::now() + kMaxTime)
+    {
+        head_.prev = head_.next = &head_;
+    }
+    ~ParserArena()
+    {
+        for (Header* h = head_.next; h != &head_;)
+            std::free(std::exchange(h, h->next));
     }
     ParserArena(const ParserArena&) = delete;
     ParserArena& operator=(const ParserArena&) = delete;
 
     // Parses `bytes`; null when the budget ran out, with the reason in `escape`.
-    GumboOutput* Parse(GumboOptions& options, std::string_view bytes, Escape& escape) {
+    GumboOutput* Parse(GumboOptions& options, std::string_view bytes, Escape& escape)
+    {
         options.allocator = &Allocate;
         options.deallocator = &Deallocate;
         options.userdata = this;
@@ -308,13 +420,16 @@ private:
         std::size_t size;
     };
 
-    static void* Allocate(void* user, std::size_t size) {
+    static void* Allocate(void* user, std::size_t size)
+    {
         auto& arena = *static_cast<ParserArena*>(user);
         if (++arena.calls_ % 1024 == 0 && std::chrono::steady_clock::now() > arena.deadline_)
             std::longjmp(arena.escape_, TooLong);
-        if (size > kMaxBytes - arena.bytes_) std::longjmp(arena.escape_, TooLarge);
+        if (size > kMaxBytes - arena.bytes_)
+            std::longjmp(arena.escape_, TooLarge);
         auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + size));
-        if (!h) std::longjmp(arena.escape_, OutOfMemory);
+        if (!h)
+            std::longjmp(arena.escape_, OutOfMemory);
         h->size = size;
         h->prev = &arena.head_;
         h->next = arena.head_.next;
@@ -324,8 +439,10 @@ private:
         return h + 1;
     }
 
-    static void Deallocate(void* user, void* block) {
-        if (!block) return;
+    static void Deallocate(void* user, void* block)
+    {
+        if (!block)
+            return;
         auto& arena = *static_cast<ParserArena*>(user);
         Header* h = static_cast<Header*>(block) - 1;
         h->prev->next = h->next;
@@ -334,36 +451,42 @@ private:
         std::free(h);
     }
 
-    Header head_{};
-    std::jmp_buf escape_{};
+    Header head_ {};
+    std::jmp_buf escape_ {};
     std::size_t bytes_ = 0;
     std::size_t calls_ = 0;
     std::chrono::steady_clock::time_point deadline_;
 };
 
-Failure ParseBudgetFailure(ParserArena::Escape escape) {
-    if (escape == ParserArena::OutOfMemory) throw std::bad_alloc();  // said as everywhere else
+Failure ParseBudgetFailure(ParserArena::Escape escape)
+{
+    if (escape == ParserArena::OutOfMemory)
+        throw std::bad_alloc();  // said as everywhere else
     if (escape == ParserArena::TooLarge)
         return Failure::Because(Failure::Kind::TooLarge,
-                                QCoreApplication::translate("HtmlReader", "the page is too complex to read (its parse "
-                                                                          "would take more than %1 MiB)")
-                                    .arg(ParserArena::kMaxBytes >> 20));
+            QCoreApplication::translate("HtmlReader",
+                "the page is too complex to read (its parse "
+                "would take more than %1 MiB)")
+                .arg(ParserArena::kMaxBytes >> 20));
     return Failure::Because(Failure::Kind::TooDeep,
-                            QCoreApplication::translate("HtmlReader", "the page is too complex to read (its parse would "
-                                                                      "take more than %1 seconds); it may be nested "
-                                                                      "too deeply")
-                                .arg(ParserArena::kMaxTime.count()));
+        QCoreApplication::translate("HtmlReader",
+            "the page is too complex to read (its parse would "
+            "take more than %1 seconds); it may be nested "
+            "too deeply")
+            .arg(ParserArena::kMaxTime.count()));
 }
 
 }  // namespace
 
 bool AddHtml(std::string_view bytes, DocumentModel& model, Failure& error, const ChapterAnchors& anchors,
-             const PageImages& images) {
+    const PageImages& images)
+{
     if (bytes.size() > kMaxHtmlPage) {
         error = HtmlTooLarge();
         return false;
     }
-    if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+    if (bytes.starts_with(kUtf8Bom))
+        bytes.remove_prefix(kUtf8Bom.size());
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = kMaxParseErrors;
     ParserArena arena;
@@ -376,26 +499,33 @@ bool AddHtml(std::string_view bytes, DocumentModel& model, Failure& error, const
     return Walker(model, anchors, images).Walk(output->document, error);
 }
 
-QString TakePageImage(BookImages& images, const QString& src, const LocalImage& local) {
+QString TakePageImage(BookImages& images, const QString& src, const LocalImage& local)
+{
     const QString reference = src.trimmed();
-    if (reference.isEmpty()) return {};
-    if (reference.startsWith(QLatin1StringView("data:"), Qt::CaseInsensitive)) return images.TakeDataUri(reference);
+    if (reference.isEmpty())
+        return {};
+    if (reference.startsWith(QLatin1StringView("data:"), Qt::CaseInsensitive))
+        return images.TakeDataUri(reference);
     const QUrl url(reference);
     if (!url.isValid() || !url.scheme().isEmpty() || !url.host().isEmpty()) {
-        images.Refuse(reference, QCoreApplication::translate("HtmlReader", "it is not in the book, and nothing is fetched"));
+        images.Refuse(reference,
+            QCoreApplication::translate("HtmlReader", "it is not in the book, and nothing is fetched"));
         return {};
     }
     const QString path = url.path(QUrl::FullyDecoded);
     return path.isEmpty() ? QString() : local(reference, path);
 }
 
-QString TakeImageBeside(BookImages& images, const QString& folder, const QString& path) {
+QString TakeImageBeside(BookImages& images, const QString& folder, const QString& path)
+{
     const QString shown = QDir::cleanPath(path);
     if (folder.isEmpty()) {
-        images.Refuse(shown, QCoreApplication::translate("HtmlReader", "the page was not read from a folder"));
+        images.Refuse(
+            shown, QCoreApplication::translate("HtmlReader", "the page was not read from a folder"));
         return {};
     }
-    const QString outside = QCoreApplication::translate("HtmlReader", "it is outside the page's folder, which alone is read");
+    const QString outside =
+        QCoreApplication::translate("HtmlReader", "it is outside the page's folder, which alone is read");
     if (QDir::isAbsolutePath(shown) || shown == u".." || shown.startsWith(QLatin1StringView("../"))) {
         images.Refuse(shown, outside);
         return {};
@@ -404,29 +534,35 @@ QString TakeImageBeside(BookImages& images, const QString& folder, const QString
     return images.Take(shown, QFileInfo(shown).completeBaseName(), [&](QByteArray& bytes) {
         // Followed through its links, the file must still be in the page's folder or below it.
         const QString file = QFileInfo(full).canonicalFilePath();
-        if (file.isEmpty()) return QCoreApplication::translate("HtmlReader", "there is no such file beside the page");
+        if (file.isEmpty())
+            return QCoreApplication::translate("HtmlReader", "there is no such file beside the page");
         QString home = QFileInfo(folder).canonicalFilePath();
-        if (!home.endsWith(u'/')) home += u'/';
-        if (!file.startsWith(home)) return outside;
+        if (!home.endsWith(u'/'))
+            home += u'/';
+        if (!file.startsWith(home))
+            return outside;
         std::string read;
-        if (const Failure error = ReadImageFile(file, read, kMaxBookImageBytes); error.Failed()) return error.reason;
+        if (const Failure error = ReadImageFile(file, read, kMaxBookImageBytes); error.Failed())
+            return error.reason;
         bytes = QByteArray(read.data(), static_cast<qsizetype>(read.size()));
         return QString();
     });
 }
 
-LoadedText ReadHtml(std::string_view bytes, ChapterMode chapters, const QString& folder) {
+LoadedText ReadHtml(std::string_view bytes, ChapterMode chapters, const QString& folder)
+{
     DocumentModel model;
     Failure error;
     BookImages images;
     const PageImages pageImages = [&](const QString& src) {
-        return TakePageImage(images, src, [&](const QString&, const QString& path) {
-            return TakeImageBeside(images, folder, path);
-        });
+        return TakePageImage(images, src,
+            [&](const QString&, const QString& path) { return TakeImageBeside(images, folder, path); });
     };
-    if (!AddHtml(bytes, model, error, {}, pageImages)) return {{}, {}, error};
+    if (!AddHtml(bytes, model, error, {}, pageImages))
+        return {{}, {}, error};
     LoadedText loaded = WriteDocument(model, chapters);
-    if (!loaded.error.Failed()) images.Finish(loaded);
+    if (!loaded.error.Failed())
+        images.Finish(loaded);
     return loaded;
 }
 

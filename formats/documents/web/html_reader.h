@@ -26,7 +26,7 @@ using PageImages = std::function<QString(const QString& src)>;
 // for as a block of its own; the head, scripts and styles are left out. Nothing is ever
 // fetched: links and frames are not followed. False with `error` set past the budget.
 bool AddHtml(std::string_view bytes, DocumentModel& model, Failure& error, const ChapterAnchors& anchors = {},
-             const PageImages& images = {});
+    const PageImages& images = {});
 
 // Reads the image a page refers to by `src` into `images`: a data: reference from itself, one
 // with a scheme or a host (http:, https:, file:) never; a path goes to `local` with `src`,
@@ -37,7 +37,8 @@ QString TakePageImage(BookImages& images, const QString& src, const LocalImage& 
 // A whole page as calculator text, its headings made chapters as `chapters` says, and the
 // images that are files in `folder` (the page's own folder, or below it) as its pictures; with
 // no folder, only the images the page holds itself.
-LoadedText ReadHtml(std::string_view bytes, ChapterMode chapters = ChapterMode::Auto, const QString& folder = {});
+LoadedText ReadHtml(
+    std::string_view bytes, ChapterMode chapters = ChapterMode::Auto, const QString& folder = {});
 
 // The image file `path` (relative to `folder`) into `images`; one outside `folder` is never
 // read.

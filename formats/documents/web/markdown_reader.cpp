@@ -15,7 +15,8 @@ struct Rendered {
     bool tooLarge = false;
 };
 
-void Append(const MD_CHAR* text, MD_SIZE size, void* user) {
+void Append(const MD_CHAR* text, MD_SIZE size, void* user)
+{
     auto& rendered = *static_cast<Rendered*>(user);
     if (rendered.tooLarge || rendered.html.size() + size > kMaxHtmlPage) {
         rendered.tooLarge = true;
@@ -26,12 +27,14 @@ void Append(const MD_CHAR* text, MD_SIZE size, void* user) {
 
 }  // namespace
 
-LoadedText ReadMarkdown(std::string_view bytes, ChapterMode chapters, const QString& folder) {
-    if (bytes.size() > kMaxHtmlPage) return {{}, {}, HtmlTooLarge()};
+LoadedText ReadMarkdown(std::string_view bytes, ChapterMode chapters, const QString& folder)
+{
+    if (bytes.size() > kMaxHtmlPage)
+        return {{}, {}, HtmlTooLarge()};
     Rendered rendered;
     // CommonMark with the tables most Markdown writers know; the HTML it holds is read as HTML.
-    if (md_html(bytes.data(), static_cast<MD_SIZE>(bytes.size()), &Append, &rendered, MD_DIALECT_COMMONMARK | MD_FLAG_TABLES,
-                MD_HTML_FLAG_SKIP_UTF8_BOM) != 0 ||
+    if (md_html(bytes.data(), static_cast<MD_SIZE>(bytes.size()), &Append, &rendered,
+            MD_DIALECT_COMMONMARK | MD_FLAG_TABLES, MD_HTML_FLAG_SKIP_UTF8_BOM) != 0 ||
         rendered.tooLarge)
         return {{}, {}, HtmlTooLarge()};
     return ReadHtml(rendered.html, chapters, folder);

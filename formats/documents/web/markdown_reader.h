@@ -12,6 +12,7 @@ namespace gdx::fmt {
 // The text of a Markdown book: headings (made chapters as `chapters` says), paragraphs whose
 // lines are joined as CommonMark joins them, list items with their labels, code blocks line
 // by line, emphasis and links as their words, images in `folder` as pictures (see ReadHtml).
-LoadedText ReadMarkdown(std::string_view bytes, ChapterMode chapters = ChapterMode::Auto, const QString& folder = {});
+LoadedText ReadMarkdown(
+    std::string_view bytes, ChapterMode chapters = ChapterMode::Auto, const QString& folder = {});
 
 }  // namespace gdx::fmt

@@ -60,7 +60,7 @@ ReadBack ReadWithLibrary(const QString& path)
 
 std::string WithLength(const std::string& body)
 {
-    return std::string{static_cast<char>(body.size() >> 8), static_cast<char>(body.size() & 0xFF)} + body;
+    return std::string {static_cast<char>(body.size() >> 8), static_cast<char>(body.size() & 0xFF)} + body;
 }
 
 QByteArray FileBytes(const QString& path)
@@ -80,9 +80,9 @@ TEST(TextVarBody, LinesGetTheMarkAndTheRightEnds)
         {"ab", "\0\0 ab\0\xE0"s},
         {"ab\r\n", "\0\0 ab\r \0\xE0"s},
         {"ab\r\ncd", "\0\0 ab\r cd\0\xE0"s},
-        {"a\rb", "\0\0 a\r b\0\xE0"s},        // a lone CR ends a line
-        {"a\nb", "\0\0 a\r b\0\xE0"s},        // so does a lone LF
-        {"a\n\rb", "\0\0 a\r \r b\0\xE0"s},   // LF CR is two line ends
+        {"a\rb", "\0\0 a\r b\0\xE0"s},       // a lone CR ends a line
+        {"a\nb", "\0\0 a\r b\0\xE0"s},       // so does a lone LF
+        {"a\n\rb", "\0\0 a\r \r b\0\xE0"s},  // LF CR is two line ends
         {"\r\n\r\n", "\0\0 \r \r \0\xE0"s},
         {"\xFF\x01 x", "\0\0 \xFF\x01 x\0\xE0"s},
     };
@@ -100,11 +100,13 @@ TEST(VarNames, ValidityAndRepair)
     struct Case {
         const char* base;
         const char* name;
+        // clang-format off
     } cases[] = {
         {"Chapter1", "chapter1"}, {"my book", "mybook"},  {"2nd-part", "ndpart"},
         {"averyverylongname", "averyver"}, {"", "text"}, {"123", "text"},
         {"été", "t"}, {"a_b", "a_b"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const QString made = MakeVarName(QString::fromUtf8(c.base));
         EXPECT_EQ(made, QString::fromLatin1(c.name)) << c.base;
@@ -130,7 +132,7 @@ TEST(WriteCalcFile, LibraryReadsBackTheVariable)
         const QString path = dir.filePath(QStringLiteral("book.") + CalcFileSuffix(c.model));
         ASSERT_EQ(WriteCalcFile(path, codes, c.model, QStringLiteral("book"), QString::fromLatin1(c.folder))
                       .Message(),
-                  QString());
+            QString());
         EXPECT_TRUE(FileBytes(path).startsWith(c.signature));
         const ReadBack r = ReadWithLibrary(path);
         ASSERT_EQ(r.error, 0);
@@ -189,9 +191,11 @@ TEST(WriteCalcFile, ErrorsLeaveNoFileAndKeepAnOldOne)
         QString path, name, folder;
         const char* says;
     } cases[] = {
-        {dir.filePath(QStringLiteral("a.89t")), QStringLiteral("Bad"), QStringLiteral("main"), "variable name"},
+        {dir.filePath(QStringLiteral("a.89t")), QStringLiteral("Bad"), QStringLiteral("main"),
+            "variable name"},
         {dir.filePath(QStringLiteral("b.89t")), QStringLiteral("ok"), QStringLiteral("9main"), "folder name"},
-        {dir.filePath(QStringLiteral("missing/c.89t")), QStringLiteral("ok"), QStringLiteral("main"), "Cannot write"},
+        {dir.filePath(QStringLiteral("missing/c.89t")), QStringLiteral("ok"), QStringLiteral("main"),
+            "Cannot write"},
         {old, QStringLiteral("ok"), QString(), "folder name"},
     };
     for (const Case& c : cases) {
@@ -225,8 +229,8 @@ TEST(TiLibraries, LogLinesStayOffStandardError)
     ASSERT_GE(file, 0);
     ::dup2(file, STDERR_FILENO);
     gdx::fmt::InitTiLibraries();
-    tifiles_content_delete_regular(nullptr);            // logs a critical complaint
-    tifiles_file_read_regular(nullptr, nullptr);        // and another
+    tifiles_content_delete_regular(nullptr);      // logs a critical complaint
+    tifiles_file_read_regular(nullptr, nullptr);  // and another
     std::fflush(stderr);
     ::dup2(saved, STDERR_FILENO);
     ::close(saved);

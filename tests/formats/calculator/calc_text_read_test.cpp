@@ -48,7 +48,7 @@ QByteArray VarsFile(const std::vector<CalcVar>& vars, Model model = Model::TI89)
 // A TEXT variable's data as a calculator file holds it: the 2-byte length, then `body`.
 std::string WithLength(const std::string& body)
 {
-    return std::string{char(body.size() >> 8), char(body.size() & 0xFF)} + body;
+    return std::string {char(body.size() >> 8), char(body.size() & 0xFF)} + body;
 }
 
 // Every calculator code but the line ends, in lines of 16, an empty line among them.
@@ -79,16 +79,14 @@ gdx::fmt::MonoPicture Square()
 
 TEST(CalcTextRead, ASingleTextComesBackAsItWasWritten)
 {
+    // clang-format off
     const std::string texts[] = {
-        "",
-        "ab",
-        "ab\r\n",
-        "\r\n",
-        "_CHA\r\n_TIL The start\r\n\r\n\r\nafter two empty lines\r\n",
-        "\xB5" "A \xB0 \x80\x81\x82 \xE0\xE9 \xFF\r\nsecond line",  // micro, degree, Greek, accents
-        EveryCode(),
-        std::string(gdx::fmt::kMaxTextVarSize - 5, 'x'),  // the largest one-line text
+        "", "ab", "ab\r\n", "\r\n", "_CHA\r\n_TIL The start\r\n\r\n\r\nafter two empty lines\r\n",
+        "\xB5"
+        "A \xB0 \x80\x81\x82 \xE0\xE9 \xFF\r\nsecond line",            // micro, degree, Greek, accents
+        EveryCode(), std::string(gdx::fmt::kMaxTextVarSize - 5, 'x'),  // the largest one-line text
     };
+    // clang-format on
     for (Model model : kModels)
         for (const std::string& text : texts) {
             const gdx::fmt::CalcTextRead read = ReadCalcText(View(SingleFile(text, model)));
@@ -133,27 +131,32 @@ TEST(CalcTextRead, AGroupGivesEveryTextVariableInOrder)
 TEST(CalcTextRead, TheBatchToolAndTheEditorTakeTheChosenVariable)
 {
     const QByteArray group = VarsFile({{QStringLiteral("intro"), kText, gdx::fmt::TextVarData("one")},
-                                       {QStringLiteral("lamp"), kPic, gdx::fmt::PicVarData(Square())},
-                                       {QStringLiteral("rest"), kText, gdx::fmt::TextVarData("two")}});
+        {QStringLiteral("lamp"), kPic, gdx::fmt::PicVarData(Square())},
+        {QStringLiteral("rest"), kText, gdx::fmt::TextVarData("two")}});
     struct Case {
         const char* wanted;
         const char* codes;  // null: refused
+        // clang-format off
     } cases[] = {
         {"", "one"}, {"rest", "two"}, {"main\\rest", "two"}, {"main/intro", "one"},
         {"other\\rest", nullptr}, {"lamp", nullptr},
         // The calculator takes a name in any case.
         {"Rest", "two"}, {"MAIN\\INTRO", "one"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const QString wanted = QString::fromLatin1(c.wanted);
-        const gdx::fmt::LoadedText loaded = gdx::fmt::LoadText(View(group), gdx::fmt::InputFormat::Auto, wanted);
+        const gdx::fmt::LoadedText loaded =
+            gdx::fmt::LoadText(View(group), gdx::fmt::InputFormat::Auto, wanted);
         if (c.codes) {
             EXPECT_FALSE(loaded.error.Failed()) << c.wanted << ": " << loaded.error.Message().toStdString();
             EXPECT_EQ(loaded.codes, c.codes) << c.wanted;
         } else {
-            EXPECT_EQ(loaded.error.At(gdx::fmt::Failure::Action::Open, QStringLiteral("g.89g")).Message().toStdString(),
-                      "Cannot open g.89g: the calculator file holds no text variable " + std::string(c.wanted) +
-                          " (it holds main\\intro, main\\rest).");
+            EXPECT_EQ(loaded.error.At(gdx::fmt::Failure::Action::Open, QStringLiteral("g.89g"))
+                          .Message()
+                          .toStdString(),
+                "Cannot open g.89g: the calculator file holds no text variable " + std::string(c.wanted) +
+                    " (it holds main\\intro, main\\rest).");
             EXPECT_TRUE(loaded.codes.empty()) << c.wanted;
         }
     }
@@ -178,6 +181,7 @@ TEST(CalcTextRead, FilesWithoutAReadableTextAreRefusedWithTheReason)
         QByteArray bytes;
         Kind kind;
         const char* message;  // null: any
+        // clang-format off
     } cases[] = {
         {"empty", {}, Kind::NotReadable, "Cannot open b.89t: it is not a calculator file."},
         {"plain text", "**TI8 is not a signature", Kind::NotReadable, nullptr},
@@ -204,13 +208,16 @@ TEST(CalcTextRead, FilesWithoutAReadableTextAreRefusedWithTheReason)
         {"two pictures", VarsFile({{QStringLiteral("a"), kPic, pic}, {QStringLiteral("b"), kPic, pic}}),
          Kind::Missing, "Cannot open b.89t: the calculator file holds no text variable, only 2 pictures."},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const gdx::fmt::CalcTextRead read = ReadCalcText(View(c.bytes));
         EXPECT_EQ(read.error.kind, c.kind) << c.why << ": " << read.error.Message().toStdString();
         EXPECT_TRUE(read.texts.empty()) << c.why;
         if (c.message)
-            EXPECT_EQ(read.error.At(gdx::fmt::Failure::Action::Open, QStringLiteral("b.89t")).Message().toStdString(),
-                      c.message)
+            EXPECT_EQ(read.error.At(gdx::fmt::Failure::Action::Open, QStringLiteral("b.89t"))
+                          .Message()
+                          .toStdString(),
+                c.message)
                 << c.why;
         else
             EXPECT_FALSE(read.error.Message().isEmpty()) << c.why;
@@ -223,8 +230,8 @@ TEST(CalcTextRead, EveryTruncationIsRefused)
     for (Model model : kModels) {
         const QByteArray group =
             VarsFile({{QStringLiteral("one"), kText, gdx::fmt::TextVarData("first\r\n")},
-                      {QStringLiteral("two"), kText, gdx::fmt::TextVarData("second")}},
-                     model);
+                         {QStringLiteral("two"), kText, gdx::fmt::TextVarData("second")}},
+                model);
         for (qsizetype size = 0; size < group.size(); ++size) {
             const gdx::fmt::CalcTextRead read = ReadCalcText(View(group.left(size)));
             EXPECT_TRUE(read.error.Failed()) << size << " of " << group.size() << " bytes";

@@ -13,18 +13,30 @@ using namespace gdx::fmt;
 
 namespace {
 
-std::string Code(int c) { return std::string(1, static_cast<char>(c)); }
+std::string Code(int c)
+{
+    return std::string(1, static_cast<char>(c));
+}
 
-std::string AllCodes() {
+std::string AllCodes()
+{
     std::string all;
-    for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+    for (int c = 0; c < 256; ++c)
+        all += static_cast<char>(c);
     return all;
 }
 
-QString Ucs4(char32_t ch) { return QString::fromUcs4(&ch, 1); }
+QString Ucs4(char32_t ch)
+{
+    return QString::fromUcs4(&ch, 1);
+}
 
-TEST(CharsetForms, KnownCodes) {
-    struct Case { int code; QString form; };
+TEST(CharsetForms, KnownCodes)
+{
+    struct Case {
+        int code;
+        QString form;
+    };
     const Case cases[] = {
         {0, QString(QChar(0))},
         {11, QString(QChar(0x2934))},
@@ -43,19 +55,23 @@ TEST(CharsetForms, KnownCodes) {
         EXPECT_EQ(CodeToUnicode(static_cast<std::uint8_t>(c.code)), c.form) << "code " << c.code;
 }
 
-TEST(CharsetForms, AgreeWithLibticonvWhereItIsRight) {
+TEST(CharsetForms, AgreeWithLibticonvWhereItIsRight)
+{
     for (int code = 1; code < 256; ++code) {
-        if (code == 149 || code == 151) continue;
+        if (code == 149 || code == 151)
+            continue;
         const char ti[2] = {static_cast<char>(code), 0};
         unsigned short* utf16 = ticonv_charset_ti_to_utf16(CALC_TI89, ti);
         QString theirs;
-        for (int i = 0; utf16[i]; ++i) theirs += QChar(utf16[i]);
+        for (int i = 0; utf16[i]; ++i)
+            theirs += QChar(utf16[i]);
         ticonv_utf16_free(utf16);
         EXPECT_EQ(CodeToUnicode(static_cast<std::uint8_t>(code)), theirs) << "code " << code;
     }
 }
 
-TEST(CharsetForms, EveryCodeHasItsOwnForm) {
+TEST(CharsetForms, EveryCodeHasItsOwnForm)
+{
     QSet<QString> forms;
     for (int code = 0; code < 256; ++code) {
         const QString form = CodeToUnicode(static_cast<std::uint8_t>(code));
@@ -65,9 +81,11 @@ TEST(CharsetForms, EveryCodeHasItsOwnForm) {
     EXPECT_EQ(forms.size(), 256);
 }
 
-TEST(CharsetForms, PlainUnicodeComesBackExceptLoneLineEnds) {
+TEST(CharsetForms, PlainUnicodeComesBackExceptLoneLineEnds)
+{
     for (int code = 0; code < 256; ++code) {
-        if (code == '\r' || code == '\n') continue;  // a lone CR or LF ends a line: CR LF
+        if (code == '\r' || code == '\n')
+            continue;  // a lone CR or LF ends a line: CR LF
         const Incoming in = UnicodeToCodes(CodeToUnicode(static_cast<std::uint8_t>(code)));
         EXPECT_EQ(in.codes, Code(code)) << "code " << code;
         EXPECT_TRUE(in.unmapped.empty()) << "code " << code;
@@ -75,7 +93,8 @@ TEST(CharsetForms, PlainUnicodeComesBackExceptLoneLineEnds) {
     EXPECT_EQ(CodesToUnicode("a\r\nb\rc\n"), QString("a\r\nb\rc\n"));
 }
 
-TEST(CharsetDisplay, StandInsOnlyForInvisibleCodes) {
+TEST(CharsetDisplay, StandInsOnlyForInvisibleCodes)
+{
     for (int code = 0; code < 256; ++code) {
         const QString shown = CodesToDisplay(Code(code));
         const bool invisible = code <= 13 && code != 11;
@@ -88,7 +107,8 @@ TEST(CharsetDisplay, StandInsOnlyForInvisibleCodes) {
     EXPECT_EQ(CodesToDisplay("a\r\nb"), QString("a\nb"));
 }
 
-TEST(CharsetDisplay, DisplayTextComesBackForEveryCodeAndLineEndShape) {
+TEST(CharsetDisplay, DisplayTextComesBackForEveryCodeAndLineEndShape)
+{
     const std::string all = AllCodes();
     for (int a = 0; a < 256; ++a)
         for (int b = 0; b < 256; ++b) {
@@ -101,7 +121,8 @@ TEST(CharsetDisplay, DisplayTextComesBackForEveryCodeAndLineEndShape) {
     for (int len = 0; len < 6; ++len) {
         std::vector<std::string> longer;
         for (const std::string& s : shapes)
-            for (char p : pieces) longer.push_back(s + p);
+            for (char p : pieces)
+                longer.push_back(s + p);
         for (const std::string& s : longer)
             ASSERT_EQ(UnicodeToCodes(CodesToDisplay(s)).codes, s) << testing::PrintToString(s);
         shapes = std::move(longer);
@@ -109,8 +130,13 @@ TEST(CharsetDisplay, DisplayTextComesBackForEveryCodeAndLineEndShape) {
     EXPECT_EQ(UnicodeToCodes(CodesToDisplay(all)).codes, all);
 }
 
-TEST(CharsetIncoming, Cases) {
-    struct Case { const char* name; QString text; std::string codes; };
+TEST(CharsetIncoming, Cases)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        std::string codes;
+    };
     const Case cases[] = {
         {"decomposed accent composes", QString("e") + QChar(0x0301), Code(233)},
         {"ohm sign composes to omega", QString(QChar(0x2126)), Code(147)},
@@ -138,10 +164,18 @@ TEST(CharsetIncoming, Cases) {
     }
 }
 
-TEST(CharsetIncoming, UnmappedCharactersAreReported) {
-    struct Case { const char* name; QString text; std::string codes; QString chars; std::size_t count; };
+TEST(CharsetIncoming, UnmappedCharactersAreReported)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        std::string codes;
+        QString chars;
+        std::size_t count;
+    };
     const Case cases[] = {
-        {"repeated ideographs", QString::fromUtf8("\u6F22a\u5B57\u6F22"), "?a??", QString::fromUtf8("\u6F22\u5B57"), 3},
+        {"repeated ideographs", QString::fromUtf8("\u6F22a\u5B57\u6F22"), "?a??",
+            QString::fromUtf8("\u6F22\u5B57"), 3},
         {"emoji outside the BMP", Ucs4(0x1F600) + "!" + Ucs4(0x1F600), "?!?", Ucs4(0x1F600), 2},
         {"lone surrogate", QString(QChar(0xD800)) + "b", "?b", QString(QChar(0xFFFD)), 1},
         {"stray combining mark", QString("q") + QChar(0x0301), "q?", QString(QChar(0x0301)), 1},
@@ -155,17 +189,25 @@ TEST(CharsetIncoming, UnmappedCharactersAreReported) {
     }
 }
 
-TEST(CharsetIncoming, LookAlikesAndReadableStandIns) {
-    struct Case { const char* name; const char* text; std::string codes; const char* standIns; std::size_t count; };
+TEST(CharsetIncoming, LookAlikesAndReadableStandIns)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        std::string codes;
+        const char* standIns;
+        std::size_t count;
+    };
     const Case cases[] = {
         {"Greek small mu is the micro sign", "\u03BCm", Code(181) + "m", "", 0},
         {"Greek capitals drawn as Latin ones", "\u0391\u0392\u0395\u039C\u03A7", "ABEMX", "", 0},
         {"Ohm and Kelvin signs, n-ary sum", "\u2126 \u212A \u2211", Code(147) + " K " + Code(142), "", 0},
         {"Greek letters the set has", "\u03B1\u03A9", Code(128) + Code(147), "", 0},
         {"ligatures and signs", "\u0153uvre \u20AC5 \u00BD \u2122 \uFB01", "oeuvre EUR5 1/2 TM fi",
-         "\u0153\u20AC\u00BD\u2122\uFB01", 5},
+            "\u0153\u20AC\u00BD\u2122\uFB01", 5},
         {"degrees Celsius", "\u2103", Code(176) + "C", "\u2103", 1},
-        {"letters with accents the set lacks", "\u010D\u0161\u0142\u0219", "csls", "\u010D\u0161\u0142\u0219", 4},
+        {"letters with accents the set lacks", "\u010D\u0161\u0142\u0219", "csls", "\u010D\u0161\u0142\u0219",
+            4},
         {"the nearest accented letter the set has", "\u1EA7", Code(226), "\u1EA7", 1},
         {"each replaced character named once", "\u0153\u0153", "oeoe", "\u0153", 2},
     };
@@ -184,7 +226,8 @@ namespace {
 
 // The "?" a conversion put for characters the set lacks are told by their place, so that
 // the editor can mark them; a "?" that was one already is not among them.
-TEST(CharsetIncoming, SaysWhereEachReplacedCharacterStands) {
+TEST(CharsetIncoming, SaysWhereEachReplacedCharacterStands)
+{
     struct Case {
         const char* name;
         QString text;
@@ -192,6 +235,7 @@ TEST(CharsetIncoming, SaysWhereEachReplacedCharacterStands) {
         std::vector<std::size_t> at;
         std::vector<char32_t> what;
     };
+    // clang-format off
     const Case cases[] = {
         {"none", QStringLiteral("plain?"), "plain?", {}, {}},
         {"typed ? left alone", QString::fromUtf8("?\u4E2D?\u2603"), "????", {1, 3}, {0x4E2D, 0x2603}},
@@ -200,6 +244,7 @@ TEST(CharsetIncoming, SaysWhereEachReplacedCharacterStands) {
         {"outside the 16-bit range, and a lone half", Ucs4(0x1F600) + QChar(0xD800) + u'x', "??x", {0, 1},
          {0x1F600, 0xFFFD}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const Incoming in = UnicodeToCodes(c.text);
         EXPECT_EQ(in.codes, c.codes) << c.name;
@@ -208,25 +253,28 @@ TEST(CharsetIncoming, SaysWhereEachReplacedCharacterStands) {
     }
 }
 
-TEST(CharsetDisplay, PositionsOfCodeOffsetsInTheDisplayForm) {
+TEST(CharsetDisplay, PositionsOfCodeOffsetsInTheDisplayForm)
+{
     // CR LF shows as one character, code 149 as a surrogate pair, code 154 as x with its
     // mark, a lone CR as its picture.
     const std::string codes = "a\r\nb" + Code(149) + "?" + Code(154) + "?\r?";
     const QString shown = CodesToDisplay(codes);
     const std::vector<std::size_t> offsets = {0, 3, 4, 5, 6, 7, 8, 9};
     const std::vector<qsizetype> positions = DisplayPositions(codes, offsets);
-    EXPECT_EQ(positions, (std::vector<qsizetype>{0, 2, 3, 5, 6, 8, 9, 10}));
+    EXPECT_EQ(positions, (std::vector<qsizetype> {0, 2, 3, 5, 6, 8, 9, 10}));
     for (std::size_t i = 0; i < offsets.size(); ++i)
         EXPECT_EQ(shown[positions[i]] == u'?', codes[offsets[i]] == '?') << offsets[i];
     EXPECT_TRUE(DisplayPositions(codes, {}).empty());
 }
 
-TEST(CharsetMessages, NameWhatWasReplacedUpToALimit) {
+TEST(CharsetMessages, NameWhatWasReplacedUpToALimit)
+{
     const Incoming few = UnicodeToCodes(QString::fromUtf8("\u0153 \u20AC \u00BD \u2103 \u4E2D\u2603\u4E2D"));
     EXPECT_EQ(NameReplaced(few.unmapped, 5), QString::fromUtf8("\u4E2D\u2603"));
     EXPECT_EQ(NameStandIns(few.unmapped, 5),
-              QString::fromUtf8("\u0153 became oe, \u20AC became EUR, \u00BD became 1/2, \u2103 became \u00B0C"));
-    EXPECT_EQ(NameStandIns(few.unmapped, 2), QString::fromUtf8("\u0153 became oe, \u20AC became EUR and 2 more"));
+        QString::fromUtf8("\u0153 became oe, \u20AC became EUR, \u00BD became 1/2, \u2103 became \u00B0C"));
+    EXPECT_EQ(
+        NameStandIns(few.unmapped, 2), QString::fromUtf8("\u0153 became oe, \u20AC became EUR and 2 more"));
     EXPECT_EQ(NameStandIns(UnicodeToCodes(QStringLiteral("plain")).unmapped, 2), QString());
 
     // Characters outside the 16-bit range are counted whole, never cut in half.

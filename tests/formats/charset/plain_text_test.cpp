@@ -9,8 +9,13 @@ using namespace gdx::fmt;
 
 namespace {
 
-TEST(PlainText, Utf8IsConvertedAndLineEndsBecomeCrLf) {
-    struct Case { const char* name; std::string bytes; std::string codes; };
+TEST(PlainText, Utf8IsConvertedAndLineEndsBecomeCrLf)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string codes;
+    };
     const Case cases[] = {
         {"empty", "", ""},
         {"BOM only", "\xEF\xBB\xBF", ""},
@@ -19,7 +24,8 @@ TEST(PlainText, Utf8IsConvertedAndLineEndsBecomeCrLf) {
         {"letters and symbols", "Zo\xC3\xAB \xCF\x80 \xE2\x88\x9E", "Zo\xEB \x8C \xBE"},
         {"typographic", "\xE2\x80\x9CHi\xE2\x80\x9D \xE2\x80\x94 \xE2\x80\xA6", "\"Hi\" - \xA0"},
         {"non-ASCII with line ends", "\xC3\xA9\r\xC3\xA9\n", "\xE9\r\n\xE9\r\n"},
-        {"ASCII controls keep their codes", std::string("\x00\x10\x1B\x7F", 4), std::string("\x00\x10\x1B\x7F", 4)},
+        {"ASCII controls keep their codes", std::string("\x00\x10\x1B\x7F", 4),
+            std::string("\x00\x10\x1B\x7F", 4)},
     };
     for (const Case& c : cases) {
         const DecodedText d = DecodePlainText(c.bytes);
@@ -30,8 +36,14 @@ TEST(PlainText, Utf8IsConvertedAndLineEndsBecomeCrLf) {
 }
 
 // Apart from the line ends, which end in CR LF as in every text the editor holds.
-TEST(PlainText, InvalidUtf8IsTakenByteForByte) {
-    struct Case { const char* name; std::string bytes; std::string codes; std::size_t line; };
+TEST(PlainText, InvalidUtf8IsTakenByteForByte)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string codes;
+        std::size_t line;
+    };
     const Case cases[] = {
         {"calculator codes", "\x8C\x9A\r\n\n\r end\xA0", "\x8C\x9A\r\n\r\n\r\n end\xA0", 1},
         {"Latin-1 with LF", "caf\xE9 au lait\n", "caf\xE9 au lait\r\n", 1},
@@ -52,8 +64,12 @@ TEST(PlainText, InvalidUtf8IsTakenByteForByte) {
     }
 }
 
-TEST(PlainText, FirstNulLine) {
-    struct Case { std::string codes; std::size_t line; };
+TEST(PlainText, FirstNulLine)
+{
+    struct Case {
+        std::string codes;
+        std::size_t line;
+    };
     const Case cases[] = {
         {"", 0},
         {"no nul\r\nat all", 0},
@@ -65,7 +81,8 @@ TEST(PlainText, FirstNulLine) {
         EXPECT_EQ(FirstNulLine(c.codes), c.line) << c.codes;
 }
 
-TEST(PlainText, ReportsCharactersOutsideTheSet) {
+TEST(PlainText, ReportsCharactersOutsideTheSet)
+{
     const DecodedText d = DecodePlainText("\xE6\xBC\xA2 a \xE6\xBC\xA2 \xF0\x9F\x98\x80");
     EXPECT_EQ(d.codes, "? a ? ?");
     EXPECT_EQ(d.unmapped.chars, QString::fromUtf8("\xE6\xBC\xA2\xF0\x9F\x98\x80"));
@@ -73,10 +90,14 @@ TEST(PlainText, ReportsCharactersOutsideTheSet) {
 }
 
 // Long texts are converted in pieces: the result must not depend on where they fall.
-TEST(PlainText, LongTextGivesTheSameAsConvertingItWhole) {
+TEST(PlainText, LongTextGivesTheSameAsConvertingItWhole)
+{
     std::string bytes;
-    const std::string lines[] = {"plain ASCII line\r\n", "e\xCC\x81 composed\n", "\xE6\xBC\xA2\r", "x\xCC\x84\r\n"};
-    for (int i = 0; bytes.size() < 300 * 1024; ++i) bytes += lines[i % 4] + std::string(i % 97, 'w');
+    // clang-format off
+    const std::string lines[] = {
+        "plain ASCII line\r\n", "e\xCC\x81 composed\n", "\xE6\xBC\xA2\r", "x\xCC\x84\r\n"};
+    for (int i = 0; bytes.size() < 300 * 1024; ++i)
+        bytes += lines[i % 4] + std::string(i % 97, 'w');
     const DecodedText d = DecodePlainText(bytes);
     const Incoming whole = UnicodeToCodes(QString::fromUtf8(bytes));
     EXPECT_EQ(d.codes, whole.codes);
@@ -90,8 +111,10 @@ TEST(PlainText, LongTextGivesTheSameAsConvertingItWhole) {
 // A part is looked at sixteen bytes at a time: a character beyond ASCII and every kind of
 // line end at every place of a block, and in the tail behind the blocks, decode as in the
 // whole text.
-TEST(PlainText, APartDecodesAsTheWholeTextWhereverItsCharactersStand) {
-    const std::string_view cases[] = {"\xC3\xA9", "\xE2\x80\x9C", "\xC3\xAF", "\r", "\n", "\r\n", "\xE2\x80\x94\n"};
+TEST(PlainText, APartDecodesAsTheWholeTextWhereverItsCharactersStand)
+{
+    const std::string_view cases[] = {
+        "\xC3\xA9", "\xE2\x80\x9C", "\xC3\xAF", "\r", "\n", "\r\n", "\xE2\x80\x94\n"};
     for (const std::string_view c : cases) {
         for (const std::size_t length : {1u, 15u, 16u, 17u, 40u}) {
             for (std::size_t at = 0; at < length; ++at) {
@@ -105,6 +128,7 @@ TEST(PlainText, APartDecodesAsTheWholeTextWhereverItsCharactersStand) {
             }
         }
     }
+    // clang-format on
     EXPECT_FALSE(DecodesAlone(std::string(20, 'a') + "\xFF" + std::string(20, 'a')));
     EXPECT_FALSE(DecodesAlone(std::string(31, 'a') + "\xC3"));
 }

@@ -24,54 +24,65 @@ using namespace gdx::fmt;
 namespace {
 
 // The books in tests/formats/fixtures/books/pictures, made by make_books.sh there.
-QString PicturesFixture(const char* name) {
+QString PicturesFixture(const char* name)
+{
     return QStringLiteral(FORMATS_FIXTURES "/books/pictures/") + QString::fromLatin1(name);
 }
 
-std::string Bytes(const QString& path) {
+std::string Bytes(const QString& path)
+{
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     return file.readAll().toStdString();
 }
 
 // The text with a picture's line put at its end as the Insert Picture button puts it.
-std::string WithPicture(const std::string& text, const QString& name) {
+std::string WithPicture(const std::string& text, const QString& name)
+{
     return text + gdx::InsertCommand(text, text.size(), gdx::Command::Picture, name.toStdString()) + "\r\n";
 }
 
-MonoPicture Picture(const QByteArray& bytes) {
-    const PictureResult made = PictureFromImageData(std::string_view(bytes.constData(), std::size_t(bytes.size())), {});
+MonoPicture Picture(const QByteArray& bytes)
+{
+    const PictureResult made =
+        PictureFromImageData(std::string_view(bytes.constData(), std::size_t(bytes.size())), {});
     EXPECT_FALSE(made.error.Failed()) << made.error.Message().toStdString();
     return made.picture;
 }
 
-QByteArray Png(int width, int height, int seed = 0) {
+QByteArray Png(int width, int height, int seed = 0)
+{
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) image.setPixel(x, y, (x * 7 + y * 3 + seed) % 5 < 2 ? 0xFF000000 : 0xFFFFFFFF);
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, (x * 7 + y * 3 + seed) % 5 < 2 ? 0xFF000000 : 0xFFFFFFFF);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     EXPECT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
     return bytes;
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) << path.toStdString();
 }
 
 // An HTML page in a folder of its own, read as the editor opens it.
-LoadedText OpenPage(const QString& folder, const QByteArray& body) {
+LoadedText OpenPage(const QString& folder, const QByteArray& body)
+{
     const QString page = folder + QStringLiteral("/page.html");
     WriteFile(page, "<!DOCTYPE html><html><body>" + body + "</body></html>");
     return OpenText(Bytes(page), page);
 }
 
-TEST(BookPictures, EveryFormOfTheBookGivesItsTextWithThePictureLineAndThePicture) {
+TEST(BookPictures, EveryFormOfTheBookGivesItsTextWithThePictureLineAndThePicture)
+{
     // The pages make chapters of their headings; the word processors' documents give their
     // headings as lines. pandoc names the image file of each form in its own way (file0.png in
     // an EPUB book, rId20.png in a Word document, 0.png in an OpenDocument one).
-    std::string book = WithPicture("_CHA\r\n_TIL The Lamp\r\nThe keeper climbed the stair.\r\n", QStringLiteral("@"));
+    std::string book =
+        WithPicture("_CHA\r\n_TIL The Lamp\r\nThe keeper climbed the stair.\r\n", QStringLiteral("@"));
     book += "He lit the wick.\r\n_CHA\r\n_TIL The Sea\r\nThe sea was calm.\r\nThe boats came home.\r\n";
     std::string document = WithPicture("The Lamp\r\nThe keeper climbed the stair.\r\n", QStringLiteral("@"));
     document += "He lit the wick. \r\nThe Sea\r\nThe sea was calm.\r\nThe boats came home.\r\n";
@@ -79,8 +90,8 @@ TEST(BookPictures, EveryFormOfTheBookGivesItsTextWithThePictureLineAndThePicture
         const char* file;
         const char* name;
         const std::string& text;
-    } forms[] = {{"book.html", "lamp", book},      {"book.md", "lamp", book},       {"book-epub3.epub", "file0", book},
-                 {"book-epub2.epub", "file0", book}, {"book.docx", "rid20", document}, {"book.odt", "p0", document}};
+    } forms[] = {{"book.html", "lamp", book}, {"book.md", "lamp", book}, {"book-epub3.epub", "file0", book},
+        {"book-epub2.epub", "file0", book}, {"book.docx", "rid20", document}, {"book.odt", "p0", document}};
     const MonoPicture lamp = Picture(QByteArray::fromStdString(Bytes(PicturesFixture("lamp.png"))));
     for (const auto& form : forms) {
         SCOPED_TRACE(form.file);
@@ -100,11 +111,13 @@ TEST(BookPictures, EveryFormOfTheBookGivesItsTextWithThePictureLineAndThePicture
     }
 }
 
-TEST(BookPictures, NamesAreValidUniqueAndMadeFromTheFileName) {
+TEST(BookPictures, NamesAreValidUniqueAndMadeFromTheFileName)
+{
     const struct {
         const char* file;
         QSet<QString> taken;
         const char* name;
+        // clang-format off
     } cases[] = {
         {"lamp", {}, "lamp"},
         {"Lamp Post", {}, "lamppost"},
@@ -121,6 +134,7 @@ TEST(BookPictures, NamesAreValidUniqueAndMadeFromTheFileName) {
         {"", {}, "image"},
         {"image", {"image"}, "image1"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const QString name = PictureNameFor(QString::fromUtf8(c.file), c.taken);
         EXPECT_EQ(name, QLatin1StringView(c.name)) << c.file;
@@ -128,22 +142,26 @@ TEST(BookPictures, NamesAreValidUniqueAndMadeFromTheFileName) {
     }
 }
 
-TEST(BookPictures, ImagesWhoseNamesCutAlikeGetNamesOfTheirOwn) {
+TEST(BookPictures, ImagesWhoseNamesCutAlikeGetNamesOfTheirOwn)
+{
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     WriteFile(dir.filePath(QStringLiteral("lighthouse-north.png")), Png(40, 30, 1));
     WriteFile(dir.filePath(QStringLiteral("lighthouse-south.png")), Png(40, 30, 2));
-    const LoadedText loaded = OpenPage(dir.path(), "<p>North.</p><img src='lighthouse-north.png'>"
-                                                   "<p>South.</p><img src='lighthouse-south.png'>"
-                                                   "<p>North again.</p><img src='lighthouse-north.png'>");
-    EXPECT_EQ(loaded.codes, "North.\r\n_PIC lighthou\r\nSouth.\r\n_PIC lightho1\r\nNorth again.\r\n_PIC lighthou\r\n");
+    const LoadedText loaded = OpenPage(dir.path(),
+        "<p>North.</p><img src='lighthouse-north.png'>"
+        "<p>South.</p><img src='lighthouse-south.png'>"
+        "<p>North again.</p><img src='lighthouse-north.png'>");
+    EXPECT_EQ(loaded.codes,
+        "North.\r\n_PIC lighthou\r\nSouth.\r\n_PIC lightho1\r\nNorth again.\r\n_PIC lighthou\r\n");
     ASSERT_EQ(loaded.images.size(), 2u);
     EXPECT_EQ(loaded.images[0].name, QStringLiteral("lighthou"));
     EXPECT_EQ(loaded.images[1].name, QStringLiteral("lightho1"));
     EXPECT_NE(Picture(loaded.images[0].bytes), Picture(loaded.images[1].bytes));
 }
 
-TEST(BookPictures, TrackingPixelsSmallMarksAndOrnamentsAreLeftOut) {
+TEST(BookPictures, TrackingPixelsSmallMarksAndOrnamentsAreLeftOut)
+{
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     WriteFile(dir.filePath(QStringLiteral("pixel.gif")), Png(1, 1));  // its content tells what it is
@@ -151,10 +169,10 @@ TEST(BookPictures, TrackingPixelsSmallMarksAndOrnamentsAreLeftOut) {
     WriteFile(dir.filePath(QStringLiteral("star.png")), Png(20, 20, 3));
     WriteFile(dir.filePath(QStringLiteral("twice.png")), Png(16, 16, 4));
     const LoadedText loaded = OpenPage(dir.path(),
-                                       "<p>One <img src='pixel.gif'> two.</p><img src='rule.png'>"
-                                       "<img src='star.png'><p>Three.</p><img src='star.png'><img src='twice.png'>"
-                                       "<p>Four.</p><img src='star.png'><img src='twice.png'>"
-                                       "<p>Snow \xE2\x98\x83.</p>");
+        "<p>One <img src='pixel.gif'> two.</p><img src='rule.png'>"
+        "<img src='star.png'><p>Three.</p><img src='star.png'><img src='twice.png'>"
+        "<p>Four.</p><img src='star.png'><img src='twice.png'>"
+        "<p>Snow \xE2\x98\x83.</p>");
     // An image twice is a picture twice; three times is an ornament, and its lines go. The
     // character the calculator lacks keeps its place in the text that is left.
     EXPECT_EQ(loaded.codes, "One two.\r\nThree.\r\n_PIC twice\r\nFour.\r\n_PIC twice\r\nSnow ?.\r\n");
@@ -163,10 +181,12 @@ TEST(BookPictures, TrackingPixelsSmallMarksAndOrnamentsAreLeftOut) {
     ASSERT_EQ(loaded.images.size(), 1u);
     EXPECT_EQ(loaded.images[0].name, QStringLiteral("twice"));
     EXPECT_EQ(loaded.notes.size(), 3) << loaded.notes.join(u'\n').toStdString();
-    EXPECT_TRUE(loaded.notes.join(u'\n').contains(QStringLiteral("rule.png left out: it is smaller than 16 x 16 pixels (200 x 15)")));
+    EXPECT_TRUE(loaded.notes.join(u'\n').contains(
+        QStringLiteral("rule.png left out: it is smaller than 16 x 16 pixels (200 x 15)")));
 }
 
-TEST(BookPictures, ManyImagesLeftOutAreCountedPastTheFirstFew) {
+TEST(BookPictures, ManyImagesLeftOutAreCountedPastTheFirstFew)
+{
     QByteArray page = "<!DOCTYPE html><p>Text.</p>";
     for (int height = 1; height <= kMaxImageNotes + 10; ++height)
         page += "<img src='data:image/png;base64," + Png(1, height).toBase64() + "'>";
@@ -176,7 +196,8 @@ TEST(BookPictures, ManyImagesLeftOutAreCountedPastTheFirstFew) {
     EXPECT_EQ(loaded.notes.back(), QStringLiteral("10 more images left out"));
 }
 
-TEST(BookPictures, NothingOutsideTheBookIsEverRead) {
+TEST(BookPictures, NothingOutsideTheBookIsEverRead)
+{
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("book")));
@@ -191,10 +212,15 @@ TEST(BookPictures, NothingOutsideTheBookIsEverRead) {
     const QString absolute = QDir::cleanPath(outside);
     const QByteArray page = "<p>One.</p><img src='http://127.0.0.1:9/lamp.png'>"
                             "<img src='https://example.com/lamp.png'>"
-                            "<img src='file://" + absolute.toUtf8() + "'>"
-                            "<img src='" + absolute.toUtf8() + "'>"
-                            "<img src='../outside.png'><img src='link.png'><img src='//example.com/x.png'>"
-                            "<p>Two.</p><img src='" + dataUri + "'><img src='" + tooLarge + "'><p>Three.</p>";
+                            "<img src='file://" +
+        absolute.toUtf8() +
+        "'>"
+        "<img src='" +
+        absolute.toUtf8() +
+        "'>"
+        "<img src='../outside.png'><img src='link.png'><img src='//example.com/x.png'>"
+        "<p>Two.</p><img src='" +
+        dataUri + "'><img src='" + tooLarge + "'><p>Three.</p>";
     const LoadedText loaded = OpenPage(book, page);
     ASSERT_FALSE(loaded.error.Failed()) << loaded.error.Message().toStdString();
     EXPECT_EQ(loaded.codes, "One.\r\nTwo.\r\n_PIC image\r\nThree.\r\n");
@@ -202,34 +228,38 @@ TEST(BookPictures, NothingOutsideTheBookIsEverRead) {
     EXPECT_EQ(loaded.images[0].bytes, small);
     const QString notes = loaded.notes.join(u'\n');
     EXPECT_EQ(loaded.notes.size(), 8) << notes.toStdString();
-    for (const char* said : {"http://127.0.0.1:9/lamp.png left out: it is not in the book, and nothing is fetched",
-                             "https://example.com/lamp.png left out: it is not in the book",
-                             "left out: it is outside the page's folder",
-                             "link.png left out: it is outside the page's folder",
-                             "larger than 16 MiB"})
+    for (const char* said :
+        {"http://127.0.0.1:9/lamp.png left out: it is not in the book, and nothing is fetched",
+            "https://example.com/lamp.png left out: it is not in the book",
+            "left out: it is outside the page's folder", "link.png left out: it is outside the page's folder",
+            "larger than 16 MiB"})
         EXPECT_TRUE(notes.contains(QLatin1StringView(said))) << said << "\n" << notes.toStdString();
 }
 
-TEST(BookPictures, APageFromStandardInputKeepsOnlyTheImagesItHolds) {
+TEST(BookPictures, APageFromStandardInputKeepsOnlyTheImagesItHolds)
+{
     const QByteArray image = Png(30, 20, 6);
     const std::string page = "<!DOCTYPE html><p>A</p><img src='lamp.png'><img src='data:image/png;base64," +
-                             image.toBase64().toStdString() + "'>";
+        image.toBase64().toStdString() + "'>";
     const LoadedText loaded = LoadText(page);
     EXPECT_EQ(loaded.codes, "A\r\n_PIC image\r\n");
     ASSERT_EQ(loaded.notes.size(), 1);
-    EXPECT_TRUE(loaded.notes[0].contains(QStringLiteral("lamp.png left out: the page was not read from a folder")));
+    EXPECT_TRUE(
+        loaded.notes[0].contains(QStringLiteral("lamp.png left out: the page was not read from a folder")));
 }
 
-TEST(BookPictures, TheGroupFileHoldsTheTextAndTheBooksPictures) {
+TEST(BookPictures, TheGroupFileHoldsTheTextAndTheBooksPictures)
+{
     const QString path = PicturesFixture("book-epub3.epub");
     const LoadedText loaded = OpenText(Bytes(path), path);
     ASSERT_EQ(loaded.images.size(), 1u);
     QTemporaryDir empty;  // a picture folder without the picture: the book's own is taken
     ASSERT_TRUE(empty.isValid());
     const Book book = MakeBook(loaded.codes, QStringLiteral("lamp"), QStringLiteral("main"), empty.path(), {},
-                               &LoadPicture, &PictureFromImageData, loaded.images);
+        &LoadPicture, &PictureFromImageData, loaded.images);
     ASSERT_FALSE(book.file.error.Failed()) << book.file.error.Message().toStdString();
-    const CalcVarsRead read = ReadCalcVars(std::string_view(book.file.bytes.constData(), std::size_t(book.file.bytes.size())));
+    const CalcVarsRead read =
+        ReadCalcVars(std::string_view(book.file.bytes.constData(), std::size_t(book.file.bytes.size())));
     ASSERT_FALSE(read.error.Failed()) << read.error.Message().toStdString();
     ASSERT_EQ(read.vars.size(), 2u);
     EXPECT_EQ(read.vars[0].name, QStringLiteral("lamp"));
@@ -245,8 +275,8 @@ TEST(BookPictures, TheGroupFileHoldsTheTextAndTheBooksPictures) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     WriteFile(folder.filePath(QStringLiteral("file0.png")), Png(30, 20, 7));
-    const Book replaced = MakeBook(loaded.codes, QStringLiteral("lamp"), QStringLiteral("main"), folder.path(), {},
-                                   &LoadPicture, &PictureFromImageData, loaded.images);
+    const Book replaced = MakeBook(loaded.codes, QStringLiteral("lamp"), QStringLiteral("main"),
+        folder.path(), {}, &LoadPicture, &PictureFromImageData, loaded.images);
     ASSERT_EQ(replaced.pictures.size(), 1u);
     EXPECT_EQ(replaced.pictures[0].picture, Picture(Png(30, 20, 7)));
 }

@@ -17,18 +17,21 @@ using namespace gdx::fmt;
 
 namespace {
 
-std::string Fixture(const char* name) {
+std::string Fixture(const char* name)
+{
     QFile file(QStringLiteral(FORMATS_FIXTURES "/books/") + QString::fromLatin1(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll().toStdString();
 }
 
 // The text with each chapter put in front of its text as Insert puts it at the text's end.
-std::string WithChapter(std::string text, std::string_view title) {
+std::string WithChapter(std::string text, std::string_view title)
+{
     return text + gdx::InsertCommand(text, text.size(), gdx::Command::Chapter, title) + "\r\n";
 }
 
-std::string StormText() {
+std::string StormText()
+{
     std::string text = WithChapter("", "Chapter One");
     text += "It was a dark and stormy night; the rain fell in torrents & the wind blew.\r\n"
             "A new line after a hard break.\r\n"
@@ -46,13 +49,14 @@ std::string StormText() {
     return text + "Name\r\nValue\r\none\r\n1\r\nThe end.\r\n";
 }
 
-TEST(BookReaders, GiveOneBookTheSameTextAndChaptersInEveryForm) {
+TEST(BookReaders, GiveOneBookTheSameTextAndChaptersInEveryForm)
+{
     const std::string expected = StormText();
     const struct {
         const char* file;
         InputFormat format;
     } cases[] = {{"storm.md", InputFormat::Markdown}, {"storm.html", InputFormat::Auto},
-                 {"storm-epub2.epub", InputFormat::Auto}, {"storm-epub3.epub", InputFormat::Auto}};
+        {"storm-epub2.epub", InputFormat::Auto}, {"storm-epub3.epub", InputFormat::Auto}};
     for (const auto& c : cases) {
         const LoadedText read = LoadText(Fixture(c.file), c.format);
         ASSERT_FALSE(read.error.Failed()) << c.file << ": " << read.error.Message().toStdString();
@@ -65,7 +69,8 @@ TEST(BookReaders, GiveOneBookTheSameTextAndChaptersInEveryForm) {
     }
 }
 
-TEST(BookReaders, MarkdownIsToldByTheFileNameOnly) {
+TEST(BookReaders, MarkdownIsToldByTheFileNameOnly)
+{
     const std::string md = Fixture("storm.md");
     EXPECT_EQ(FormatByName(md, QStringLiteral("notes/storm.MD")), InputFormat::Markdown);
     EXPECT_EQ(FormatByName(md, QStringLiteral("storm.markdown")), InputFormat::Markdown);
@@ -77,28 +82,36 @@ TEST(BookReaders, MarkdownIsToldByTheFileNameOnly) {
     EXPECT_TRUE(OpenText(md, QStringLiteral("storm.txt")).codes.starts_with("# Chapter One"));
 }
 
-TEST(HtmlReader, ReadsPagesAsBrowsersShowThem) {
+TEST(HtmlReader, ReadsPagesAsBrowsersShowThem)
+{
     const struct {
         const char* name;
         const char* html;
         const char* text;
     } cases[] = {
-        {"entities", "<!DOCTYPE html><p>caf&eacute; &lt;b&gt; &amp;amp; &#x3C0; &nbsp;end</p>", "caf\xE9 <b> &amp; \x8C \x20" "end\r\n"},
+        {"entities", "<!DOCTYPE html><p>caf&eacute; &lt;b&gt; &amp;amp; &#x3C0; &nbsp;end</p>",
+            "caf\xE9 <b> &amp; \x8C \x20"
+            "end\r\n"},
         {"unclosed tags", "<html><body><p>one<p>two<li>three", "one\r\ntwo\r\n\xB7 three\r\n"},
         {"line breaks", "<html><p>one<br>two<br/>three</p>", "one\r\ntwo\r\nthree\r\n"},
-        {"white space", "<html><p>  many\n   spaces\tand <b>bold</b>words  </p>", "many spaces and boldwords\r\n"},
-        {"numbered lists", "<html><ol start=\"3\"><li>c<li>d</ol><ol type=\"a\"><li>x<li value=\"5\">y</ol>"
-                           "<ol type=\"I\"><li>one<li>two</ol>",
-         "3. c\r\n4. d\r\na. x\r\ne. y\r\nI. one\r\nII. two\r\n"},
+        {"white space", "<html><p>  many\n   spaces\tand <b>bold</b>words  </p>",
+            "many spaces and boldwords\r\n"},
+        {"numbered lists",
+            "<html><ol start=\"3\"><li>c<li>d</ol><ol type=\"a\"><li>x<li value=\"5\">y</ol>"
+            "<ol type=\"I\"><li>one<li>two</ol>",
+            "3. c\r\n4. d\r\na. x\r\ne. y\r\nI. one\r\nII. two\r\n"},
         {"nested list", "<html><ul><li><p>outer</p><ul><li>inner</ul></ul>", "\xB7 outer\r\n\xB7 inner\r\n"},
-        {"table cells a line each", "<html><table><tr><th>Name<th>Value<tr><td>one<td>1</table>", "Name\r\nValue\r\none\r\n1\r\n"},
-        {"hidden parts", "<html><head><title>T</title><style>p{}</style><script>var x=1;</script></head>"
-                         "<body><p>shown</p><script>alert(1)</script><template>no</template></body>",
-         "shown\r\n"},
+        {"table cells a line each", "<html><table><tr><th>Name<th>Value<tr><td>one<td>1</table>",
+            "Name\r\nValue\r\none\r\n1\r\n"},
+        {"hidden parts",
+            "<html><head><title>T</title><style>p{}</style><script>var x=1;</script></head>"
+            "<body><p>shown</p><script>alert(1)</script><template>no</template></body>",
+            "shown\r\n"},
         {"preformatted", "<html><pre>\nline one\n\tline two\n</pre>", "line one\r\n line two\r\n"},
-        {"links and images are not followed", "<html><p><a href=\"http://example.com/\">link</a>"
-                                              "<img src=\"file:///etc/passwd\" alt=\"\"><iframe src=\"x.html\"></iframe></p>",
-         "link\r\n"},
+        {"links and images are not followed",
+            "<html><p><a href=\"http://example.com/\">link</a>"
+            "<img src=\"file:///etc/passwd\" alt=\"\"><iframe src=\"x.html\"></iframe></p>",
+            "link\r\n"},
     };
     for (const auto& c : cases) {
         const LoadedText read = LoadText(c.html);
@@ -107,7 +120,8 @@ TEST(HtmlReader, ReadsPagesAsBrowsersShowThem) {
     }
 }
 
-TEST(HtmlReader, MakesChaptersOfTheHighestHeadingLevelThatRecurs) {
+TEST(HtmlReader, MakesChaptersOfTheHighestHeadingLevelThatRecurs)
+{
     const struct {
         const char* name;
         const char* html;
@@ -115,12 +129,13 @@ TEST(HtmlReader, MakesChaptersOfTheHighestHeadingLevelThatRecurs) {
         const char* text;
     } cases[] = {
         {"h1 chapters, h2 stays text", "<html><h1>One</h1><p>a</p><h2>Part</h2><h1>Two</h1><p>b</p>", 2,
-         "_CHA\r\n_TIL One\r\na\r\nPart\r\n_CHA\r\n_TIL Two\r\nb\r\n"},
-        {"one title heading above h2 chapters", "<html><h1>Book</h1><h2>One</h2><p>a</p><h2>Two</h2><p>b</p>", 2,
-         "Book\r\n_CHA\r\n_TIL One\r\na\r\n_CHA\r\n_TIL Two\r\nb\r\n"},
+            "_CHA\r\n_TIL One\r\na\r\nPart\r\n_CHA\r\n_TIL Two\r\nb\r\n"},
+        {"one title heading above h2 chapters", "<html><h1>Book</h1><h2>One</h2><p>a</p><h2>Two</h2><p>b</p>",
+            2, "Book\r\n_CHA\r\n_TIL One\r\na\r\n_CHA\r\n_TIL Two\r\nb\r\n"},
         {"a book with one heading", "<html><h3>Only</h3><p>a</p>", 1, "_CHA\r\n_TIL Only\r\na\r\n"},
-        {"titles on one line, mapped as Insert maps them", "<html><h1>Caf\xC3\xA9\n  <br>one</h1><h1>\xE2\x82\xAC 5</h1>", 2,
-         "_CHA\r\n_TIL Caf\xE9 one\r\n_CHA\r\n_TIL EUR 5\r\n"},
+        {"titles on one line, mapped as Insert maps them",
+            "<html><h1>Caf\xC3\xA9\n  <br>one</h1><h1>\xE2\x82\xAC 5</h1>", 2,
+            "_CHA\r\n_TIL Caf\xE9 one\r\n_CHA\r\n_TIL EUR 5\r\n"},
         {"empty headings are no chapters", "<html><h1> </h1><p>a</p><h1></h1>", 0, "a\r\n"},
         {"no headings", "<html><p>a</p>", 0, "a\r\n"},
     };
@@ -131,53 +146,63 @@ TEST(HtmlReader, MakesChaptersOfTheHighestHeadingLevelThatRecurs) {
     }
 }
 
-TEST(HtmlReader, IsToldByItsStart) {
+TEST(HtmlReader, IsToldByItsStart)
+{
     for (const char* page : {"<!DOCTYPE html><p>x", "\xEF\xBB\xBF  <!doctype HTML>", "\n<HTML lang=en>",
-                             "<!-- saved page -->\n<html>",
-                             "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">"})
+             "<!-- saved page -->\n<html>",
+             "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">"})
         EXPECT_TRUE(IsHtml(page)) << page;
     for (const char* other : {"<p>a fragment</p>", "<?xml version=\"1.0\"?><svg/>", "html is a language",
-                              "{\\rtf1 <html>}", "<!-- never closed <html>"})
+             "{\\rtf1 <html>}", "<!-- never closed <html>"})
         EXPECT_FALSE(IsHtml(other)) << other;
     // A page is read as a page, not as its tags; --from html reads a fragment too.
     EXPECT_EQ(LoadText("<p>a <b>b</b></p>", InputFormat::Html).codes, "a b\r\n");
     EXPECT_EQ(LoadText("<p>a <b>b</b></p>").codes, "<p>a <b>b</b></p>");
 }
 
-TEST(HtmlReader, RefusesWhatIsNestedTooDeeply) {
+TEST(HtmlReader, RefusesWhatIsNestedTooDeeply)
+{
     std::string deep = "<!DOCTYPE html><body>";
-    for (int i = 0; i < 2 * kMaxNesting; ++i) deep += "<div>";
+    for (int i = 0; i < 2 * kMaxNesting; ++i)
+        deep += "<div>";
     deep += "x";
     const LoadedText read = LoadText(deep);
     EXPECT_EQ(read.error, NestedTooDeeply());
     EXPECT_TRUE(read.codes.empty());
 }
 
-std::string Epub(const std::string& encryption, const std::string& extra = {}) {
+std::string Epub(const std::string& encryption, const std::string& extra = {})
+{
     gdx::test::ZipEntries entries = {
         {"mimetype", "application/epub+zip"},
         {"META-INF/container.xml",
-         "<?xml version=\"1.0\"?><container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
-         "<rootfiles><rootfile full-path=\"OPS/book.opf\"/></rootfiles></container>"},
+            "<?xml version=\"1.0\"?><container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
+            "<rootfiles><rootfile full-path=\"OPS/book.opf\"/></rootfiles></container>"},
         {"OPS/book.opf",
-         "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\"><manifest>"
-         "<item id=\"a\" href=\"text/a%20b.xhtml\" media-type=\"application/xhtml+xml\"/>"
-         "<item id=\"f\" href=\"font.otf\" media-type=\"font/otf\"/></manifest>"
-         "<spine><itemref idref=\"a\"/></spine></package>"},
-        {"OPS/text/a b.xhtml", "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><body>"
-                               "<p>The page.</p></body></html>"},
+            "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" "
+            "version=\"2.0\"><manifest>"
+            "<item id=\"a\" href=\"text/a%20b.xhtml\" media-type=\"application/xhtml+xml\"/>"
+            "<item id=\"f\" href=\"font.otf\" media-type=\"font/otf\"/></manifest>"
+            "<spine><itemref idref=\"a\"/></spine></package>"},
+        {"OPS/text/a b.xhtml",
+            "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><body>"
+            "<p>The page.</p></body></html>"},
     };
     if (!encryption.empty())
         entries.emplace_back("META-INF/encryption.xml",
-                             "<encryption xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\" "
-                             "xmlns:enc=\"http://www.w3.org/2001/04/xmlenc#\"><enc:EncryptedData><enc:CipherData>"
-                             "<enc:CipherReference URI=\"" + encryption + "\"/></enc:CipherData></enc:EncryptedData>"
-                             "</encryption>");
-    if (!extra.empty()) entries.emplace_back(extra, "<rights/>");
+            "<encryption xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\" "
+            "xmlns:enc=\"http://www.w3.org/2001/04/xmlenc#\"><enc:EncryptedData><enc:CipherData>"
+            "<enc:CipherReference URI=\"" +
+                encryption +
+                "\"/></enc:CipherData></enc:EncryptedData>"
+                "</encryption>");
+    if (!extra.empty())
+        entries.emplace_back(extra, "<rights/>");
     return gdx::test::ZipBytes(entries);
 }
 
-TEST(EpubReader, RefusesBooksWhosePagesAreEncryptedByTheirDrm) {
+TEST(EpubReader, RefusesBooksWhosePagesAreEncryptedByTheirDrm)
+{
     EXPECT_EQ(LoadText(Epub({})).codes, "The page.\r\n");
     // Publishers obfuscate their fonts; the pages are still there to read.
     EXPECT_EQ(LoadText(Epub("OPS/font.otf")).codes, "The page.\r\n");
@@ -196,22 +221,26 @@ TEST(EpubReader, RefusesBooksWhosePagesAreEncryptedByTheirDrm) {
     }
 }
 
-TEST(EpubReader, SaysWhatIsDamaged) {
+TEST(EpubReader, SaysWhatIsDamaged)
+{
     const std::string book = Fixture("storm-epub3.epub");
     const LoadedText cut = LoadText(book.substr(0, book.size() - 200));
-    EXPECT_TRUE(cut.error.reason.startsWith(QStringLiteral("the document is damaged"))) << cut.error.Message().toStdString();
+    EXPECT_TRUE(cut.error.reason.startsWith(QStringLiteral("the document is damaged")))
+        << cut.error.Message().toStdString();
 
     gdx::test::ZipEntries noPackage = {{"mimetype", "application/epub+zip"},
-                                       {"META-INF/container.xml", "<container><rootfiles/></container>"}};
+        {"META-INF/container.xml", "<container><rootfiles/></container>"}};
     EXPECT_EQ(LoadText(gdx::test::ZipBytes(noPackage)).error.Message(),
-              QStringLiteral("The book is damaged (its container names no package)."));
-    gdx::test::ZipEntries missingPage = {
-        {"mimetype", "application/epub+zip"},
-        {"META-INF/container.xml", "<container><rootfiles><rootfile full-path=\"p.opf\"/></rootfiles></container>"},
-        {"p.opf", "<package><manifest><item id=\"a\" href=\"../../a.xhtml\"/><item id=\"b\" href=\"b.xhtml\"/>"
-                  "</manifest><spine><itemref idref=\"a\"/><itemref idref=\"b\"/></spine></package>"}};
+        QStringLiteral("The book is damaged (its container names no package)."));
+    gdx::test::ZipEntries missingPage = {{"mimetype", "application/epub+zip"},
+        {"META-INF/container.xml",
+            "<container><rootfiles><rootfile full-path=\"p.opf\"/></rootfiles></container>"},
+        {"p.opf",
+            "<package><manifest><item id=\"a\" href=\"../../a.xhtml\"/><item id=\"b\" href=\"b.xhtml\"/>"
+            "</manifest><spine><itemref idref=\"a\"/><itemref idref=\"b\"/></spine></package>"}};
     // A page outside the book is never read; a missing one is named.
-    EXPECT_EQ(LoadText(gdx::test::ZipBytes(missingPage)).error.Message(), QStringLiteral("The book is damaged (b.xhtml is missing)."));
+    EXPECT_EQ(LoadText(gdx::test::ZipBytes(missingPage)).error.Message(),
+        QStringLiteral("The book is damaged (b.xhtml is missing)."));
 }
 
 // A long book of `chapters` pages (a few hundred KB),
@@ -221,7 +250,8 @@ struct LongEpub {
     std::string epub, html;  // the same chapters as one HTML page
 };
 
-LongEpub MakeLongEpub(int chapters, int page = -1, const std::string& body = {}, int missing = -1) {
+LongEpub MakeLongEpub(int chapters, int page = -1, const std::string& body = {}, int missing = -1)
+{
     LongEpub book;
     std::string manifest, spine, nav;
     gdx::test::ZipEntries pages;
@@ -229,28 +259,34 @@ LongEpub MakeLongEpub(int chapters, int page = -1, const std::string& body = {},
         const std::string id = "c" + std::to_string(c), title = "Chapter " + std::to_string(c + 1);
         std::string text = "<h1>" + title + "</h1>\n";
         for (int p = 0; p < 40; ++p)
-            text += "<p>The keeper\xE2\x80\x99s log, page " + std::to_string(c) + ", paragraph " + std::to_string(p) +
-                    ": <em>caf\xC3\xA9</em> and   the \xE2\x80\x9Cna\xC3\xAFve\xE2\x80\x9D  gulls<br/>over the "
-                    "harbour at night, while the lamp turned above the sea and the bell rang.</p>\n";
+            text += "<p>The keeper\xE2\x80\x99s log, page " + std::to_string(c) + ", paragraph " +
+                std::to_string(p) +
+                ": <em>caf\xC3\xA9</em> and   the \xE2\x80\x9Cna\xC3\xAFve\xE2\x80\x9D  gulls<br/>over the "
+                "harbour at night, while the lamp turned above the sea and the bell rang.</p>\n";
         book.html += text;
-        manifest += "<item id=\"" + id + "\" href=\"" + id + ".xhtml\" media-type=\"application/xhtml+xml\"/>";
+        manifest +=
+            "<item id=\"" + id + "\" href=\"" + id + ".xhtml\" media-type=\"application/xhtml+xml\"/>";
         spine += "<itemref idref=\"" + id + "\"/>";
-        nav += "<navPoint id=\"n" + id + "\"><navLabel><text>" + title + "</text></navLabel><content src=\"" + id +
-               ".xhtml\"/></navPoint>";
+        nav += "<navPoint id=\"n" + id + "\"><navLabel><text>" + title + "</text></navLabel><content src=\"" +
+            id + ".xhtml\"/></navPoint>";
         if (c != missing)
-            pages.emplace_back("OPS/" + id + ".xhtml", "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">"
-                                                       "<body>" + (c == page ? body : text) + "</body></html>");
+            pages.emplace_back("OPS/" + id + ".xhtml",
+                "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">"
+                "<body>" +
+                    (c == page ? body : text) + "</body></html>");
     }
     gdx::test::ZipEntries entries = {
         {"mimetype", "application/epub+zip"},
         {"META-INF/container.xml",
-         "<?xml version=\"1.0\"?><container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
-         "<rootfiles><rootfile full-path=\"OPS/book.opf\"/></rootfiles></container>"},
-        {"OPS/book.opf", "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\">"
-                         "<manifest><item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>" +
-                             manifest + "</manifest><spine toc=\"ncx\">" + spine + "</spine></package>"},
-        {"OPS/toc.ncx", "<?xml version=\"1.0\"?><ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\"><navMap>" + nav +
-                            "</navMap></ncx>"},
+            "<?xml version=\"1.0\"?><container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
+            "<rootfiles><rootfile full-path=\"OPS/book.opf\"/></rootfiles></container>"},
+        {"OPS/book.opf",
+            "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\">"
+            "<manifest><item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>" +
+                manifest + "</manifest><spine toc=\"ncx\">" + spine + "</spine></package>"},
+        {"OPS/toc.ncx",
+            "<?xml version=\"1.0\"?><ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\"><navMap>" + nav +
+                "</navMap></ncx>"},
     };
     entries.insert(entries.end(), pages.begin(), pages.end());
     book.epub = gdx::test::ZipBytes(entries);
@@ -259,9 +295,10 @@ LongEpub MakeLongEpub(int chapters, int page = -1, const std::string& body = {},
 }
 
 // Its pages are read in order and joined: the book reads as the same chapters in one page.
-TEST(EpubReader, ALongBookReadsAsItsPagesInOne) {
+TEST(EpubReader, ALongBookReadsAsItsPagesInOne)
+{
     const LongEpub book = MakeLongEpub(60);
-    ASSERT_GT(book.html.size(), std::size_t{256} << 10);
+    ASSERT_GT(book.html.size(), std::size_t {256} << 10);
     const LoadedText epub = LoadText(book.epub), html = LoadText(book.html);
     ASSERT_FALSE(epub.error.Failed()) << epub.error.Message().toStdString();
     EXPECT_EQ(epub.chapters, 60);
@@ -271,20 +308,25 @@ TEST(EpubReader, ALongBookReadsAsItsPagesInOne) {
 
 // The first page in reading order that cannot be read is the one named, however the
 // pages were shared out.
-TEST(EpubReader, AFaultyPageOfALongBookIsTheOneReported) {
+TEST(EpubReader, AFaultyPageOfALongBookIsTheOneReported)
+{
     std::string deep;
-    for (int i = 0; i < 2 * kMaxNesting; ++i) deep += "<div>";
+    for (int i = 0; i < 2 * kMaxNesting; ++i)
+        deep += "<div>";
     const struct {
         int page, missing;
         Failure error;
     } cases[] = {
         {37, -1, NestedTooDeeply()},
-        {-1, 41, Failure::Because(Failure::Kind::Damaged, QStringLiteral("the book is damaged (OPS/c41.xhtml is missing)"))},
+        {-1, 41,
+            Failure::Because(
+                Failure::Kind::Damaged, QStringLiteral("the book is damaged (OPS/c41.xhtml is missing)"))},
         {12, 41, NestedTooDeeply()},
     };
     for (const auto& c : cases) {
         const LoadedText read = LoadText(MakeLongEpub(60, c.page, deep, c.missing).epub);
-        EXPECT_EQ(read.error, c.error) << read.error.Message().toStdString() << " " << c.page << " " << c.missing;
+        EXPECT_EQ(read.error, c.error)
+            << read.error.Message().toStdString() << " " << c.page << " " << c.missing;
         EXPECT_TRUE(read.codes.empty());
     }
 }

@@ -26,13 +26,16 @@ const std::string kOdfNamespaces =
     " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\"";
 
 // An OpenDocument text with `body` as its text and `styles` as the styles part's office:styles.
-std::string Odt(const std::string& body, const std::string& styles = {}) {
+std::string Odt(const std::string& body, const std::string& styles = {})
+{
     ZipEntries parts = {{"mimetype", "application/vnd.oasis.opendocument.text"}};
     if (!styles.empty())
-        parts.emplace_back("styles.xml", "<office:document-styles" + kOdfNamespaces + "><office:styles>" + styles +
-                                             "</office:styles></office:document-styles>");
-    parts.emplace_back("content.xml", "<office:document-content" + kOdfNamespaces + "><office:body><office:text>" +
-                                          body + "</office:text></office:body></office:document-content>");
+        parts.emplace_back("styles.xml",
+            "<office:document-styles" + kOdfNamespaces + "><office:styles>" + styles +
+                "</office:styles></office:document-styles>");
+    parts.emplace_back("content.xml",
+        "<office:document-content" + kOdfNamespaces + "><office:body><office:text>" + body +
+            "</office:text></office:body></office:document-content>");
     return ZipBytes(parts);
 }
 
@@ -41,7 +44,8 @@ const std::string kW = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessi
 
 // An Office Open XML document with `body` and the parts named by their relationship type
 // ("numbering", "styles", "settings", "endnotes"), each given as its XML inside its root.
-std::string Docx(const std::string& body, const std::vector<std::pair<std::string, std::string>>& parts = {}) {
+std::string Docx(const std::string& body, const std::vector<std::pair<std::string, std::string>>& parts = {})
+{
     const std::pair<const char*, const char*> roots[] = {
         {"numbering", "numbering"}, {"styles", "styles"}, {"settings", "settings"}, {"endnotes", "endnotes"}};
     ZipEntries entries = {{"[Content_Types].xml", "<Types/>"}};
@@ -49,43 +53,55 @@ std::string Docx(const std::string& body, const std::vector<std::pair<std::strin
     for (const auto& [type, xml] : parts) {
         std::string root = type;
         for (const auto& [t, r] : roots)
-            if (type == t) root = r;
-        rels += "<Relationship Id=\"r" + type + "\" Target=\"" + type + ".xml\" Type=\"http://schemas.openxmlformats.org/"
-                "officeDocument/2006/relationships/" + type + "\"/>";
-        entries.emplace_back("word/" + type + ".xml", "<w:" + root + " " + kW + ">" + xml + "</w:" + root + ">");
+            if (type == t)
+                root = r;
+        rels += "<Relationship Id=\"r" + type + "\" Target=\"" + type +
+            ".xml\" Type=\"http://schemas.openxmlformats.org/"
+            "officeDocument/2006/relationships/" +
+            type + "\"/>";
+        entries.emplace_back(
+            "word/" + type + ".xml", "<w:" + root + " " + kW + ">" + xml + "</w:" + root + ">");
     }
     entries.emplace_back("word/_rels/document.xml.rels", rels + "</Relationships>");
-    entries.emplace_back("word/document.xml", "<w:document " + kW + "><w:body>" + body + "</w:body></w:document>");
+    entries.emplace_back(
+        "word/document.xml", "<w:document " + kW + "><w:body>" + body + "</w:body></w:document>");
     return ZipBytes(entries);
 }
 
-std::string P(const std::string& text, const std::string& properties = {}) {
+std::string P(const std::string& text, const std::string& properties = {})
+{
     return "<w:p>" + (properties.empty() ? "" : "<w:pPr>" + properties + "</w:pPr>") + "<w:r><w:t>" + text +
-           "</w:t></w:r></w:p>";
+        "</w:t></w:r></w:p>";
 }
 
-std::string NumPr(int numId, int level = -1) {
+std::string NumPr(int numId, int level = -1)
+{
     return "<w:numPr>" + (level < 0 ? "" : "<w:ilvl w:val=\"" + std::to_string(level) + "\"/>") +
-           "<w:numId w:val=\"" + std::to_string(numId) + "\"/></w:numPr>";
+        "<w:numId w:val=\"" + std::to_string(numId) + "\"/></w:numPr>";
 }
 
-std::string Level(int level, const std::string& format, const std::string& text, const std::string& more = {}) {
-    return "<w:lvl w:ilvl=\"" + std::to_string(level) + "\"><w:start w:val=\"1\"/><w:numFmt w:val=\"" + format +
-           "\"/>" + more + "<w:lvlText w:val=\"" + text + "\"/></w:lvl>";
+std::string Level(int level, const std::string& format, const std::string& text, const std::string& more = {})
+{
+    return "<w:lvl w:ilvl=\"" + std::to_string(level) + "\"><w:start w:val=\"1\"/><w:numFmt w:val=\"" +
+        format + "\"/>" + more + "<w:lvlText w:val=\"" + text + "\"/></w:lvl>";
 }
 
-std::string Num(int numId, int abstractId, const std::string& overrides = {}) {
-    return "<w:num w:numId=\"" + std::to_string(numId) + "\"><w:abstractNumId w:val=\"" + std::to_string(abstractId) +
-           "\"/>" + overrides + "</w:num>";
+std::string Num(int numId, int abstractId, const std::string& overrides = {})
+{
+    return "<w:num w:numId=\"" + std::to_string(numId) + "\"><w:abstractNumId w:val=\"" +
+        std::to_string(abstractId) + "\"/>" + overrides + "</w:num>";
 }
 
-const std::string kDecimalList = "<w:abstractNum w:abstractNumId=\"0\">" + Level(0, "decimal", "%1.") + "</w:abstractNum>";
+const std::string kDecimalList =
+    "<w:abstractNum w:abstractNumId=\"0\">" + Level(0, "decimal", "%1.") + "</w:abstractNum>";
 
 // The text as the editor shows it, lines joined by '\n', without the final line end.
-std::string Shown(const LoadedText& read) {
+std::string Shown(const LoadedText& read)
+{
     QString text = CodesToUnicode(read.codes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    while (text.endsWith(u'\n')) text.chop(1);
+    while (text.endsWith(u'\n'))
+        text.chop(1);
     return text.toStdString();
 }
 
@@ -95,7 +111,8 @@ struct Case {
     const char* expected;
 };
 
-void ExpectTexts(const std::vector<Case>& cases) {
+void ExpectTexts(const std::vector<Case>& cases)
+{
     for (const Case& c : cases) {
         const LoadedText read = LoadText(c.document);
         ASSERT_FALSE(read.error.Failed()) << c.what << ": " << read.error.Message().toStdString();
@@ -103,39 +120,47 @@ void ExpectTexts(const std::vector<Case>& cases) {
     }
 }
 
-std::string Cell(const std::string& text, const std::string& attributes = {}) {
+std::string Cell(const std::string& text, const std::string& attributes = {})
+{
     return "<table:table-cell" + attributes + "><text:p>" + text + "</text:p></table:table-cell>";
 }
 
-std::string Table(const std::string& rows) { return "<table:table>" + rows + "</table:table>"; }
+std::string Table(const std::string& rows)
+{
+    return "<table:table>" + rows + "</table:table>";
+}
 
-TEST(DocumentConstructs, RepeatedTableCellsShowTheirTextEachTime) {
+TEST(DocumentConstructs, RepeatedTableCellsShowTheirTextEachTime)
+{
     ExpectTexts({
         {"a cell repeated three times",
-         Odt(Table("<table:table-row>" + Cell("ab", " table:number-columns-repeated=\"3\"") + Cell("c") +
-                   "</table:table-row>")),
-         "ab\nab\nab\nc"},
+            Odt(Table("<table:table-row>" + Cell("ab", " table:number-columns-repeated=\"3\"") + Cell("c") +
+                "</table:table-row>")),
+            "ab\nab\nab\nc"},
         {"a row repeated twice",
-         Odt(Table("<table:table-row table:number-rows-repeated=\"2\">" + Cell("x") + Cell("y") + "</table:table-row>") +
-             "<text:p>after</text:p>"),
-         "x\ny\nx\ny\nafter"},
+            Odt(Table("<table:table-row table:number-rows-repeated=\"2\">" + Cell("x") + Cell("y") +
+                    "</table:table-row>") +
+                "<text:p>after</text:p>"),
+            "x\ny\nx\ny\nafter"},
         {"a repeated cell in a repeated row",
-         Odt(Table("<table:table-row table:number-rows-repeated=\"2\">" +
-                   Cell("z", " table:number-columns-repeated=\"2\"") + "</table:table-row>")),
-         "z\nz\nz\nz"},
-        {"a repeat count that is not a number", Odt(Table("<table:table-row>" +
-                                                          Cell("once", " table:number-columns-repeated=\"x\"") +
-                                                          "</table:table-row>")),
-         "once"},
+            Odt(Table("<table:table-row table:number-rows-repeated=\"2\">" +
+                Cell("z", " table:number-columns-repeated=\"2\"") + "</table:table-row>")),
+            "z\nz\nz\nz"},
+        {"a repeat count that is not a number",
+            Odt(Table("<table:table-row>" + Cell("once", " table:number-columns-repeated=\"x\"") +
+                "</table:table-row>")),
+            "once"},
     });
 }
 
-TEST(DocumentConstructs, RepeatedCellsStayWithinTheTextBudget) {
+TEST(DocumentConstructs, RepeatedCellsStayWithinTheTextBudget)
+{
     // A million empty cells are nothing to show; a long text a million times is more than
     // any book and is refused as such.
     const std::string empty = Odt(Table("<table:table-row table:number-rows-repeated=\"1000000\">"
                                         "<table:table-cell table:number-columns-repeated=\"1000000\"/>"
-                                        "</table:table-row>") + "<text:p>end</text:p>");
+                                        "</table:table-row>") +
+        "<text:p>end</text:p>");
     QElapsedTimer timer;
     timer.start();
     const LoadedText read = LoadText(empty);
@@ -143,33 +168,37 @@ TEST(DocumentConstructs, RepeatedCellsStayWithinTheTextBudget) {
     EXPECT_FALSE(read.error.Failed()) << read.error.Message().toStdString();
     EXPECT_EQ(Shown(read), "end");
 
-    const LoadedText huge = LoadText(Odt(Table("<table:table-row>" + Cell(std::string(1000, 'a'),
-                                                    " table:number-columns-repeated=\"1000000\"") +
-                                               "</table:table-row>")));
+    const LoadedText huge = LoadText(Odt(Table("<table:table-row>" +
+        Cell(std::string(1000, 'a'), " table:number-columns-repeated=\"1000000\"") + "</table:table-row>")));
     EXPECT_EQ(huge.error, TooMuchText());
     EXPECT_TRUE(huge.codes.empty());
 }
 
-TEST(DocumentConstructs, DropCapJoinsItsParagraph) {
+TEST(DocumentConstructs, DropCapJoinsItsParagraph)
+{
     ExpectTexts({
         {"a dropped capital",
-         Docx(P("D", "<w:framePr w:dropCap=\"drop\" w:lines=\"3\" w:wrap=\"around\"/>") + P("rop cap.") + P("Next.")),
-         "Drop cap.\nNext."},
-        {"a capital in the margin", Docx(P("M", "<w:framePr w:dropCap=\"margin\"/>") + P("argin.")), "Margin."},
+            Docx(P("D", "<w:framePr w:dropCap=\"drop\" w:lines=\"3\" w:wrap=\"around\"/>") + P("rop cap.") +
+                P("Next.")),
+            "Drop cap.\nNext."},
+        {"a capital in the margin", Docx(P("M", "<w:framePr w:dropCap=\"margin\"/>") + P("argin.")),
+            "Margin."},
         {"a frame that is not a drop cap", Docx(P("Frame", "<w:framePr w:dropCap=\"none\"/>") + P("text")),
-         "Frame\ntext"},
+            "Frame\ntext"},
     });
 }
 
-TEST(DocumentConstructs, CharactersWithAPlainFormTakeIt) {
+TEST(DocumentConstructs, CharactersWithAPlainFormTakeIt)
+{
     ExpectTexts({
-        {"full-width letters and digits (.docx)", Docx(P("\xEF\xBC\xA6\xEF\xBC\xA6\xEF\xBC\xAA \xEF\xBC\x93\xEF\xBC\x90")),
-         "FFJ 30"},
+        {"full-width letters and digits (.docx)",
+            Docx(P("\xEF\xBC\xA6\xEF\xBC\xA6\xEF\xBC\xAA \xEF\xBC\x93\xEF\xBC\x90")), "FFJ 30"},
         {"full-width letters (.odt)", Odt("<text:p>\xEF\xBD\x81\xEF\xBD\x82\xEF\xBD\x83</text:p>"), "abc"},
         {"ordinary letters in a symbol font without pictures (RTF)",
-         "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Marlett;}}\\f0 one \\f1 two\\f0  three\\par}", "one two three"},
+            "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Marlett;}}\\f0 one \\f1 two\\f0  three\\par}",
+            "one two three"},
         {"letters in the Symbol font are its Greek (RTF)",
-         "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f1 p\\f0 r\\par}", "\xCF\x80r"},
+            "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f1 p\\f0 r\\par}", "\xCF\x80r"},
     });
     // A form that says something else than the character is told to the user.
     const LoadedText circled = LoadText(Docx(P("\xE2\x91\xA0 x\xE2\x81\xB4")));  // circled 1, superscript 4
@@ -178,117 +207,142 @@ TEST(DocumentConstructs, CharactersWithAPlainFormTakeIt) {
     EXPECT_EQ(circled.unmapped.count, 0u);
 }
 
-std::string Endnotes(const std::string& settings) {
+std::string Endnotes(const std::string& settings)
+{
     const std::string refs = "<w:p><w:r><w:t>A</w:t></w:r><w:r><w:endnoteReference w:id=\"1\"/></w:r>"
                              "<w:r><w:t> and B</w:t></w:r><w:r><w:endnoteReference w:id=\"2\"/></w:r></w:p>";
-    const std::string notes = "<w:endnote w:id=\"1\"><w:p><w:r><w:endnoteRef/></w:r><w:r><w:t> first</w:t></w:r></w:p></w:endnote>"
-                              "<w:endnote w:id=\"2\"><w:p><w:r><w:endnoteRef/></w:r><w:r><w:t> second</w:t></w:r></w:p></w:endnote>";
+    const std::string notes =
+        "<w:endnote w:id=\"1\"><w:p><w:r><w:endnoteRef/></w:r><w:r><w:t> first</w:t></w:r></w:p></w:endnote>"
+        "<w:endnote w:id=\"2\"><w:p><w:r><w:endnoteRef/></w:r><w:r><w:t> "
+        "second</w:t></w:r></w:p></w:endnote>";
     std::vector<std::pair<std::string, std::string>> parts = {{"endnotes", notes}};
-    if (!settings.empty()) parts.emplace_back("settings", settings);
+    if (!settings.empty())
+        parts.emplace_back("settings", settings);
     return Docx(refs, parts);
 }
 
-std::string OdtNote(const std::string& noteClass, const std::string& citation, const std::string& text) {
+std::string OdtNote(const std::string& noteClass, const std::string& citation, const std::string& text)
+{
     return "<text:note text:note-class=\"" + noteClass + "\"><text:note-citation>" + citation +
-           "</text:note-citation><text:note-body><text:p>" + text + "</text:p></text:note-body></text:note>";
+        "</text:note-citation><text:note-body><text:p>" + text + "</text:p></text:note-body></text:note>";
 }
 
-TEST(DocumentConstructs, EndnotesAreNumberedInTheirOwnFormatAndSequence) {
-    const std::string endnoteConfig =
-        "<text:notes-configuration text:note-class=\"endnote\" style:num-format=\"i\" text:start-value=\"0\"/>";
+TEST(DocumentConstructs, EndnotesAreNumberedInTheirOwnFormatAndSequence)
+{
+    const std::string endnoteConfig = "<text:notes-configuration text:note-class=\"endnote\" "
+                                      "style:num-format=\"i\" text:start-value=\"0\"/>";
     ExpectTexts({
         {"endnotes in their default format (.docx)", Endnotes({}), "Ai and Bii\n\ni first\nii second"},
         {"endnotes in capital letters from 3 (.docx)",
-         Endnotes("<w:endnotePr><w:numFmt w:val=\"upperLetter\"/><w:numStart w:val=\"3\"/></w:endnotePr>"),
-         "AC and BD\n\nC first\nD second"},
+            Endnotes("<w:endnotePr><w:numFmt w:val=\"upperLetter\"/><w:numStart w:val=\"3\"/></w:endnotePr>"),
+            "AC and BD\n\nC first\nD second"},
         {"endnotes in their format, beside footnotes (.odt)",
-         Odt("<text:p>x" + OdtNote("footnote", "", "foot") + " y" + OdtNote("endnote", "", "end") + " z" +
-                 OdtNote("footnote", "", "foot two") + "</text:p>",
-             endnoteConfig),
-         "x1 yi z2\n\n1 foot\ni end\n2 foot two"},
+            Odt("<text:p>x" + OdtNote("footnote", "", "foot") + " y" + OdtNote("endnote", "", "end") + " z" +
+                    OdtNote("footnote", "", "foot two") + "</text:p>",
+                endnoteConfig),
+            "x1 yi z2\n\n1 foot\ni end\n2 foot two"},
         {"the citation the document stores, unless it is a stale number (.odt)",
-         Odt("<text:p>x" + OdtNote("footnote", "*", "starred") + " y" + OdtNote("endnote", "vii", "counted") +
-                 " z" + OdtNote("footnote", "21", "stale") + "</text:p>",
-             endnoteConfig),
-         "x* yi z2\n\n* starred\ni counted\n2 stale"},  // the sign is the first footnote
+            Odt("<text:p>x" + OdtNote("footnote", "*", "starred") + " y" +
+                    OdtNote("endnote", "vii", "counted") + " z" + OdtNote("footnote", "21", "stale") +
+                    "</text:p>",
+                endnoteConfig),
+            "x* yi z2\n\n* starred\ni counted\n2 stale"},  // the sign is the first footnote
     });
 }
 
-std::string Numbered(const std::string& body, const std::string& numbering, const std::string& styles = {}) {
+std::string Numbered(const std::string& body, const std::string& numbering, const std::string& styles = {})
+{
     std::vector<std::pair<std::string, std::string>> parts = {{"numbering", numbering}};
-    if (!styles.empty()) parts.emplace_back("styles", styles);
+    if (!styles.empty())
+        parts.emplace_back("styles", styles);
     return Docx(body, parts);
 }
 
-std::string Style(const std::string& id, const std::string& properties, const std::string& basedOn = {}) {
+std::string Style(const std::string& id, const std::string& properties, const std::string& basedOn = {})
+{
     return "<w:style w:type=\"paragraph\" w:styleId=\"" + id + "\">" +
-           (basedOn.empty() ? "" : "<w:basedOn w:val=\"" + basedOn + "\"/>") + "<w:pPr>" + properties +
-           "</w:pPr></w:style>";
+        (basedOn.empty() ? "" : "<w:basedOn w:val=\"" + basedOn + "\"/>") + "<w:pPr>" + properties +
+        "</w:pPr></w:style>";
 }
 
-std::string StyleRef(const std::string& id) { return "<w:pStyle w:val=\"" + id + "\"/>"; }
+std::string StyleRef(const std::string& id)
+{
+    return "<w:pStyle w:val=\"" + id + "\"/>";
+}
 
-TEST(DocumentConstructs, DocxNumbersAreTheOnesWordShows) {
-    const std::string headings =
-        "<w:abstractNum w:abstractNumId=\"5\">" + Level(0, "decimal", "%1", "<w:pStyle w:val=\"Heading1\"/>") +
+TEST(DocumentConstructs, DocxNumbersAreTheOnesWordShows)
+{
+    const std::string headings = "<w:abstractNum w:abstractNumId=\"5\">" +
+        Level(0, "decimal", "%1", "<w:pStyle w:val=\"Heading1\"/>") +
         Level(1, "decimal", "%1.%2", "<w:pStyle w:val=\"Heading2\"/>") +
         Level(2, "decimal", "%1.%2.%3", "<w:pStyle w:val=\"Heading3\"/>") + "</w:abstractNum>" + Num(7, 5);
-    const std::string headingStyles = Style("Heading1", NumPr(7)) + Style("Heading2", NumPr(7, 1), "Heading1") +
-                                      Style("Heading3", "<w:numPr><w:ilvl w:val=\"2\"/></w:numPr>", "Heading2");
+    const std::string headingStyles = Style("Heading1", NumPr(7)) +
+        Style("Heading2", NumPr(7, 1), "Heading1") +
+        Style("Heading3", "<w:numPr><w:ilvl w:val=\"2\"/></w:numPr>", "Heading2");
     ExpectTexts({
         {"a list restarted at 4 by its number",
-         Numbered(P("a", NumPr(1, 0)) + P("b", NumPr(1, 0)) + P("c", NumPr(2, 0)) + P("d", NumPr(2, 0)),
-                  kDecimalList + Num(1, 0) +
-                      Num(2, 0, "<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"4\"/></w:lvlOverride>")),
-         "1. a\n2. b\n4. c\n5. d"},
+            Numbered(P("a", NumPr(1, 0)) + P("b", NumPr(1, 0)) + P("c", NumPr(2, 0)) + P("d", NumPr(2, 0)),
+                kDecimalList + Num(1, 0) +
+                    Num(2, 0, "<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"4\"/></w:lvlOverride>")),
+            "1. a\n2. b\n4. c\n5. d"},
         {"a level redefined by its number",
-         Numbered(P("a", NumPr(3, 0)) + P("b", NumPr(3, 0)),
-                  kDecimalList + Num(3, 0, "<w:lvlOverride w:ilvl=\"0\">" + Level(0, "upperLetter", "%1)") +
-                                               "</w:lvlOverride>")),
-         "A) a\nB) b"},
+            Numbered(P("a", NumPr(3, 0)) + P("b", NumPr(3, 0)),
+                kDecimalList +
+                    Num(3, 0,
+                        "<w:lvlOverride w:ilvl=\"0\">" + Level(0, "upperLetter", "%1)") +
+                            "</w:lvlOverride>")),
+            "A) a\nB) b"},
         {"numbering from the paragraph style, and a paragraph that turns it off",
-         Numbered(P("a", StyleRef("ListNumber")) + P("b", StyleRef("ListNumber")) +
-                      P("plain", StyleRef("ListNumber") + NumPr(0)) + P("c", StyleRef("Child")),
-                  kDecimalList + Num(1, 0), Style("ListNumber", NumPr(1)) + Style("Child", {}, "ListNumber")),
-         "1. a\n2. b\nplain\n3. c"},
+            Numbered(P("a", StyleRef("ListNumber")) + P("b", StyleRef("ListNumber")) +
+                    P("plain", StyleRef("ListNumber") + NumPr(0)) + P("c", StyleRef("Child")),
+                kDecimalList + Num(1, 0), Style("ListNumber", NumPr(1)) + Style("Child", {}, "ListNumber")),
+            "1. a\n2. b\nplain\n3. c"},
         {"numbered headings",
-         Numbered(P("H1", StyleRef("Heading1")) + P("H2", StyleRef("Heading2")) + P("H3", StyleRef("Heading3")) +
-                      P("Again", StyleRef("Heading2")) + P("Next", StyleRef("Heading1")),
-                  headings, headingStyles),
-         "1 H1\n1.1 H2\n1.1.1 H3\n1.2 Again\n2 Next"},
+            Numbered(P("H1", StyleRef("Heading1")) + P("H2", StyleRef("Heading2")) +
+                    P("H3", StyleRef("Heading3")) + P("Again", StyleRef("Heading2")) +
+                    P("Next", StyleRef("Heading1")),
+                headings, headingStyles),
+            "1 H1\n1.1 H2\n1.1.1 H3\n1.2 Again\n2 Next"},
         {"a bullet in the Symbol font",
-         Numbered(P("dot", NumPr(4, 0)),
-                  "<w:abstractNum w:abstractNumId=\"1\">" +
-                      Level(0, "bullet", "\xEF\x82\xB7", "<w:rPr><w:rFonts w:ascii=\"Symbol\"/></w:rPr>") +
-                      "</w:abstractNum>" + Num(4, 1)),
-         "\xC2\xB7 dot"},
+            Numbered(P("dot", NumPr(4, 0)),
+                "<w:abstractNum w:abstractNumId=\"1\">" +
+                    Level(0, "bullet", "\xEF\x82\xB7", "<w:rPr><w:rFonts w:ascii=\"Symbol\"/></w:rPr>") +
+                    "</w:abstractNum>" + Num(4, 1)),
+            "\xC2\xB7 dot"},
         {"Word's \"o\" bullet in Courier New, a small circle",
-         Numbered(P("circle", NumPr(5, 0)),
-                  "<w:abstractNum w:abstractNumId=\"2\">" +
-                      Level(0, "bullet", "o", "<w:rPr><w:rFonts w:ascii=\"Courier New\"/></w:rPr>") + "</w:abstractNum>" +
-                      Num(5, 2)),
-         "\xC2\xB7 circle"},
+            Numbered(P("circle", NumPr(5, 0)),
+                "<w:abstractNum w:abstractNumId=\"2\">" +
+                    Level(0, "bullet", "o", "<w:rPr><w:rFonts w:ascii=\"Courier New\"/></w:rPr>") +
+                    "</w:abstractNum>" + Num(5, 2)),
+            "\xC2\xB7 circle"},
         {"ordinal numbers",
-         Numbered(P("a", NumPr(6, 0)) + P("b", NumPr(6, 0)) + P("c", NumPr(6, 0)),
-                  "<w:abstractNum w:abstractNumId=\"3\">" + Level(0, "ordinal", "%1") + "</w:abstractNum>" + Num(6, 3)),
-         "1st a\n2nd b\n3rd c"},
+            Numbered(P("a", NumPr(6, 0)) + P("b", NumPr(6, 0)) + P("c", NumPr(6, 0)),
+                "<w:abstractNum w:abstractNumId=\"3\">" + Level(0, "ordinal", "%1") + "</w:abstractNum>" +
+                    Num(6, 3)),
+            "1st a\n2nd b\n3rd c"},
         {"a list restarted by another number goes on in the first",
-         Numbered(P("a", NumPr(1, 0)) + P("b", NumPr(1, 0)) + P("again", NumPr(2, 0)) + P("on", NumPr(1, 0)),
-                  kDecimalList + Num(1, 0) +
-                      Num(2, 0, "<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"1\"/></w:lvlOverride>")),
-         "1. a\n2. b\n1. again\n2. on"},
+            Numbered(
+                P("a", NumPr(1, 0)) + P("b", NumPr(1, 0)) + P("again", NumPr(2, 0)) + P("on", NumPr(1, 0)),
+                kDecimalList + Num(1, 0) +
+                    Num(2, 0, "<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"1\"/></w:lvlOverride>")),
+            "1. a\n2. b\n1. again\n2. on"},
     });
 }
 
-std::string ListStyle(const std::string& name, const std::string& levels) {
+std::string ListStyle(const std::string& name, const std::string& levels)
+{
     return "<text:list-style style:name=\"" + name + "\">" + levels + "</text:list-style>";
 }
 
-std::string Item(const std::string& text) { return "<text:list-item><text:p>" + text + "</text:p></text:list-item>"; }
+std::string Item(const std::string& text)
+{
+    return "<text:list-item><text:p>" + text + "</text:p></text:list-item>";
+}
 
-TEST(DocumentConstructs, OpenDocumentNumbersAreTheOnesTheWordProcessorShows) {
-    const std::string lettered =
-        ListStyle("L1", "<text:list-level-style-number text:level=\"1\" style:num-format=\"A\" style:num-suffix=\".\"/>");
+TEST(DocumentConstructs, OpenDocumentNumbersAreTheOnesTheWordProcessorShows)
+{
+    const std::string lettered = ListStyle("L1",
+        "<text:list-level-style-number text:level=\"1\" style:num-format=\"A\" style:num-suffix=\".\"/>");
     const std::string outline =
         "<text:outline-style style:name=\"Outline\">"
         "<text:outline-level-style text:level=\"1\" style:num-format=\"1\"/>"
@@ -298,183 +352,260 @@ TEST(DocumentConstructs, OpenDocumentNumbersAreTheOnesTheWordProcessorShows) {
     const std::string h = "<text:h text:outline-level=\"";
     ExpectTexts({
         {"outline numbering of headings",
-         Odt(h + "1\">About</text:h><text:p>text</text:p>" + h + "2\">Sub</text:h>" + h + "2\">Sub two</text:h>" + h +
-                 "3\">Unnumbered</text:h>" + h + "1\">Next</text:h>" + h + "2\">Again</text:h>",
-             outline),
-         "1 About\ntext\n1.1 Sub\n1.2 Sub two\nUnnumbered\n2 Next\n2.1 Again"},
+            Odt(h + "1\">About</text:h><text:p>text</text:p>" + h + "2\">Sub</text:h>" + h +
+                    "2\">Sub two</text:h>" + h + "3\">Unnumbered</text:h>" + h + "1\">Next</text:h>" + h +
+                    "2\">Again</text:h>",
+                outline),
+            "1 About\ntext\n1.1 Sub\n1.2 Sub two\nUnnumbered\n2 Next\n2.1 Again"},
         {"a list that continues the one before",
-         Odt("<text:list text:style-name=\"L1\">" + Item("a") + Item("b") + "</text:list><text:p>between</text:p>"
-             "<text:list text:style-name=\"L1\" text:continue-numbering=\"true\">" + Item("c") + "</text:list>"
-             "<text:list text:style-name=\"L1\">" + Item("again") + "</text:list>",
-             lettered),
-         "A. a\nB. b\nbetween\nC. c\nA. again"},
+            Odt("<text:list text:style-name=\"L1\">" + Item("a") + Item("b") +
+                    "</text:list><text:p>between</text:p>"
+                    "<text:list text:style-name=\"L1\" text:continue-numbering=\"true\">" +
+                    Item("c") +
+                    "</text:list>"
+                    "<text:list text:style-name=\"L1\">" +
+                    Item("again") + "</text:list>",
+                lettered),
+            "A. a\nB. b\nbetween\nC. c\nA. again"},
         {"a list that continues a list further back by its id",
-         Odt("<text:list xml:id=\"first\" text:style-name=\"L1\">" + Item("a") + "</text:list>"
-             "<text:list text:style-name=\"L1\">" + Item("other") + Item("other") + "</text:list>"
-             "<text:list text:continue-list=\"first\" text:style-name=\"L1\">" + Item("b") + "</text:list>",
-             lettered),
-         "A. a\nA. other\nB. other\nB. b"},
+            Odt("<text:list xml:id=\"first\" text:style-name=\"L1\">" + Item("a") +
+                    "</text:list>"
+                    "<text:list text:style-name=\"L1\">" +
+                    Item("other") + Item("other") +
+                    "</text:list>"
+                    "<text:list text:continue-list=\"first\" text:style-name=\"L1\">" +
+                    Item("b") + "</text:list>",
+                lettered),
+            "A. a\nA. other\nB. other\nB. b"},
         {"a bullet in the Symbol font",
-         Odt("<text:list text:style-name=\"B\">" + Item("dot") + "</text:list>",
-             ListStyle("B", "<text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"\xEF\x82\xB7\">"
-                            "<style:text-properties style:font-name=\"Symbol\"/></text:list-level-style-bullet>")),
-         "\xC2\xB7 dot"},
+            Odt("<text:list text:style-name=\"B\">" + Item("dot") + "</text:list>",
+                ListStyle("B",
+                    "<text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"\xEF\x82\xB7\">"
+                    "<style:text-properties style:font-name=\"Symbol\"/></text:list-level-style-bullet>")),
+            "\xC2\xB7 dot"},
         {"an .odt item under a list header begins the level above it",
-         Odt("<text:list text:style-name=\"H\"><text:list-header><text:p>head</text:p><text:list>" + Item("deep") +
-                 "</text:list></text:list-header>" + Item("next") + "</text:list>",
-             ListStyle("H", "<text:list-level-style-number text:level=\"1\" style:num-format=\"1\" style:num-suffix=\".\"/>"
-                            "<text:list-level-style-number text:level=\"2\" style:num-format=\"1\" style:num-suffix=\".\"/>")),
-         "head\n1. deep\n2. next"},
+            Odt("<text:list text:style-name=\"H\"><text:list-header><text:p>head</text:p><text:list>" +
+                    Item("deep") + "</text:list></text:list-header>" + Item("next") + "</text:list>",
+                ListStyle("H",
+                    "<text:list-level-style-number text:level=\"1\" style:num-format=\"1\" "
+                    "style:num-suffix=\".\"/>"
+                    "<text:list-level-style-number text:level=\"2\" style:num-format=\"1\" "
+                    "style:num-suffix=\".\"/>")),
+            "head\n1. deep\n2. next"},
     });
 }
 
 // A list may start at 0 (or below): it counts on from there, as word processors show it.
-TEST(DocumentConstructs, ListsStartingAtZeroCountFromZero) {
-    const std::string fromZero = "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"0\"/>"
-                                 "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>";
-    const std::string rtfList = "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat0"
-                                "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}\\listid7}}"
-                                "{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}";
+TEST(DocumentConstructs, ListsStartingAtZeroCountFromZero)
+{
+    const std::string fromZero =
+        "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"0\"/>"
+        "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>";
+    const std::string rtfList =
+        "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat0"
+        "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}\\listid7}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}";
     ExpectTexts({
         {"a .docx list from 0",
-         Numbered(P("a", NumPr(1, 0)) + P("b", NumPr(1, 0)) + P("c", NumPr(1, 0)), fromZero + Num(1, 0)),
-         "0. a\n1. b\n2. c"},
-        {"a .docx list from -1", Numbered(P("a", NumPr(1, 0)) + P("b", NumPr(1, 0)) + P("c", NumPr(1, 0)),
-                                          "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"-1\"/>"
-                                          "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>" +
-                                              Num(1, 0)),
-         "-1. a\n0. b\n1. c"},
-        {"an RTF list from 0", "{\\rtf1\\ansi" + rtfList + "\\pard\\ls1 a\\par b\\par c\\par}", "0. a\n1. b\n2. c"},
+            Numbered(P("a", NumPr(1, 0)) + P("b", NumPr(1, 0)) + P("c", NumPr(1, 0)), fromZero + Num(1, 0)),
+            "0. a\n1. b\n2. c"},
+        {"a .docx list from -1",
+            Numbered(P("a", NumPr(1, 0)) + P("b", NumPr(1, 0)) + P("c", NumPr(1, 0)),
+                "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"-1\"/>"
+                "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>" +
+                    Num(1, 0)),
+            "-1. a\n0. b\n1. c"},
+        {"an RTF list from 0", "{\\rtf1\\ansi" + rtfList + "\\pard\\ls1 a\\par b\\par c\\par}",
+            "0. a\n1. b\n2. c"},
         {"an .odt list from 0",
-         Odt("<text:list text:style-name=\"Z\">" + Item("a") + Item("b") + Item("c") + "</text:list>",
-             ListStyle("Z", "<text:list-level-style-number text:level=\"1\" style:num-format=\"1\" "
-                            "style:num-suffix=\".\" text:start-value=\"0\"/>")),
-         "0. a\n1. b\n2. c"},
+            Odt("<text:list text:style-name=\"Z\">" + Item("a") + Item("b") + Item("c") + "</text:list>",
+                ListStyle("Z",
+                    "<text:list-level-style-number text:level=\"1\" style:num-format=\"1\" "
+                    "style:num-suffix=\".\" text:start-value=\"0\"/>")),
+            "0. a\n1. b\n2. c"},
         {"an .odt item restarted at 1 in a list from 5",
-         Odt("<text:list text:style-name=\"F\">" + Item("a") + "<text:list-item text:start-value=\"1\"><text:p>b</text:p>"
-             "</text:list-item>" + Item("c") + "</text:list>",
-             ListStyle("F", "<text:list-level-style-number text:level=\"1\" style:num-format=\"1\" "
-                            "style:num-suffix=\".\" text:start-value=\"5\"/>")),
-         "5. a\n1. b\n2. c"},
-        {"an HTML list from 0", "<html><body><ol start=\"0\"><li>a</li><li>b</li><li>c</li></ol></body></html>",
-         "0. a\n1. b\n2. c"},
+            Odt("<text:list text:style-name=\"F\">" + Item("a") +
+                    "<text:list-item text:start-value=\"1\"><text:p>b</text:p>"
+                    "</text:list-item>" +
+                    Item("c") + "</text:list>",
+                ListStyle("F",
+                    "<text:list-level-style-number text:level=\"1\" style:num-format=\"1\" "
+                    "style:num-suffix=\".\" text:start-value=\"5\"/>")),
+            "5. a\n1. b\n2. c"},
+        {"an HTML list from 0",
+            "<html><body><ol start=\"0\"><li>a</li><li>b</li><li>c</li></ol></body></html>",
+            "0. a\n1. b\n2. c"},
     });
 }
 
 // Office Math as Word stores it: runs of text (m:r/m:t) in structures.
-std::string R(const std::string& text) { return "<m:r><m:t>" + text + "</m:t></m:r>"; }
-std::string Upright(const std::string& text) {
+std::string R(const std::string& text)
+{
+    return "<m:r><m:t>" + text + "</m:t></m:r>";
+}
+std::string Upright(const std::string& text)
+{
     return "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>" + text + "</m:t></m:r>";
 }
-std::string M(const std::string& tag, const std::string& inner) { return "<m:" + tag + ">" + inner + "</m:" + tag + ">"; }
-std::string Sup(const std::string& base, const std::string& sup) { return M("sSup", M("e", base) + M("sup", sup)); }
-std::string Nary(const std::string& chr, const std::string& sub, const std::string& sup, const std::string& e) {
-    return M("nary", (chr.empty() ? "" : M("naryPr", "<m:chr m:val=\"" + chr + "\"/>")) + M("sub", sub) + M("sup", sup) +
-                         M("e", e));
+std::string M(const std::string& tag, const std::string& inner)
+{
+    return "<m:" + tag + ">" + inner + "</m:" + tag + ">";
 }
-std::string Inline(const std::string& before, const std::string& math, const std::string& after) {
+std::string Sup(const std::string& base, const std::string& sup)
+{
+    return M("sSup", M("e", base) + M("sup", sup));
+}
+std::string Nary(const std::string& chr, const std::string& sub, const std::string& sup, const std::string& e)
+{
+    return M("nary",
+        (chr.empty() ? "" : M("naryPr", "<m:chr m:val=\"" + chr + "\"/>")) + M("sub", sub) + M("sup", sup) +
+            M("e", e));
+}
+std::string Inline(const std::string& before, const std::string& math, const std::string& after)
+{
     return "<w:p><w:r><w:t xml:space=\"preserve\">" + before + "</w:t></w:r>" + M("oMath", math) +
-           "<w:r><w:t xml:space=\"preserve\">" + after + "</w:t></w:r></w:p>";
+        "<w:r><w:t xml:space=\"preserve\">" + after + "</w:t></w:r></w:p>";
 }
-std::string Display(const std::string& math) { return "<w:p>" + M("oMathPara", M("oMath", math)) + "</w:p>"; }
+std::string Display(const std::string& math)
+{
+    return "<w:p>" + M("oMathPara", M("oMath", math)) + "</w:p>";
+}
 
-TEST(DocumentConstructs, EquationsAreOneLineInTheCalculatorsNotation) {
-    const std::string root = M("rad", M("radPr", "<m:degHide m:val=\"1\"/>") + M("deg", "") +
-                                          M("e", Sup(R("b"), R("2")) + R("\xE2\x88\x92" "4ac")));
+TEST(DocumentConstructs, EquationsAreOneLineInTheCalculatorsNotation)
+{
+    const std::string root = M("rad",
+        M("radPr", "<m:degHide m:val=\"1\"/>") + M("deg", "") +
+            M("e",
+                Sup(R("b"), R("2")) +
+                    R("\xE2\x88\x92"
+                      "4ac")));
     const std::string fraction = M("f", M("num", R("a+b")) + M("den", R("c")));
-    const std::string matrix = M("d", M("e", M("m", M("mr", M("e", R("1")) + M("e", R("2"))) +
-                                                      M("mr", M("e", R("3")) + M("e", R("4"))))));
+    const std::string matrix = M("d",
+        M("e", M("m", M("mr", M("e", R("1")) + M("e", R("2"))) + M("mr", M("e", R("3")) + M("e", R("4"))))));
     ExpectTexts({
-        {"a root, a square and implicit products", Docx(Display(root)), "\xE2\x88\x9A(b\xC2\xB2-4\xC2\xB7" "a\xC2\xB7" "c)"},
+        {"a root, a square and implicit products", Docx(Display(root)),
+            "\xE2\x88\x9A(b\xC2\xB2-4\xC2\xB7"
+            "a\xC2\xB7"
+            "c)"},
         {"a fraction in a sentence", Docx(Inline("so ", fraction, " is it")), "so (a+b)/(c) is it"},
         {"a power and a subscript",
-         Docx(Display(Sup(R("x"), R("n+1")) + R("+") + M("sSub", M("e", R("x")) + M("sub", R("1"))))),
-         "x^(n+1)+x_1"},
+            Docx(Display(Sup(R("x"), R("n+1")) + R("+") + M("sSub", M("e", R("x")) + M("sub", R("1"))))),
+            "x^(n+1)+x_1"},
         {"an integral with its limits and variable",
-         Docx(Display(Nary("", R("a"), R("b"), Upright("f") + M("d", M("e", R("x"))) + R("dx")))),
-         "\xE2\x88\xAB(f(x),x,a,b)"},
-        {"a sum with its index",
-         Docx(Display(Nary("\xE2\x88\x91", R("k=1"), R("n"), Sup(R("k"), R("2"))))), "\xCE\xA3(k\xC2\xB2,k,1,n)"},
+            Docx(Display(Nary("", R("a"), R("b"), Upright("f") + M("d", M("e", R("x"))) + R("dx")))),
+            "\xE2\x88\xAB(f(x),x,a,b)"},
+        {"a sum with its index", Docx(Display(Nary("\xE2\x88\x91", R("k=1"), R("n"), Sup(R("k"), R("2"))))),
+            "\xCE\xA3(k\xC2\xB2,k,1,n)"},
         {"a matrix", Docx(Display(matrix)), "[1,2;3,4]"},
         {"a function and Greek letters",
-         Docx(Display(M("func", M("fName", Upright("sin")) + M("e", R("\xCE\xB8"))) + R("\xE2\x89\xA4\xCF\x80"))),
-         "sin(\xCE\xB8)\xE2\x89\xA4\xCF\x80"},
+            Docx(Display(
+                M("func", M("fName", Upright("sin")) + M("e", R("\xCE\xB8"))) + R("\xE2\x89\xA4\xCF\x80"))),
+            "sin(\xCE\xB8)\xE2\x89\xA4\xCF\x80"},
         {"a display equation between paragraphs", Docx(P("Before:") + Display(R("x=2")) + P("after.")),
-         "Before:\nx=2\nafter."},
+            "Before:\nx=2\nafter."},
     });
 }
 
 // Word's equations in RTF: Office Math's elements as groups ({\msSup ...}), a property's value
 // as its text ({\mchr \u8721?}), and a picture of the equation for other readers.
-std::string RtfMath(const std::string& before, const std::string& math, const std::string& after = {}) {
+std::string RtfMath(const std::string& before, const std::string& math, const std::string& after = {})
+{
     return "{\\rtf1\\ansi " + before + "{\\mmath" + math + "}" + after + "\\par}";
 }
-std::string RtfR(const std::string& text) { return "{\\mr " + text + "}"; }
-std::string RtfM(const std::string& tag, const std::string& inner) { return "{\\m" + tag + " " + inner + "}"; }
-std::string RtfDisplay(const std::string& math) {
+std::string RtfR(const std::string& text)
+{
+    return "{\\mr " + text + "}";
+}
+std::string RtfM(const std::string& tag, const std::string& inner)
+{
+    return "{\\m" + tag + " " + inner + "}";
+}
+std::string RtfDisplay(const std::string& math)
+{
     return "{\\*\\moMathPara{\\*\\moMath " + math + "}}{\\mmathPict{\\*\\shppict{\\pict\\pngblip 89504e47}}}";
 }
 
-TEST(DocumentConstructs, RtfEquationsAreOneLineInTheCalculatorsNotation) {
-    const std::string root =
-        RtfM("rad", "{\\mradPr{\\mdegHide on}}{\\mdeg}" +
-                        RtfM("e", RtfM("sSup", RtfM("e", RtfR("b")) + RtfM("sup", RtfR("2"))) + RtfR("\\u8722-4ac")));
-    const std::string matrix =
-        RtfM("d", "{\\mdPr{\\mbegChr [}{\\mendChr ]}}" +
-                      RtfM("e", RtfM("m", RtfM("mr", RtfM("e", RtfR("1")) + RtfM("e", RtfR("2"))) +
-                                              RtfM("mr", RtfM("e", RtfR("3")) + RtfM("e", RtfR("4"))))));
+TEST(DocumentConstructs, RtfEquationsAreOneLineInTheCalculatorsNotation)
+{
+    const std::string root = RtfM("rad",
+        "{\\mradPr{\\mdegHide on}}{\\mdeg}" +
+            RtfM("e", RtfM("sSup", RtfM("e", RtfR("b")) + RtfM("sup", RtfR("2"))) + RtfR("\\u8722-4ac")));
+    const std::string matrix = RtfM("d",
+        "{\\mdPr{\\mbegChr [}{\\mendChr ]}}" +
+            RtfM("e",
+                RtfM("m",
+                    RtfM("mr", RtfM("e", RtfR("1")) + RtfM("e", RtfR("2"))) +
+                        RtfM("mr", RtfM("e", RtfR("3")) + RtfM("e", RtfR("4"))))));
     ExpectTexts({
         {"a root, a square and implicit products", RtfMath("", RtfDisplay(root)),
-         "\xE2\x88\x9A(b\xC2\xB2-4\xC2\xB7" "a\xC2\xB7" "c)"},
+            "\xE2\x88\x9A(b\xC2\xB2-4\xC2\xB7"
+            "a\xC2\xB7"
+            "c)"},
         {"a fraction in a sentence",
-         RtfMath("so ", "{\\*\\moMath " + RtfM("f", RtfM("num", RtfR("a+b")) + RtfM("den", RtfR("c"))) + "}", " is it"),
-         "so (a+b)/(c) is it"},
+            RtfMath("so ",
+                "{\\*\\moMath " + RtfM("f", RtfM("num", RtfR("a+b")) + RtfM("den", RtfR("c"))) + "}",
+                " is it"),
+            "so (a+b)/(c) is it"},
         {"a power and a subscript, the runs in italics",
-         RtfMath("", RtfDisplay(RtfM("sSup", RtfM("e", "{\\i" + RtfR("x") + "}") + RtfM("sup", RtfR("n+1"))) + RtfR("+") +
-                                RtfM("sSub", RtfM("e", RtfR("\\msty2 x")) + RtfM("sub", RtfR("1"))))),
-         "x^(n+1)+x_1"},
+            RtfMath("",
+                RtfDisplay(RtfM("sSup", RtfM("e", "{\\i" + RtfR("x") + "}") + RtfM("sup", RtfR("n+1"))) +
+                    RtfR("+") + RtfM("sSub", RtfM("e", RtfR("\\msty2 x")) + RtfM("sub", RtfR("1"))))),
+            "x^(n+1)+x_1"},
         {"an integral with its limits and variable",
-         RtfMath("", RtfDisplay(RtfM("nary", RtfM("sub", RtfR("a")) + RtfM("sup", RtfR("b")) +
-                                                 RtfM("e", RtfR("\\msty0 f") + RtfM("d", RtfM("e", RtfR("x"))) + RtfR("dx"))))),
-         "\xE2\x88\xAB(f(x),x,a,b)"},
+            RtfMath("",
+                RtfDisplay(RtfM("nary",
+                    RtfM("sub", RtfR("a")) + RtfM("sup", RtfR("b")) +
+                        RtfM("e", RtfR("\\msty0 f") + RtfM("d", RtfM("e", RtfR("x"))) + RtfR("dx"))))),
+            "\xE2\x88\xAB(f(x),x,a,b)"},
         {"a sum with its index",
-         RtfMath("", RtfDisplay(RtfM("nary", "{\\mnaryPr{\\mchr \\u8721?}}" + RtfM("sub", RtfR("k=1")) +
-                                                 RtfM("sup", RtfR("n")) +
-                                                 RtfM("e", RtfM("sSup", RtfM("e", RtfR("k")) + RtfM("sup", RtfR("2"))))))),
-         "\xCE\xA3(k\xC2\xB2,k,1,n)"},
+            RtfMath("",
+                RtfDisplay(RtfM("nary",
+                    "{\\mnaryPr{\\mchr \\u8721?}}" + RtfM("sub", RtfR("k=1")) + RtfM("sup", RtfR("n")) +
+                        RtfM("e", RtfM("sSup", RtfM("e", RtfR("k")) + RtfM("sup", RtfR("2"))))))),
+            "\xCE\xA3(k\xC2\xB2,k,1,n)"},
         {"a matrix", RtfMath("", RtfDisplay(matrix)), "[1,2;3,4]"},
         {"a function, upright, and Greek letters",
-         RtfMath("", RtfDisplay(RtfM("func", RtfM("fName", RtfR("\\mnor sin")) + RtfM("e", RtfR("\\u952?"))) +
-                                RtfR("\\u8804?\\u960?"))),
-         "sin(\xCE\xB8)\xE2\x89\xA4\xCF\x80"},
+            RtfMath("",
+                RtfDisplay(RtfM("func", RtfM("fName", RtfR("\\mnor sin")) + RtfM("e", RtfR("\\u952?"))) +
+                    RtfR("\\u8804?\\u960?"))),
+            "sin(\xCE\xB8)\xE2\x89\xA4\xCF\x80"},
         {"a display equation between paragraphs, its picture left out",
-         "{\\rtf1\\ansi Before:\\par {\\mmath" + RtfDisplay(RtfR("x=2")) + "}\\par after.\\par}", "Before:\nx=2\nafter."},
+            "{\\rtf1\\ansi Before:\\par {\\mmath" + RtfDisplay(RtfR("x=2")) + "}\\par after.\\par}",
+            "Before:\nx=2\nafter."},
         {"two equations in one display, a line each",
-         RtfMath("", "{\\*\\moMathPara{\\*\\moMath" + RtfR("a=1") + "}{\\*\\moMath" + RtfR("b=2") + "}}"), "a=1\nb=2"},
-        {"the picture written after the equation's group", RtfMath("x ", "{\\*\\moMath" + RtfR("y") + "}",
-                                                                   "{\\mmathPict{\\*\\shppict{\\pict\\pngblip 89504e47}}} z"),
-         "x y z"},
+            RtfMath("", "{\\*\\moMathPara{\\*\\moMath" + RtfR("a=1") + "}{\\*\\moMath" + RtfR("b=2") + "}}"),
+            "a=1\nb=2"},
+        {"the picture written after the equation's group",
+            RtfMath("x ", "{\\*\\moMath" + RtfR("y") + "}",
+                "{\\mmathPict{\\*\\shppict{\\pict\\pngblip 89504e47}}} z"),
+            "x y z"},
         {"a hidden equation", "{\\rtf1\\ansi shown{\\v {\\mmath{\\*\\moMath{\\mr x}}}}\\par}", "shown"},
     });
 }
 
 // An OpenDocument text whose formula object keeps only its StarMath source, the MathML empty.
-std::string OdtStarMath(const std::string& before, const std::string& source, const std::string& after) {
-    const std::string ns = kOdfNamespaces + " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
-                                            " xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
+std::string OdtStarMath(const std::string& before, const std::string& source, const std::string& after)
+{
+    const std::string ns = kOdfNamespaces +
+        " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
+        " xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
     return ZipBytes({{"mimetype", "application/vnd.oasis.opendocument.text"},
-                     {"content.xml", "<office:document-content" + ns + "><office:body><office:text><text:p>" + before +
-                                         "<draw:frame><draw:object xlink:href=\"./Object 1\"/></draw:frame>" + after +
-                                         "</text:p></office:text></office:body></office:document-content>"},
-                     {"Object 1/content.xml",
-                      "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><semantics><mrow/>"
-                      "<annotation encoding=\"StarMath 5.0\">" + source + "</annotation></semantics></math>"}});
+        {"content.xml",
+            "<office:document-content" + ns + "><office:body><office:text><text:p>" + before +
+                "<draw:frame><draw:object xlink:href=\"./Object 1\"/></draw:frame>" + after +
+                "</text:p></office:text></office:body></office:document-content>"},
+        {"Object 1/content.xml",
+            "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><semantics><mrow/>"
+            "<annotation encoding=\"StarMath 5.0\">" +
+                source + "</annotation></semantics></math>"}});
 }
 
-TEST(DocumentConstructs, FormulasWithOnlyTheirStarMathSourceAreRead) {
+TEST(DocumentConstructs, FormulasWithOnlyTheirStarMathSourceAreRead)
+{
     const struct {
         const char* source;
         const char* expected;
+        // clang-format off
     } formulas[] = {
         {"sqrt{b^2 - 4 a c}", "\xE2\x88\x9A(b\xC2\xB2-4\xC2\xB7" "a\xC2\xB7" "c)"},
         {"{a+b} over c", "(a+b)/(c)"},
@@ -486,17 +617,22 @@ TEST(DocumentConstructs, FormulasWithOnlyTheirStarMathSourceAreRead) {
         {"nroot{3}{x} cdot -y", "root(x,3)\xC2\xB7\xE2\x88\x92y"},
         {"}} x {{", "x"},
     };
+    // clang-format on
     std::vector<std::string> expected;  // each in a sentence, where the formula stands
-    for (const auto& f : formulas) expected.push_back(std::string("so ") + f.expected + " it");
+    for (const auto& f : formulas)
+        expected.push_back(std::string("so ") + f.expected + " it");
     std::vector<Case> cases;
     for (std::size_t i = 0; i < expected.size(); ++i)
-        cases.push_back({formulas[i].source, OdtStarMath("so ", formulas[i].source, " it"), expected[i].c_str()});
+        cases.push_back(
+            {formulas[i].source, OdtStarMath("so ", formulas[i].source, " it"), expected[i].c_str()});
     ExpectTexts(cases);
 }
 
-TEST(DocumentConstructs, AStarMathFormulaNestedBeyondReasonIsReadInTime) {
+TEST(DocumentConstructs, AStarMathFormulaNestedBeyondReasonIsReadInTime)
+{
     std::string deep;
-    for (int i = 0; i < 20000; ++i) deep += "sqrt{";
+    for (int i = 0; i < 20000; ++i)
+        deep += "sqrt{";
     deep += "x";
     QElapsedTimer timer;
     timer.start();
@@ -507,16 +643,23 @@ TEST(DocumentConstructs, AStarMathFormulaNestedBeyondReasonIsReadInTime) {
 }
 
 // The same equations as Office Math (.docx) and as MathML formula objects (.odt).
-TEST(DocumentConstructs, PandocsEquationsAreOneLineEach) {
-  for (const char* name : {"pandoc-equations.docx", "pandoc-equations.odt"}) {
-    QFile file(QStringLiteral(FORMATS_FIXTURES "/documents/") + QString::fromLatin1(name));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    const LoadedText read = LoadText(file.readAll().toStdString());
-    ASSERT_FALSE(read.error.Failed()) << name << ": " << read.error.Message().toStdString();
-    EXPECT_EQ(Shown(read), "The roots are x=(\u2212" "b\u00B1\u221A(b\u00B2-4\u00B7" "a\u00B7" "c))/(2\u00B7" "a) in general.\n"
-                           "\u222B(f(x),x,a,b)+\u03A3(k\u00B2,k,1,n)\n"
-                           "[1,2;3,4]\u03B1\u2264\u03C0") << name;
-  }
+TEST(DocumentConstructs, PandocsEquationsAreOneLineEach)
+{
+    for (const char* name : {"pandoc-equations.docx", "pandoc-equations.odt"}) {
+        QFile file(QStringLiteral(FORMATS_FIXTURES "/documents/") + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const LoadedText read = LoadText(file.readAll().toStdString());
+        ASSERT_FALSE(read.error.Failed()) << name << ": " << read.error.Message().toStdString();
+        EXPECT_EQ(Shown(read),
+            "The roots are x=(\u2212"
+            "b\u00B1\u221A(b\u00B2-4\u00B7"
+            "a\u00B7"
+            "c))/(2\u00B7"
+            "a) in general.\n"
+            "\u222B(f(x),x,a,b)+\u03A3(k\u00B2,k,1,n)\n"
+            "[1,2;3,4]\u03B1\u2264\u03C0")
+            << name;
+    }
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ using namespace gdx::fmt;
 
 namespace {
 
-std::string Fixture(const char* name) {
+std::string Fixture(const char* name)
+{
     QFile file(QStringLiteral(FORMATS_FIXTURES "/") + QString::fromLatin1(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll().toStdString();
@@ -23,7 +24,8 @@ struct Case {
     std::string codes;
 };
 
-TEST(RtfReader, WordProcessorFilesGiveTheExpectedText) {
+TEST(RtfReader, WordProcessorFilesGiveTheExpectedText)
+{
     const Incoming expected = UnicodeToCodes(QString::fromUtf8(Fixture("expected.txt")));
     ASSERT_TRUE(expected.unmapped.empty());
     ASSERT_FALSE(expected.codes.empty());
@@ -35,7 +37,9 @@ TEST(RtfReader, WordProcessorFilesGiveTheExpectedText) {
     }
 }
 
-TEST(RtfReader, ReadsTheCommonConstructs) {
+TEST(RtfReader, ReadsTheCommonConstructs)
+{
+    // clang-format off
     const Case cases[] = {
         {"paragraphs and lines; a tab is a space", "{\\rtf1 a\\par b\\line c\\tab d}", "a\r\nb\r\nc d"},
         {"escaped characters", "{\\rtf1 \\\\\\{\\}}", "\\{}"},
@@ -58,6 +62,7 @@ TEST(RtfReader, ReadsTheCommonConstructs) {
         {"literal NUL and controls are not text, a literal tab is", std::string("{\\rtf1 a\0\x01\tb}", 14), "a b"},
         {"text after the document is not read", "{\\rtf1 a}b{c}", "a"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const RtfText read = ReadRtf(c.rtf);
         EXPECT_EQ(read.codes, c.codes) << c.name;
@@ -65,7 +70,9 @@ TEST(RtfReader, ReadsTheCommonConstructs) {
     }
 }
 
-TEST(RtfReader, UnicodeAndItsFallbacks) {
+TEST(RtfReader, UnicodeAndItsFallbacks)
+{
+    // clang-format off
     const Case cases[] = {
         {"one fallback by default", "{\\rtf1 \\u960?x}", "\x8Cx"},
         {"uc2 skips two", "{\\rtf1\\uc2 \\u960\\'3f?x}", "\x8Cx"},
@@ -77,6 +84,7 @@ TEST(RtfReader, UnicodeAndItsFallbacks) {
         {"surrogate pair", "{\\rtf1 \\u-10187?\\u-9078?}", "\x97"},
         {"combining sequence", "{\\rtf1 y\\u772?}", "\x9B"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const RtfText read = ReadRtf(c.rtf);
         EXPECT_EQ(read.codes, c.codes) << c.name;
@@ -85,7 +93,9 @@ TEST(RtfReader, UnicodeAndItsFallbacks) {
     EXPECT_EQ(ReadRtf("{\\rtf1 \\u-3\\'3f}").unmapped.count, 1u);
 }
 
-TEST(RtfReader, CodePagesAndTheCalculatorFont) {
+TEST(RtfReader, CodePagesAndTheCalculatorFont)
+{
+    // clang-format off
     const Case cases[] = {
         {"cp1252 when none is named", "{\\rtf1 caf\\'e9 \\'93q\\'94}", "caf\xE9 \"q\""},
         {"ansicpg", "{\\rtf1\\ansi\\ansicpg1253 \\'e1\\'e2}", "\x80\x81"},
@@ -102,6 +112,7 @@ TEST(RtfReader, CodePagesAndTheCalculatorFont) {
         {"font name with extras", "{\\rtf1{\\fonttbl{\\f3{\\*\\panose 0}Ti92Pluspc{\\*\\falt TI};}}\\f3\\'95}", "\x95"},
         {"undefined cp1252 byte", "{\\rtf1 \\'81}", "?"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const RtfText read = ReadRtf(c.rtf);
         EXPECT_EQ(read.codes, c.codes) << c.name;
@@ -109,10 +120,17 @@ TEST(RtfReader, CodePagesAndTheCalculatorFont) {
     }
 }
 
-TEST(RtfReader, MalformedInputGivesAnErrorOrWhatItCouldRead) {
-    struct Malformed { const char* name; std::string rtf; std::string codes; bool error; };
+TEST(RtfReader, MalformedInputGivesAnErrorOrWhatItCouldRead)
+{
+    struct Malformed {
+        const char* name;
+        std::string rtf;
+        std::string codes;
+        bool error;
+    };
     const std::string deep = "{\\rtf1 x" + std::string(5000, '{') + "y" + std::string(5000, '}') + "}";
     const std::string nested = "{\\rtf1 x" + std::string(900, '{') + "y" + std::string(900, '}') + "}";
+    // clang-format off
     const Malformed cases[] = {
         {"not RTF", "hello", "", true},
         {"unclosed group", "{\\rtf1 abc", "abc", true},
@@ -129,6 +147,7 @@ TEST(RtfReader, MalformedInputGivesAnErrorOrWhatItCouldRead) {
         {"extra closing braces", "{\\rtf1 a}}}b", "a", false},
         {"long control word", "{\\rtf1 \\" + std::string(100000, 'p') + " a}", "a", false},
     };
+    // clang-format on
     for (const Malformed& c : cases) {
         const RtfText read = ReadRtf(c.rtf);
         EXPECT_EQ(read.codes, c.codes) << c.name;
@@ -136,7 +155,8 @@ TEST(RtfReader, MalformedInputGivesAnErrorOrWhatItCouldRead) {
     }
 }
 
-TEST(RtfReader, BinaryJunkEndsCleanly) {
+TEST(RtfReader, BinaryJunkEndsCleanly)
+{
     std::string junk = "{\\rtf1 ";
     std::uint32_t state = 12345;
     for (int i = 0; i < 200000; ++i) {
@@ -147,8 +167,16 @@ TEST(RtfReader, BinaryJunkEndsCleanly) {
     EXPECT_LE(read.codes.size(), junk.size() * 2);  // at most CR LF for a byte
 }
 
-TEST(LoadText, PicksTheFormat) {
-    struct LoadCase { const char* name; std::string bytes; InputFormat format; std::string codes; bool error; };
+TEST(LoadText, PicksTheFormat)
+{
+    struct LoadCase {
+        const char* name;
+        std::string bytes;
+        InputFormat format;
+        std::string codes;
+        bool error;
+    };
+    // clang-format off
     const LoadCase cases[] = {
         {"RTF by its start", "{\\rtf1 a\\par}", InputFormat::Auto, "a\r\n", false},
         {"RTF-like text later on", "x{\\rtf1 a}", InputFormat::Auto, "x{\\rtf1 a}", false},
@@ -159,6 +187,7 @@ TEST(LoadText, PicksTheFormat) {
         {"forced RTF on text", "plain", InputFormat::Rtf, "", true},
         {"broken RTF", "{\\rtf1 a", InputFormat::Auto, "a", true},
     };
+    // clang-format on
     for (const LoadCase& c : cases) {
         const LoadedText loaded = LoadText(c.bytes, c.format);
         EXPECT_EQ(loaded.codes, c.codes) << c.name;

@@ -14,17 +14,19 @@ namespace {
 struct Case {
     const char* name;
     std::string rtf;
-    const char* text;       // UTF-8, as the author sees it
+    const char* text;  // UTF-8, as the author sees it
     std::size_t unmapped = 0;
 };
 
-constexpr const char* kFonts =
-    "{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\ftech\\fcharset2 Symbol;}"
-    "{\\f2\\fnil\\fcharset2 Wingdings;}{\\f3\\fcharset161 Times New Roman Greek;}"
-    "{\\f4\\fcharset238 Times New Roman CE;}{\\f5\\fnil\\fcharset128 MS Mincho;}"
-    "{\\f6\\fnil\\fcharset2 Marlett;}}";
+constexpr const char* kFonts = "{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\ftech\\fcharset2 Symbol;}"
+                               "{\\f2\\fnil\\fcharset2 Wingdings;}{\\f3\\fcharset161 Times New Roman Greek;}"
+                               "{\\f4\\fcharset238 Times New Roman CE;}{\\f5\\fnil\\fcharset128 MS Mincho;}"
+                               "{\\f6\\fnil\\fcharset2 Marlett;}}";
 
-std::string Doc(const std::string& body) { return std::string("{\\rtf1\\ansi") + kFonts + body + "}"; }
+std::string Doc(const std::string& body)
+{
+    return std::string("{\\rtf1\\ansi") + kFonts + body + "}";
+}
 
 constexpr const char* kListTable =
     "{\\*\\listtable{\\list\\listtemplateid1"
@@ -37,15 +39,19 @@ constexpr const char* kListTable =
     "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}"
     "{\\listoverride\\listid8\\listoverridecount0\\ls2}}";
 
-void Check(const Case& c) {
+void Check(const Case& c)
+{
     const RtfText read = ReadRtf(c.rtf);
     const Incoming expected = UnicodeToCodes(QString::fromUtf8(c.text));
-    EXPECT_EQ(read.codes, expected.codes) << c.name << "\n  read: " << gdx::fmt::CodesToUnicode(read.codes).toStdString();
+    EXPECT_EQ(read.codes, expected.codes)
+        << c.name << "\n  read: " << gdx::fmt::CodesToUnicode(read.codes).toStdString();
     EXPECT_FALSE(read.error.Failed()) << c.name << ": " << read.error.Message().toStdString();
     EXPECT_EQ(read.unmapped.count, c.unmapped) << c.name << ": " << read.unmapped.chars.toStdString();
 }
 
-TEST(RtfWordProcessors, FontsAndTheirCharacterSets) {
+TEST(RtfWordProcessors, FontsAndTheirCharacterSets)
+{
+    // clang-format off
     const Case cases[] = {
         {"Symbol font", Doc("\\f1 a\\'b4b \\'a3 \\'b3 \\'b9 \\'d6 \\'a5 p"), "α×β ≤ ≥ ≠ √ ∞ π"},
         {"Symbol font as private-use Unicode", Doc("{\\f1\\u-3913 ?\\u61537 ?}"), "·α"},
@@ -58,10 +64,14 @@ TEST(RtfWordProcessors, FontsAndTheirCharacterSets) {
         {"double-byte font", Doc("\\f5\\'83\\'bf\\'83\\'9fx"), "αΑx"},
         {"raw double-byte pairs whose second byte is RTF syntax", Doc("\\f5 \x83\\\x83{\x83}x"), "???x", 3},
     };
-    for (const Case& c : cases) Check(c);
+    // clang-format on
+    for (const Case& c : cases)
+        Check(c);
 }
 
-TEST(RtfWordProcessors, WhatTheAuthorSees) {
+TEST(RtfWordProcessors, WhatTheAuthorSees)
+{
+    // clang-format off
     const Case cases[] = {
         {"field result wherever it stands",
          Doc("Visit {\\field{\\*\\fldinst HYPERLINK \"https://x\"}{\\*\\fldrslt the site}} today."),
@@ -91,10 +101,14 @@ TEST(RtfWordProcessors, WhatTheAuthorSees) {
         {"header text box stays out", Doc("{\\header{\\shp{\\*\\shpinst{\\shptxt H}}}}x"), "x"},
         {"micro and Greek capitals", Doc("5 \\u956 ?m, \\u913 ?\\u937 ?"), "5 µm, AΩ"},
     };
-    for (const Case& c : cases) Check(c);
+    // clang-format on
+    for (const Case& c : cases)
+        Check(c);
 }
 
-TEST(RtfWordProcessors, Footnotes) {
+TEST(RtfWordProcessors, Footnotes)
+{
+    // clang-format off
     const Case cases[] = {
         {"mark kept, note at the end",
          Doc("Text{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} A note.} goes on.\\par"),
@@ -105,25 +119,33 @@ TEST(RtfWordProcessors, Footnotes) {
         {"custom mark: no number added", Doc("x*{\\footnote * star}"), "x*\r\n\r\n* star\r\n"},
         {"hidden footnote text", Doc("x{\\chftn}{\\footnote{\\chftn} a{\\v b}}"), "x1\r\n\r\n1 a\r\n"},
     };
-    for (const Case& c : cases) Check(c);
+    // clang-format on
+    for (const Case& c : cases)
+        Check(c);
 }
 
-TEST(RtfWordProcessors, ListLabelsFromTheListTable) {
+TEST(RtfWordProcessors, ListLabelsFromTheListTable)
+{
     const Case cases[] = {
         {"numbers by level",
-         Doc(std::string(kListTable) +
-             "\\pard\\ls1 one\\par\\pard\\ls1\\ilvl1 sub\\par\\pard\\ls1\\ilvl2 deep\\par"
-             "\\pard\\ls1\\ilvl1 sub two\\par\\pard\\ls1 two\\par\\pard\\ls1\\ilvl1 again\\par\\pard plain\\par"),
-         "1. one\r\n1.1. sub\r\na) deep\r\n1.2. sub two\r\n2. two\r\n2.1. again\r\nplain\r\n"},
+            Doc(std::string(kListTable) +
+                "\\pard\\ls1 one\\par\\pard\\ls1\\ilvl1 sub\\par\\pard\\ls1\\ilvl2 deep\\par"
+                "\\pard\\ls1\\ilvl1 sub two\\par\\pard\\ls1 two\\par\\pard\\ls1\\ilvl1 again\\par\\pard "
+                "plain\\par"),
+            "1. one\r\n1.1. sub\r\na) deep\r\n1.2. sub two\r\n2. two\r\n2.1. again\r\nplain\r\n"},
         {"bullets in the Symbol font and Roman numbers",
-         Doc(std::string(kListTable) + "\\pard\\ls2 item\\par\\pard\\ls2\\ilvl1 roman\\par\\pard\\ls2\\ilvl1 next\\par"),
-         "· item\r\nIII roman\r\nIV next\r\n"},
+            Doc(std::string(kListTable) +
+                "\\pard\\ls2 item\\par\\pard\\ls2\\ilvl1 roman\\par\\pard\\ls2\\ilvl1 next\\par"),
+            "· item\r\nIII roman\r\nIV next\r\n"},
         {"a label written in the file is not doubled",
-         Doc(std::string(kListTable) + "{\\listtext\\pard\\plain 1.\\tab}\\pard\\ls1 one\\par"), "1. one\r\n"},
+            Doc(std::string(kListTable) + "{\\listtext\\pard\\plain 1.\\tab}\\pard\\ls1 one\\par"),
+            "1. one\r\n"},
         {"a list the table does not describe", Doc("\\pard\\ls9 text\\par"), "text\r\n"},
-        {"label in the paragraph's own group", Doc(std::string(kListTable) + "{\\pard\\ls1 {a}b\\par}"), "1. ab\r\n"},
+        {"label in the paragraph's own group", Doc(std::string(kListTable) + "{\\pard\\ls1 {a}b\\par}"),
+            "1. ab\r\n"},
     };
-    for (const Case& c : cases) Check(c);
+    for (const Case& c : cases)
+        Check(c);
 }
 
 }  // namespace

@@ -10,15 +10,28 @@ using namespace std::string_literals;
 
 namespace {
 
-std::string Bytes(const char* s, std::size_t n) { return std::string(s, n); }
+std::string Bytes(const char* s, std::size_t n)
+{
+    return std::string(s, n);
+}
 
-TEST(LoadText, ToldByContent) {
-    struct Case { const char* name; std::string bytes; std::string codes; };
+TEST(LoadText, ToldByContent)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string codes;
+    };
     const Case cases[] = {
         {"RTF after a UTF-8 byte order mark", "\xEF\xBB\xBF{\\rtf1 a\\par}", "a\r\n"},
-        {"UTF-16 little endian", Bytes("\xFF\xFE" "a\0\xC0\x03\n\0", 8), "a\x8C\r\n"},
+        {"UTF-16 little endian",
+            Bytes("\xFF\xFE"
+                  "a\0\xC0\x03\n\0",
+                8),
+            "a\x8C\r\n"},
         {"UTF-16 big endian", Bytes("\xFE\xFF\0a\0\n", 6), "a\r\n"},
-        {"NUL bytes far into a text are no refusal", std::string(5000, 'x') + "\0\0"s, std::string(5000, 'x') + "\0\0"s},
+        {"NUL bytes far into a text are no refusal", std::string(5000, 'x') + "\0\0"s,
+            std::string(5000, 'x') + "\0\0"s},
         {"nor is a stray NUL early on", "one\0two"s, "one\0two"s},
         {"BM at the start of a text", "BMW and Audi\n", "BMW and Audi\r\n"},
     };
@@ -29,8 +42,13 @@ TEST(LoadText, ToldByContent) {
     }
 }
 
-TEST(LoadText, RefusesWhatIsNotTextNamingWhatItSeemsToBe) {
-    struct Case { const char* name; std::string bytes; const char* kind; };
+TEST(LoadText, RefusesWhatIsNotTextNamingWhatItSeemsToBe)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* kind;
+    };
     const Case cases[] = {
         {"broken zip container", Bytes("PK\x03\x04\x14\0\0\0", 8), "damaged"},
         {"PDF", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n", "a PDF document"},
@@ -39,14 +57,19 @@ TEST(LoadText, RefusesWhatIsNotTextNamingWhatItSeemsToBe) {
         {"GIF", "GIF89a\x01", "a GIF image"},
         {"BMP", Bytes("BM\x36\x10\0\0\0\0\0\0", 10), "a BMP image"},
         {"WebP", "RIFF\x10\x20\x30\x40WEBPVP8 ", "a WebP image"},
-        {"ELF program", Bytes("\x7F" "ELF\x02\x01\x01\0", 8), "a program"},
+        {"ELF program",
+            Bytes("\x7F"
+                  "ELF\x02\x01\x01\0",
+                8),
+            "a program"},
         {"old Word document", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", "an old Microsoft Office document"},
         {"gzip", "\x1F\x8B\x08", "a gzip archive"},
     };
     for (const Case& c : cases) {
         const LoadedText loaded = LoadText(c.bytes);
         EXPECT_TRUE(loaded.codes.empty()) << c.name;
-        EXPECT_TRUE(loaded.error.Message().contains(QString::fromUtf8(c.kind))) << c.name << ": " << loaded.error.Message().toStdString();
+        EXPECT_TRUE(loaded.error.Message().contains(QString::fromUtf8(c.kind)))
+            << c.name << ": " << loaded.error.Message().toStdString();
     }
     // Open in the editor refuses runs of NUL bytes too; the batch tool reads them as codes.
     const Case nuls[] = {
@@ -58,7 +81,8 @@ TEST(LoadText, RefusesWhatIsNotTextNamingWhatItSeemsToBe) {
         EXPECT_FALSE(LoadText(c.bytes).error.Failed()) << c.name;
     }
     EXPECT_EQ(OpenText("one\0two"s).codes, "one\0two"s);
-    EXPECT_TRUE(OpenText(Bytes("%PDF-1.4\0\0", 10)).error.Message().contains(QStringLiteral("a PDF document")));
+    EXPECT_TRUE(
+        OpenText(Bytes("%PDF-1.4\0\0", 10)).error.Message().contains(QStringLiteral("a PDF document")));
     // A kind the user asked for by name is read as asked.
     EXPECT_EQ(LoadText(Bytes("a\0b", 3), InputFormat::Ti).codes, Bytes("a\0b", 3));
 }

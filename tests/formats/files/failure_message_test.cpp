@@ -33,7 +33,10 @@ std::string Fixture(const char* name)
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
-std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
+std::string_view View(const QByteArray& bytes)
+{
+    return {bytes.constData(), std::size_t(bytes.size())};
+}
 
 Failure Opened(const std::string& bytes, const QString& name)
 {
@@ -43,7 +46,8 @@ Failure Opened(const std::string& bytes, const QString& name)
 // A calculator file with one code of its text changed, so that its checksum no longer matches.
 Failure ChangedCalcFile()
 {
-    QByteArray bytes = gdx::fmt::BuildCalcFile("a text\r\n", gdx::fmt::CalcModel::TI89, QStringLiteral("t")).bytes;
+    QByteArray bytes =
+        gdx::fmt::BuildCalcFile("a text\r\n", gdx::fmt::CalcModel::TI89, QStringLiteral("t")).bytes;
     bytes[bytes.size() - 6] = char(bytes[bytes.size() - 6] ^ 0x01);
     return gdx::fmt::ReadCalcText(View(bytes)).error.At(Action::Open, QStringLiteral("t.89t"));
 }
@@ -82,32 +86,35 @@ TEST(FailureMessage, EveryKindIsOneSentenceNamingTheFileAndTheReason)
         QString message;
     } cases[] = {
         {"damaged zip", Opened(truncated, QStringLiteral("story.docx")), Kind::Damaged,
-         QStringLiteral("Cannot open story.docx: the document is damaged (")},
+            QStringLiteral("Cannot open story.docx: the document is damaged (")},
         {"password", Opened(Fixture("encrypted.odt"), QStringLiteral("secret.odt")), Kind::Password,
-         QStringLiteral("Cannot open secret.odt: the document is protected by a password.")},
+            QStringLiteral("Cannot open secret.odt: the document is protected by a password.")},
         {"too deeply nested", Opened(nested, QStringLiteral("deep.rtf")), Kind::TooDeep,
-         QStringLiteral("Cannot open deep.rtf: the document is nested too deeply (more than ")},
+            QStringLiteral("Cannot open deep.rtf: the document is nested too deeply (more than ")},
         {"checksum", ChangedCalcFile(), Kind::Damaged,
-         QStringLiteral("Cannot open t.89t: the calculator file is damaged (a checksum does not match).")},
+            QStringLiteral("Cannot open t.89t: the calculator file is damaged (a checksum does not match).")},
         {"no space", gdx::fmt::WriteWholeFile(QStringLiteral("/dev/full"), "x"), Kind::System,
-         QStringLiteral("Cannot write /dev/full: no space left on device.")},
-        {"cannot make a temporary file", gdx::fmt::WriteWholeFile(dir.filePath(QStringLiteral("none/y.89t")), "x"),
-         Kind::TempFile,
-         QStringLiteral("Cannot write %1: cannot make a temporary file in %2: no such file or directory.")
-             .arg(dir.filePath(QStringLiteral("none/y.89t")), dir.filePath(QStringLiteral("none")))},
+            QStringLiteral("Cannot write /dev/full: no space left on device.")},
+        {"cannot make a temporary file",
+            gdx::fmt::WriteWholeFile(dir.filePath(QStringLiteral("none/y.89t")), "x"), Kind::TempFile,
+            QStringLiteral("Cannot write %1: cannot make a temporary file in %2: no such file or directory.")
+                .arg(dir.filePath(QStringLiteral("none/y.89t")), dir.filePath(QStringLiteral("none")))},
         {"picture too large", HugePicture(), Kind::TooLarge,
-         QStringLiteral("Cannot read huge.png: the image is too large (10000 x 7000 pixels; ")},
+            QStringLiteral("Cannot read huge.png: the image is too large (10000 x 7000 pixels; ")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.failure.kind, c.kind) << c.why << ": " << c.failure.Message().toStdString();
         const QString message = c.failure.Message();
         EXPECT_TRUE(message.startsWith(c.message)) << c.why << ": " << message.toStdString();
-        EXPECT_TRUE(message.endsWith(u'.') && !message.endsWith(QStringLiteral(".."))) << message.toStdString();
-        EXPECT_EQ(message.count(QStringLiteral(". ")), 0) << c.why << ": one sentence, " << message.toStdString();
+        EXPECT_TRUE(message.endsWith(u'.') && !message.endsWith(QStringLiteral("..")))
+            << message.toStdString();
+        EXPECT_EQ(message.count(QStringLiteral(". ")), 0)
+            << c.why << ": one sentence, " << message.toStdString();
     }
     // Root writes over read-only files; anyone else is refused, and the file stays.
     if (::geteuid() != 0) {
-        const Failure denied = gdx::fmt::WriteCalcFile(locked, "text", gdx::fmt::CalcModel::TI89, QStringLiteral("t"));
+        const Failure denied =
+            gdx::fmt::WriteCalcFile(locked, "text", gdx::fmt::CalcModel::TI89, QStringLiteral("t"));
         EXPECT_EQ(denied.kind, Kind::System);
         EXPECT_EQ(denied.errnum, EACCES);
         EXPECT_EQ(denied.Message(), QStringLiteral("Cannot write %1: permission denied.").arg(locked));

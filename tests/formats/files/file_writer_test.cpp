@@ -43,8 +43,8 @@ void Put(const QString& path, const QByteArray& bytes, mode_t mode = 0644)
 
 QStringList Entries(const QString& dir)
 {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                               QDir::Name);
+    return QDir(dir).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 mode_t ModeOf(const QString& path)
@@ -53,10 +53,13 @@ mode_t ModeOf(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
 }
 
-bool IsRoot() { return ::geteuid() == 0; }
+bool IsRoot()
+{
+    return ::geteuid() == 0;
+}
 
-const std::string kSmall = std::string(8 * 1024, 's');         // stays in any write buffer
-const std::string kLarge = std::string(1024 * 1024, 'L');      // far beyond one
+const std::string kSmall = std::string(8 * 1024, 's');     // stays in any write buffer
+const std::string kLarge = std::string(1024 * 1024, 'L');  // far beyond one
 
 }  // namespace
 
@@ -91,8 +94,8 @@ TEST(FileWriter, WritesNewAndExistingFilesKeepingPermissionsAndLinks)
     }
     EXPECT_TRUE(S_ISLNK(ModeOf(link)));
     EXPECT_TRUE(S_ISLNK(ModeOf(dangling)));
-    EXPECT_EQ(Entries(dir.path()),
-              (QStringList{"dangling.txt", "fresh.txt", "link.txt", "made.txt", "old.txt"}));
+    EXPECT_EQ(
+        Entries(dir.path()), (QStringList {"dangling.txt", "fresh.txt", "link.txt", "made.txt", "old.txt"}));
 }
 
 TEST(FileWriter, FailuresNameTheFileAndTheReasonAndChangeNothing)
@@ -118,7 +121,7 @@ TEST(FileWriter, FailuresNameTheFileAndTheReasonAndChangeNothing)
         EXPECT_TRUE(error.Message().contains(QDir::toNativeSeparators(c.path)));
     }
     EXPECT_EQ(FileBytes(old), "GOOD OLD");
-    EXPECT_EQ(Entries(dir.path()), (QStringList{"old.txt", "sub"}));
+    EXPECT_EQ(Entries(dir.path()), (QStringList {"old.txt", "sub"}));
     EXPECT_EQ(Entries(dir.filePath("sub")), QStringList());
 }
 
@@ -136,8 +139,10 @@ TEST(FileWriter, AFolderWithoutRoomForTheTemporaryFileIsNamed)
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     EXPECT_EQ(error.kind, Kind::TempFile);
     EXPECT_EQ(error.errnum, EACCES);
-    EXPECT_EQ(error.Message(), QStringLiteral("Cannot write %1: cannot make a temporary file in %2: "
-                                              "permission denied.").arg(old, folder));
+    EXPECT_EQ(error.Message(),
+        QStringLiteral("Cannot write %1: cannot make a temporary file in %2: "
+                       "permission denied.")
+            .arg(old, folder));
     EXPECT_EQ(FileBytes(old), "GOOD OLD");
 }
 
@@ -158,7 +163,7 @@ TEST(FileWriter, AFullDiskLeavesTheOldFileAndNoTemporaryFile)
         EXPECT_EQ(error.errnum, EFBIG) << bytes->size();
         EXPECT_EQ(error.Message(), QStringLiteral("Cannot write %1: file too large.").arg(old));
         EXPECT_EQ(FileBytes(old), "GOOD OLD");
-        EXPECT_EQ(Entries(dir.path()), QStringList{"keep.txt"});
+        EXPECT_EQ(Entries(dir.path()), QStringList {"keep.txt"});
     }
 }
 
@@ -199,7 +204,7 @@ TEST(FileWriter, ADeviceNodeStaysADevice)
     const Failure error = WriteWholeFile(null, kSmall);
     EXPECT_FALSE(error.Failed()) << error.Message().toStdString();
     EXPECT_TRUE(S_ISCHR(ModeOf(null)));
-    EXPECT_EQ(Entries(dir.path()), QStringList{"null"});
+    EXPECT_EQ(Entries(dir.path()), QStringList {"null"});
 }
 
 TEST(FileWriter, ATinyFileSystemThatFillsUp)
@@ -217,7 +222,7 @@ TEST(FileWriter, ATinyFileSystemThatFillsUp)
         const Failure error = WriteWholeFile(old, *bytes);
         EXPECT_EQ(error.errnum, ENOSPC) << error.Message().toStdString();
         EXPECT_EQ(FileBytes(old), "GOOD OLD");
-        EXPECT_EQ(Entries(dir.path()), (QStringList{"filler", "keep.txt"}));
+        EXPECT_EQ(Entries(dir.path()), (QStringList {"filler", "keep.txt"}));
     }
     ::umount(mountPoint.constData());
 }
@@ -234,5 +239,5 @@ TEST(FileWriter, AnAbandonedFileLeavesNothing)
         EXPECT_EQ(Entries(dir.path()).size(), 2);  // the temporary file beside the old one
     }
     EXPECT_EQ(FileBytes(old), "GOOD OLD");
-    EXPECT_EQ(Entries(dir.path()), QStringList{"keep.txt"});
+    EXPECT_EQ(Entries(dir.path()), QStringList {"keep.txt"});
 }

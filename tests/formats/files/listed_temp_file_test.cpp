@@ -20,7 +20,8 @@ namespace {
 
 QStringList Entries(const QString& dir)
 {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    return QDir(dir).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 // Runs `work` in a child and gives its wait status.
@@ -51,7 +52,8 @@ TEST(ListedTempFile, ASignalRemovesWhatIsStillListed)
             ListedTempFile kept, renamed, removed, suffixed;
             QByteArray a = folder + "/.a.XXXXXX", b = folder + "/.b.XXXXXX", c = folder + "/.c.XXXXXX",
                        d = folder + "/d-XXXXXX.89g";
-            if (kept.Create(a) < 0 || renamed.Create(b) < 0 || removed.Create(c) < 0 || suffixed.Create(d, 4) < 0)
+            if (kept.Create(a) < 0 || renamed.Create(b) < 0 || removed.Create(c) < 0 ||
+                suffixed.Create(d, 4) < 0)
                 ::_exit(2);
             if (renamed.RenameTo(folder + "/done.txt") != 0)
                 ::_exit(3);
@@ -61,7 +63,7 @@ TEST(ListedTempFile, ASignalRemovesWhatIsStillListed)
         });
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
         EXPECT_EQ(WTERMSIG(status), sig);
-        EXPECT_EQ(Entries(dir.path()), QStringList{"done.txt"});
+        EXPECT_EQ(Entries(dir.path()), QStringList {"done.txt"});
     }
 }
 

@@ -59,11 +59,11 @@ TEST(BuildBookFile, TextAndPicturesGoIntoOneGroup)
     const auto lamp = testlib::PictureFromRows({"#..", ".#.", "..#"});
     const auto sea = testlib::PictureFromRows({"########.", "........#"});
     const std::vector<BookPicture> pictures = {{QStringLiteral("lamp"), QStringLiteral("lamp.png"), lamp},
-                                               {QStringLiteral("sea"), QStringLiteral("sea.gif"), sea}};
-    const auto book = BuildBookFile("_PIC lamp\r\nText\r\n_PIC sea\r\n", Model::TI92Plus, QStringLiteral("story"),
-                                    QStringLiteral("main"), pictures);
+        {QStringLiteral("sea"), QStringLiteral("sea.gif"), sea}};
+    const auto book = BuildBookFile("_PIC lamp\r\nText\r\n_PIC sea\r\n", Model::TI92Plus,
+        QStringLiteral("story"), QStringLiteral("main"), pictures);
     ASSERT_FALSE(book.error.Failed()) << book.error.Message().toStdString();
-    EXPECT_EQ(book.textVars, QStringList{QStringLiteral("story")});
+    EXPECT_EQ(book.textVars, QStringList {QStringLiteral("story")});
     const auto back = testlib::ReadWithLibrary(book.bytes, QStringLiteral("story.9xg"));
     ASSERT_EQ(back.error, 0);
     EXPECT_TRUE(testlib::IsTi92Plus(back.model));
@@ -80,9 +80,10 @@ TEST(BuildBookFile, TextAndPicturesGoIntoOneGroup)
 TEST(BuildBookFile, LongBookBecomesNumberedTextVariables)
 {
     const std::string text = LongBook();
-    const auto book = BuildBookFile(text, Model::TI89, QStringLiteral("lighthou"), QStringLiteral("main"), {});
+    const auto book =
+        BuildBookFile(text, Model::TI89, QStringLiteral("lighthou"), QStringLiteral("main"), {});
     ASSERT_FALSE(book.error.Failed()) << book.error.Message().toStdString();
-    EXPECT_EQ(book.textVars, (QStringList{QStringLiteral("lightho1"), QStringLiteral("lightho2")}));
+    EXPECT_EQ(book.textVars, (QStringList {QStringLiteral("lightho1"), QStringLiteral("lightho2")}));
     EXPECT_TRUE(book.cutNotes.isEmpty());
     const auto back = testlib::ReadWithLibrary(book.bytes, QStringLiteral("lighthou.89g"));
     ASSERT_EQ(back.error, 0);
@@ -98,6 +99,7 @@ TEST(BuildBookFile, LongBookBecomesNumberedTextVariables)
 
 TEST(BuildBookFile, RefusesAPictureNamedLikeTheText)
 {
+    // clang-format off
     const std::vector<BookPicture> pictures = {
         {QStringLiteral("book"), QStringLiteral("book.png"), testlib::PictureFromRows({"#"})}};
     const auto book = BuildBookFile("_PIC book\r\n", Model::TI89, QStringLiteral("book"), QStringLiteral("main"),
@@ -153,6 +155,7 @@ TEST(MakeBook, StopsAtTheFirstFaultBeforeBuildingAnything)
         const char* base;
         const char* error;  // a part of the message; empty for success
     } cases[] = {
+        // clang-format on
         {"_PIC sea\r\nWaves\r\n", "book", ""},
         {"_PIC Sea\r\n_PIC sea\r\n", "book", ""},
         {"Waves\r\n_PIC sea!\r\n", "book", "line 2"},
@@ -160,8 +163,8 @@ TEST(MakeBook, StopsAtTheFirstFaultBeforeBuildingAnything)
         {"_PIC sea\r\n", "sea", "sea"},
     };
     for (const Case& c : cases) {
-        const auto book = gdx::fmt::MakeBook(c.text, QString::fromLatin1(c.base), QStringLiteral("main"),
-                                             dir.path(), ti92, &LoadPicture);
+        const auto book = gdx::fmt::MakeBook(
+            c.text, QString::fromLatin1(c.base), QStringLiteral("main"), dir.path(), ti92, &LoadPicture);
         if (*c.error == 0) {
             ASSERT_FALSE(book.file.error.Failed()) << c.text << book.file.error.Message().toStdString();
             ASSERT_EQ(book.pictures.size(), 1u);

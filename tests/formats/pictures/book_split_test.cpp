@@ -21,7 +21,10 @@ std::string Chapter(int number, int lines)
     return text;
 }
 
-bool StartsChapter(std::string_view part) { return part.starts_with("_CHA\r\n"); }
+bool StartsChapter(std::string_view part)
+{
+    return part.starts_with("_CHA\r\n");
+}
 
 }  // namespace
 
@@ -75,7 +78,8 @@ TEST(SplitBook, LongBookSplitsInFrontOfChaptersAndCutsOnlyTheChapterTooLarge)
     }
     EXPECT_EQ(joined, text);
     ASSERT_EQ(split.cuts.size(), 1u);
-    const std::size_t chapterLine = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + bigChapter, '\n'));
+    const std::size_t chapterLine =
+        1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + bigChapter, '\n'));
     EXPECT_EQ(split.cuts[0].chapterLine, chapterLine);
     EXPECT_GT(split.cuts[0].cutLine, chapterLine);
     EXPECT_FALSE(split.cuts[0].insideLine);
@@ -90,6 +94,7 @@ TEST(SplitBook, SmallLimitsShowWhereThePartsEnd)
         std::string text;
         std::size_t limit;
         std::vector<std::string> parts;
+        // clang-format off
     } cases[] = {
         {"_CHA\r\nab\r\n_CHA\r\ncd\r\n", 25, {"_CHA\r\nab\r\n_CHA\r\ncd\r\n"}},
         {"_CHA\r\nab\r\n_CHA\r\ncd\r\n", 15, {"_CHA\r\nab\r\n", "_CHA\r\ncd\r\n"}},
@@ -102,6 +107,7 @@ TEST(SplitBook, SmallLimitsShowWhereThePartsEnd)
         // Only a line "_CHA" starts a chapter.
         {"_CHAP\r\nabcd\r\n_CHA", 14, {"_CHAP\r\n", "abcd\r\n", "_CHA"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const auto split = SplitBook(c.text, c.limit);
         std::vector<std::string> parts(split.parts.begin(), split.parts.end());
@@ -117,6 +123,7 @@ TEST(PartNames, NumberTheBaseShortenedToEightCharacters)
         const char* base;
         std::size_t count;
         QStringList names;
+        // clang-format off
     } cases[] = {
         {"book", 1, {"book"}},
         {"lighthou", 1, {"lighthou"}},
@@ -125,6 +132,7 @@ TEST(PartNames, NumberTheBaseShortenedToEightCharacters)
         {"abcdefg", 12, {"abcdef1", "abcdef2", "abcdef3", "abcdef4", "abcdef5", "abcdef6", "abcdef7", "abcdef8",
                          "abcdef9", "abcdef10", "abcdef11", "abcdef12"}},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(PartNames(QString::fromLatin1(c.base), c.count), c.names) << c.base << " " << c.count;
 }

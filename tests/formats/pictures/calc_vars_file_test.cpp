@@ -35,7 +35,7 @@ MonoPicture Checkers(int w, int h)
 std::string TextData(const std::string& line)
 {
     const std::string body = "\0\0 "s + line + "\0\xE0"s;
-    return std::string{char(body.size() >> 8), char(body.size() & 0xFF)} + body;
+    return std::string {char(body.size() >> 8), char(body.size() & 0xFF)} + body;
 }
 
 std::vector<testlib::Var> LibraryVars(const std::vector<CalcVar>& vars)
@@ -52,8 +52,8 @@ struct ModelCase {
     const char* single;
     const char* group;
 };
-const ModelCase kModels[] = {{Model::TI89, true, "pic.89i", "book.89g"},
-                             {Model::TI92Plus, false, "pic.9xi", "book.9xg"}};
+const ModelCase kModels[] = {
+    {Model::TI89, true, "pic.89i", "book.89g"}, {Model::TI92Plus, false, "pic.9xi", "book.9xg"}};
 
 }  // namespace
 
@@ -123,7 +123,7 @@ TEST(CalcVarsFile, ReadsBackWhatItWrites)
     QTemporaryDir dir;
     for (const ModelCase& m : kModels) {
         const std::vector<CalcVar> vars = {{QStringLiteral("lamp"), kPic, PicVarData(Checkers(20, 5))},
-                                           {QStringLiteral("book"), kText, TextData("x")}};
+            {QStringLiteral("book"), kText, TextData("x")}};
         const auto built = BuildCalcVarsFile(m.model, vars);
         const QString path = dir.filePath(QString::fromLatin1(m.group));
         QFile f(path);
@@ -138,7 +138,8 @@ TEST(CalcVarsFile, ReadsBackWhatItWrites)
         EXPECT_EQ(read.vars[0].data, vars[0].data);
         EXPECT_EQ(read.vars[1].type, kText);
     }
-    EXPECT_EQ(gdx::fmt::ReadCalcVarsFile(dir.filePath(QStringLiteral("none.89i"))).error.kind, gdx::fmt::Failure::Kind::System);
+    EXPECT_EQ(gdx::fmt::ReadCalcVarsFile(dir.filePath(QStringLiteral("none.89i"))).error.kind,
+        gdx::fmt::Failure::Kind::System);
 }
 
 TEST(CalcVarsFile, RefusesWhatNoCalculatorFileCanHold)
@@ -148,6 +149,7 @@ TEST(CalcVarsFile, RefusesWhatNoCalculatorFileCanHold)
         const char* why;
         std::vector<CalcVar> vars;
         QString folder;
+        // clang-format off
     } cases[] = {
         {"no variable", {}, QStringLiteral("main")},
         {"name too long", {{QStringLiteral("lighthous"), kPic, pic}}, QStringLiteral("main")},
@@ -159,6 +161,7 @@ TEST(CalcVarsFile, RefusesWhatNoCalculatorFileCanHold)
         {"bad folder", {{QStringLiteral("a"), kPic, pic}}, QStringLiteral("my folder")},
         {"no data", {{QStringLiteral("a"), kPic, ""}}, QStringLiteral("main")},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const auto built = BuildCalcVarsFile(Model::TI89, c.vars, c.folder);
         EXPECT_TRUE(built.error.Failed()) << c.why;

@@ -110,12 +110,19 @@ ReadBack ReadWithLibrary(const QByteArray& bytes, const QString& fileName)
     return r;
 }
 
-bool IsTi89(int model) { return model == CALC_TI89; }
-bool IsTi92Plus(int model) { return model == CALC_TI92P; }
+bool IsTi89(int model)
+{
+    return model == CALC_TI89;
+}
+bool IsTi92Plus(int model)
+{
+    return model == CALC_TI92P;
+}
 
 gdx::fmt::MonoPicture PictureFromRows(const std::vector<std::string>& rows)
 {
-    auto p = gdx::fmt::MonoPicture::Blank(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
+    auto p =
+        gdx::fmt::MonoPicture::Blank(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
             if (rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#')

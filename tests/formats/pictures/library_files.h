@@ -23,8 +23,8 @@ std::string PicDataByHand(const gdx::fmt::MonoPicture& picture);
 // The bytes of a single-variable file for each var, grouped by libtifiles' own
 // tifiles_group_contents when there are several, and written by tifiles_file_write_regular.
 // `ti89` chooses the TI-89, else the TI-92 Plus. Empty on failure.
-QByteArray LibraryFile(bool ti89, const std::vector<Var>& vars, const char* comment,
-                       const char* folder = "main");
+QByteArray LibraryFile(
+    bool ti89, const std::vector<Var>& vars, const char* comment, const char* folder = "main");
 
 struct ReadBack {
     int error = -1;

@@ -32,7 +32,7 @@ TEST(PicVarData, FieldsAreBigEndianAndRowsStartLeftAtTheTop)
 
 TEST(PicVarData, MatchesTheFieldsWrittenOutByHandForOddSizes)
 {
-    for (const auto& [w, h] : {std::pair{1, 1}, {8, 1}, {9, 2}, {160, 100}, {240, 128}, {17, 33}}) {
+    for (const auto& [w, h] : {std::pair {1, 1}, {8, 1}, {9, 2}, {160, 100}, {240, 128}, {17, 33}}) {
         MonoPicture p = MonoPicture::Blank(w, h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
@@ -48,7 +48,7 @@ TEST(PicVarData, MatchesTheFieldsWrittenOutByHandForOddSizes)
 
 TEST(PicVarData, RefusesPicturesAVariableCannotHold)
 {
-    EXPECT_EQ(PicVarData(MonoPicture{}), "");
+    EXPECT_EQ(PicVarData(MonoPicture {}), "");
     EXPECT_EQ(PicVarData(MonoPicture::Blank(0, 5)), "");
     // 1024 x 512 needs 65,536 bytes of rows alone.
     EXPECT_EQ(PicVarData(MonoPicture::Blank(1024, 512)), "");

@@ -41,6 +41,7 @@ TEST(FitSize, ScalesDownKeepingProportionsAndNeverUp)
     EXPECT_EQ(ti92, QSize(240, 128));
     struct Case {
         QSize image, box, fitted;
+        // clang-format off
     } cases[] = {
         {{1, 1}, ti89, {1, 1}},
         {{1, 1}, ti92, {1, 1}},
@@ -57,6 +58,7 @@ TEST(FitSize, ScalesDownKeepingProportionsAndNeverUp)
         {{50, 50}, {1, 1}, {1, 1}},
         {{0, 10}, ti89, {}},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(FitSize(c.image, c.box), c.fitted) << c.image.width() << "x" << c.image.height();
 }
@@ -69,16 +71,17 @@ TEST(ImageToPicture, AMarkInOneCornerStaysInThatCorner)
         for (const QPoint corner : corners) {
             QImage image = Filled(size.width(), size.height(), Qt::white);
             const int mw = size.width() / 4, mh = size.height() / 4;
-            QPainter(&image).fillRect(corner.x() ? size.width() - mw : 0, corner.y() ? size.height() - mh : 0, mw,
-                                      mh, Qt::black);
+            QPainter(&image).fillRect(
+                corner.x() ? size.width() - mw : 0, corner.y() ? size.height() - mh : 0, mw, mh, Qt::black);
             for (Dither d : {Dither::Auto, Dither::Threshold, Dither::Diffuse}) {
                 const auto r = ImageToPicture(image, ScreenSize(Model::TI89), d);
                 ASSERT_FALSE(r.error.Failed());
                 const MonoPicture& p = r.picture;
                 const int right = p.width - 1, bottom = p.height - 1;
-                const bool expected[] = {corner == QPoint(0, 0), corner == QPoint(1, 0), corner == QPoint(0, 1),
-                                         corner == QPoint(1, 1)};
-                const bool got[] = {p.IsDark(0, 0), p.IsDark(right, 0), p.IsDark(0, bottom), p.IsDark(right, bottom)};
+                const bool expected[] = {corner == QPoint(0, 0), corner == QPoint(1, 0),
+                    corner == QPoint(0, 1), corner == QPoint(1, 1)};
+                const bool got[] = {
+                    p.IsDark(0, 0), p.IsDark(right, 0), p.IsDark(0, bottom), p.IsDark(right, bottom)};
                 for (int i = 0; i < 4; ++i)
                     EXPECT_EQ(got[i], expected[i]) << size.width() << "x" << size.height() << " corner " << i;
                 EXPECT_FALSE(p.IsDark(p.width / 2, p.height / 2));
@@ -139,7 +142,7 @@ TEST(ImageToPicture, AutoThresholdsLineArtAndDiffusesPhotographs)
     }
     EXPECT_TRUE(gdx::fmt::LooksLikeLineArt(lineArt));
     EXPECT_EQ(ImageToPicture(lineArt, {160, 100}, Dither::Auto).picture,
-              ImageToPicture(lineArt, {160, 100}, Dither::Threshold).picture);
+        ImageToPicture(lineArt, {160, 100}, Dither::Threshold).picture);
 
     QImage noise(300, 200, QImage::Format_RGB32);
     for (int y = 0; y < 200; ++y)

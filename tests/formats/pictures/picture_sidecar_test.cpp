@@ -16,11 +16,12 @@ namespace {
 
 const QSize Screen(160, 100);
 
-TEST(PictureSidecar, WrittenAndReadBack) {
+TEST(PictureSidecar, WrittenAndReadBack)
+{
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const PictureChoice& choice : {PictureChoice{QSize(80, 60), Dither::ThinLines},
-                                        PictureChoice{QSize(160, 100), Dither::Diffuse}}) {
+    for (const PictureChoice& choice : {PictureChoice {QSize(80, 60), Dither::ThinLines},
+             PictureChoice {QSize(160, 100), Dither::Diffuse}}) {
         ASSERT_EQ(WriteSidecar(dir.path(), QStringLiteral("lamp"), choice).Message(), QString());
         const SidecarRead read = ReadSidecar(dir.path(), QStringLiteral("lamp"), Screen);
         ASSERT_TRUE(read.choice) << read.error.toStdString();
@@ -32,8 +33,12 @@ TEST(PictureSidecar, WrittenAndReadBack) {
     EXPECT_TRUE(none.error.isEmpty());
 }
 
-TEST(PictureSidecar, HostileContentRefused) {
-    struct Case { const char* name; QByteArray content; };
+TEST(PictureSidecar, HostileContentRefused)
+{
+    struct Case {
+        const char* name;
+        QByteArray content;
+    };
     const Case cases[] = {
         {"huge", QByteArray("width=80\nheight=60\ndither=auto\n") + QByteArray(1 << 20, '#')},
         {"garbage", QByteArray("\x00\xff\xfe garbage\n\x01", 14)},
@@ -57,13 +62,15 @@ TEST(PictureSidecar, HostileContentRefused) {
         file.close();
         const SidecarRead read = ReadSidecar(dir.path(), QStringLiteral("pic"), Screen);
         EXPECT_FALSE(read.choice) << c.name;
-        EXPECT_TRUE(read.error.contains(QStringLiteral("pic.gdxpic"))) << c.name << ": " << read.error.toStdString();
+        EXPECT_TRUE(read.error.contains(QStringLiteral("pic.gdxpic")))
+            << c.name << ": " << read.error.toStdString();
     }
 }
 
 // A FIFO of the sidecar's name is passed over, neither read nor written: opening it would
 // wait for ever.
-TEST(PictureSidecar, FifoNotOpened) {
+TEST(PictureSidecar, FifoNotOpened)
+{
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray path = QFile::encodeName(SidecarPath(dir.path(), QStringLiteral("pic")));
@@ -71,7 +78,8 @@ TEST(PictureSidecar, FifoNotOpened) {
     const SidecarRead read = ReadSidecar(dir.path(), QStringLiteral("pic"), Screen);
     EXPECT_FALSE(read.choice);
     EXPECT_TRUE(read.error.contains(QStringLiteral("not a plain file"))) << read.error.toStdString();
-    const QString written = WriteSidecar(dir.path(), QStringLiteral("pic"), {QSize(8, 8), Dither::Auto}).Message();
+    const QString written =
+        WriteSidecar(dir.path(), QStringLiteral("pic"), {QSize(8, 8), Dither::Auto}).Message();
     EXPECT_TRUE(written.contains(QStringLiteral("not a plain file"))) << written.toStdString();
 }
 

@@ -60,7 +60,8 @@ TEST(FindPictureRefs, InvalidNameIsRefusedWithItsLine)
     };
     for (const Case& c : cases) {
         const auto refs = FindPictureRefs(c.text);
-        EXPECT_TRUE(refs.error.startsWith(QString::fromLatin1(c.line))) << c.text << ": " << refs.error.toStdString();
+        EXPECT_TRUE(refs.error.startsWith(QString::fromLatin1(c.line)))
+            << c.text << ": " << refs.error.toStdString();
     }
 }
 
@@ -87,12 +88,13 @@ TEST(LoadPicture, TakesACalculatorPictureAsItIs)
     const auto pic = testlib::PictureFromRows({"#.........", ".........#"});
     gdx::fmt::MonoPicture big = gdx::fmt::MonoPicture::Blank(240, 128);
     big.SetDark(239, 127);
-    for (const auto& [name, picture] : {std::pair{QStringLiteral("small.89i"), pic}, {QStringLiteral("big.9xi"), big}}) {
+    for (const auto& [name, picture] :
+        {std::pair {QStringLiteral("small.89i"), pic}, {QStringLiteral("big.9xi"), big}}) {
         const auto file = gdx::fmt::BuildCalcVarsFile(
             name.endsWith(u"89i") ? gdx::fmt::CalcModel::TI89 : gdx::fmt::CalcModel::TI92Plus,
             {{QStringLiteral("p"), gdx::fmt::kPicVarType, gdx::fmt::PicVarData(picture)}});
         Touch(dir, name, file.bytes);
-        const auto loaded = LoadPicture(dir.filePath(name), PictureSettings{});
+        const auto loaded = LoadPicture(dir.filePath(name), PictureSettings {});
         ASSERT_FALSE(loaded.error.Failed()) << loaded.error.Message().toStdString();
         EXPECT_EQ(loaded.picture, picture);
     }
@@ -113,7 +115,7 @@ TEST(LoadPicture, ReadsTheImageFormatsAndSaysWhyItCannot)
     for (const char* suffix : {"png", "jpg", "gif", "bmp", "pbm", "pgm", "ppm"}) {
         const QString path = dir.filePath(QStringLiteral("mark.") + QString::fromLatin1(suffix));
         ASSERT_TRUE(QFile::exists(path) || image.save(path)) << suffix;
-        const auto loaded = LoadPicture(path, PictureSettings{});
+        const auto loaded = LoadPicture(path, PictureSettings {});
         ASSERT_FALSE(loaded.error.Failed()) << suffix << ": " << loaded.error.Message().toStdString();
         EXPECT_EQ(loaded.picture.width, 160) << suffix;
         EXPECT_EQ(loaded.picture.height, 100) << suffix;
@@ -123,7 +125,8 @@ TEST(LoadPicture, ReadsTheImageFormatsAndSaysWhyItCannot)
     Touch(dir, QStringLiteral("broken.png"), "not a png at all");
     Touch(dir, QStringLiteral("broken.89i"), "**TI89**");
     for (const char* name : {"broken.png", "broken.89i", "absent.png"})
-        EXPECT_TRUE(LoadPicture(dir.filePath(QString::fromLatin1(name)), PictureSettings{}).error.Failed()) << name;
+        EXPECT_TRUE(LoadPicture(dir.filePath(QString::fromLatin1(name)), PictureSettings {}).error.Failed())
+            << name;
 }
 
 namespace {
@@ -159,8 +162,8 @@ QByteArray FixtureBytes(const char* name)
 
 gdx::fmt::PictureResult FromBytes(const QByteArray& bytes)
 {
-    return gdx::fmt::PictureFromImageData(std::string_view(bytes.constData(), std::size_t(bytes.size())),
-                                          PictureSettings{});
+    return gdx::fmt::PictureFromImageData(
+        std::string_view(bytes.constData(), std::size_t(bytes.size())), PictureSettings {});
 }
 
 }  // namespace
@@ -190,7 +193,8 @@ TEST(LoadPicture, ACutImageIsRefusedAsDamaged)
         EXPECT_FALSE(whole.error.Failed()) << whole.error.Message().toStdString();
         for (const qsizetype cut : {c.whole.size() / 3, c.whole.size() * 2 / 3}) {
             const auto loaded = FromBytes(c.whole.left(cut));
-            EXPECT_TRUE(loaded.error.reason.startsWith(u"the image is damaged (")) << cut << ": " << loaded.error.Message().toStdString();
+            EXPECT_TRUE(loaded.error.reason.startsWith(u"the image is damaged ("))
+                << cut << ": " << loaded.error.Message().toStdString();
         }
     }
 }
@@ -219,7 +223,9 @@ TEST(ImageToPicture, ALargeImageIsReducedAsQtWould)
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x) {
                 const int dx = x - size.width() / 3, dy = y - size.height() / 2;
-                const int v = dx * dx + dy * dy < size.height() * size.height() / 16 ? 30 : (x + 2 * y) * 255 / (size.width() + 2 * size.height());
+                const int v = dx * dx + dy * dy < size.height() * size.height() / 16
+                    ? 30
+                    : (x + 2 * y) * 255 / (size.width() + 2 * size.height());
                 image.setPixel(x, y, qRgb(v, (v * 2) % 256, 255 - v));
             }
         const QSize target = gdx::fmt::FitSize(size, {160, 100});
@@ -250,17 +256,20 @@ TEST(LookUpPicture, PassesOverFifosAndLinksToThemAndReadsNone)
     Touch(dir, QStringLiteral("sea.jpg"), "x");
     const auto lamp = gdx::fmt::LookUpPicture(dir.path(), QStringLiteral("lamp"));
     EXPECT_EQ(lamp.path, QString());
-    EXPECT_EQ(lamp.skipped, QStringList{"lamp.png (not a file: a FIFO, device or socket)"});
+    EXPECT_EQ(lamp.skipped, QStringList {"lamp.png (not a file: a FIFO, device or socket)"});
     const auto sea = gdx::fmt::LookUpPicture(dir.path(), QStringLiteral("sea"));
     EXPECT_EQ(sea.path, dir.filePath("sea.jpg"));
-    EXPECT_EQ(sea.skipped, QStringList{"sea.png (not a file: a FIFO, device or socket)"});
+    EXPECT_EQ(sea.skipped, QStringList {"sea.png (not a file: a FIFO, device or socket)"});
     // Named directly, the FIFO is refused without waiting for a writer.
     for (const char* name : {"lamp.png", "sea.png"})
-        EXPECT_EQ(LoadPicture(dir.filePath(QString::fromLatin1(name)), PictureSettings{}).error.reason,
-                  u"it is a FIFO, not a picture file") << name;
-    EXPECT_EQ(LoadPicture(QStringLiteral("/dev/zero"), PictureSettings{}).error.reason,
-              u"it is a device, not a picture file");
+        EXPECT_EQ(LoadPicture(dir.filePath(QString::fromLatin1(name)), PictureSettings {}).error.reason,
+            u"it is a FIFO, not a picture file")
+            << name;
+    EXPECT_EQ(LoadPicture(QStringLiteral("/dev/zero"), PictureSettings {}).error.reason,
+        u"it is a device, not a picture file");
     // The book names the passed-over file when nothing else is found.
-    const auto book = gdx::fmt::LoadBookPictures({{QStringLiteral("lamp"), 3}}, dir.path(), PictureSettings{}, &LoadPicture);
-    EXPECT_TRUE(book.error.reason.endsWith(u"; skipped lamp.png (not a file: a FIFO, device or socket)")) << book.error.Message().toStdString();
+    const auto book = gdx::fmt::LoadBookPictures(
+        {{QStringLiteral("lamp"), 3}}, dir.path(), PictureSettings {}, &LoadPicture);
+    EXPECT_TRUE(book.error.reason.endsWith(u"; skipped lamp.png (not a file: a FIFO, device or socket)"))
+        << book.error.Message().toStdString();
 }

@@ -42,8 +42,10 @@ bool HasClosedOutline(const MonoPicture& p)
         reached[std::size_t(y) * w + x] = 1;
         todo.emplace_back(x, y);
     };
-    for (int x = 0; x < w; ++x) visit(x, 0), visit(x, h - 1);
-    for (int y = 0; y < h; ++y) visit(0, y), visit(w - 1, y);
+    for (int x = 0; x < w; ++x)
+        visit(x, 0), visit(x, h - 1);
+    for (int y = 0; y < h; ++y)
+        visit(0, y), visit(w - 1, y);
     while (!todo.empty()) {
         const auto [x, y] = todo.back();
         todo.pop_back();
@@ -64,9 +66,12 @@ int DarkCount(const MonoPicture& p)
 // 400x300 at 80 pixels wide: every target pixel covers 5x5 source pixels. Frames of one and
 // three pixels, on and off the 5-pixel grid, all come out as a closed outline of thin lines,
 // the inside left light.
-TEST(ThinLines, FrameSurvivesAsClosedOutline) {
-    struct Case { int line, inset; };
-    for (const Case c : {Case{3, 0}, Case{3, 11}, Case{3, 13}, Case{1, 7}, Case{1, 10}}) {
+TEST(ThinLines, FrameSurvivesAsClosedOutline)
+{
+    struct Case {
+        int line, inset;
+    };
+    for (const Case c : {Case {3, 0}, Case {3, 11}, Case {3, 13}, Case {1, 7}, Case {1, 10}}) {
         const auto r = ImageToPicture(FrameDrawing(c.line, c.inset), QSize(80, 100), Dither::ThinLines);
         ASSERT_FALSE(r.error.Failed()) << r.error.Message().toStdString();
         ASSERT_EQ(r.picture.width, 80);
@@ -79,14 +84,16 @@ TEST(ThinLines, FrameSurvivesAsClosedOutline) {
 }
 
 // The fault the method is for: the usual methods break the same one-pixel frame.
-TEST(ThinLines, UsualMethodsBreakTheFrame) {
+TEST(ThinLines, UsualMethodsBreakTheFrame)
+{
     const QImage drawing = FrameDrawing(1, 7);
     for (Dither d : {Dither::Auto, Dither::Threshold, Dither::Diffuse})
         EXPECT_FALSE(HasClosedOutline(ImageToPicture(drawing, QSize(80, 100), d).picture)) << int(d);
 }
 
 // Not made smaller, it is a plain threshold: middle grey and lighter is light.
-TEST(ThinLines, AtItsSizeIsAThreshold) {
+TEST(ThinLines, AtItsSizeIsAThreshold)
+{
     QImage image(16, 2, QImage::Format_RGB32);
     for (int x = 0; x < 16; ++x)
         for (int y = 0; y < 2; ++y)
@@ -97,7 +104,8 @@ TEST(ThinLines, AtItsSizeIsAThreshold) {
         EXPECT_EQ(r.picture.IsDark(x, 0), x * 17 < 128) << x;
 }
 
-TEST(ThinLines, NamedForTheBatchTool) {
+TEST(ThinLines, NamedForTheBatchTool)
+{
     Dither d = Dither::Auto;
     ASSERT_TRUE(gdx::fmt::ParseDither(QStringLiteral("thin-lines"), d));
     EXPECT_EQ(d, Dither::ThinLines);

@@ -15,15 +15,15 @@ using gdx::ui::frmAbout;
 
 namespace {
 
-const QString kDescription = QStringLiteral(
-    "For use with Glimmerdex version 2.1 (or higher).\n\n"
-    "Use this program to accelerate creation of your Glimmerdex Text Files. Once typed-up, "
-    "click PROCESS, copy the text to the clipboard and paste it into a data file in "
-    "'GraphLink (c) TI'");
-const QString kDisclaimer = QStringLiteral(
-    "Do not use the Processed text files with Glimmerdex 2.0. New features won't work with "
-    "the older version. When Distributing Glimmerdex Text Files, be sure to mention what "
-    "Glimmerdex version to be used for reading.");
+const QString kDescription =
+    QStringLiteral("For use with Glimmerdex version 2.1 (or higher).\n\n"
+                   "Use this program to accelerate creation of your Glimmerdex Text Files. Once typed-up, "
+                   "click PROCESS, copy the text to the clipboard and paste it into a data file in "
+                   "'GraphLink (c) TI'");
+const QString kDisclaimer =
+    QStringLiteral("Do not use the Processed text files with Glimmerdex 2.0. New features won't work with "
+                   "the older version. When Distributing Glimmerdex Text Files, be sure to mention what "
+                   "Glimmerdex version to be used for reading.");
 
 // Chooses About in the main window's menu bar, as the user does.
 frmAbout* ChooseAbout(Form1& form1)
@@ -150,10 +150,18 @@ void AboutBoxTest::unloadGivesEditorFocus()
     QVERIFY(QTest::qWaitForWindowActive(box));
     auto* cmdOK = Control<QPushButton>(box, "cmdOK");
     switch (way) {
-    case 0: QTest::mouseClick(cmdOK, Qt::LeftButton); break;
-    case 1: QTest::keyClick(box->focusWidget(), Qt::Key_Escape); break;
-    case 2: QTest::keyClick(box->focusWidget(), Qt::Key_Return); break;
-    case 3: box->close(); break;
+    case 0:
+        QTest::mouseClick(cmdOK, Qt::LeftButton);
+        break;
+    case 1:
+        QTest::keyClick(box->focusWidget(), Qt::Key_Escape);
+        break;
+    case 2:
+        QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+        break;
+    case 3:
+        box->close();
+        break;
     }
     QCOMPARE(form1_->focusWidget(), text1);
 
@@ -215,11 +223,11 @@ void AboutBoxTest::iconAndEtchedSeparatorArePainted()
     const QRgb shade = box->palette().color(QPalette::Dark).rgb();
     const QRgb light = box->palette().color(QPalette::Light).rgb();
     QVERIFY(shade != light);
-    QCOMPARE(shot.pixel(6, 142), shade);    // the dark line's left end
+    QCOMPARE(shot.pixel(6, 142), shade);  // the dark line's left end
     QCOMPARE(shot.pixel(200, 142), shade);
     QCOMPARE(shot.pixel(200, 143), light);  // two light rows right under it
     QCOMPARE(shot.pixel(200, 144), light);
-    QVERIFY(shot.pixel(6, 143) != light);   // the light line starts further right
+    QVERIFY(shot.pixel(6, 143) != light);  // the light line starts further right
     QCOMPARE(shot.pixel(7, 143), light);
     if (palette.color(QPalette::Window).lightness() < 128)
         QVERIFY2(shot.pixelColor(200, 143).lightness() < 128, "no bright rule on a dark box");
@@ -242,9 +250,9 @@ void AboutBoxTest::labelsHoldTheirWholeText()
     auto* shown = box->findChild<QLabel*>(label);
     QVERIFY(shown != nullptr);
     QVERIFY2(shown->heightForWidth(shown->width()) <= shown->height(),
-             qPrintable(QStringLiteral("needs %1 px, has %2")
-                            .arg(shown->heightForWidth(shown->width()))
-                            .arg(shown->height())));
+        qPrintable(QStringLiteral("needs %1 px, has %2")
+                       .arg(shown->heightForWidth(shown->width()))
+                       .arg(shown->height())));
 }
 
 void AboutBoxTest::systemInfoFailureKeepsBoxOpen()
@@ -252,13 +260,16 @@ void AboutBoxTest::systemInfoFailureKeepsBoxOpen()
     QPointer<frmAbout> box = ChooseAbout(*form1_);
     QVERIFY(box);
     QStringList messages, started;
-    box->SetSysInfoPlatform({std::make_shared<gdx::ui::test::FakeRegistry>(),
-                             [](const QString&) { return false; },
-                             [&](const QString& p) { started << p; return true; },
-                             [&](const QString& text) { messages << text; }});
+    box->SetSysInfoPlatform(
+        {std::make_shared<gdx::ui::test::FakeRegistry>(), [](const QString&) { return false; },
+            [&](const QString& p) {
+                started << p;
+                return true;
+            },
+            [&](const QString& text) { messages << text; }});
     QTest::mouseClick(Control<QPushButton>(box, "cmdSysInfo"), Qt::LeftButton);
     FlushDeletes();
-    QCOMPARE(messages, QStringList{QStringLiteral("System Information Is Unavailable At This Time")});
+    QCOMPARE(messages, QStringList {QStringLiteral("System Information Is Unavailable At This Time")});
     QVERIFY(started.isEmpty());
     QVERIFY(box);
     QVERIFY(box->isVisible());

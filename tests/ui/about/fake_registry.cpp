@@ -22,8 +22,8 @@ std::optional<RegistryKey> FakeRegistry::OpenKey(RegistryRoot root, const QStrin
     return handle;
 }
 
-bool FakeRegistry::QueryValue(RegistryKey key, const QString& valueName,
-                              std::span<char> buffer, RegistryValueInfo& info)
+bool FakeRegistry::QueryValue(
+    RegistryKey key, const QString& valueName, std::span<char> buffer, RegistryValueInfo& info)
 {
     lastBufferSize = buffer.size();
     lastBufferWasClear = std::all_of(buffer.begin(), buffer.end(), [](char c) { return c == 0; });

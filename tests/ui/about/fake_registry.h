@@ -25,14 +25,14 @@ public:
     void Set(const QString& keyPath, const QString& valueName, Value value);
 
     std::optional<RegistryKey> OpenKey(RegistryRoot root, const QString& keyPath) override;
-    bool QueryValue(RegistryKey key, const QString& valueName, std::span<char> buffer,
-                    RegistryValueInfo& info) override;
+    bool QueryValue(
+        RegistryKey key, const QString& valueName, std::span<char> buffer, RegistryValueInfo& info) override;
     void CloseKey(RegistryKey key) override;
 
-    QStringList openedKeys;           // every successful open, in order
-    QStringList queried;              // "key|value" for every query, in order
-    int stillOpen = 0;                // opened and not yet closed
-    int strayCloses = 0;              // closes of handles that were not open
+    QStringList openedKeys;  // every successful open, in order
+    QStringList queried;     // "key|value" for every query, in order
+    int stillOpen = 0;       // opened and not yet closed
+    int strayCloses = 0;     // closes of handles that were not open
     std::size_t lastBufferSize = 0;
     bool lastBufferWasClear = false;  // every byte NUL when the query came in
 

@@ -53,15 +53,12 @@ void GetKeyValueTest::readsByTypeAndClosingNul_data()
         << 1u << QByteArray("/usr/bin/tool") << false << int(FlagTrue) << "/usr/bin/tool";
     QTest::newRow("only the last of two NULs is dropped")
         << 1u << QByteArray("ab\0\0", 4) << false << int(FlagTrue) << QString::fromLatin1("ab\0", 3);
-    QTest::newRow("a lone NUL is empty text")
-        << 1u << QByteArray("\0", 1) << false << int(FlagTrue) << "";
-    QTest::newRow("UTF-8 path decoded")
-        << 1u << QByteArray("/opt/caf\xc3\xa9/info\0", 15) << false << int(FlagTrue)
-        << QStringLiteral("/opt/caf\u00e9/info");
+    QTest::newRow("a lone NUL is empty text") << 1u << QByteArray("\0", 1) << false << int(FlagTrue) << "";
+    QTest::newRow("UTF-8 path decoded") << 1u << QByteArray("/opt/caf\xc3\xa9/info\0", 15) << false
+                                        << int(FlagTrue) << QStringLiteral("/opt/caf\u00e9/info");
     QTest::newRow("exactly 1024 bytes are read")
         << 1u << full << false << int(FlagTrue) << QString::fromLatin1(full);
-    QTest::newRow("1025 bytes are not read")
-        << 1u << QByteArray(1025, 'x') << false << int(FlagFalse) << "";
+    QTest::newRow("1025 bytes are not read") << 1u << QByteArray(1025, 'x') << false << int(FlagFalse) << "";
     QTest::newRow("a layer claiming more than the buffer fails")
         << 1u << QByteArray("abc") << true << int(FlagFalse) << "";
     QTest::newRow("number as decimal text")
@@ -70,8 +67,7 @@ void GetKeyValueTest::readsByTypeAndClosingNul_data()
         << 4u << Bytes({0x00, 0x00, 0x00, 0x01}) << false << int(FlagTrue) << "16777216";
     QTest::newRow("number is unsigned")
         << 4u << Bytes({0xff, 0xff, 0xff, 0xff}) << false << int(FlagTrue) << "4294967295";
-    QTest::newRow("other type keeps KeyVal")
-        << 3u << Bytes({0x01, 0x02}) << false << int(FlagTrue) << "kept";
+    QTest::newRow("other type keeps KeyVal") << 3u << Bytes({0x01, 0x02}) << false << int(FlagTrue) << "kept";
     QTest::newRow("expandable text is another type too")
         << 2u << QByteArray("%HOME%\0", 7) << false << int(FlagTrue) << "kept";
 }
@@ -127,8 +123,8 @@ void GetKeyValueTest::zeroSizeRaisesAndClosesKey()
     FakeRegistry registry;
     registry.Set(kKey, kValue, {1, QByteArray()});
     QString KeyVal = QStringLiteral("old");
-    QVERIFY_THROWS_EXCEPTION(gdx::ui::EmptyRegistryValue,
-                             GetKeyValue(registry, RegistryRoot::LocalMachine, kKey, kValue, KeyVal));
+    QVERIFY_THROWS_EXCEPTION(
+        gdx::ui::EmptyRegistryValue, GetKeyValue(registry, RegistryRoot::LocalMachine, kKey, kValue, KeyVal));
     QCOMPARE(registry.openedKeys.size(), 1);
     QCOMPARE(registry.stillOpen, 0);
 }
@@ -140,8 +136,8 @@ void GetKeyValueTest::layerExceptionStillClosesKey()
     value.throwOnQuery = true;
     registry.Set(kKey, kValue, value);
     QString KeyVal;
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                             GetKeyValue(registry, RegistryRoot::LocalMachine, kKey, kValue, KeyVal));
+    QVERIFY_THROWS_EXCEPTION(
+        std::runtime_error, GetKeyValue(registry, RegistryRoot::LocalMachine, kKey, kValue, KeyVal));
     QCOMPARE(registry.stillOpen, 0);
 }
 
@@ -152,7 +148,7 @@ void GetKeyValueTest::queriesIntoClearedBufferOf1024()
     registry.Set(kKey, kValue, {4, Bytes({0x07})});
     QString KeyVal;
     QCOMPARE(GetKeyValue(registry, RegistryRoot::LocalMachine, kKey, kValue, KeyVal), FlagTrue);
-    QCOMPARE(registry.lastBufferSize, std::size_t{1024});
+    QCOMPARE(registry.lastBufferSize, std::size_t {1024});
     QVERIFY(registry.lastBufferWasClear);
     QCOMPARE(KeyVal, QStringLiteral("7"));
 }

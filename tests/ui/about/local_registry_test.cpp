@@ -91,9 +91,8 @@ void LocalRegistryTest::nothingOnPathIsNoValue()
     LocalRegistry registry;
     QString KeyVal = QStringLiteral("old");
     QCOMPARE(GetKeyValue(registry, RegistryRoot::LocalMachine,
-                         QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"),
-                         QStringLiteral("PATH"), KeyVal),
-             FlagFalse);
+                 QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"), QStringLiteral("PATH"), KeyVal),
+        FlagFalse);
     QVERIFY(KeyVal.isEmpty());
 }
 

@@ -17,7 +17,12 @@ const QString kMsinfo = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINF
 const QString kLocation = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location");
 const QString kUnavailable = QStringLiteral("System Information Is Unavailable At This Time");
 
-enum PathState { Absent, Present, ZeroSize, LayerThrows };
+enum PathState {
+    Absent,
+    Present,
+    ZeroSize,
+    LayerThrows
+};
 
 // A platform whose registry, file test, starter and message box are all recorded.
 struct RecordingPlatform {
@@ -31,9 +36,15 @@ struct RecordingPlatform {
     SysInfoPlatform Platform()
     {
         return {registry,
-                [this](const QString& path) { filesAsked << path; return fileThere; },
-                [this](const QString& program) { started << program; return startWorks; },
-                [this](const QString& text) { messages << text; }};
+            [this](const QString& path) {
+                filesAsked << path;
+                return fileThere;
+            },
+            [this](const QString& program) {
+                started << program;
+                return startWorks;
+            },
+            [this](const QString& text) { messages << text; }};
     }
 };
 
@@ -59,24 +70,23 @@ void SysInfoTest::startsOrSaysUnavailable_data()
     QTest::addColumn<QStringList>("asked");
     QTest::addColumn<bool>("message");
 
-    const QStringList first{kMsinfo};
-    const QStringList both{kMsinfo, kLocation};
+    const QStringList first {kMsinfo};
+    const QStringList both {kMsinfo, kLocation};
     const QStringList none;
     const QString located = QStringLiteral("/opt/msinfo/MSINFO32.EXE");
-    const QStringList at{located};
+    const QStringList at {located};
 
     QTest::newRow("first value starts its program")
-        << int(Present) << true << true << true << QStringList{"/usr/bin/info"} << first << none << false;
+        << int(Present) << true << true << true << QStringList {"/usr/bin/info"} << first << none << false;
     QTest::newRow("failed start at first value: no second lookup")
-        << int(Present) << true << true << false << QStringList{"/usr/bin/info"} << first << none << true;
+        << int(Present) << true << true << false << QStringList {"/usr/bin/info"} << first << none << true;
     QTest::newRow("second value with the program in its folder")
         << int(Absent) << true << true << true << at << both << at << false;
     QTest::newRow("second value, program fails to start")
         << int(Absent) << true << true << false << at << both << at << true;
     QTest::newRow("second value names a folder without the program")
         << int(Absent) << true << false << true << none << both << at << true;
-    QTest::newRow("neither value")
-        << int(Absent) << false << true << true << none << first << none << true;
+    QTest::newRow("neither value") << int(Absent) << false << true << true << none << first << none << true;
     QTest::newRow("zero-size first value ends the lookups")
         << int(ZeroSize) << true << true << true << none << first << none << true;
     QTest::newRow("registry layer error ends the lookups")
@@ -97,22 +107,21 @@ void SysInfoTest::startsOrSaysUnavailable()
     RecordingPlatform recorder;
     recorder.fileThere = fileThere;
     recorder.startWorks = startWorks;
-    FakeRegistry::Value path{1, QByteArray("/usr/bin/info\0", 14)};
+    FakeRegistry::Value path {1, QByteArray("/usr/bin/info\0", 14)};
     if (pathState == ZeroSize)
         path.data.clear();
     path.throwOnQuery = pathState == LayerThrows;
     // The first key exists in every case; only its value comes and goes.
-    recorder.registry->Set(kMsinfo, pathState == Absent ? QStringLiteral("OTHER")
-                                                         : QStringLiteral("PATH"), path);
+    recorder.registry->Set(
+        kMsinfo, pathState == Absent ? QStringLiteral("OTHER") : QStringLiteral("PATH"), path);
     if (location)
-        recorder.registry->Set(kLocation, QStringLiteral("MSINFO"),
-                               {1, QByteArray("/opt/msinfo\0", 12)});
+        recorder.registry->Set(kLocation, QStringLiteral("MSINFO"), {1, QByteArray("/opt/msinfo\0", 12)});
 
     gdx::ui::StartSysInfo(recorder.Platform());
 
     QCOMPARE(recorder.started, started);
     QCOMPARE(recorder.registry->openedKeys, opened);
-    QCOMPARE(recorder.messages, message ? QStringList{kUnavailable} : QStringList{});
+    QCOMPARE(recorder.messages, message ? QStringList {kUnavailable} : QStringList {});
     QCOMPARE(recorder.filesAsked, asked);
     QCOMPARE(recorder.registry->stillOpen, 0);
 }

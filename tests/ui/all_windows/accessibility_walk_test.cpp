@@ -32,11 +32,22 @@ namespace {
 bool NeedsName(QAccessible::Role role)
 {
     switch (role) {
-    case QAccessible::PushButton: case QAccessible::CheckBox: case QAccessible::RadioButton:
-    case QAccessible::ComboBox: case QAccessible::EditableText: case QAccessible::SpinBox:
-    case QAccessible::Slider: case QAccessible::Table: case QAccessible::List: case QAccessible::Tree:
-    case QAccessible::PageTab: case QAccessible::ButtonMenu: case QAccessible::ButtonDropDown:
-    case QAccessible::Graphic: case QAccessible::Window: case QAccessible::Dialog:
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::Table:
+    case QAccessible::List:
+    case QAccessible::Tree:
+    case QAccessible::PageTab:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::Graphic:
+    case QAccessible::Window:
+    case QAccessible::Dialog:
     case QAccessible::AlertMessage:
         return true;
     default:
@@ -48,7 +59,7 @@ bool NeedsName(QAccessible::Role role)
 bool IsControl(QAccessible::Role role)
 {
     return NeedsName(role) && role != QAccessible::Graphic && role != QAccessible::Window &&
-           role != QAccessible::Dialog && role != QAccessible::AlertMessage;
+        role != QAccessible::Dialog && role != QAccessible::AlertMessage;
 }
 
 // Words a speech engine says: some letters, and no words run together ("GlimmerdexEditor").
@@ -80,13 +91,13 @@ void Visit(QAccessibleInterface* node, const QString& path, Walk& walk, int dept
     const QString name = node->text(QAccessible::Name);
     const QObject* object = node->object();
     const QString where = path + QLatin1Char('/') +
-                          (object && !object->objectName().isEmpty() ? object->objectName()
-                                                                      : QString::number(int(role), 16));
+        (object && !object->objectName().isEmpty() ? object->objectName() : QString::number(int(role), 16));
     // Qt's own pieces (a message box's warning sign) are its business.
     const bool qts = object && object->objectName().startsWith(QStringLiteral("qt_"));
     if (NeedsName(role) && !qts) {
         if (const QString problem = SpeechProblem(name); !problem.isEmpty())
-            walk.problems << QStringLiteral("%1 (role 0x%2) %3").arg(where).arg(int(role), 0, 16).arg(problem);
+            walk.problems
+                << QStringLiteral("%1 (role 0x%2) %3").arg(where).arg(int(role), 0, 16).arg(problem);
         else if (role == QAccessible::ComboBox && name == node->text(QAccessible::Value))
             walk.problems << QStringLiteral("%1 is named only by its current entry \"%2\"").arg(where, name);
         if (IsControl(role) && !state.disabled && !state.focusable)
@@ -136,11 +147,12 @@ void AccessibilityWalkTest::theWalkFindsWhatIsUnnamed()
     const QStringList problems = WalkAll().problems;
     QCOMPARE(problems.size(), 5);
     QVERIFY2(problems.filter(QStringLiteral("only by its current entry \"Automatic\"")).size() == 1,
-             qPrintable(problems.join(u'\n')));
+        qPrintable(problems.join(u'\n')));
     QVERIFY2(problems.filter(QStringLiteral("run together")).size() == 1, qPrintable(problems.join(u'\n')));
     QVERIFY2(problems.filter(QStringLiteral("has no name")).size() == 1, qPrintable(problems.join(u'\n')));
     QVERIFY2(problems.filter(QStringLiteral("\"-\", no word")).size() == 1, qPrintable(problems.join(u'\n')));
-    QVERIFY2(problems.filter(QStringLiteral("\"Go\" cannot take")).size() == 1, qPrintable(problems.join(u'\n')));
+    QVERIFY2(
+        problems.filter(QStringLiteral("\"Go\" cannot take")).size() == 1, qPrintable(problems.join(u'\n')));
 }
 
 void AccessibilityWalkTest::everyWindow()
@@ -158,8 +170,8 @@ void AccessibilityWalkTest::everyWindow()
     find->specialCharacters->setChecked(true);
     QTemporaryDir folder;
     PictureChoices choices;
-    auto pictures = std::make_unique<PicturesWindow>(nullptr, std::string("_PIC sun\r\nThe sun.\r\n"),
-                                                     fmt::CalcModel::TI89, folder.path(), choices);
+    auto pictures = std::make_unique<PicturesWindow>(
+        nullptr, std::string("_PIC sun\r\nThe sun.\r\n"), fmt::CalcModel::TI89, folder.path(), choices);
     pictures->show();
     QVERIFY(QTest::qWaitForWindowExposed(pictures.get()));
 
@@ -175,8 +187,8 @@ void AccessibilityWalkTest::everyWindow()
 
     QVERIFY2(walk.problems.isEmpty(), qPrintable(walk.problems.join(QLatin1Char('\n'))));
     for (const char* name : {"Smaller text", "Larger text", "Processed text", "Pictures the text names",
-                             "Picture folder", "Dithering", "Largest picture width in pixels",
-                             "Text to find", "Greek small letter beta", "Save"})
+             "Picture folder", "Dithering", "Largest picture width in pixels", "Text to find",
+             "Greek small letter beta", "Save"})
         QVERIFY2(walk.names.contains(QString::fromUtf8(name)), name);
     // Both palettes, the main window's and the Find window's, are in the tree.
     QCOMPARE(walk.names.count(QStringLiteral("Greek small letter beta")), 2);

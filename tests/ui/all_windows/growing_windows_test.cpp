@@ -56,7 +56,8 @@ QString Overlaps(const QWidget& area)
         if (!area.rect().contains(shown[i]->geometry()))
             found += QStringLiteral("%1 leaves %2; ").arg(shown[i]->objectName(), area.objectName());
         for (int j = i + 1; j < shown.size(); ++j)
-            if (shown[i]->geometry().intersects(shown[j]->geometry()) && !DesignedToTouch(*shown[i], *shown[j]))
+            if (shown[i]->geometry().intersects(shown[j]->geometry()) &&
+                !DesignedToTouch(*shown[i], *shown[j]))
                 found += QStringLiteral("%1 covers %2; ").arg(shown[i]->objectName(), shown[j]->objectName());
         if (qobject_cast<QGroupBox*>(shown[i]))
             found += Overlaps(*shown[i]);
@@ -143,15 +144,22 @@ private slots:
         QWidget& window = *s.window;
         const QRect available = Available(window);
         QTRY_VERIFY2(available.contains(window.frameGeometry()),
-                     qPrintable(QStringLiteral("%1 opens at %2,%3 %4x%5 on %6x%7")
-                                    .arg(which).arg(window.frameGeometry().x()).arg(window.frameGeometry().y())
-                                    .arg(window.frameGeometry().width()).arg(window.frameGeometry().height())
-                                    .arg(available.width()).arg(available.height())));
+            qPrintable(QStringLiteral("%1 opens at %2,%3 %4x%5 on %6x%7")
+                           .arg(which)
+                           .arg(window.frameGeometry().x())
+                           .arg(window.frameGeometry().y())
+                           .arg(window.frameGeometry().width())
+                           .arg(window.frameGeometry().height())
+                           .arg(available.width())
+                           .arg(available.height())));
         if (which != u"pictures") {
             // The design's size is where it starts and the least it takes.
             QTRY_VERIFY2(AboutTheSame(window.size(), window.minimumSize()),
-                     qPrintable(QStringLiteral("%1x%2, least %3x%4").arg(window.width()).arg(window.height())
-                                    .arg(window.minimumWidth()).arg(window.minimumHeight())));
+                qPrintable(QStringLiteral("%1x%2, least %3x%4")
+                               .arg(window.width())
+                               .arg(window.height())
+                               .arg(window.minimumWidth())
+                               .arg(window.minimumHeight())));
             window.resize(window.minimumSize() - QSize(100, 100));
             QTest::qWait(200);
             QVERIFY(AboutTheSame(window.size(), window.minimumSize()));
@@ -165,13 +173,14 @@ private slots:
         const QSize frame = window.frameGeometry().size() - start;
         // Pictures at 144 dpi opens as wide as the screen lets it: it can only grow taller.
         const QSize room = (available.size() - frame - start).expandedTo(QSize(0, 0));
-        QVERIFY2(room.height() > 20 && (room.width() > 20 || which == u"pictures"), "no room left to grow the window");
+        QVERIFY2(room.height() > 20 && (room.width() > 20 || which == u"pictures"),
+            "no room left to grow the window");
         const QSize grown = start + room / 2;
         window.resize(grown);
         QVERIFY(SizedTo(window, grown));
         if (which == u"pictures")  // the list shares the width with the settings beside it
             QTRY_VERIFY(s.text->width() >= startText.width() + (room.width() > 20 ? 1 : 0) &&
-                        s.text->height() >= startText.height() + room.height() / 2);
+                s.text->height() >= startText.height() + room.height() / 2);
         else
             QTRY_VERIFY(AboutTheSame(s.text->size(), startText + window.size() - start));
         QVERIFY2(Overlaps(area).isEmpty(), qPrintable(Overlaps(area)));
@@ -180,11 +189,14 @@ private slots:
         QTRY_VERIFY(window.windowState() & Qt::WindowMaximized);
         QTRY_VERIFY(window.width() >= grown.width() && window.height() > grown.height());
         QTRY_VERIFY(s.text->width() >= startText.width() + room.width() / 4 &&
-                    s.text->height() > startText.height() + room.height() / 2);
+            s.text->height() > startText.height() + room.height() / 2);
         // Maximized windows lose their borders; what is left of the frame stays on the screen.
         QVERIFY2(available.contains(window.geometry()),
-                 qPrintable(QStringLiteral("maximized at %1,%2 %3x%4").arg(window.geometry().x()).arg(window.geometry().y())
-                                .arg(window.width()).arg(window.height())));
+            qPrintable(QStringLiteral("maximized at %1,%2 %3x%4")
+                           .arg(window.geometry().x())
+                           .arg(window.geometry().y())
+                           .arg(window.width())
+                           .arg(window.height())));
         QVERIFY2(Overlaps(area).isEmpty(), qPrintable(Overlaps(area)));
         if (which == u"pictures") {
             // A window of its own, which the window manager does not keep above its owner.
@@ -209,7 +221,8 @@ private slots:
             QVERIFY2(!frame.intersects(menu), "Processed Text covers the main window's menu");
         QVERIFY2(!frame.intersects(form1_->ProcessControlsOnScreen()), "Processed Text covers PROCESS");
         const QRect hidden = frame.intersected(mainFrame);
-        const double share = double(hidden.width()) * hidden.height() / (mainFrame.width() * mainFrame.height());
+        const double share =
+            double(hidden.width()) * hidden.height() / (mainFrame.width() * mainFrame.height());
         QVERIFY2(share < 0.4, qPrintable(QStringLiteral("hides %1 of the main window").arg(share)));
     }
 };

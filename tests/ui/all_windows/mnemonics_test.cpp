@@ -64,8 +64,8 @@ QStringList MnemonicProblems(const QString& where, const QList<QAction*>& items)
             continue;
         captions << item->text();
         if (item->menu())
-            problems << MnemonicProblems(where + QStringLiteral(" > ") + item->text(),
-                                         item->menu()->actions());
+            problems << MnemonicProblems(
+                where + QStringLiteral(" > ") + item->text(), item->menu()->actions());
     }
     return CaptionProblems(where, captions) + problems;
 }
@@ -98,11 +98,11 @@ void MnemonicsTest::theCheckFindsRepeatsAndGaps_data()
 {
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<int>("problems");
-    QTest::newRow("all their own") << QStringList{"&Save", "&Copy", "&Export..."} << 0;
-    QTest::newRow("two on C") << QStringList{"&Copy Text", "Export for &Calculator..."} << 1;
-    QTest::newRow("case does not matter") << QStringList{"&copy", "&Cut"} << 1;
-    QTest::newRow("no letter") << QStringList{"&Open", "Word Wrap"} << 1;
-    QTest::newRow("a doubled && is no letter") << QStringList{"Save && Quit", "&Open"} << 1;
+    QTest::newRow("all their own") << QStringList {"&Save", "&Copy", "&Export..."} << 0;
+    QTest::newRow("two on C") << QStringList {"&Copy Text", "Export for &Calculator..."} << 1;
+    QTest::newRow("case does not matter") << QStringList {"&copy", "&Cut"} << 1;
+    QTest::newRow("no letter") << QStringList {"&Open", "Word Wrap"} << 1;
+    QTest::newRow("a doubled && is no letter") << QStringList {"Save && Quit", "&Open"} << 1;
 }
 
 void MnemonicsTest::theCheckFindsRepeatsAndGaps()
@@ -151,8 +151,8 @@ void MnemonicsTest::findAndReplace()
     std::unique_ptr<QMenu> menu(text1->ContextMenu(QPoint(1, 1)));
     QStringList entries;
     for (const QAction* item : menu->actions()) {
-        const bool toolkits = item->objectName().startsWith(QStringLiteral("edit-")) ||
-                              item->objectName() == u"select-all";
+        const bool toolkits =
+            item->objectName().startsWith(QStringLiteral("edit-")) || item->objectName() == u"select-all";
         if (!item->isSeparator() && !(toolkits && Mnemonic(item->text()).isNull()))
             entries << item->text();
     }

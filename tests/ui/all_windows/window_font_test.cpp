@@ -52,21 +52,24 @@ QString TooNarrow(const QWidget& control)
     int needed = metrics.horizontalAdvance(QString(caption).remove(QLatin1Char('&')));
     if (qobject_cast<const QRadioButton*>(&control))
         needed += control.style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
-                  control.style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+            control.style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
     const int tall = metrics.capHeight() + metrics.descent();
     if (needed <= control.width() && tall <= control.height())
         return {};
     return QStringLiteral("%1 \"%2\" needs %3 x %4 px, has %5 x %6")
         .arg(control.objectName(), caption)
-        .arg(needed).arg(tall).arg(control.width()).arg(control.height());
+        .arg(needed)
+        .arg(tall)
+        .arg(control.width())
+        .arg(control.height());
 }
 
 // The controls whose type is the window's: everything but what shows calculator text or
 // has a font of its own by design.
 bool HasOwnFont(const QWidget& control, const QWidget& window)
 {
-    static const QStringList own = {"Text1", "text2", "Command5", "Command6", "Command7", "lblTitle",
-                                    "specialCharacter"};
+    static const QStringList own = {
+        "Text1", "text2", "Command5", "Command6", "Command7", "lblTitle", "specialCharacter"};
     for (const QWidget* w = &control; w && w != &window; w = w->parentWidget())
         if (own.contains(w->objectName()))
             return true;
@@ -89,7 +92,7 @@ QStringList Problems(const QWidget& window)
             problems << narrow;
         if (!HasOwnFont(*control, window) && qobject_cast<const QMainWindow*>(control) == nullptr &&
             (control->font().family() != expected.family() ||
-             control->font().pointSizeF() != expected.pointSizeF()))
+                control->font().pointSizeF() != expected.pointSizeF()))
             problems << QStringLiteral("%1 has %2 %3 pt, not the window's %4 %5 pt")
                             .arg(control->objectName(), control->font().family())
                             .arg(control->font().pointSizeF())
@@ -119,7 +122,10 @@ QStringList RowProblems(const Form2& form2, const std::vector<std::pair<QLabel*,
         if (textLeft <= lastRight || textLeft + textWidth > clientWidth || textWidth > box.width())
             problems << QStringLiteral("%1 \"%2\" at %3..%4 px: the row before ends at %5, the window at %6")
                             .arg(label->objectName(), label->text())
-                            .arg(textLeft).arg(textLeft + textWidth).arg(lastRight).arg(clientWidth);
+                            .arg(textLeft)
+                            .arg(textLeft + textWidth)
+                            .arg(lastRight)
+                            .arg(clientWidth);
         lastRight = textLeft + textWidth - 1;
     }
     for (const auto& [label, full] : notes)
@@ -147,9 +153,9 @@ void ShowEveryNote(Form1& form1, Form2*& form2, std::vector<std::pair<QLabel*, Q
     QTest::keyClicks(editor, "x");
     form2 = CurrentForm2();
     notes = {{form2->laidOutFor, Form2::LaidOutForText({240, false})},
-             {form2->splitNote, QStringLiteral("%1 command lines split").arg(titles)},
-             {form2->olderNote, QStringLiteral("older than the book")},
-             {form2->sizeWarning, QStringLiteral("Exceeds one variable")}};
+        {form2->splitNote, QStringLiteral("%1 command lines split").arg(titles)},
+        {form2->olderNote, QStringLiteral("older than the book")},
+        {form2->sizeWarning, QStringLiteral("Exceeds one variable")}};
 }
 
 class WindowFontTest : public QObject {
@@ -235,8 +241,8 @@ void WindowFontTest::captionsFitUnderDesktopFonts()
     find->status->setText(QStringLiteral("166668 replacements"));
     problems << Problems(*find);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
-    qInfo() << "main window" << form1->size() << "processed text" << form2->size() << "about"
-            << about->size() << "find and replace" << find->size();
+    qInfo() << "main window" << form1->size() << "processed text" << form2->size() << "about" << about->size()
+            << "find and replace" << find->size();
 }
 
 // Large type is honoured: the captions grow with it and the windows with them.

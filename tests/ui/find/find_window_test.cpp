@@ -136,13 +136,13 @@ void FindWindowTest::contextMenuOffersFindAndReplace()
     for (const char* editing : {"edit-undo", "edit-redo", "edit-cut", "edit-copy", "edit-paste"})
         QVERIFY2(menu->findChild<QAction*>(QString::fromLatin1(editing)), editing);
     QCOMPARE(ours.size(), 2);
-    QCOMPARE(texts.mid(texts.size() - 3), (QStringList{"&Find...", "R&eplace...", "&Go to Line..."}));
+    QCOMPARE(texts.mid(texts.size() - 3), (QStringList {"&Find...", "R&eplace...", "&Go to Line..."}));
     QCOMPARE(ours[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     QCOMPARE(ours[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
 
     // The real right click pops the same menu; its Replace entry opens the window.
-    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
-                            w_->Text1()->viewport()->mapToGlobal(QPoint(5, 5)));
+    QContextMenuEvent click(
+        QContextMenuEvent::Mouse, QPoint(5, 5), w_->Text1()->viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(w_->Text1()->viewport(), &click);
     auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QVERIFY(popup);
@@ -166,8 +166,9 @@ void FindWindowTest::menuBarStaysAsItWas()
             for (QAction* item : top->menu()->actions())
                 items << QStringLiteral("  ") + item->text();
     }
-    QCOMPARE(items, (QStringList{"&File", "  &Open Text", "  &Save Text", "  &Quit", "&Settings",
-                                 "  &Word Wrap", "&About"}));
+    QCOMPARE(items,
+        (QStringList {
+            "&File", "  &Open Text", "  &Save Text", "  &Quit", "&Settings", "  &Word Wrap", "&About"}));
 }
 
 void FindWindowTest::enterFindsNextShiftEnterPrevious()
@@ -185,7 +186,7 @@ void FindWindowTest::enterFindsNextShiftEnterPrevious()
     QTest::keyClick(window->findField, Qt::Key_Return);
     QCOMPARE(SelectionStart(*w_->Text1()), 4u);
     QVERIFY2(window->status->text().contains(QStringLiteral("end of the text")),
-             qPrintable(window->status->text()));
+        qPrintable(window->status->text()));
     // Back past the start, to the last match.
     QTest::keyClick(window->findField, Qt::Key_Return, Qt::ShiftModifier);
     QCOMPARE(SelectionStart(*w_->Text1()), 13u);
@@ -324,16 +325,18 @@ void FindWindowTest::calculatorCharactersAreFound()
     window->findField->setFocus();
     const auto buttons = window->findChildren<QToolButton*>(QStringLiteral("specialCharacter"));
     QCOMPARE(buttons.size(), qsizetype(SpecialCharCodes.size()));
-    const auto piIndex = std::find(SpecialCharCodes.begin(), SpecialCharCodes.end(), 140) - SpecialCharCodes.begin();
+    const auto piIndex =
+        std::find(SpecialCharCodes.begin(), SpecialCharCodes.end(), 140) - SpecialCharCodes.begin();
     buttons[piIndex]->click();
     QCOMPARE(fmt::UnicodeToCodes(window->findField->text()).codes, pi);
     window->replaceField->setFocus();
-    const auto eIndex = std::find(SpecialCharCodes.begin(), SpecialCharCodes.end(), 150) - SpecialCharCodes.begin();
+    const auto eIndex =
+        std::find(SpecialCharCodes.begin(), SpecialCharCodes.end(), 150) - SpecialCharCodes.begin();
     buttons[eIndex]->click();
     QCOMPARE(fmt::UnicodeToCodes(window->replaceField->text()).codes, std::string(1, char(150)));
     QCOMPARE(window->ReplaceAll(), std::size_t(2));
     QCOMPARE(w_->Text1()->Codes(),
-             "x" + barredX + bigE + " " + char(150) + "r" + "\r\n" + "x " + char(150) + " " + barredX);
+        "x" + barredX + bigE + " " + char(150) + "r" + "\r\n" + "x " + char(150) + " " + barredX);
 
     // From the editor's selection: the palette character the user just typed there.
     w_->SetText(text, 4, 1);
@@ -385,7 +388,7 @@ void FindWindowTest::longTextReplaceAll()
     QCOMPARE(w_->Text1()->Codes(), text);
     qInfo("2 MB, %zu replacements: Replace All %lld ms, Find Next %lld ms, Undo %lld ms; "
           "putting the text in the editor %lld ms",
-          2 * lines, replaceMs, findMs, undoMs, setMs);
+        2 * lines, replaceMs, findMs, undoMs, setMs);
 }
 
 // A lone CR and a lone LF, shown as pictures of their own, read as a line break once the
@@ -424,7 +427,7 @@ void FindWindowTest::everyControlHasASpokenName()
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u' ')));
     QCOMPARE(characters.size(), qsizetype(SpecialCharCodes.size()));
     QCOMPARE(QAccessible::queryAccessibleInterface(window->findField)->text(QAccessible::Name),
-             QStringLiteral("Text to find"));
+        QStringLiteral("Text to find"));
 }
 
 }  // namespace

@@ -15,14 +15,14 @@ namespace gdx::ui {
 namespace {
 
 // A few calculator codes by name, so that the cases read as text.
-const std::string kPi = "\x8c";          // 140, small pi
-const std::string kCapitalSigma = "\x8e";  // 142
-const std::string kSmallSigma = "\x8f";    // 143
-const std::string kBarredX = "\x9a";       // 154, x with a bar
-const std::string kSquared = "\xb2";       // 178, superscript two
-const std::string kMicro = "\xb5";         // 181
-const std::string kCapitalAGrave = "\xc0"; // 192
-const std::string kSmallAGrave = "\xe0";   // 224
+const std::string kPi = "\x8c";             // 140, small pi
+const std::string kCapitalSigma = "\x8e";   // 142
+const std::string kSmallSigma = "\x8f";     // 143
+const std::string kBarredX = "\x9a";        // 154, x with a bar
+const std::string kSquared = "\xb2";        // 178, superscript two
+const std::string kMicro = "\xb5";          // 181
+const std::string kCapitalAGrave = "\xc0";  // 192
+const std::string kSmallAGrave = "\xe0";    // 224
 const std::string kSmallYDiaeresis = "\xff";
 
 // Every match Next finds going forward from the start, until it comes round again.
@@ -65,40 +65,39 @@ TEST_P(Matches, AreFoundWhereTheRulesSay)
     EXPECT_EQ(all, c.starts);
 }
 
-const SearchOptions kAnyCase{false, false};
-const SearchOptions kCase{true, false};
-const SearchOptions kWords{false, true};
+const SearchOptions kAnyCase {false, false};
+const SearchOptions kCase {true, false};
+const SearchOptions kWords {false, true};
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, Matches,
-    testing::Values(
-        MatchCase{"AnyCaseByDefault", "Apple apple APPLE", "apple", kAnyCase, {0, 6, 12}},
-        MatchCase{"MatchCase", "Apple apple APPLE", "apple", kCase, {6}},
-        MatchCase{"UpperPatternAnyCase", "Apple apple", "APPLE", kAnyCase, {0, 6}},
-        MatchCase{"GreekCapitalAndSmall", kCapitalSigma + " " + kSmallSigma, kSmallSigma, kAnyCase, {0, 2}},
-        MatchCase{"GreekMatchCase", kCapitalSigma + " " + kSmallSigma, kSmallSigma, kCase, {2}},
-        MatchCase{"AccentedCapitals", kCapitalAGrave + "la " + kSmallAGrave + "LA", kSmallAGrave + "la", kAnyCase, {0, 4}},
+INSTANTIATE_TEST_SUITE_P(Rules, Matches,
+    testing::Values(MatchCase {"AnyCaseByDefault", "Apple apple APPLE", "apple", kAnyCase, {0, 6, 12}},
+        MatchCase {"MatchCase", "Apple apple APPLE", "apple", kCase, {6}},
+        MatchCase {"UpperPatternAnyCase", "Apple apple", "APPLE", kAnyCase, {0, 6}},
+        MatchCase {"GreekCapitalAndSmall", kCapitalSigma + " " + kSmallSigma, kSmallSigma, kAnyCase, {0, 2}},
+        MatchCase {"GreekMatchCase", kCapitalSigma + " " + kSmallSigma, kSmallSigma, kCase, {2}},
+        MatchCase {"AccentedCapitals", kCapitalAGrave + "la " + kSmallAGrave + "LA", kSmallAGrave + "la",
+            kAnyCase, {0, 4}},
         // The set has neither a capital micro sign nor a capital y with diaeresis: these match
         // only themselves, not the letters Unicode folds them with.
-        MatchCase{"MicroSignAlone", kMicro + "m M", kMicro, kAnyCase, {0}},
-        MatchCase{"YDiaeresisAlone", kSmallYDiaeresis + "yY", kSmallYDiaeresis, kAnyCase, {0}},
+        MatchCase {"MicroSignAlone", kMicro + "m M", kMicro, kAnyCase, {0}},
+        MatchCase {"YDiaeresisAlone", kSmallYDiaeresis + "yY", kSmallYDiaeresis, kAnyCase, {0}},
         // A barred x is one character of its own: an x search does not find it.
-        MatchCase{"BarredXIsNotX", "x" + kBarredX + " x", "x", kAnyCase, {0, 3}},
-        MatchCase{"BarredXFound", "x" + kBarredX + " x", kBarredX, kAnyCase, {1}},
-        MatchCase{"WholeWords", "cat concat cat_s cat2 cat. Cat", "cat", kWords, {0, 22, 27}},
-        MatchCase{"WordsOfGreekLetters", kPi + "r " + kPi, kPi, kWords, {3}},
-        MatchCase{"SuperscriptEndsAWord", "x" + kSquared + " xy", "x", kWords, {0}},
-        MatchCase{"PunctuationEdgeNeedsNoBoundary", "this, and that,and", ", and", kWords, {4}},
-        MatchCase{"AccentedLettersAreWordLetters", "caf" + std::string("\xe9") + " cafe", "caf", kWords, {}},
-        MatchCase{"NoOverlapWhenStepping", "aaaa", "aa", kAnyCase, {0, 2}},
-        MatchCase{"SelfOverlappingPattern", "abababcab", "ababc", kAnyCase, {2}},
-        MatchCase{"LineBreakPair", "one\r\ntwo\r\n", "\r\n", kAnyCase, {3, 8}},
+        MatchCase {"BarredXIsNotX", "x" + kBarredX + " x", "x", kAnyCase, {0, 3}},
+        MatchCase {"BarredXFound", "x" + kBarredX + " x", kBarredX, kAnyCase, {1}},
+        MatchCase {"WholeWords", "cat concat cat_s cat2 cat. Cat", "cat", kWords, {0, 22, 27}},
+        MatchCase {"WordsOfGreekLetters", kPi + "r " + kPi, kPi, kWords, {3}},
+        MatchCase {"SuperscriptEndsAWord", "x" + kSquared + " xy", "x", kWords, {0}},
+        MatchCase {"PunctuationEdgeNeedsNoBoundary", "this, and that,and", ", and", kWords, {4}},
+        MatchCase {"AccentedLettersAreWordLetters", "caf" + std::string("\xe9") + " cafe", "caf", kWords, {}},
+        MatchCase {"NoOverlapWhenStepping", "aaaa", "aa", kAnyCase, {0, 2}},
+        MatchCase {"SelfOverlappingPattern", "abababcab", "ababc", kAnyCase, {2}},
+        MatchCase {"LineBreakPair", "one\r\ntwo\r\n", "\r\n", kAnyCase, {3, 8}},
         // A lone LF or CR is a character of its own; the halves of a line break are not.
-        MatchCase{"LoneLineFeedOnly", "a\r\nb\nc", "\n", kAnyCase, {4}},
-        MatchCase{"LoneReturnOnly", "a\r\nb\rc", "\r", kAnyCase, {4}},
-        MatchCase{"AcrossLines", "end\r\nStart", "d\r\ns", kAnyCase, {2}},
-        MatchCase{"EmptyPatternFindsNothing", "abc", "", kAnyCase, {}},
-        MatchCase{"LongerThanText", "ab", "abc", kAnyCase, {}}),
+        MatchCase {"LoneLineFeedOnly", "a\r\nb\nc", "\n", kAnyCase, {4}},
+        MatchCase {"LoneReturnOnly", "a\r\nb\rc", "\r", kAnyCase, {4}},
+        MatchCase {"AcrossLines", "end\r\nStart", "d\r\ns", kAnyCase, {2}},
+        MatchCase {"EmptyPatternFindsNothing", "abc", "", kAnyCase, {}},
+        MatchCase {"LongerThanText", "ab", "abc", kAnyCase, {}}),
     [](const testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.name); });
 
 TEST(TextSearch, NextWrapsPastTheEnd)
@@ -152,8 +151,8 @@ TEST(TextSearch, IsMatchAtFollowsTheSameRules)
 
 // The plain definition, one position at a time, for comparison: every start of a match,
 // overlapping ones too.
-std::vector<std::size_t> ReferenceOccurrences(const std::string& text, const std::string& pattern,
-                                              SearchOptions options)
+std::vector<std::size_t> ReferenceOccurrences(
+    const std::string& text, const std::string& pattern, SearchOptions options)
 {
     std::vector<std::size_t> starts;
     const auto same = [&](char a, char b) {
@@ -200,7 +199,7 @@ TEST(TextSearch, AgreesWithThePlainDefinition)
     for (int round = 0; round < 2000; ++round) {
         const std::string text = draw(random() % 30);
         const std::string pattern = draw(1 + random() % 4);
-        for (const SearchOptions options : {kAnyCase, kCase, kWords, SearchOptions{true, true}}) {
+        for (const SearchOptions options : {kAnyCase, kCase, kWords, SearchOptions {true, true}}) {
             const TextSearch search(pattern, options);
             const std::vector<std::size_t> all = ReferenceOccurrences(text, pattern, options);
             ASSERT_EQ(Starts(text, pattern, options), Stepped(all, pattern.size())) << "round " << round;
@@ -211,11 +210,12 @@ TEST(TextSearch, AgreesWithThePlainDefinition)
                 ASSERT_EQ(previous.has_value(), !all.empty());
                 if (all.empty())
                     continue;
-                const auto after = std::find_if(all.begin(), all.end(), [&](std::size_t s) { return s >= at; });
+                const auto after =
+                    std::find_if(all.begin(), all.end(), [&](std::size_t s) { return s >= at; });
                 ASSERT_EQ(next->start, after == all.end() ? all.front() : *after) << "round " << round;
                 ASSERT_EQ(next->wrapped, after == all.end());
-                const auto before = std::find_if(all.rbegin(), all.rend(),
-                                                 [&](std::size_t s) { return s + pattern.size() <= at; });
+                const auto before = std::find_if(
+                    all.rbegin(), all.rend(), [&](std::size_t s) { return s + pattern.size() <= at; });
                 ASSERT_EQ(previous->start, before == all.rend() ? all.back() : *before) << "round " << round;
                 ASSERT_EQ(previous->wrapped, before == all.rend());
             }
@@ -226,7 +226,8 @@ TEST(TextSearch, AgreesWithThePlainDefinition)
 // The editor shows a CR LF pair as one line break and some codes as two UTF-16 units.
 TEST(DisplayPositions, FollowTheEditorsDisplay)
 {
-    const std::string codes = std::string("a\r\nb") + "\x95" + kBarredX + "\r" + kPi + "\r\n\n" + "\x97" + "z";
+    const std::string codes =
+        std::string("a\r\nb") + "\x95" + kBarredX + "\r" + kPi + "\r\n\n" + "\x97" + "z";
     int expected = -1;
     std::vector<std::size_t> offsets;
     std::vector<int> positions;

@@ -39,10 +39,10 @@ void AccessibilityTest::characterNames_data()
     QTest::newRow("Greek letter") << QStringLiteral("β") << QStringLiteral("Greek small letter beta");
     QTest::newRow("hyphenated name") << QStringLiteral("»")
                                      << QStringLiteral("Right-pointing double angle quotation mark");
-    QTest::newRow("letter with a combining mark") << QStringLiteral("x\u0305")
-                                                  << QStringLiteral("Latin small letter x with overline");
-    QTest::newRow("beyond 16 bits, last entry") << QString::fromUcs4(U"\U0001D48A")
-                                    << QStringLiteral("Mathematical bold italic small i");
+    QTest::newRow("letter with a combining mark")
+        << QStringLiteral("x\u0305") << QStringLiteral("Latin small letter x with overline");
+    QTest::newRow("beyond 16 bits, last entry")
+        << QString::fromUcs4(U"\U0001D48A") << QStringLiteral("Mathematical bold italic small i");
     QTest::newRow("first entry") << QStringLiteral("x") << QStringLiteral("Latin small letter x");
     QTest::newRow("a lone surrogate") << QString::fromUcs4(U"\U0001D48A").left(1) << QString();
     QTest::newRow("not on the palette") << QStringLiteral("A") << QString();
@@ -68,9 +68,9 @@ void AccessibilityTest::paletteNamesAreWords()
     for (QPushButton* button : buttons) {
         const QString name = SpokenName(button);
         QVERIFY2(words.match(name).hasMatch(),
-                 qPrintable(QStringLiteral("button %1 (%2) is read as \"%3\"")
-                                .arg(button->property("Index").toInt())
-                                .arg(button->text(), name)));
+            qPrintable(QStringLiteral("button %1 (%2) is read as \"%3\"")
+                           .arg(button->property("Index").toInt())
+                           .arg(button->text(), name)));
         QCOMPARE(button->toolTip(), name);
         names.insert(name);
     }
@@ -114,12 +114,21 @@ void AccessibilityTest::controlNames_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("editor") << "Text1" << "Text" << QString();
-    QTest::newRow("page break") << "Command4" << "Insert page break" << "Insert";
-    QTest::newRow("chapter") << "Command2" << "Insert chapter" << "Insert";
-    QTest::newRow("picture") << "Command3" << "Insert picture" << "Insert";
-    QTest::newRow("chapter title") << "Text6" << "Title" << QString();
-    QTest::newRow("picture name") << "Text7" << "Name" << QString();
+    QTest::newRow("editor") << "Text1"
+                            << "Text" << QString();
+    QTest::newRow("page break") << "Command4"
+                                << "Insert page break"
+                                << "Insert";
+    QTest::newRow("chapter") << "Command2"
+                             << "Insert chapter"
+                             << "Insert";
+    QTest::newRow("picture") << "Command3"
+                             << "Insert picture"
+                             << "Insert";
+    QTest::newRow("chapter title") << "Text6"
+                                   << "Title" << QString();
+    QTest::newRow("picture name") << "Text7"
+                                  << "Name" << QString();
 }
 
 void AccessibilityTest::controlNames()

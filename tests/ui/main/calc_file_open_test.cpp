@@ -36,10 +36,10 @@ std::string Picture()
 QByteArray Group()
 {
     return fmt::BuildCalcVarsFile(fmt::CalcModel::TI92Plus,
-                                  {{QStringLiteral("book1"), kText, fmt::TextVarData("_CHA\r\n_TIL One\r\n\xB5\r\n")},
-                                   {QStringLiteral("lamp"), kPic, Picture()},
-                                   {QStringLiteral("book2"), kText, fmt::TextVarData("_CHA\r\n_TIL Two\r\n")}},
-                                  QStringLiteral("books"))
+        {{QStringLiteral("book1"), kText, fmt::TextVarData("_CHA\r\n_TIL One\r\n\xB5\r\n")},
+            {QStringLiteral("lamp"), kPic, Picture()},
+            {QStringLiteral("book2"), kText, fmt::TextVarData("_CHA\r\n_TIL Two\r\n")}},
+        QStringLiteral("books"))
         .bytes;
 }
 
@@ -97,8 +97,8 @@ void CalcFileOpenTest::theUserPicksOneOfSeveralTexts()
     w.fake->textAnswers = {answer < 0 ? std::optional<std::size_t>() : std::optional<std::size_t>(answer)};
     w.form->OpenFile(path);
     QCOMPARE(w.fake->textChoices.size(), 1);
-    QCOMPARE(w.fake->textChoices[0], (QStringList{QStringLiteral("books\\book1 (19 bytes)"),
-                                                  QStringLiteral("books\\book2 (16 bytes)")}));
+    QCOMPARE(w.fake->textChoices[0],
+        (QStringList {QStringLiteral("books\\book1 (19 bytes)"), QStringLiteral("books\\book2 (16 bytes)")}));
     QVERIFY(w.fake->errors.isEmpty());
     QCOMPARE(w.form->EditorCodes(), codes.toStdString());
     QCOMPARE(w.Text1()->document()->isModified(), false);
@@ -116,8 +116,8 @@ void CalcFileOpenTest::calcFilesWithoutAReadableTextAreRefused_data()
     QTest::newRow("only a picture")
         << fmt::BuildCalcVarsFile(fmt::CalcModel::TI89, {{QStringLiteral("lamp"), kPic, Picture()}}).bytes
         << "holds no text variable, only a picture.";
-    QTest::newRow("another calculator") << QByteArray("**TI83F*\x1a\x0a\0 a program", 19)
-                                        << "a file for the TI-83 Plus or TI-84 Plus";
+    QTest::newRow("another calculator")
+        << QByteArray("**TI83F*\x1a\x0a\0 a program", 19) << "a file for the TI-83 Plus or TI-84 Plus";
 }
 
 void CalcFileOpenTest::calcFilesWithoutAReadableTextAreRefused()
@@ -145,14 +145,15 @@ void CalcFileOpenTest::calcFilesWithoutAReadableTextAreRefused()
 void CalcFileOpenTest::saveAfterwardsAsksForTheName()
 {
     const QString path = dir_.filePath(QStringLiteral("kept.89t"));
-    const QByteArray file = fmt::BuildCalcFile("text\r\n", fmt::CalcModel::TI89, QStringLiteral("kept")).bytes;
+    const QByteArray file =
+        fmt::BuildCalcFile("text\r\n", fmt::CalcModel::TI89, QStringLiteral("kept")).bytes;
     WriteAll(path, file);
     Window w;
     w.fake->fileAnswers = {path, QString()};
     w.form->findChild<QAction*>(QStringLiteral("load"))->trigger();
     QTest::keyClicks(w.Text1(), QStringLiteral("more "));
     w.form->findChild<QAction*>(QStringLiteral("save"))->trigger();
-    QCOMPARE(w.fake->modes, (QList<FileDialogMode>{FileDialogMode::Open, FileDialogMode::Save}));
+    QCOMPARE(w.fake->modes, (QList<FileDialogMode> {FileDialogMode::Open, FileDialogMode::Save}));
     QCOMPARE(w.fake->offered.last(), dir_.filePath(QStringLiteral("kept.rtf")));
     QCOMPARE(ReadAll(path), file);
     QVERIFY(w.Text1()->document()->isModified());

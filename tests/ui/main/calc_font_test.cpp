@@ -47,8 +47,8 @@ QList<int> CodesWithoutGlyph(const QList<int>& codes)
     QList<int> missing;
     for (int code : codes) {
         for (char32_t c : Shown(code)) {
-            const bool drawn = std::any_of(fonts.begin(), fonts.end(),
-                                           [c](const QRawFont& f) { return f.supportsCharacter(c); });
+            const bool drawn = std::any_of(
+                fonts.begin(), fonts.end(), [c](const QRawFont& f) { return f.supportsCharacter(c); });
             if (!drawn) {
                 missing.append(code);
                 break;

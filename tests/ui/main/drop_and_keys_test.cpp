@@ -28,7 +28,7 @@ struct DropAnswer {
 // Drops the data on the editor as a drag from another program would end: the drag allows
 // `possible`, and the keys held make the action proposed (Shift a Move, Ctrl+Shift a Link).
 DropAnswer DropWith(CalcTextEdit* editor, QMimeData& data, Qt::DropActions possible,
-                    Qt::KeyboardModifiers keys = Qt::NoModifier)
+    Qt::KeyboardModifiers keys = Qt::NoModifier)
 {
     QWidget* target = editor->viewport();
     const QPoint at = target->rect().center();
@@ -92,7 +92,8 @@ void DropAndKeysTest::droppedFileOpens_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("unchanged text") << false << int(UnsavedChoice::Cancel) << QByteArray("from the file\r\n");
-    QTest::newRow("changed, discarded") << true << int(UnsavedChoice::Discard) << QByteArray("from the file\r\n");
+    QTest::newRow("changed, discarded")
+        << true << int(UnsavedChoice::Discard) << QByteArray("from the file\r\n");
     QTest::newRow("changed, cancelled") << true << int(UnsavedChoice::Cancel) << QByteArray("typed");
 }
 
@@ -145,8 +146,8 @@ void DropAndKeysTest::droppedFileIsTakenAsCopy_data()
     const int all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
     QTest::newRow("copy proposed") << all << int(Qt::NoModifier) << int(Qt::CopyAction) << true;
     QTest::newRow("move proposed") << all << int(Qt::ShiftModifier) << int(Qt::MoveAction) << true;
-    QTest::newRow("link proposed") << all << int(Qt::ControlModifier | Qt::ShiftModifier) << int(Qt::LinkAction)
-                                   << true;
+    QTest::newRow("link proposed") << all << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                   << int(Qt::LinkAction) << true;
     QTest::newRow("move only") << int(Qt::MoveAction) << int(Qt::NoModifier) << int(Qt::MoveAction) << false;
 }
 
@@ -174,7 +175,7 @@ void DropAndKeysTest::droppedFileIsTakenAsCopy()
         QCOMPARE(answer.dropAction, Qt::CopyAction);
     }
     QCOMPARE(QByteArray::fromStdString(w.form->EditorCodes()),
-             opens ? QByteArray("dropped\r\n") : QByteArray("typed"));
+        opens ? QByteArray("dropped\r\n") : QByteArray("typed"));
     QVERIFY(QFile::exists(path));
 }
 
@@ -195,7 +196,7 @@ void DropAndKeysTest::refusedDropIsNotTheBooksName()
     QCOMPARE(fresh.fake->errors.size(), 1);
     fresh.fake->fileAnswers = {QString()};
     fresh.form->findChild<QAction*>(QStringLiteral("save"))->trigger();
-    QCOMPARE(fresh.fake->offered, QStringList{QString()});
+    QCOMPARE(fresh.fake->offered, QStringList {QString()});
 
     Window opened;
     opened.form->OpenFile(book);
@@ -205,7 +206,7 @@ void DropAndKeysTest::refusedDropIsNotTheBooksName()
     opened.fake->fileAnswers = {QString(), QString()};
     opened.form->findChild<QAction*>(QStringLiteral("save"))->trigger();
     opened.form->findChild<QAction*>(QStringLiteral("load"))->trigger();
-    QCOMPARE(opened.fake->offered, (QStringList{book, book}));
+    QCOMPARE(opened.fake->offered, (QStringList {book, book}));
     QCOMPARE(opened.form->EditorCodes(), std::string("the book\r\n"));
 }
 
@@ -224,9 +225,9 @@ void DropAndKeysTest::replacedCharactersMarkedThroughTyping()
         QCOMPARE(w.Text1()->document()->characterAt(mark), QChar(u'?'));
         marked << mark;
     }
-    QCOMPARE(marked, (QList<int>{3, 5}));
+    QCOMPARE(marked, (QList<int> {3, 5}));
     QTest::keyClicks(w.Text1(), "x");
-    QCOMPARE(w.Text1()->ReplacedMarks(), (std::vector<int>{3, 5}));
+    QCOMPARE(w.Text1()->ReplacedMarks(), (std::vector<int> {3, 5}));
 }
 
 void DropAndKeysTest::enterInFieldPressesItsInsert_data()

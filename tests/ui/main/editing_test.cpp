@@ -48,23 +48,24 @@ void EditingTest::insertButtons_data()
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<int>("caret");
-    QTest::newRow("page break, empty") << "Command4" << QByteArray() << 0 << 0 << "" << QByteArray("_BRK") << 4;
-    QTest::newRow("page break at end") << "Command4" << QByteArray("abc") << 3 << 0 << ""
-                                       << QByteArray("abc\r\n_BRK") << 9;
-    QTest::newRow("page break before CR") << "Command4" << QByteArray("abc\r\nxyz") << 3 << 0 << ""
-                                          << QByteArray("abc\r\n_BRK\r\nxyz") << 9;
+    QTest::newRow("page break, empty")
+        << "Command4" << QByteArray() << 0 << 0 << "" << QByteArray("_BRK") << 4;
+    QTest::newRow("page break at end")
+        << "Command4" << QByteArray("abc") << 3 << 0 << "" << QByteArray("abc\r\n_BRK") << 9;
+    QTest::newRow("page break before CR")
+        << "Command4" << QByteArray("abc\r\nxyz") << 3 << 0 << "" << QByteArray("abc\r\n_BRK\r\nxyz") << 9;
     QTest::newRow("picture after LF") << "Command3" << QByteArray("abc\r\nxyz") << 5 << 0 << "logo"
                                       << QByteArray("abc\r\n_PIC logo\r\nxyz") << 16;
     QTest::newRow("chapter at start") << "Command2" << QByteArray("Hello") << 0 << 0 << "Intro"
                                       << QByteArray("_CHA\r\n_TIL Intro\r\nHello") << 18;
-    QTest::newRow("chapter, empty title") << "Command2" << QByteArray() << 0 << 0 << ""
-                                          << QByteArray("_CHA\r\n_TIL ") << 11;
-    QTest::newRow("picture, empty name") << "Command3" << QByteArray() << 0 << 0 << ""
-                                         << QByteArray("_PIC ") << 5;
-    QTest::newRow("selection replaced") << "Command4" << QByteArray("abcd") << 1 << 2 << ""
-                                        << QByteArray("a\r\n_BRK\r\nd") << 9;
-    QTest::newRow("after a special character") << "Command4" << QByteArray("\x95\xbb") << 1 << 0 << ""
-                                               << QByteArray("\x95\r\n_BRK\r\n\xbb") << 9;
+    QTest::newRow("chapter, empty title")
+        << "Command2" << QByteArray() << 0 << 0 << "" << QByteArray("_CHA\r\n_TIL ") << 11;
+    QTest::newRow("picture, empty name")
+        << "Command3" << QByteArray() << 0 << 0 << "" << QByteArray("_PIC ") << 5;
+    QTest::newRow("selection replaced")
+        << "Command4" << QByteArray("abcd") << 1 << 2 << "" << QByteArray("a\r\n_BRK\r\nd") << 9;
+    QTest::newRow("after a special character")
+        << "Command4" << QByteArray("\x95\xbb") << 1 << 0 << "" << QByteArray("\x95\r\n_BRK\r\n\xbb") << 9;
 }
 
 void EditingTest::insertButtons()

@@ -106,7 +106,7 @@ void FilesTest::dismissedDialogsDoNothing()
     w.Text1()->SetCodes("kept");
     Action(w, "save")->trigger();
     Action(w, "load")->trigger();
-    QCOMPARE(w.fake->modes, (QList<FileDialogMode>{FileDialogMode::Save, FileDialogMode::Open}));
+    QCOMPARE(w.fake->modes, (QList<FileDialogMode> {FileDialogMode::Save, FileDialogMode::Open}));
     QCOMPARE(w.form->EditorCodes(), std::string("kept"));
     QVERIFY(QDir(empty.path()).isEmpty());
     QVERIFY(w.fake->errors.isEmpty());
@@ -124,12 +124,12 @@ void FilesTest::oneFileNameServesBothDialogs()
     w.Text1()->SetCodes("x");
     w.fake->fileAnswers = {first, second, QString(), third, QString()};
     Action(w, "save")->trigger();
-    Action(w, "load")->trigger();   // second.txt does not exist: an error
-    Action(w, "save")->trigger();   // dismissed
+    Action(w, "load")->trigger();  // second.txt does not exist: an error
+    Action(w, "save")->trigger();  // dismissed
     Action(w, "load")->trigger();
-    Action(w, "save")->trigger();   // dismissed
+    Action(w, "save")->trigger();  // dismissed
     QCOMPARE(w.fake->errors.size(), 1);
-    QCOMPARE(w.fake->offered, (QStringList{QString(), first, first, first, third}));
+    QCOMPARE(w.fake->offered, (QStringList {QString(), first, first, first, third}));
 }
 
 void FilesTest::unreadableFiles_data()
@@ -171,7 +171,10 @@ void FilesTest::filesThatAreNotTextAreRefused_data()
     QTest::addColumn<QString>("kind");
     QTest::newRow("image") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "a PNG image";
     QTest::newRow("PDF") << QByteArray("%PDF-1.7\n") << "a PDF document";
-    QTest::newRow("program") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10) << "a program";
+    QTest::newRow("program") << QByteArray("\x7f"
+                                           "ELF\x02\x01\x01\0\0\0",
+                                    10)
+                             << "a program";
     QTest::newRow("zip archive") << QByteArray("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 22)
                                  << "a ZIP archive";
     QTest::newRow("NUL bytes") << QByteArray("ab\0\0\0\0cd", 8) << "binary data";
@@ -217,15 +220,15 @@ void FilesTest::unwritableFiles()
     // Write permission back, so that the temporary folder can be removed.
     const auto restore = qScopeGuard([&] {
         QFile::setPermissions(here.filePath(QStringLiteral("folder")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     });
     if (kind == u"notdir") {
         WriteAll(here.filePath(QStringLiteral("folder")), "a file, not a folder");
     } else if (kind == u"readonly") {
         QVERIFY(QDir(here.path()).mkdir(QStringLiteral("folder")));
         WriteAll(path, "existing");
-        QFile::setPermissions(here.filePath(QStringLiteral("folder")),
-                              QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            here.filePath(QStringLiteral("folder")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         if (CanWriteReadOnlyFolder(here.filePath(QStringLiteral("folder"))))
             QSKIP("this user writes into read-only folders (root)");
     }
@@ -241,7 +244,7 @@ void FilesTest::unwritableFiles()
     if (kind == u"readonly") {
         QCOMPARE(ReadAll(path), QByteArray("existing"));
         QCOMPARE(QDir(here.filePath(QStringLiteral("folder"))).entryList(QDir::Files),
-                 QStringList{QStringLiteral("text.txt")});
+            QStringList {QStringLiteral("text.txt")});
     }
 }
 
@@ -271,12 +274,13 @@ void FilesTest::fullDiskKeepsTheOldFileAndTheMark()
     }
     QCOMPARE(w.fake->errors.size(), 1);
     QVERIFY2(w.fake->errors[0].contains(QDir::toNativeSeparators(path)) &&
-                 w.fake->errors[0].endsWith(QStringLiteral("File too large.")),
-             qPrintable(w.fake->errors[0]));
+            w.fake->errors[0].endsWith(QStringLiteral("File too large.")),
+        qPrintable(w.fake->errors[0]));
     QVERIFY2(w.Text1()->document()->isModified(), "the text still needs saving");
     QCOMPARE(w.form->EditorCodes(), "!" + text);
     QCOMPARE(ReadAll(path), QByteArray("GOOD OLD"));
-    QCOMPARE(QDir(here.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("book.rtf")});
+    QCOMPARE(
+        QDir(here.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("book.rtf")});
 }
 
 // Quit, closing the window and Open Text ask first when the text has changed.
@@ -284,11 +288,11 @@ void FilesTest::unsavedChangesQuestion_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("changed");
-    QTest::addColumn<int>("answer");          // UnsavedChoice
+    QTest::addColumn<int>("answer");  // UnsavedChoice
     QTest::addColumn<bool>("saveDialogGivesFile");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("saved");
-    QTest::addColumn<bool>("goesOn");           // the window closed or the Open dialog came
+    QTest::addColumn<bool>("goesOn");  // the window closed or the Open dialog came
     const int save = int(UnsavedChoice::Save), discard = int(UnsavedChoice::Discard),
               cancel = int(UnsavedChoice::Cancel);
     QTest::newRow("quit, unchanged") << "quit" << false << cancel << false << false << false << true;
@@ -421,7 +425,7 @@ void FilesTest::standardQuestionKeys()
     });
     QCOMPARE(int(StandardDialogs().askUnsaved(nullptr)), answer);
     QVERIFY2(texts.contains(QStringLiteral("&Save")) && texts.contains(QStringLiteral("&Discard")),
-             qPrintable(texts.join(u'|')));
+        qPrintable(texts.join(u'|')));
 }
 
 }  // namespace

@@ -19,13 +19,13 @@ namespace gdx::ui::test {
 
 // Answers the main window's questions from queues and records what was asked.
 struct FakeDialogs {
-    QStringList fileAnswers;               // "" dismisses the dialog; an empty queue too
+    QStringList fileAnswers;  // "" dismisses the dialog; an empty queue too
     // The filter chosen with each Save answer, by its suffix; an empty queue keeps the one the
     // dialog came with, as the real dialog does: the offered name's, else the first.
     QStringList filterAnswers;
-    QStringList replaceAsked;              // the files asked about before they are replaced
-    QList<bool> replaceAnswers;            // an empty queue answers Yes
-    QList<UnsavedChoice> unsavedAnswers;   // an empty queue answers Cancel
+    QStringList replaceAsked;             // the files asked about before they are replaced
+    QList<bool> replaceAnswers;           // an empty queue answers Yes
+    QList<UnsavedChoice> unsavedAnswers;  // an empty queue answers Cancel
     QList<FileDialogMode> modes;
     QStringList offered;
     QStringList errors;
@@ -41,12 +41,12 @@ struct FakeDialogs {
         dialogs.askFileName = [this](QWidget*, FileDialogMode mode, const QString& name) {
             modes.append(mode);
             offered.append(name);
-            SaveChoice chosen{fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst(), QString()};
+            SaveChoice chosen {fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst(), QString()};
             if (mode == FileDialogMode::Save) {
                 const QString offeredSuffix = QFileInfo(name).suffix().toLower();
                 chosen.filterSuffix = !filterAnswers.isEmpty() ? filterAnswers.takeFirst()
-                                      : offeredSuffix == u"rtf" ? offeredSuffix
-                                                                : QStringLiteral("txt");
+                    : offeredSuffix == u"rtf"                  ? offeredSuffix
+                                                               : QStringLiteral("txt");
             }
             return chosen;
         };

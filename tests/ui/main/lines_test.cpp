@@ -49,8 +49,9 @@ private slots:
         QCOMPARE(place->text(), shown);
         // Typing moves it on.
         QTest::keyClick(w.Text1(), Qt::Key_X);
-        QCOMPARE(place->text(), QString(shown).replace(QRegularExpression(QStringLiteral("\\d+$")),
-                                                       QString::number(shown.section(u' ', -1).toInt() + 1)));
+        QCOMPARE(place->text(),
+            QString(shown).replace(QRegularExpression(QStringLiteral("\\d+$")),
+                QString::number(shown.section(u' ', -1).toInt() + 1)));
     }
 
     // Ctrl+G asks for a line, offering the caret's, and selects the line the user gives in
@@ -78,7 +79,7 @@ private slots:
             QCOMPARE(caret.blockNumber(), line - 1);
             QCOMPARE(caret.selectedText(), QStringLiteral("line %1").arg(line));
             QCOMPARE(w.Find<QLabel>("caretPlace")->text(),
-                     QStringLiteral("Line %1, Column %2").arg(line).arg(QString::number(line).size() + 6));
+                QStringLiteral("Line %1, Column %2").arg(line).arg(QString::number(line).size() + 6));
             const QRect shown = w.Text1()->cursorRect(caret);
             QVERIFY2(w.Text1()->viewport()->rect().contains(shown), "the line is out of sight");
             if (line == 150)  // room above and below it: in the middle

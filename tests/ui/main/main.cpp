@@ -22,10 +22,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     using namespace gdx::ui::test;
     int failed = 0;
-    for (auto run : {RunWindowTests, RunEditingTests, RunFilesTests, RunCalcFontTests,
-                     RunDropAndKeysTests, RunAccessibilityTests, RunCalcFileOpenTests,
-                     RunReplacedMarksTests, RunSaveNamesTests, RunMarkEditsTests,
-                     RunLinesTests, RunReflowOpenTests})
+    for (auto run : {RunWindowTests, RunEditingTests, RunFilesTests, RunCalcFontTests, RunDropAndKeysTests,
+             RunAccessibilityTests, RunCalcFileOpenTests, RunReplacedMarksTests, RunSaveNamesTests,
+             RunMarkEditsTests, RunLinesTests, RunReflowOpenTests})
         failed += run(argc, argv) != 0;
     return failed == 0 ? 0 : 1;
 }

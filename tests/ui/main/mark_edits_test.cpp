@@ -13,7 +13,12 @@ namespace gdx::ui::test {
 
 // One step of an edit: type at a place, delete a stretch, undo or redo.
 struct Edit {
-    enum Kind { Type, Delete, Undo, Redo } kind;
+    enum Kind {
+        Type,
+        Delete,
+        Undo,
+        Redo
+    } kind;
     int at = 0;
     int length = 0;  // Delete: how many characters; Type: how many to type over
     QString text;
@@ -26,10 +31,22 @@ Q_DECLARE_METATYPE(gdx::ui::test::Edit)
 namespace gdx::ui::test {
 namespace {
 
-Edit Type(int at, const QString& text, int over = 0) { return {Edit::Type, at, over, text}; }
-Edit Delete(int at, int length) { return {Edit::Delete, at, length, {}}; }
-Edit Undo() { return {Edit::Undo}; }
-Edit Redo() { return {Edit::Redo}; }
+Edit Type(int at, const QString& text, int over = 0)
+{
+    return {Edit::Type, at, over, text};
+}
+Edit Delete(int at, int length)
+{
+    return {Edit::Delete, at, length, {}};
+}
+Edit Undo()
+{
+    return {Edit::Undo};
+}
+Edit Redo()
+{
+    return {Edit::Redo};
+}
 
 // Where the editor shows a mark: every character drawn with the red wavy line.
 QList<int> Underlined(const CalcTextEdit* editor)
@@ -87,33 +104,37 @@ void MarkEditsTest::marksFollowTheirCharacters_data()
     QTest::addColumn<QList<Edit>>("edits");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QList<int>>("marked");
-    const QList<int> pasted{1, 5, 9};
-    QTest::newRow("nothing done") << QList<Edit>{} << "a?b\nc?d\ne?f" << pasted;
-    QTest::newRow("type before all") << QList<Edit>{Type(0, "X")} << "Xa?b\nc?d\ne?f" << QList<int>{2, 6, 10};
-    QTest::newRow("type just before a mark") << QList<Edit>{Type(5, "Z")} << "a?b\ncZ?d\ne?f" << QList<int>{1, 6, 10};
+    const QList<int> pasted {1, 5, 9};
+    QTest::newRow("nothing done") << QList<Edit> {} << "a?b\nc?d\ne?f" << pasted;
+    QTest::newRow("type before all") << QList<Edit> {Type(0, "X")} << "Xa?b\nc?d\ne?f"
+                                     << QList<int> {2, 6, 10};
+    QTest::newRow("type just before a mark")
+        << QList<Edit> {Type(5, "Z")} << "a?b\ncZ?d\ne?f" << QList<int> {1, 6, 10};
     QTest::newRow("type just after a mark, a \"?\" too")
-        << QList<Edit>{Type(6, "y?")} << "a?b\nc?y?d\ne?f" << QList<int>{1, 5, 11};
-    QTest::newRow("new line after a mark") << QList<Edit>{Type(2, "\n")} << "a?\nb\nc?d\ne?f" << QList<int>{1, 6, 10};
-    QTest::newRow("type at the end") << QList<Edit>{Type(11, "gh")} << "a?b\nc?d\ne?fgh" << pasted;
+        << QList<Edit> {Type(6, "y?")} << "a?b\nc?y?d\ne?f" << QList<int> {1, 5, 11};
+    QTest::newRow("new line after a mark")
+        << QList<Edit> {Type(2, "\n")} << "a?\nb\nc?d\ne?f" << QList<int> {1, 6, 10};
+    QTest::newRow("type at the end") << QList<Edit> {Type(11, "gh")} << "a?b\nc?d\ne?fgh" << pasted;
     QTest::newRow("a typed character outside the set, then the next key")
-        << QList<Edit>{Type(11, QString::fromUtf8("\u5C71")), Type(12, "x")} << "a?b\nc?d\ne?f?x"
-        << QList<int>{1, 5, 9, 11};
-    QTest::newRow("delete the marked character") << QList<Edit>{Delete(5, 1)} << "a?b\ncd\ne?f" << QList<int>{1, 8};
-    QTest::newRow("replace the marked character") << QList<Edit>{Type(5, "k", 1)} << "a?b\nckd\ne?f"
-                                                  << QList<int>{1, 9};
-    QTest::newRow("type over a stretch around a mark") << QList<Edit>{Type(4, "?", 3)} << "a?b\n?\ne?f"
-                                                       << QList<int>{1, 7};
-    QTest::newRow("delete, undo") << QList<Edit>{Delete(5, 1), Undo()} << "a?b\nc?d\ne?f" << pasted;
-    QTest::newRow("delete, undo, redo") << QList<Edit>{Delete(5, 1), Undo(), Redo()} << "a?b\ncd\ne?f"
-                                        << QList<int>{1, 8};
+        << QList<Edit> {Type(11, QString::fromUtf8("\u5C71")), Type(12, "x")} << "a?b\nc?d\ne?f?x"
+        << QList<int> {1, 5, 9, 11};
+    QTest::newRow("delete the marked character")
+        << QList<Edit> {Delete(5, 1)} << "a?b\ncd\ne?f" << QList<int> {1, 8};
+    QTest::newRow("replace the marked character")
+        << QList<Edit> {Type(5, "k", 1)} << "a?b\nckd\ne?f" << QList<int> {1, 9};
+    QTest::newRow("type over a stretch around a mark")
+        << QList<Edit> {Type(4, "?", 3)} << "a?b\n?\ne?f" << QList<int> {1, 7};
+    QTest::newRow("delete, undo") << QList<Edit> {Delete(5, 1), Undo()} << "a?b\nc?d\ne?f" << pasted;
+    QTest::newRow("delete, undo, redo")
+        << QList<Edit> {Delete(5, 1), Undo(), Redo()} << "a?b\ncd\ne?f" << QList<int> {1, 8};
     QTest::newRow("delete a line with its mark, undo")
-        << QList<Edit>{Delete(4, 4), Undo()} << "a?b\nc?d\ne?f" << pasted;
-    QTest::newRow("replace the marked character, undo") << QList<Edit>{Type(5, "k", 1), Undo()} << "a?b\nc?d\ne?f"
-                                                        << pasted;
-    QTest::newRow("type before, undo") << QList<Edit>{Type(0, "X"), Undo()} << "a?b\nc?d\ne?f" << pasted;
-    QTest::newRow("type before, undo, redo") << QList<Edit>{Type(0, "X"), Undo(), Redo()} << "Xa?b\nc?d\ne?f"
-                                             << QList<int>{2, 6, 10};
-    QTest::newRow("undo the paste, redo it") << QList<Edit>{Undo(), Redo()} << "a?b\nc?d\ne?f" << pasted;
+        << QList<Edit> {Delete(4, 4), Undo()} << "a?b\nc?d\ne?f" << pasted;
+    QTest::newRow("replace the marked character, undo")
+        << QList<Edit> {Type(5, "k", 1), Undo()} << "a?b\nc?d\ne?f" << pasted;
+    QTest::newRow("type before, undo") << QList<Edit> {Type(0, "X"), Undo()} << "a?b\nc?d\ne?f" << pasted;
+    QTest::newRow("type before, undo, redo")
+        << QList<Edit> {Type(0, "X"), Undo(), Redo()} << "Xa?b\nc?d\ne?f" << QList<int> {2, 6, 10};
+    QTest::newRow("undo the paste, redo it") << QList<Edit> {Undo(), Redo()} << "a?b\nc?d\ne?f" << pasted;
 }
 
 void MarkEditsTest::marksFollowTheirCharacters()

@@ -24,8 +24,8 @@ using Book = gdx::test::WrappedBook;  // joined: lines ending in CR LF, as the e
 
 Book MakeBook(int paragraphs)
 {
-    static const char* const words[] = {"the", "lantern", "keeper", "walked", "slowly", "along",
-                                        "harbour", "wall,", "and", "watched", "ships", "come", "in."};
+    static const char* const words[] = {"the", "lantern", "keeper", "walked", "slowly", "along", "harbour",
+        "wall,", "and", "watched", "ships", "come", "in."};
     Book book;
     std::size_t lcg = 7;
     for (int p = 0; p < paragraphs; ++p) {
@@ -71,14 +71,14 @@ void ReflowOpenTest::wrappedBookIsJoinedOneUndoAway()
     QVERIFY(w.fake->errors.isEmpty());
     QCOMPARE(w.form->EditorCodes(), book.joined);
     QCOMPARE(w.form->statusBar()->currentMessage(),
-             QStringLiteral("The lines of 2,314 paragraphs were joined; 2 headings became chapters; "
-                            "Undo gives back the file's own lines"));
+        QStringLiteral("The lines of 2,314 paragraphs were joined; 2 headings became chapters; "
+                       "Undo gives back the file's own lines"));
     QVERIFY(!w.Text1()->document()->isModified());
     QCOMPARE(w.Text1()->textCursor().position(), 0);
 
     w.Text1()->undo();
     QCOMPARE(w.form->EditorCodes(), WithCrLf(book.wrapped));
-    QVERIFY(w.Text1()->document()->isModified());  // no longer the text as opened
+    QVERIFY(w.Text1()->document()->isModified());        // no longer the text as opened
     QVERIFY(!w.Text1()->document()->isUndoAvailable());  // the file's text is the first step
     w.Text1()->redo();
     QCOMPARE(w.form->EditorCodes(), book.joined);
@@ -100,7 +100,7 @@ void ReflowOpenTest::marksFollowTheirCharactersThroughTheJoining()
     QVERIFY(w.form->statusBar()->currentMessage().startsWith(QStringLiteral("The lines of 40 paragraphs")));
     for (int undo = 0; undo < 2; ++undo) {
         const std::vector<int> marks = w.Text1()->ReplacedMarks();
-        QCOMPARE(marks.size(), std::size_t{1});
+        QCOMPARE(marks.size(), std::size_t {1});
         QCOMPARE(w.Text1()->document()->characterAt(marks[0]), QChar(u'?'));
         QCOMPARE(w.Text1()->MarkedCharacter(marks[0]), U'\u4E2D');
         w.Text1()->undo();

@@ -68,11 +68,13 @@ void ReplacedMarksTest::openedFileIsMarkedThroughEdits_data()
     QTest::addColumn<QByteArray>("codes");
     QTest::addColumn<QList<int>>("marked");
     // 中 and ☃ have no code; the "?" typed as such is not marked; œ and € take stand-ins.
-    QTest::newRow("UTF-8") << QByteArray("a?\n\xE4\xB8\xAD" "b\r\n\xE2\x98\x83 \xC5\x93 \xE2\x82\xAC\n")
-                           << QByteArray("a?\r\n?b\r\n? oe EUR\r\n") << QList<int>{3, 6};
+    QTest::newRow("UTF-8") << QByteArray("a?\n\xE4\xB8\xAD"
+                                         "b\r\n\xE2\x98\x83 \xC5\x93 \xE2\x82\xAC\n")
+                           << QByteArray("a?\r\n?b\r\n? oe EUR\r\n") << QList<int> {3, 6};
     QTest::newRow("RTF with a footnote")
-        << QByteArray("{\\rtf1 a?\\par \\u20013?b{\\chftn}{\\footnote{\\chftn} \\u9731? \\u339?}\\par \\u8364?}")
-        << QByteArray("a?\r\n?b1\r\nEUR\r\n\r\n1 ? oe\r\n") << QList<int>{3, 14};
+        << QByteArray(
+               "{\\rtf1 a?\\par \\u20013?b{\\chftn}{\\footnote{\\chftn} \\u9731? \\u339?}\\par \\u8364?}")
+        << QByteArray("a?\r\n?b1\r\nEUR\r\n\r\n1 ? oe\r\n") << QList<int> {3, 14};
 }
 
 void ReplacedMarksTest::openedFileIsMarkedThroughEdits()
@@ -128,7 +130,7 @@ void ReplacedMarksTest::longOpenedFileIsMarkedToItsEnd()
     w.fake->fileAnswers = {path};
     w.form->findChild<QAction*>(QStringLiteral("load"))->trigger();
     const int length = int(w.Text1()->document()->toRawText().size());
-    QCOMPARE(Marked(w), QList<int>{length - 1});
+    QCOMPARE(Marked(w), QList<int> {length - 1});
 }
 
 // The "?" a title puts into the text is marked like a pasted one.
@@ -139,11 +141,13 @@ void ReplacedMarksTest::insertedTitleIsMarked()
     w.SetText("first\r\nlast", 5);
     w.Find<QLineEdit>("Text6")->setText(QString::fromUtf8("Dawn \u4E2D? \u0153"));
     w.Find<QPushButton>("Command2")->click();
-    QCOMPARE(QByteArray::fromStdString(w.form->EditorCodes()), QByteArray("first\r\n_CHA\r\n_TIL Dawn ?? oe\r\nlast"));
-    QCOMPARE(Marked(w), QList<int>{21});
+    QCOMPARE(QByteArray::fromStdString(w.form->EditorCodes()),
+        QByteArray("first\r\n_CHA\r\n_TIL Dawn ?? oe\r\nlast"));
+    QCOMPARE(Marked(w), QList<int> {21});
     const QString message = w.form->statusBar()->currentMessage();
-    QVERIFY2(message.contains(QString::fromUtf8("\u4E2D")) && message.contains(QString::fromUtf8("\u0153 became oe")),
-             qPrintable(message));
+    QVERIFY2(message.contains(QString::fromUtf8("\u4E2D")) &&
+            message.contains(QString::fromUtf8("\u0153 became oe")),
+        qPrintable(message));
 }
 
 // Each mark is a red line under its "?" with a tooltip that says what happened there.
@@ -155,13 +159,14 @@ void ReplacedMarksTest::marksAreDrawnAndExplained()
     w.Text1()->setFocus();
     TypeText(w.Text1(), QString::fromUtf8("ab 中 cd"));
     QCoreApplication::processEvents();
-    QCOMPARE(w.Text1()->ReplacedMarks(), std::vector<int>{3});
+    QCOMPARE(w.Text1()->ReplacedMarks(), std::vector<int> {3});
     QTextCursor mark(w.Text1()->document());
     mark.setPosition(3);
     const QRect before = w.Text1()->cursorRect(mark);
     QVERIFY(RedPixels(w) > 0);
 
-    QHelpEvent help(QEvent::ToolTip, before.center() + QPoint(2, 0), w.Text1()->viewport()->mapToGlobal(before.center()));
+    QHelpEvent help(
+        QEvent::ToolTip, before.center() + QPoint(2, 0), w.Text1()->viewport()->mapToGlobal(before.center()));
     QCoreApplication::sendEvent(w.Text1()->viewport(), &help);
     QVERIFY2(QToolTip::text().contains(QStringLiteral("became \"?\"")), qPrintable(QToolTip::text()));
     QVERIFY2(QToolTip::text().contains(QStringLiteral("U+4E2D")), qPrintable(QToolTip::text()));
@@ -203,7 +208,8 @@ void ReplacedMarksTest::fieldsFlagWhatTheSetLacks()
     QVERIFY2(flag->toolTip().contains(QString::fromUtf8("\u4E2D\u2603")), qPrintable(flag->toolTip()));
     QCOMPARE(edit->text(), QString::fromUtf8("P\u00e9?\u0153\u4E2D\u2603"));  // kept as typed
     QTest::keyClick(edit, Qt::Key_Backspace);
-    QVERIFY(flag->toolTip().contains(QString::fromUtf8("\u4E2D")) && !flag->toolTip().contains(QString::fromUtf8("\u2603")));
+    QVERIFY(flag->toolTip().contains(QString::fromUtf8("\u4E2D")) &&
+        !flag->toolTip().contains(QString::fromUtf8("\u2603")));
     QTest::keyClick(edit, Qt::Key_Backspace);
     QVERIFY(!flag->isVisible());
 }

@@ -18,9 +18,9 @@
 #include <QtTest>
 
 namespace gdx::ui::test {
+using gdx::test::Docx;
 using gdx::test::ReadAll;
 using gdx::test::WriteAll;
-using gdx::test::Docx;
 namespace {
 
 // A file of each kind Open Text reads, as `kind` names it.
@@ -58,22 +58,37 @@ void SaveNamesTest::writtenName_data()
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QStringList>("alsoRight");
     QTest::addColumn<QString>("written");
-    const QStringList text{QStringLiteral("txt"), QStringLiteral("rtf")};
-    QTest::newRow("no suffix") << "/b/mybook" << "txt" << text << "/b/mybook.txt";
-    QTest::newRow("a dot at the end") << "/b/mybook." << "rtf" << text << "/b/mybook.rtf";
-    QTest::newRow("the other text suffix") << "/b/mybook.rtf" << "txt" << text << "/b/mybook.rtf";
-    QTest::newRow("upper case") << "/b/MyBook.TXT" << "txt" << text << "/b/MyBook.TXT";
-    QTest::newRow("a Word document") << "/b/story.docx" << "txt" << text << "/b/story.txt";
-    QTest::newRow("a calculator file") << "/b/book.89T" << "rtf" << text << "/b/book.rtf";
-    QTest::newRow("a picture") << "/b/pic.png" << "rtf" << text << "/b/pic.rtf";
-    QTest::newRow("a dot inside the name") << "/b/v1.2 final" << "txt" << text << "/b/v1.2 final.txt";
-    QTest::newRow("a word after the dot") << "/b/notes.backup" << "txt" << text << "/b/notes.backup.txt";
-    QTest::newRow("a dot in a folder's name") << "/b.d/mybook" << "txt" << text << "/b.d/mybook.txt";
-    QTest::newRow("a hidden file's name") << "/b/.89t" << "89t" << QStringList() << "/b/.89t.89t";
-    QTest::newRow("export, the group's suffix") << "/b/mybook.89g" << "89t" << QStringList() << "/b/mybook.89t";
-    QTest::newRow("export, the other calculator") << "/b/mybook.9xt" << "89t" << QStringList() << "/b/mybook.89t";
-    QTest::newRow("export, a text suffix") << "/b/mybook.txt" << "9xg" << QStringList() << "/b/mybook.9xg";
-    QTest::newRow("export, as written") << "/b/mybook.89g" << "89g" << QStringList() << "/b/mybook.89g";
+    const QStringList text {QStringLiteral("txt"), QStringLiteral("rtf")};
+    QTest::newRow("no suffix") << "/b/mybook"
+                               << "txt" << text << "/b/mybook.txt";
+    QTest::newRow("a dot at the end") << "/b/mybook."
+                                      << "rtf" << text << "/b/mybook.rtf";
+    QTest::newRow("the other text suffix") << "/b/mybook.rtf"
+                                           << "txt" << text << "/b/mybook.rtf";
+    QTest::newRow("upper case") << "/b/MyBook.TXT"
+                                << "txt" << text << "/b/MyBook.TXT";
+    QTest::newRow("a Word document") << "/b/story.docx"
+                                     << "txt" << text << "/b/story.txt";
+    QTest::newRow("a calculator file") << "/b/book.89T"
+                                       << "rtf" << text << "/b/book.rtf";
+    QTest::newRow("a picture") << "/b/pic.png"
+                               << "rtf" << text << "/b/pic.rtf";
+    QTest::newRow("a dot inside the name") << "/b/v1.2 final"
+                                           << "txt" << text << "/b/v1.2 final.txt";
+    QTest::newRow("a word after the dot") << "/b/notes.backup"
+                                          << "txt" << text << "/b/notes.backup.txt";
+    QTest::newRow("a dot in a folder's name") << "/b.d/mybook"
+                                              << "txt" << text << "/b.d/mybook.txt";
+    QTest::newRow("a hidden file's name") << "/b/.89t"
+                                          << "89t" << QStringList() << "/b/.89t.89t";
+    QTest::newRow("export, the group's suffix") << "/b/mybook.89g"
+                                                << "89t" << QStringList() << "/b/mybook.89t";
+    QTest::newRow("export, the other calculator") << "/b/mybook.9xt"
+                                                  << "89t" << QStringList() << "/b/mybook.89t";
+    QTest::newRow("export, a text suffix") << "/b/mybook.txt"
+                                           << "9xg" << QStringList() << "/b/mybook.9xg";
+    QTest::newRow("export, as written") << "/b/mybook.89g"
+                                        << "89g" << QStringList() << "/b/mybook.89g";
 }
 
 void SaveNamesTest::writtenName()
@@ -93,13 +108,27 @@ void SaveNamesTest::offeredAfterOpening_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("offered");
-    QTest::newRow("Word document") << "story.docx" << "docx" << "story.rtf";
-    QTest::newRow("calculator file") << "book.89t" << "calc" << "book.rtf";
-    QTest::newRow("RTF") << "letter.rtf" << "rtf" << "letter.rtf";
-    QTest::newRow("RTF named .txt") << "letter.txt" << "rtf" << "letter.txt";
-    QTest::newRow("RTF named .doc") << "old.doc" << "rtf" << "old.rtf";
-    QTest::newRow("plain text") << "notes.txt" << "plain" << "notes.txt";
-    QTest::newRow("plain text without a suffix") << "README" << "plain" << "README.txt";
+    QTest::newRow("Word document") << "story.docx"
+                                   << "docx"
+                                   << "story.rtf";
+    QTest::newRow("calculator file") << "book.89t"
+                                     << "calc"
+                                     << "book.rtf";
+    QTest::newRow("RTF") << "letter.rtf"
+                         << "rtf"
+                         << "letter.rtf";
+    QTest::newRow("RTF named .txt") << "letter.txt"
+                                    << "rtf"
+                                    << "letter.txt";
+    QTest::newRow("RTF named .doc") << "old.doc"
+                                    << "rtf"
+                                    << "old.rtf";
+    QTest::newRow("plain text") << "notes.txt"
+                                << "plain"
+                                << "notes.txt";
+    QTest::newRow("plain text without a suffix") << "README"
+                                                 << "plain"
+                                                 << "README.txt";
 }
 
 void SaveNamesTest::offeredAfterOpening()
@@ -125,13 +154,13 @@ void SaveNamesTest::offeredAfterOpening()
     };
     w.form->SetDialogs(dialogs);
     Save(w);
-    QCOMPARE(w.fake->offered, QStringList{dir.filePath(offered)});
+    QCOMPARE(w.fake->offered, QStringList {dir.filePath(offered)});
     QVERIFY(ReadAll(dir.filePath(offered)).startsWith("{\\rtf"));
     QVERIFY(!w.Text1()->document()->isModified());
     if (offered != name)
         QCOMPARE(ReadAll(path), original);
     // Nothing existed under the new name, so nothing was asked.
-    QCOMPARE(w.fake->replaceAsked, offered == name ? QStringList{path} : QStringList());
+    QCOMPARE(w.fake->replaceAsked, offered == name ? QStringList {path} : QStringList());
 }
 
 // The name typed and the filter chosen give the file written; the question before
@@ -145,22 +174,32 @@ void SaveNamesTest::savedNames_data()
     QTest::addColumn<QString>("written");       // "" when nothing is written
     QTest::addColumn<QStringList>("asked");
     const QStringList none;
-    QTest::newRow("Text filter, no suffix") << "mybook" << "txt" << none << true << "mybook.txt" << none;
-    QTest::newRow("RTF filter, no suffix") << "mybook" << "rtf" << none << true << "mybook.rtf" << none;
-    QTest::newRow("RTF filter, .txt typed") << "mybook.txt" << "rtf" << none << true << "mybook.txt" << none;
-    QTest::newRow("Text filter, .rtf typed") << "mybook.rtf" << "txt" << none << true << "mybook.rtf" << none;
-    QTest::newRow("a word after the dot") << "my.book" << "txt" << none << true << "my.book.txt" << none;
+    QTest::newRow("Text filter, no suffix") << "mybook"
+                                            << "txt" << none << true << "mybook.txt" << none;
+    QTest::newRow("RTF filter, no suffix") << "mybook"
+                                           << "rtf" << none << true << "mybook.rtf" << none;
+    QTest::newRow("RTF filter, .txt typed") << "mybook.txt"
+                                            << "rtf" << none << true << "mybook.txt" << none;
+    QTest::newRow("Text filter, .rtf typed") << "mybook.rtf"
+                                             << "txt" << none << true << "mybook.rtf" << none;
+    QTest::newRow("a word after the dot") << "my.book"
+                                          << "txt" << none << true << "my.book.txt" << none;
     QTest::newRow("no suffix, the file with it exists, replaced")
-        << "mybook" << "txt" << QStringList{"mybook.txt"} << true << "mybook.txt" << QStringList{"mybook.txt"};
+        << "mybook"
+        << "txt" << QStringList {"mybook.txt"} << true << "mybook.txt" << QStringList {"mybook.txt"};
     QTest::newRow("no suffix, the file with it exists, kept")
-        << "mybook" << "txt" << QStringList{"mybook.txt"} << false << "" << QStringList{"mybook.txt"};
+        << "mybook"
+        << "txt" << QStringList {"mybook.txt"} << false << "" << QStringList {"mybook.txt"};
     QTest::newRow("no suffix, only the file without one exists")
-        << "mybook" << "txt" << QStringList{"mybook"} << true << "mybook.txt" << none;
+        << "mybook"
+        << "txt" << QStringList {"mybook"} << true << "mybook.txt" << none;
     QTest::newRow("a Word document's name")
-        << "story.docx" << "txt" << QStringList{"story.docx"} << true << "story.txt" << none;
+        << "story.docx"
+        << "txt" << QStringList {"story.docx"} << true << "story.txt" << none;
     QTest::newRow("a Word document's name, the text file exists")
-        << "story.docx" << "rtf" << QStringList{"story.docx", "story.rtf"} << true << "story.rtf"
-        << QStringList{"story.rtf"};
+        << "story.docx"
+        << "rtf" << QStringList {"story.docx", "story.rtf"} << true << "story.rtf"
+        << QStringList {"story.rtf"};
 }
 
 void SaveNamesTest::savedNames()
@@ -201,7 +240,7 @@ void SaveNamesTest::savedNames()
     QVERIFY(ReadAll(dir.filePath(written)).startsWith("{\\rtf"));
     QCOMPARE(w.form->BookFileName(), dir.filePath(written));
     QCOMPARE(w.form->statusBar()->currentMessage(),
-             QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(dir.filePath(written))));
+        QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(dir.filePath(written))));
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ void WindowTest::windowStartsAtItsLeastSizeCentred()
     QVERIFY(w.form->windowFlags() & Qt::WindowMinimizeButtonHint);
     const QPoint screenCentre = w.form->screen()->availableGeometry().center();
     QVERIFY2((w.form->geometry().center() - screenCentre).manhattanLength() <= 2,
-             "the window opens centred on the screen");
+        "the window opens centred on the screen");
 }
 
 // Places in twips as designed; one pixel is 15 twips.
@@ -115,8 +115,8 @@ void WindowTest::controlPlaces()
     QWidget* control = w.form->findChild<QWidget*>(name);
     QVERIFY(control);
     QCOMPARE(control->parentWidget()->objectName(), parent);
-    const QRect expected(qRound(twips.x() / 15.0), qRound(twips.y() / 15.0),
-                         qRound(twips.width() / 15.0), qRound(twips.height() / 15.0));
+    const QRect expected(qRound(twips.x() / 15.0), qRound(twips.y() / 15.0), qRound(twips.width() / 15.0),
+        qRound(twips.height() / 15.0));
     QCOMPARE(control->geometry(), expected);
 }
 
@@ -191,7 +191,8 @@ void WindowTest::paletteButtons()
             QCOMPARE(button->property("Index").toInt(), i);
             QCOMPARE(button->parentWidget()->objectName(), QStringLiteral("Frame5"));
             QCOMPARE(button->geometry(), QRect(8 + column * 24, 16 + row * 24, 17, 17));
-            QCOMPARE(button->text(), fmt::CodesToDisplay(std::string(1, char(SpecialCharCodes[std::size_t(i)]))));
+            QCOMPARE(
+                button->text(), fmt::CodesToDisplay(std::string(1, char(SpecialCharCodes[std::size_t(i)]))));
             QCOMPARE(button->font().pointSizeF(), 9.75);
             QCOMPARE(button->toolTip(), button->accessibleName());
         }
@@ -236,11 +237,13 @@ void WindowTest::menus()
 void WindowTest::focusOrder()
 {
     Window w;
-    QStringList expected = {"Option1", "Option2", "Command1", "Text6", "Command2",
-                            "Text7",   "Command3", "Command4"};
+    QStringList expected = {
+        "Option1", "Option2", "Command1", "Text6", "Command2", "Text7", "Command3", "Command4"};
     for (int i = 0; i < 64; ++i)
         expected << QStringLiteral("Command5[%1]").arg(i);
-    expected << "Command6" << "Command7" << "Text1";
+    expected << "Command6"
+             << "Command7"
+             << "Text1";
 
     auto nameOf = [](QWidget* widget) {
         const QVariant index = widget->property("Index");

@@ -51,7 +51,10 @@ QImage GreyRamp()
     return image;
 }
 
-bool IsBlack(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 64; }
+bool IsBlack(const QImage& image, int x, int y)
+{
+    return qGray(image.pixel(x, y)) < 64;
+}
 
 }  // namespace
 
@@ -74,7 +77,9 @@ class PicturesWindowTest : public QObject {
         auto* w = new PicturesWindow(nullptr, codes, model, dir_.path(), choices_);
         PicturesWindow::Dialogs d;
         d.chooseFolder = [this](QWidget*, const QString&) { return elsewhere_.path(); };
-        d.chooseImage = [this](QWidget*, const QString&) { return elsewhere_.filePath(QStringLiteral("photo.JPG")); };
+        d.chooseImage = [this](QWidget*, const QString&) {
+            return elsewhere_.filePath(QStringLiteral("photo.JPG"));
+        };
         d.warn = [this](QWidget*, const QString& text) { warnings_ << text; };
         w->SetDialogs(d);
         w->show();
@@ -112,7 +117,7 @@ private slots:
         std::unique_ptr<PicturesWindow> w(Open("_PIC lamp\r\n_PIC lighthouse\r\n"));
         QCOMPARE(w->pictureList->rowCount(), 1);
         QVERIFY2(w->previewNote->text().contains(QStringLiteral("line 2: \"lighthouse\"")),
-                 qPrintable(w->previewNote->text()));
+            qPrintable(w->previewNote->text()));
     }
 
     void previewIsTheCalculatorScreenInBlocks_data()
@@ -143,7 +148,8 @@ private slots:
         }
         // Outside the picture the screen stays white.
         QVERIFY(!IsBlack(preview, preview.width() - 2, preview.height() - 2));
-        QVERIFY(w->previewNote->text().contains(QStringLiteral("%1 x %2").arg(picture.width()).arg(picture.height())));
+        QVERIFY(w->previewNote->text().contains(
+            QStringLiteral("%1 x %2").arg(picture.width()).arg(picture.height())));
     }
 
     void previewFollowsTheDithering()
@@ -200,11 +206,13 @@ private slots:
             QCOMPARE(w->boxWidth->value(), 160);
             QCOMPARE(w->boxHeight->value(), 100);
             QCOMPARE(w->ditherChoice->currentData().toInt(), int(fmt::Dither::Auto));
-            QCOMPARE(w->pictureList->item(0, 2)->text(), QStringLiteral("%1 bytes").arg(QLocale().toString(2007)));
-        }  // the window goes
+            QCOMPARE(
+                w->pictureList->item(0, 2)->text(), QStringLiteral("%1 bytes").arg(QLocale().toString(2007)));
+        }               // the window goes
         choices_ = {};  // a new session: nothing but the files beside the book
         std::unique_ptr<PicturesWindow> w(Open(kBook));
-        QCOMPARE(w->pictureList->item(0, 2)->text(), QStringLiteral("%1 bytes").arg(QLocale().toString(2007)));
+        QCOMPARE(
+            w->pictureList->item(0, 2)->text(), QStringLiteral("%1 bytes").arg(QLocale().toString(2007)));
         QCOMPARE(w->pictureList->item(1, 2)->text(), QStringLiteral("%1 bytes").arg(507));
         w->pictureList->selectRow(1);
         QCOMPARE(w->boxWidth->value(), 80);
@@ -226,9 +234,10 @@ private slots:
         std::unique_ptr<PicturesWindow> w(Open(kBook));
         w->pictureList->selectRow(0);
         QCOMPARE(w->boxWidth->value(), 160);
-        QCOMPARE(w->pictureList->item(0, 2)->text(), QStringLiteral("%1 bytes").arg(QLocale().toString(2007)));
+        QCOMPARE(
+            w->pictureList->item(0, 2)->text(), QStringLiteral("%1 bytes").arg(QLocale().toString(2007)));
         QVERIFY2(w->previewNote->text().contains(QStringLiteral("lamp.gdxpic is larger than")),
-                 qPrintable(w->previewNote->text()));
+            qPrintable(w->previewNote->text()));
     }
 
     void chooseImageCopiesItUnderThePicturesName()
@@ -317,12 +326,13 @@ private slots:
         form2->exportCalc->trigger();
         QCOMPARE(dialogs.fileDialogFilters, QStringList());
         QCOMPARE(dialogs.warnings.size(), 1);
-        QVERIFY2(dialogs.warnings[0].contains(QStringLiteral("sea (line 5)")), qPrintable(dialogs.warnings[0]));
+        QVERIFY2(
+            dialogs.warnings[0].contains(QStringLiteral("sea (line 5)")), qPrintable(dialogs.warnings[0]));
         QVERIFY(QDir(dir_.path()).entryList({QStringLiteral("*.89g")}).isEmpty());
 
         QVERIFY(Marked(30, 30).save(dir_.filePath(QStringLiteral("sea.bmp"))));
         form2->exportCalc->trigger();
-        QCOMPARE(dialogs.fileDialogFilters, QStringList{QStringLiteral("TI-89 group (*.89g)")});
+        QCOMPARE(dialogs.fileDialogFilters, QStringList {QStringLiteral("TI-89 group (*.89g)")});
         QCOMPARE(dialogs.warnings.size(), 1);
         const QString path = dir_.filePath(QStringLiteral("lamp book.89g"));
         tifiles_library_init();
@@ -339,8 +349,8 @@ private slots:
         QCOMPARE(content->entries[2]->size, 4u * 30 + 7);
         tifiles_content_delete_regular(content);
         QCOMPARE(form2->statusBar()->currentMessage(),
-                 QStringLiteral("Exported %1: 1 text, 2 pictures, %2 bytes")
-                     .arg(QDir::toNativeSeparators(path), QLocale().toString(QFileInfo(path).size())));
+            QStringLiteral("Exported %1: 1 text, 2 pictures, %2 bytes")
+                .arg(QDir::toNativeSeparators(path), QLocale().toString(QFileInfo(path).size())));
     }
 };
 

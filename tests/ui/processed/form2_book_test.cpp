@@ -81,12 +81,14 @@ private slots:
         QTest::addColumn<int>("model");
         QTest::addColumn<int>("lines");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("TI-92+ run, TI-89 chosen") << "Option2" << "Option1" << "9xt"
-                                                  << int(fmt::CalcModel::TI92Plus) << 1
-                                                  << "for the TI-92+";
-        QTest::newRow("TI-89 run, TI-92+ chosen") << "Option1" << "Option2" << "89t"
-                                                  << int(fmt::CalcModel::TI89) << 2
-                                                  << "for the TI-89";
+        QTest::newRow("TI-92+ run, TI-89 chosen")
+            << "Option2"
+            << "Option1"
+            << "9xt" << int(fmt::CalcModel::TI92Plus) << 1 << "for the TI-92+";
+        QTest::newRow("TI-89 run, TI-92+ chosen")
+            << "Option1"
+            << "Option2"
+            << "89t" << int(fmt::CalcModel::TI89) << 2 << "for the TI-89";
     }
     void exportForTheRunsCalculator()
     {
@@ -242,8 +244,10 @@ private slots:
     {
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("note");
-        QTest::newRow("TI-89 splits the title") << "Option1" << "1 command line split";
-        QTest::newRow("TI-92+ has room") << "Option2" << "";
+        QTest::newRow("TI-89 splits the title") << "Option1"
+                                                << "1 command line split";
+        QTest::newRow("TI-92+ has room") << "Option2"
+                                         << "";
     }
     void splitCommandLinesAreNamed()
     {
@@ -255,9 +259,9 @@ private slots:
         QCOMPARE(w->splitNote->isVisible(), !note.isEmpty());
         if (!note.isEmpty()) {
             QCOMPARE(w->splitNote->text(), note);
-            QVERIFY2(w->splitNote->toolTip().contains(QStringLiteral("line 2: ") +
-                                                      QString::fromStdString(title)),
-                     qPrintable(w->splitNote->toolTip()));
+            QVERIFY2(
+                w->splitNote->toolTip().contains(QStringLiteral("line 2: ") + QString::fromStdString(title)),
+                qPrintable(w->splitNote->toolTip()));
         }
         Processed("_CHA\r\n_TIL Short\r\n");  // the next run says afresh
         QVERIFY(!w->splitNote->isVisible());
@@ -310,8 +314,8 @@ private slots:
             // Lines 30 and 70 are titles too long for the screen; each body line breaks too,
             // so the processed text's lines run ahead of the book's.
             const std::string line = n == 30 ? "_TIL First long title of the book, far too wide for it"
-                                     : n == 70 ? "_PIC a_picture_name_too_long_for_the_screen_of_a_TI89"
-                                               : "Body line " + std::to_string(n) + " " + Repeat("wide words ", 4);
+                : n == 70                    ? "_PIC a_picture_name_too_long_for_the_screen_of_a_TI89"
+                          : "Body line " + std::to_string(n) + " " + Repeat("wide words ", 4);
             lines.push_back(line);
             text += line + "\r\n";
         }
@@ -324,7 +328,8 @@ private slots:
         QTRY_VERIFY(w->splitMenu->isVisible());
         const QList<QAction*> entries = w->splitMenu->actions();
         QCOMPARE(entries.size(), 2);
-        QVERIFY2(entries[1]->text().startsWith(QStringLiteral("line 70: _PIC")), qPrintable(entries[1]->text()));
+        QVERIFY2(
+            entries[1]->text().startsWith(QStringLiteral("line 70: _PIC")), qPrintable(entries[1]->text()));
         w->splitMenu->hide();
 
         for (const int index : {1, 0}) {
@@ -335,14 +340,16 @@ private slots:
             QCOMPARE(caret.blockNumber(), lineNumber - 1);
             QCOMPARE(caret.selectedText(), QString::fromStdString(lines[std::size_t(lineNumber - 1)]));
             const QRect shownLine = editor->cursorRect(caret);
-            QVERIFY2(editor->viewport()->rect().contains(shownLine), "the line is out of sight in the editor");
+            QVERIFY2(
+                editor->viewport()->rect().contains(shownLine), "the line is out of sight in the editor");
             // Away from the box's top and bottom edges: brought to the middle.
             QVERIFY(shownLine.top() > editor->viewport()->height() / 4);
 
             const QTextCursor processed = w->text2->textCursor();
             const QString processedLine = processed.block().text();
-            QVERIFY2(processedLine.startsWith(QString::fromStdString(lines[std::size_t(lineNumber - 1)].substr(0, 5))),
-                     qPrintable(processedLine));
+            QVERIFY2(processedLine.startsWith(
+                         QString::fromStdString(lines[std::size_t(lineNumber - 1)].substr(0, 5))),
+                qPrintable(processedLine));
             QCOMPARE(processed.positionInBlock(), 0);
             // The processed text has more lines in front of it than the book has.
             QVERIFY(processed.blockNumber() > lineNumber - 1);

@@ -18,9 +18,9 @@
 #include <QTest>
 
 namespace gdx::ui::test {
+using gdx::test::Docx;
 using gdx::test::ReadAll;
 using gdx::test::WriteAll;
-using gdx::test::Docx;
 
 namespace {
 
@@ -67,30 +67,52 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("filter");        // the suffix of the filter chosen; "" the first
+        QTest::addColumn<QString>("filter");  // the suffix of the filter chosen; "" the first
         QTest::addColumn<QStringList>("existing");
         QTest::addColumn<bool>("replace");
-        QTest::addColumn<QString>("written");       // "" when nothing is written
+        QTest::addColumn<QString>("written");  // "" when nothing is written
         QTest::addColumn<QStringList>("asked");
         const QStringList none;
-        QTest::newRow("save, *.txt, no suffix") << "save" << "mybook" << "" << none << true << "mybook.txt" << none;
-        QTest::newRow("save, RTF, no suffix") << "save" << "mybook" << "rtf" << none << true << "mybook.rtf" << none;
-        QTest::newRow("save, RTF, .txt typed") << "save" << "mybook.txt" << "rtf" << none << true << "mybook.txt" << none;
+        QTest::newRow("save, *.txt, no suffix") << "save"
+                                                << "mybook"
+                                                << "" << none << true << "mybook.txt" << none;
+        QTest::newRow("save, RTF, no suffix") << "save"
+                                              << "mybook"
+                                              << "rtf" << none << true << "mybook.rtf" << none;
+        QTest::newRow("save, RTF, .txt typed") << "save"
+                                               << "mybook.txt"
+                                               << "rtf" << none << true << "mybook.txt" << none;
         QTest::newRow("save, a calculator file's name")
-            << "save" << "mybook.89t" << "" << QStringList{"mybook.89t"} << true << "mybook.txt" << none;
+            << "save"
+            << "mybook.89t"
+            << "" << QStringList {"mybook.89t"} << true << "mybook.txt" << none;
         QTest::newRow("save, the file with the suffix exists, kept")
-            << "save" << "mybook" << "" << QStringList{"mybook.txt"} << false << "" << QStringList{"mybook.txt"};
-        QTest::newRow("export, no suffix") << "exportCalc" << "mybook" << "" << none << true << "mybook.89t" << none;
+            << "save"
+            << "mybook"
+            << "" << QStringList {"mybook.txt"} << false << "" << QStringList {"mybook.txt"};
+        QTest::newRow("export, no suffix") << "exportCalc"
+                                           << "mybook"
+                                           << "" << none << true << "mybook.89t" << none;
         QTest::newRow("export, a group's name for one text")
-            << "exportCalc" << "mybook.89g" << "" << QStringList{"mybook.89g"} << true << "mybook.89t" << none;
+            << "exportCalc"
+            << "mybook.89g"
+            << "" << QStringList {"mybook.89g"} << true << "mybook.89t" << none;
         QTest::newRow("export, a group's name, the text file exists")
-            << "exportCalc" << "mybook.89g" << "" << QStringList{"mybook.89g", "mybook.89t"} << true << "mybook.89t"
-            << QStringList{"mybook.89t"};
+            << "exportCalc"
+            << "mybook.89g"
+            << "" << QStringList {"mybook.89g", "mybook.89t"} << true << "mybook.89t"
+            << QStringList {"mybook.89t"};
         QTest::newRow("export, the text file exists, kept")
-            << "exportCalc" << "mybook.89t" << "" << QStringList{"mybook.89t"} << false << "" << QStringList{"mybook.89t"};
+            << "exportCalc"
+            << "mybook.89t"
+            << "" << QStringList {"mybook.89t"} << false << "" << QStringList {"mybook.89t"};
         QTest::newRow("export, a text file's name")
-            << "exportCalc" << "mybook.txt" << "" << QStringList{"mybook.txt"} << true << "mybook.89t" << none;
-        QTest::newRow("export, a word after the dot") << "exportCalc" << "my.book" << "" << none << true << "my.book.89t" << none;
+            << "exportCalc"
+            << "mybook.txt"
+            << "" << QStringList {"mybook.txt"} << true << "mybook.89t" << none;
+        QTest::newRow("export, a word after the dot") << "exportCalc"
+                                                      << "my.book"
+                                                      << "" << none << true << "my.book.89t" << none;
     }
     void writtenNames()
     {
@@ -131,11 +153,10 @@ private slots:
         const QString path = dir_.filePath(written);
         QVERIFY(!ReadAll(path).startsWith("OLD"));
         // The status line says what was written and where.
-        const QString expected =
-            command == u"save"
-                ? QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(path))
-                : QStringLiteral("Exported %1: 1 text, %2 bytes")
-                      .arg(QDir::toNativeSeparators(path), QLocale().toString(QFileInfo(path).size()));
+        const QString expected = command == u"save"
+            ? QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(path))
+            : QStringLiteral("Exported %1: 1 text, %2 bytes")
+                  .arg(QDir::toNativeSeparators(path), QLocale().toString(QFileInfo(path).size()));
         QCOMPARE(w->statusBar()->currentMessage(), expected);
     }
 
@@ -148,7 +169,8 @@ private slots:
         QVERIFY(w);
         w->exportCalc->trigger();  // dismissed
         w->save->trigger();        // dismissed
-        QCOMPARE(dialogs_.offeredFiles, (QStringList{dir_.filePath(QStringLiteral("story.89t")), QString()}));
+        QCOMPARE(
+            dialogs_.offeredFiles, (QStringList {dir_.filePath(QStringLiteral("story.89t")), QString()}));
     }
 
     // Another book is never offered the names the last one's text went out under; the same
@@ -169,7 +191,7 @@ private slots:
         QVERIFY(QFileInfo::exists(saved));
         w->exportCalc->trigger();  // dismissed: the same book
         w->save->trigger();
-        QCOMPARE(dialogs_.offeredFiles.mid(2), (QStringList{exported, saved}));
+        QCOMPARE(dialogs_.offeredFiles.mid(2), (QStringList {exported, saved}));
 
         // The processed-text window stays open while another book is opened and processed.
         Open(QStringLiteral("two.docx"), Docx("The second book"));
@@ -177,7 +199,7 @@ private slots:
         QCOMPARE(Process(), w);
         w->exportCalc->trigger();
         w->save->trigger();
-        QCOMPARE(dialogs_.offeredFiles, (QStringList{dir_.filePath(QStringLiteral("two.89t")), QString()}));
+        QCOMPARE(dialogs_.offeredFiles, (QStringList {dir_.filePath(QStringLiteral("two.89t")), QString()}));
         QCOMPARE(ReadAll(exported).size(), QFileInfo(exported).size());
     }
 
@@ -193,7 +215,8 @@ private slots:
         Form2* w = Process();
         w->exportCalc->trigger();
         QVERIFY(QDir::setCurrent(current));
-        QCOMPARE(dialogs_.offeredFiles, QStringList{QDir(dir_.path()).filePath(QStringLiteral("book3.89t"))});
+        QCOMPARE(
+            dialogs_.offeredFiles, QStringList {QDir(dir_.path()).filePath(QStringLiteral("book3.89t"))});
     }
 };
 

@@ -68,8 +68,9 @@ private slots:
         QString shown = w->text2->toPlainText();
         shown.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
         QCOMPARE(copied, shown);
-        QCOMPARE(copied, QStringLiteral("The quick brown fox jumps over the lazy dog \r\n"
-                                        "and runs far away\r\n"));
+        QCOMPARE(copied,
+            QStringLiteral("The quick brown fox jumps over the lazy dog \r\n"
+                           "and runs far away\r\n"));
     }
 
     void copyGivesCalculatorCodesAsUnicode()
@@ -89,8 +90,8 @@ private slots:
         w->SetDialogs(dialogs_.Make());
         w->save->trigger();
         QCOMPARE(dialogs_.warnings, QStringList());
-        QCOMPARE(dialogs_.fileDialogFilters, QStringList{QStringLiteral("*.txt;;RTF (*.rtf)")});
-        QCOMPARE(dialogs_.offeredFiles, QStringList{QString()});
+        QCOMPARE(dialogs_.fileDialogFilters, QStringList {QStringLiteral("*.txt;;RTF (*.rtf)")});
+        QCOMPARE(dialogs_.offeredFiles, QStringList {QString()});
         const QByteArray bytes = ReadAll(path);
         QVERIFY(bytes.startsWith("{\\rtf"));
         const fmt::LoadedText loaded = fmt::LoadText(bytes.toStdString());
@@ -122,11 +123,11 @@ private slots:
         w->SetDialogs(dialogs_.Make());
         w->save->trigger();
         QCOMPARE(dialogs_.warnings.size(), 1);
-        QVERIFY2(dialogs_.warnings[0].contains(QDir::toNativeSeparators(path)),
-                 qPrintable(dialogs_.warnings[0]));
+        QVERIFY2(
+            dialogs_.warnings[0].contains(QDir::toNativeSeparators(path)), qPrintable(dialogs_.warnings[0]));
         QVERIFY2(dialogs_.warnings[0].count(QLatin1Char('\n')) == 1 &&
-                     !dialogs_.warnings[0].endsWith(QLatin1Char('\n')),
-                 "no reason given");
+                !dialogs_.warnings[0].endsWith(QLatin1Char('\n')),
+            "no reason given");
         QVERIFY(!QFileInfo::exists(path));
     }
 
@@ -135,8 +136,10 @@ private slots:
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<int>("model");
-        QTest::newRow("TI-89") << "Option1" << "89t" << int(CALC_TI89);
-        QTest::newRow("TI-92+") << "Option2" << "9xt" << int(CALC_TI92P);
+        QTest::newRow("TI-89") << "Option1"
+                               << "89t" << int(CALC_TI89);
+        QTest::newRow("TI-92+") << "Option2"
+                                << "9xt" << int(CALC_TI92P);
     }
     void exportReadsBackWithLibtifiles()
     {
@@ -150,12 +153,12 @@ private slots:
         w->SetDialogs(dialogs_.Make());
         w->exportCalc->trigger();
         QCOMPARE(dialogs_.warnings, QStringList());
-        QCOMPARE(dialogs_.offeredNames, QStringList{QStringLiteral("mybook")});
+        QCOMPARE(dialogs_.offeredNames, QStringList {QStringLiteral("mybook")});
         QVERIFY(dialogs_.fileDialogFilters.value(0).contains(QStringLiteral("*.") + suffix));
         // A book without a file of its own is offered a name that no file has yet.
         QVERIFY2(QFileInfo(dialogs_.offeredFiles.value(0)).fileName().startsWith(QStringLiteral("book")) &&
-                     dialogs_.offeredFiles.value(0).endsWith(u'.' + suffix),
-                 qPrintable(dialogs_.offeredFiles.value(0)));
+                dialogs_.offeredFiles.value(0).endsWith(u'.' + suffix),
+            qPrintable(dialogs_.offeredFiles.value(0)));
         QVERIFY(!QFileInfo::exists(dialogs_.offeredFiles.value(0)));
 
         const QString path = dir_.filePath(QStringLiteral("My Book.") + suffix);
@@ -168,12 +171,12 @@ private slots:
         QCOMPARE(content->num_entries, 1u);
         const VarEntry* entry = content->entries[0];
         QCOMPARE(QByteArray(entry->name), QByteArray("mybook"));
-        QCOMPARE(entry->type, std::uint8_t{0x0B});
+        QCOMPARE(entry->type, std::uint8_t {0x0B});
         const std::string body = fmt::TextVarBody(w->Codes());
-        std::string expected{char(body.size() >> 8), char(body.size() & 0xFF)};
+        std::string expected {char(body.size() >> 8), char(body.size() & 0xFF)};
         expected += body;
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(entry->data), int(entry->size)),
-                 QByteArray::fromStdString(expected));
+            QByteArray::fromStdString(expected));
         tifiles_content_delete_regular(content);
         main_->Control<QRadioButton>("Option1")->click();
     }
@@ -194,7 +197,7 @@ private slots:
         w->SetDialogs(dialogs_.Make());
         w->exportCalc->trigger();
         QCOMPARE(dialogs_.warnings, QStringList());
-        QCOMPARE(dialogs_.fileDialogFilters, QStringList{QStringLiteral("TI-89 group (*.89g)")});
+        QCOMPARE(dialogs_.fileDialogFilters, QStringList {QStringLiteral("TI-89 group (*.89g)")});
         const fmt::CalcVarsRead read = fmt::ReadCalcVarsFile(dir_.filePath(QStringLiteral("lamp.89g")));
         QVERIFY2(!read.error.Failed(), qPrintable(read.error.Message()));
         QCOMPARE(int(read.vars.size()), 2);
@@ -212,7 +215,7 @@ private slots:
         dialogs_.names = {QStringLiteral("Not A Name"), QStringLiteral("book2")};
         w->SetDialogs(dialogs_.Make());
         w->exportCalc->trigger();
-        QCOMPARE(dialogs_.offeredNames, (QStringList{"book", "notaname"}));
+        QCOMPARE(dialogs_.offeredNames, (QStringList {"book", "notaname"}));
         QCOMPARE(dialogs_.warnings.size(), 1);
         QVERIFY(dialogs_.warnings[0].contains(QStringLiteral("Not A Name")));
         QVERIFY(QFileInfo::exists(dir_.filePath(QStringLiteral("book.89t"))));
@@ -240,20 +243,21 @@ private slots:
         QCOMPARE(dialogs_.warnings.size(), tooLarge ? 1 : 0);
         if (tooLarge)
             QVERIFY2(dialogs_.warnings[0].contains(QStringLiteral("in front of line 1639")),
-                     qPrintable(dialogs_.warnings[0]));
+                qPrintable(dialogs_.warnings[0]));
         // A text too large for one variable goes out as a group of text variables.
         const QString path = dir_.filePath(tooLarge ? QStringLiteral("big.89g") : QStringLiteral("big.89t"));
         QVERIFY(QFileInfo::exists(path));
         QCOMPARE(dialogs_.fileDialogFilters,
-                 QStringList{tooLarge ? QStringLiteral("TI-89 group (*.89g)") : QStringLiteral("TI-89 text (*.89t)")});
+            QStringList {
+                tooLarge ? QStringLiteral("TI-89 group (*.89g)") : QStringLiteral("TI-89 text (*.89t)")});
         tifiles_library_init();
         FileContent* content = tifiles_content_create_regular(CALC_TI89);
         QCOMPARE(tifiles_file_read_regular(QFile::encodeName(path).constData(), content), 0);
-        const QStringList names = tooLarge ? QStringList{"big1", "big2"} : QStringList{"big"};
+        const QStringList names = tooLarge ? QStringList {"big1", "big2"} : QStringList {"big"};
         QCOMPARE(int(content->num_entries), names.size());
         for (int i = 0; i < names.size(); ++i) {
             QCOMPARE(QString::fromLatin1(content->entries[i]->name), names[i]);
-            QCOMPARE(content->entries[i]->type, std::uint8_t{0x0B});
+            QCOMPARE(content->entries[i]->type, std::uint8_t {0x0B});
             QVERIFY(content->entries[i]->size <= 0xFFFF + 2);
         }
         tifiles_content_delete_regular(content);
@@ -274,7 +278,8 @@ private slots:
         QFETCH(QString, command);
         QFETCH(int, lines);
         Form2* w = Processed(Repeat(std::string(38, 'a') + "\r\n", lines));
-        const QString path = dir_.filePath(command == u"save" ? QStringLiteral("keep.txt") : QStringLiteral("keep.89t"));
+        const QString path =
+            dir_.filePath(command == u"save" ? QStringLiteral("keep.txt") : QStringLiteral("keep.89t"));
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly) && old.write("GOOD OLD") == 8);
         old.close();
@@ -289,9 +294,11 @@ private slots:
         QCOMPARE(dialogs_.warnings.size(), 1);
         const QString& warning = dialogs_.warnings[0];
         QVERIFY2(warning.count(QDir::toNativeSeparators(path)) == 1, qPrintable(warning));
-        QVERIFY2(warning.endsWith(QStringLiteral("file too large."), Qt::CaseInsensitive), qPrintable(warning));
+        QVERIFY2(
+            warning.endsWith(QStringLiteral("file too large."), Qt::CaseInsensitive), qPrintable(warning));
         QCOMPARE(ReadAll(path), QByteArray("GOOD OLD"));
-        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList {QFileInfo(path).fileName()});
     }
 };
 

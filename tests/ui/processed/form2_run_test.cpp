@@ -65,13 +65,16 @@ private slots:
         QTest::addColumn<QByteArray>("processed");
         QTest::addColumn<QString>("fileSize");
         QTest::addColumn<QString>("modifications");
-        QTest::newRow("ab gets a closing break") << QByteArray("ab") << QByteArray("ab\r\n")
-                                                 << "9 bytes" << "1";
-        QTest::newRow("one character stays") << QByteArray("x") << QByteArray("x") << "6 bytes" << "0";
-        QTest::newRow("closed text stays") << QByteArray("ab\r\n") << QByteArray("ab\r\n")
-                                           << "9 bytes" << "0";
+        QTest::newRow("ab gets a closing break") << QByteArray("ab") << QByteArray("ab\r\n") << "9 bytes"
+                                                 << "1";
+        QTest::newRow("one character stays") << QByteArray("x") << QByteArray("x") << "6 bytes"
+                                             << "0";
+        QTest::newRow("closed text stays") << QByteArray("ab\r\n") << QByteArray("ab\r\n") << "9 bytes"
+                                           << "0";
         QTest::newRow("41 a break before the last")
-            << QByteArray(41, 'a') << QByteArray(40, 'a') + "\r\na\r\n" << "50 bytes" << "2";
+            << QByteArray(41, 'a') << QByteArray(40, 'a') + "\r\na\r\n"
+            << "50 bytes"
+            << "2";
     }
     void result()
     {
@@ -107,8 +110,10 @@ private slots:
             Repeat(std::string(38, 'a') + "\r\n", 308) + std::string(23, 'a') + "\r\n");
         const QLocale english(QLocale::English, QLocale::UnitedStates);
         const QLocale german(QLocale::German, QLocale::Germany);
-        QTest::newRow("English") << english << text12345 << "12,350 bytes" << "0";
-        QTest::newRow("German") << german << text12345 << "12.350 bytes" << "0";
+        QTest::newRow("English") << english << text12345 << "12,350 bytes"
+                                 << "0";
+        QTest::newRow("German") << german << text12345 << "12.350 bytes"
+                                << "0";
         // 1,234 screen lines of 40: 1,233 breaks inside, one closing.
         QTest::newRow("many breaks") << english << QByteArray(40 * 1234, 'a') << "51,833 bytes"
                                      << "1,234";
@@ -210,7 +215,7 @@ private slots:
         });
         ProcessRun(form1());
         QVERIFY(!ProcessRunning());
-        QCOMPARE(CancelFlag, std::int16_t{-1});
+        QCOMPARE(CancelFlag, std::int16_t {-1});
         QCOMPARE(CurrentForm2(), nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(closed.isNull());
@@ -256,9 +261,9 @@ private slots:
         ProcessRun(form1());
         QVERIFY(pressed);
         QPointer<Form2> hidden = CurrentForm2();
-        QVERIFY(hidden);             // cancelled: hidden, not closed
+        QVERIFY(hidden);  // cancelled: hidden, not closed
         QVERIFY(!hidden->isVisible());
-        QCOMPARE(CancelFlag, std::int16_t{-1});
+        QCOMPARE(CancelFlag, std::int16_t {-1});
         QCOMPARE(form1().focusWidget(), main_->Text1());
     }
 
@@ -324,9 +329,11 @@ private slots:
         Form2* w = CurrentForm2();
         const QRect keepClear = form1().ProcessControlsOnScreen();
         QVERIFY2(!w->frameGeometry().intersects(keepClear),
-                 qPrintable(QStringLiteral("covers PROCESS: %1,%2 %3x%4")
-                                .arg(w->frameGeometry().x()).arg(w->frameGeometry().y())
-                                .arg(w->frameGeometry().width()).arg(w->frameGeometry().height())));
+            qPrintable(QStringLiteral("covers PROCESS: %1,%2 %3x%4")
+                           .arg(w->frameGeometry().x())
+                           .arg(w->frameGeometry().y())
+                           .arg(w->frameGeometry().width())
+                           .arg(w->frameGeometry().height())));
         QVERIFY(w->screen()->availableGeometry().contains(w->frameGeometry()));
 
         w->move(form1().pos() + QPoint(5, 7));
@@ -433,8 +440,8 @@ private slots:
             const int textWidth = label->sizeHint().width();
             QVERIFY2(box.width() >= textWidth, qPrintable(label->objectName() + " cut off"));
             QVERIFY2(box.right() < w->centralWidget()->width(), qPrintable(label->objectName()));
-            const int textLeft = label->alignment() & Qt::AlignRight ? box.right() + 1 - textWidth
-                                                                     : box.left();
+            const int textLeft =
+                label->alignment() & Qt::AlignRight ? box.right() + 1 - textWidth : box.left();
             QVERIFY2(textLeft > lastRight, qPrintable(label->objectName() + " overlaps"));
             lastRight = textLeft + textWidth - 1;
         }
@@ -455,8 +462,9 @@ private slots:
         for (QAction* a : w->file->actions())
             if (!a->isSeparator())
                 items << a->text();
-        QCOMPARE(items, (QStringList{"&Save Processed Text", "&Copy Text to Clipboard",
-                                     "&Export for Calculator...", "&Pictures..."}));
+        QCOMPARE(items,
+            (QStringList {"&Save Processed Text", "&Copy Text to Clipboard", "&Export for Calculator...",
+                "&Pictures..."}));
         QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
         QVERIFY(!w->isModal());
     }

@@ -73,9 +73,8 @@ QString Problems(Form2& w, bool result)
     QStringList problems;
     const auto expect = [&](const char* what, bool shown, bool wanted) {
         if (shown != wanted)
-            problems << QStringLiteral("%1 %2").arg(QLatin1String(what),
-                                                     wanted ? QStringLiteral("hidden")
-                                                            : QStringLiteral("shown"));
+            problems << QStringLiteral("%1 %2").arg(
+                QLatin1String(what), wanted ? QStringLiteral("hidden") : QStringLiteral("shown"));
     };
     expect("window", w.isVisible(), true);
     expect("Label1", w.Label1->isVisibleTo(&w), result);
@@ -124,8 +123,9 @@ Form2::Dialogs FakeDialogs::Make()
         fileDialogFilters << filters.join(QStringLiteral(";;"));
         offeredFiles << offered;
         const QString path = savePaths.isEmpty() ? QString() : savePaths.takeFirst();
-        const QString filter = filterAnswers.isEmpty() ? FilterSuffix(filters.value(0)) : filterAnswers.takeFirst();
-        return SaveChoice{path, filter};
+        const QString filter =
+            filterAnswers.isEmpty() ? FilterSuffix(filters.value(0)) : filterAnswers.takeFirst();
+        return SaveChoice {path, filter};
     };
     d.askReplace = [this](QWidget*, const QString& path) {
         replaceAsked << path;

@@ -27,7 +27,8 @@ public:
     Form1& form() { return *form1_; }
     void SetEditor(std::string_view codes);
     QWidget* Text1() const;
-    template <typename T> T* Control(const char* name) const
+    template <typename T>
+    T* Control(const char* name) const
     {
         return form1_->findChild<T*>(QString::fromLatin1(name));
     }
@@ -51,14 +52,14 @@ std::vector<std::string> Lines(const std::string& codes);
 
 // Answers for the window's questions, recorded as they are asked.
 struct FakeDialogs {
-    QStringList savePaths;                        // answers to the file dialogs, in turn
-    QStringList filterAnswers;                    // the filter chosen with each, by its suffix;
-                                                  // none: the first filter's
-    QStringList replaceAsked;                     // files asked about before they are replaced
-    QList<bool> replaceAnswers;                   // an empty queue answers Yes
-    std::vector<std::optional<QString>> names;    // answers to the variable name question
+    QStringList savePaths;                      // answers to the file dialogs, in turn
+    QStringList filterAnswers;                  // the filter chosen with each, by its suffix;
+                                                // none: the first filter's
+    QStringList replaceAsked;                   // files asked about before they are replaced
+    QList<bool> replaceAnswers;                 // an empty queue answers Yes
+    std::vector<std::optional<QString>> names;  // answers to the variable name question
     QStringList fileDialogFilters;
-    QStringList offeredFiles;                     // the name each file dialog offered
+    QStringList offeredFiles;  // the name each file dialog offered
     QStringList offeredNames;
     QStringList warnings;
 

@@ -8,7 +8,7 @@ int RunProcessMemoryTests(int argc, char** argv);
 namespace gdx::ui::test {
 int RunForm2BookTests(int argc, char** argv);
 int RunForm2NamesTests(int argc, char** argv);
-}
+}  // namespace gdx::ui::test
 
 int main(int argc, char** argv)
 {

@@ -44,7 +44,8 @@ private slots:
     void everyLargeAllocationOfARun()
     {
         const std::string text = Repeat("_TIL The Lighthouse Keeper of the Northern Isles\r\n"
-                                        "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj\r\n", 4000);
+                                        "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj\r\n",
+            4000);
         main_->SetEditor("ab");
         auto* process = main_->Control<QPushButton>("Command1");
         process->click();
@@ -57,14 +58,14 @@ private slots:
         bool gotThrough = false;
         for (int nth = 1; nth <= 200 && !gotThrough; ++nth) {
             errors_.clear();
-            FailAllocation(std::size_t{64} << 10, nth);
+            FailAllocation(std::size_t {64} << 10, nth);
             process->click();
             gotThrough = !StopFailing();
             if (gotThrough)
                 break;
             ++failures;
             const QByteArray at = QByteArray("failing large allocation ") + QByteArray::number(nth);
-            QVERIFY2(errors_ == QStringList{"Cannot process the text:\nout of memory"}, at);
+            QVERIFY2(errors_ == QStringList {"Cannot process the text:\nout of memory"}, at);
             QVERIFY2(process->isEnabled(), at);
             QVERIFY2(!ProcessRunning(), at);
             if (Form2* w = CurrentForm2()) {

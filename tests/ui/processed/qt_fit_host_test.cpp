@@ -108,8 +108,8 @@ private slots:
         main_->Control<QAction>("wrap")->trigger();
         QCOMPARE(host.WordWrap(), main_->form().WordWrapChecked());
         host.SetCancelFlag(-1);
-        QCOMPARE(CancelFlag, std::int16_t{-1});
-        QCOMPARE(host.CancelFlag(), std::int16_t{-1});
+        QCOMPARE(CancelFlag, std::int16_t {-1});
+        QCOMPARE(host.CancelFlag(), std::int16_t {-1});
     }
 
     void runStopsWhenItsWindowGoes()
@@ -118,7 +118,7 @@ private slots:
         delete form2_;
         Wait(QtFitHost::kEventIntervalMs + 5);
         YieldTimes(host, 64);
-        QCOMPARE(host.CancelFlag(), std::int16_t{-1});
+        QCOMPARE(host.CancelFlag(), std::int16_t {-1});
         host.Statistics(9, 1);  // nowhere to write them, and no crash
         host.FlushProgress();
     }

@@ -63,8 +63,8 @@ std::string CalcTextEdit::Codes() const
     return fmt::UnicodeToCodes(document()->toRawText()).codes;
 }
 
-void CalcTextEdit::SetCodes(std::string_view codes, const std::vector<std::size_t>& replacedAt,
-                            const std::vector<char32_t>& what)
+void CalcTextEdit::SetCodes(
+    std::string_view codes, const std::vector<std::size_t>& replacedAt, const std::vector<char32_t>& what)
 {
     if (replacedAt.empty()) {
         setPlainText(fmt::CodesToDisplay(codes));
@@ -93,8 +93,8 @@ CalcTextEdit::CodesAtCaret CalcTextEdit::CodesAndSelStart() const
     return result;
 }
 
-void CalcTextEdit::ReplaceSelection(std::string_view codes, const std::vector<std::size_t>& replacedAt,
-                                    const std::vector<char32_t>& what)
+void CalcTextEdit::ReplaceSelection(
+    std::string_view codes, const std::vector<std::size_t>& replacedAt, const std::vector<char32_t>& what)
 {
     QTextCursor cursor = textCursor();
     InsertMarked(cursor, codes, replacedAt, what);
@@ -159,7 +159,7 @@ void CalcTextEdit::InsertIncoming(const QString& text)
 // back with the text. Every piece is inserted with an explicit format; left to itself the
 // cursor would give new text the format of the character before it, a mark included.
 void CalcTextEdit::InsertMarked(QTextCursor& cursor, std::string_view codes,
-                                const std::vector<std::size_t>& replacedAt, const std::vector<char32_t>& what)
+    const std::vector<std::size_t>& replacedAt, const std::vector<char32_t>& what)
 {
     const QString shown = fmt::CodesToDisplay(codes);
     const std::vector<qsizetype> places = fmt::DisplayPositions(codes, replacedAt);
@@ -173,7 +173,8 @@ void CalcTextEdit::InsertMarked(QTextCursor& cursor, std::string_view codes,
             continue;
         if (at > from)
             cursor.insertText(shown.mid(from, at - from), PlainFormat());
-        cursor.insertText(QStringLiteral("?"), MarkFormat(i < what.size() ? what[i] : char32_t(QChar::ReplacementCharacter)));
+        cursor.insertText(QStringLiteral("?"),
+            MarkFormat(i < what.size() ? what[i] : char32_t(QChar::ReplacementCharacter)));
         from = at + 1;
     }
     if (from < shown.size())
@@ -259,8 +260,8 @@ bool CalcTextEdit::viewportEvent(QEvent* event)
         const int position = IsMarked(cursor.position()) ? cursor.position() : cursor.position() - 1;
         if (const char32_t standsFor = MarkedCharacter(position)) {
             QToolTip::showText(help->globalPos(),
-                               tr("Not in the calculator's set: %1 became \"?\"").arg(DescribeCodePoint(standsFor)),
-                               viewport());
+                tr("Not in the calculator's set: %1 became \"?\"").arg(DescribeCodePoint(standsFor)),
+                viewport());
             return true;
         }
     }
@@ -332,8 +333,8 @@ void CalcTextEdit::inputMethodEvent(QInputMethodEvent* event)
     cursor.setCharFormat(PlainFormat());
     setTextCursor(cursor);
     QInputMethodEvent mapped(event->preeditString(), event->attributes());
-    mapped.setCommitString(fmt::CodesToDisplay(MapIncoming(event->commitString()).codes), event->replacementStart(),
-                           event->replacementLength());
+    mapped.setCommitString(fmt::CodesToDisplay(MapIncoming(event->commitString()).codes),
+        event->replacementStart(), event->replacementLength());
     QTextEdit::inputMethodEvent(&mapped);
 }
 
@@ -352,8 +353,7 @@ static QString DroppedFile(const QMimeData* source)
 
 bool CalcTextEdit::canInsertFromMimeData(const QMimeData* source) const
 {
-    return source->hasFormat(CodesMimeType) || source->hasText() ||
-           !DroppedFile(source).isEmpty();
+    return source->hasFormat(CodesMimeType) || source->hasText() || !DroppedFile(source).isEmpty();
 }
 
 // A dragged file is taken as a copy: the file manager must never take a drop here for a move
@@ -416,8 +416,8 @@ void CalcTextEdit::insertFromMimeData(const QMimeData* source)
 QMimeData* CalcTextEdit::createMimeDataFromSelection() const
 {
     const QTextCursor cursor = textCursor();
-    const QString raw = document()->toRawText().mid(
-        cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
+    const QString raw =
+        document()->toRawText().mid(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
     const std::string codes = fmt::UnicodeToCodes(raw).codes;
     auto* data = new QMimeData;
     data->setText(fmt::CodesToUnicode(codes));

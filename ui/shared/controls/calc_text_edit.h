@@ -31,7 +31,7 @@ public:
     // one for each, when known) and stay marked, through every edit around them and undo and
     // redo, until the author deletes or replaces them.
     void SetCodes(std::string_view codes, const std::vector<std::size_t>& replacedAt = {},
-                  const std::vector<char32_t>& what = {});
+        const std::vector<char32_t>& what = {});
 
     // The whole text and the caret offset in it (the start of the selection, with CR LF
     // counting two), worked out in one pass.
@@ -45,7 +45,7 @@ public:
     // undo step; the "?" at the offsets `replacedAt` of the codes are marked as SetCodes
     // marks them.
     void ReplaceSelection(std::string_view codes, const std::vector<std::size_t>& replacedAt = {},
-                          const std::vector<char32_t>& what = {});
+        const std::vector<char32_t>& what = {});
 
     // Replaces the whole text with the codes as one edit that Undo takes back, the caret at
     // the start; the modified mark is cleared. For a text the program shapes after reading it.
@@ -95,7 +95,7 @@ private:
     // Inserts the display form of `codes` at the cursor (replacing its selection), the "?" at
     // `replacedAt` marked with the character each stands for.
     void InsertMarked(QTextCursor& cursor, std::string_view codes, const std::vector<std::size_t>& replacedAt,
-                      const std::vector<char32_t>& what);
+        const std::vector<char32_t>& what);
     bool IsMarked(int position) const { return MarkedCharacter(position) != 0; }
 
     QList<QAction*> contextActions_;

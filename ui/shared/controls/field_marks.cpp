@@ -19,8 +19,9 @@ void UpdateFlag(QAction* flag, const QString& text)
     flag->setVisible(!unmapped.empty());
     if (unmapped.empty())
         return;
-    const QString tip = QCoreApplication::translate("Form1", "Not in the calculator's set, Insert puts \"?\" for: %1")
-                            .arg(fmt::NameReplaced(unmapped, NamedCharacters));
+    const QString tip =
+        QCoreApplication::translate("Form1", "Not in the calculator's set, Insert puts \"?\" for: %1")
+            .arg(fmt::NameReplaced(unmapped, NamedCharacters));
     flag->setToolTip(tip);
     flag->setText(tip);
 }
@@ -29,11 +30,12 @@ void UpdateFlag(QAction* flag, const QString& text)
 
 void FlagCharactersOutsideTheSet(QLineEdit* field)
 {
-    QAction* flag =
-        field->addAction(field->style()->standardIcon(QStyle::SP_MessageBoxWarning), QLineEdit::TrailingPosition);
+    QAction* flag = field->addAction(
+        field->style()->standardIcon(QStyle::SP_MessageBoxWarning), QLineEdit::TrailingPosition);
     flag->setObjectName(field->objectName() + QStringLiteral("OutsideTheSet"));
     flag->setVisible(false);
-    QObject::connect(field, &QLineEdit::textChanged, flag, [flag](const QString& text) { UpdateFlag(flag, text); });
+    QObject::connect(
+        field, &QLineEdit::textChanged, flag, [flag](const QString& text) { UpdateFlag(flag, text); });
 }
 
 }  // namespace gdx::ui

@@ -24,10 +24,14 @@ bool GridKeys::eventFilter(QObject* watched, QEvent* event)
     if (key->modifiers() & ~Qt::KeypadModifier)
         return false;
     switch (key->key()) {
-    case Qt::Key_Left: return Move(button, 0, -1);
-    case Qt::Key_Right: return Move(button, 0, 1);
-    case Qt::Key_Up: return Move(button, -1, 0);
-    case Qt::Key_Down: return Move(button, 1, 0);
+    case Qt::Key_Left:
+        return Move(button, 0, -1);
+    case Qt::Key_Right:
+        return Move(button, 0, 1);
+    case Qt::Key_Up:
+        return Move(button, -1, 0);
+    case Qt::Key_Down:
+        return Move(button, 1, 0);
     case Qt::Key_Return:
     case Qt::Key_Enter:
         button->click();
@@ -35,7 +39,8 @@ bool GridKeys::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_Escape:
         leave_();
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 

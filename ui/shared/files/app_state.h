@@ -6,9 +6,9 @@
 // Process-wide settings, touched only on the GUI thread.
 namespace gdx::ui {
 
-extern std::int32_t TargetWidth;   // 160 for the TI-89, 240 for the TI-92+
-extern std::int16_t CancelFlag;    // 0 = go on, -1 = stop the running PROCESS
-extern QString ProgramTitle;       // set when the main window loads
+extern std::int32_t TargetWidth;  // 160 for the TI-89, 240 for the TI-92+
+extern std::int16_t CancelFlag;   // 0 = go on, -1 = stop the running PROCESS
+extern QString ProgramTitle;      // set when the main window loads
 
 // The application title: message box captions and the About box caption use it.
 inline constexpr const char* ApplicationTitle = "GlimmerdexEditor";

@@ -18,8 +18,7 @@ namespace gdx::ui {
 
 static QString Describe(const char* what, const QString& path, const QString& reason)
 {
-    return QCoreApplication::translate("Form1", what)
-        .arg(QDir::toNativeSeparators(path), reason);
+    return QCoreApplication::translate("Form1", what).arg(QDir::toNativeSeparators(path), reason);
 }
 
 namespace {
@@ -85,9 +84,9 @@ OpenedText ReadWithoutGuard(const QString& path, const TextChooser& choose)
     // The word processors' documents and EPUB books are ZIP containers, HTML and Markdown
     // books are read into their words; everything else read is text.
     const bool book = fmt::IsHtml(view) || fmt::FormatByName(view, path) != fmt::InputFormat::Auto;
-    result.kind = fmt::IsRtf(view)                            ? OpenedKind::Rtf
-                  : fmt::BinaryKind(view).isEmpty() && !book ? OpenedKind::PlainText
-                                                             : OpenedKind::Other;
+    result.kind = fmt::IsRtf(view)                 ? OpenedKind::Rtf
+        : fmt::BinaryKind(view).isEmpty() && !book ? OpenedKind::PlainText
+                                                   : OpenedKind::Other;
     return result;
 }
 

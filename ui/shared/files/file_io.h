@@ -16,14 +16,18 @@ namespace gdx::ui {
 
 // What a file opened as text was: Save Text writes RTF, which may go over RTF and plain text
 // but must not replace a word processor's document or a calculator file.
-enum class OpenedKind { Rtf, PlainText, Other };
+enum class OpenedKind {
+    Rtf,
+    PlainText,
+    Other
+};
 
 struct OpenedText {
     std::string codes;
     OpenedKind kind = OpenedKind::Other;
     bool plainText = false;  // read as plain text, whose paragraphs and headings may be shaped
     fmt::Unmapped unmapped;
-    QString error;  // empty on success; otherwise says which file and why, and `codes` is void
+    QString error;           // empty on success; otherwise says which file and why, and `codes` is void
     bool cancelled = false;  // the user chose none of the file's texts: nothing was read
     int chapters = 0;        // the chapter commands made from the book's headings or contents
     std::vector<fmt::NamedImage> images;  // the book's own pictures, which its "_PIC" lines name

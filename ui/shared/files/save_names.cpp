@@ -19,6 +19,7 @@ namespace {
 // documents, text in other forms, archives, calculator files, pictures.
 bool NamesAnotherKind(const QString& suffix)
 {
+    // clang-format off
     static const QStringList documents = {
         QStringLiteral("txt"),  QStringLiteral("text"), QStringLiteral("rtf"),  QStringLiteral("doc"),
         QStringLiteral("docx"), QStringLiteral("docm"), QStringLiteral("dot"),  QStringLiteral("dotx"),
@@ -27,12 +28,13 @@ bool NamesAnotherKind(const QString& suffix)
         QStringLiteral("xml"),  QStringLiteral("zip"),  QStringLiteral("tif"),  QStringLiteral("tiff"),
         QStringLiteral("webp"), QStringLiteral("svg"),
     };
+    // clang-format on
     // The TI-89, TI-92, TI-92+ and Voyage 200 files: text, group, picture, program...
-    static const QRegularExpression calculator(QStringLiteral("^(89|92|9x|v2)[a-z]$"),
-                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression calculator(
+        QStringLiteral("^(89|92|9x|v2)[a-z]$"), QRegularExpression::CaseInsensitiveOption);
     const QString lower = suffix.toLower();
     return documents.contains(lower) || fmt::PictureFileSuffixes().contains(lower) ||
-           calculator.match(lower).hasMatch();
+        calculator.match(lower).hasMatch();
 }
 
 QString Tr(const char* text)
@@ -87,8 +89,8 @@ QString FreshName(const QString& folder, const QString& base, const QString& suf
     }
 }
 
-SaveChoice AskSaveFileName(QWidget* parent, const QString& caption, const QString& offered,
-                           const QStringList& filters)
+SaveChoice AskSaveFileName(
+    QWidget* parent, const QString& caption, const QString& offered, const QStringList& filters)
 {
     QFileDialog dialog(parent, caption, offered);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -105,8 +107,7 @@ SaveChoice AskSaveFileName(QWidget* parent, const QString& caption, const QStrin
 
 bool AskReplace(QWidget* parent, const QString& path)
 {
-    const auto answer = QMessageBox::warning(
-        parent, MessageCaption(),
+    const auto answer = QMessageBox::warning(parent, MessageCaption(),
         Tr("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(path)),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return answer == QMessageBox::Yes;

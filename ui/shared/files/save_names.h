@@ -34,8 +34,8 @@ QString FreshName(const QString& folder, const QString& base, const QString& suf
 
 // Qt's Save dialog, which asks nothing about an existing file: the caller asks about the
 // name it really writes. The filter entry whose suffix the offered name has comes selected.
-SaveChoice AskSaveFileName(QWidget* parent, const QString& caption, const QString& offered,
-                           const QStringList& filters);
+SaveChoice AskSaveFileName(
+    QWidget* parent, const QString& caption, const QString& offered, const QStringList& filters);
 
 // "… already exists. Do you want to replace it?"; true for Yes.
 bool AskReplace(QWidget* parent, const QString& path);

@@ -10,7 +10,7 @@ QStringList CalcFontFamilies()
     if (QFontDatabase::hasFamily(QString::fromLatin1(CalcFontFamily)))
         return {QString::fromLatin1(CalcFontFamily)};
     return {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans Math"),
-            QStringLiteral("Noto Sans Symbols2")};
+        QStringLiteral("Noto Sans Symbols2")};
 }
 
 QFont CalcFont(double pointSize)

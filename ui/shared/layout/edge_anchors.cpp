@@ -46,9 +46,9 @@ void EdgeAnchors::Rebase()
 QRect EdgeAnchors::Placed(const QRect& design, int edges, const QSize& designSize, const QSize& size)
 {
     const auto [x, width] = Along(design.x(), design.width(), size.width() - designSize.width(),
-                                  edges & kLeft, edges & kRight, edges & kCentreX);
+        edges & kLeft, edges & kRight, edges & kCentreX);
     const auto [y, height] = Along(design.y(), design.height(), size.height() - designSize.height(),
-                                   edges & kTop, edges & kBottom, edges & kCentreY);
+        edges & kTop, edges & kBottom, edges & kCentreY);
     return {x, y, width, height};
 }
 

@@ -16,7 +16,14 @@ namespace gdx::ui {
 // room, one held by one edge moves with it, a centred one stays in the middle.
 class EdgeAnchors : public QObject {
 public:
-    enum Edge { kLeft = 1, kTop = 2, kRight = 4, kBottom = 8, kCentreX = 16, kCentreY = 32 };
+    enum Edge {
+        kLeft = 1,
+        kTop = 2,
+        kRight = 4,
+        kBottom = 8,
+        kCentreX = 16,
+        kCentreY = 32
+    };
 
     // `area` is the widget whose children are held; its present size is the one the
     // controls were placed for.

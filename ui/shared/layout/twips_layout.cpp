@@ -41,8 +41,7 @@ int InkHeight(const QFontMetrics& metrics, const QString& text)
     const QRect ink = metrics.tightBoundingRect(text);
     const int line = metrics.height();
     const int ascent = metrics.ascent();
-    return std::max({ink.height(), line - 2 * (ascent + ink.top()),
-                     2 * (ascent + ink.bottom() + 1) - line});
+    return std::max({ink.height(), line - 2 * (ascent + ink.top()), 2 * (ascent + ink.bottom() + 1) - line});
 }
 
 QString CaptionOf(const QWidget& control)
@@ -63,8 +62,7 @@ QRect ButtonContents(const QAbstractButton& button)
     option.text = button.text();
     const bool radio = qobject_cast<const QRadioButton*>(&button) != nullptr;
     if (radio) {
-        const QRect whole = button.style()->subElementRect(QStyle::SE_RadioButtonContents,
-                                                           &option, &button);
+        const QRect whole = button.style()->subElementRect(QStyle::SE_RadioButtonContents, &option, &button);
         return whole.intersected(button.rect());
     }
     return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
@@ -96,7 +94,7 @@ std::pair<double, double> OwnCaptionGrowth(const QWidget& control)
         for (const QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             firstChildTop = std::min(firstChildTop, child->y());
         return {Growth(width, frame->width(), frame->width()),
-                Growth(metrics.height(), firstChildTop, firstChildTop)};
+            Growth(metrics.height(), firstChildTop, firstChildTop)};
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(&control)) {
         if (button->text().isEmpty())
@@ -104,7 +102,7 @@ std::pair<double, double> OwnCaptionGrowth(const QWidget& control)
         const QRect contents = ButtonContents(*button);
         const QSize text = metrics.size(Qt::TextShowMnemonic, button->text());
         return {Growth(text.width(), contents.width(), button->width()),
-                Growth(InkHeight(metrics, button->text()), contents.height(), button->height())};
+            Growth(InkHeight(metrics, button->text()), contents.height(), button->height())};
     }
     if (const auto* label = qobject_cast<const QLabel*>(&control)) {
         if (label->text().isEmpty() || label->textFormat() == Qt::RichText)
@@ -113,14 +111,13 @@ std::pair<double, double> OwnCaptionGrowth(const QWidget& control)
         if (label->wordWrap()) {
             const QRect needed = metrics.boundingRect(contents, Qt::TextWordWrap, label->text());
             return {Growth(needed.width(), contents.width(), label->width()),
-                    Growth(needed.height(), contents.height(), label->height())};
+                Growth(needed.height(), contents.height(), label->height())};
         }
         // A label that leads to a field shows its '&' as the underline of the next letter.
-        const int advance = label->buddy()
-                                ? metrics.size(Qt::TextShowMnemonic, label->text()).width()
-                                : metrics.horizontalAdvance(label->text());
+        const int advance = label->buddy() ? metrics.size(Qt::TextShowMnemonic, label->text()).width()
+                                           : metrics.horizontalAdvance(label->text());
         return {Growth(advance, contents.width(), label->width()),
-                Growth(InkHeight(metrics, label->text()), contents.height(), label->height())};
+            Growth(InkHeight(metrics, label->text()), contents.height(), label->height())};
     }
     return {1.0, 1.0};
 }
@@ -131,9 +128,8 @@ QFont WindowFont()
 {
     QFont font = QApplication::font();
     const double desktop = font.pointSizeF() > 0 ? font.pointSizeF() : kDesignPoints;
-    font.setPointSizeF(desktop >= kLargeDesktopPoints
-                           ? kDesignPoints * desktop / kOrdinaryDesktopPoints
-                           : kDesignPoints);
+    font.setPointSizeF(
+        desktop >= kLargeDesktopPoints ? kDesignPoints * desktop / kOrdinaryDesktopPoints : kDesignPoints);
     return font;
 }
 
@@ -195,8 +191,8 @@ void TwipsLayout::Adopt(QWidget* control, const char* name) const
     control->setFont(font_);
 }
 
-QLabel* TwipsLayout::Label(QWidget* parent, const char* name, const QString& caption,
-                           int left, int top, int width, int height)
+QLabel* TwipsLayout::Label(
+    QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height)
 {
     auto* label = Make<QLabel>(parent, name, left, top, width, height);
     label->setTextFormat(Qt::PlainText);
@@ -204,8 +200,8 @@ QLabel* TwipsLayout::Label(QWidget* parent, const char* name, const QString& cap
     return label;
 }
 
-QPushButton* TwipsLayout::Button(QWidget* parent, const char* name, const QString& caption,
-                                 int left, int top, int width, int height)
+QPushButton* TwipsLayout::Button(
+    QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height)
 {
     auto* button = Make<QPushButton>(parent, name, left, top, width, height);
     button->setText(caption);
@@ -213,16 +209,16 @@ QPushButton* TwipsLayout::Button(QWidget* parent, const char* name, const QStrin
     return button;
 }
 
-QRadioButton* TwipsLayout::Option(QWidget* parent, const char* name, const QString& caption,
-                                  int left, int top, int width, int height)
+QRadioButton* TwipsLayout::Option(
+    QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height)
 {
     auto* option = Make<QRadioButton>(parent, name, left, top, width, height);
     option->setText(caption);
     return option;
 }
 
-QGroupBox* TwipsLayout::Frame(QWidget* parent, const char* name, const QString& title,
-                              int left, int top, int width, int height)
+QGroupBox* TwipsLayout::Frame(
+    QWidget* parent, const char* name, const QString& title, int left, int top, int width, int height)
 {
     auto* frame = Make<QGroupBox>(parent, name, left, top, width, height);
     frame->setTitle(title);

@@ -51,14 +51,14 @@ public:
         Place(control, left, top, width, height);
         return control;
     }
-    QLabel* Label(QWidget* parent, const char* name, const QString& caption,
-                  int left, int top, int width, int height);
-    QPushButton* Button(QWidget* parent, const char* name, const QString& caption,
-                        int left, int top, int width, int height);
-    QRadioButton* Option(QWidget* parent, const char* name, const QString& caption,
-                         int left, int top, int width, int height);
-    QGroupBox* Frame(QWidget* parent, const char* name, const QString& title,
-                     int left, int top, int width, int height);
+    QLabel* Label(
+        QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height);
+    QPushButton* Button(
+        QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height);
+    QRadioButton* Option(
+        QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height);
+    QGroupBox* Frame(
+        QWidget* parent, const char* name, const QString& title, int left, int top, int width, int height);
 
     // Grows the grid until every caption placed here fits its box; returns the scale.
     // `afterPlacing` runs whenever the controls have been put at their design places, for a
@@ -69,7 +69,11 @@ private:
     struct Placed {
         QPointer<QWidget> control;
         QRect twips;
-        enum class Kind { Control, Fixed, Smallest } kind;
+        enum class Kind {
+            Control,
+            Fixed,
+            Smallest
+        } kind;
     };
     void Adopt(QWidget* control, const char* name) const;
     void Apply(const Placed& placed) const;

@@ -11,18 +11,18 @@ namespace {
 // A few pixels between the windows, so that their frames do not touch.
 constexpr int kGap = 8;
 
-
 }  // namespace
 
 QPoint KeptOnScreen(QPoint topLeft, const QSize& size, const QRect& screen)
 {
-    const int x = std::clamp(topLeft.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
-    const int y = std::clamp(topLeft.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
+    const int x =
+        std::clamp(topLeft.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
+    const int y =
+        std::clamp(topLeft.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
     return {x, y};
 }
 
-QPoint PlaceClearOf(const QRect& owner, const QRect& keepClear, const QSize& size,
-                    const QRect& screen)
+QPoint PlaceClearOf(const QRect& owner, const QRect& keepClear, const QSize& size, const QRect& screen)
 {
     const int centredX = owner.center().x() - size.width() / 2;
     const int centredY = owner.center().y() - size.height() / 2;
@@ -43,8 +43,12 @@ QPoint PlaceClearOf(const QRect& owner, const QRect& keepClear, const QSize& siz
     // screen and the screen's corners; one that leaves `keepClear` in sight wins over any
     // that does not.
     const std::array<QPoint, 8> candidates = {{
-        beside[0], beside[1], beside[2], beside[3],
-        screen.topLeft(), {screen.right() + 1 - size.width(), screen.top()},
+        beside[0],
+        beside[1],
+        beside[2],
+        beside[3],
+        screen.topLeft(),
+        {screen.right() + 1 - size.width(), screen.top()},
         {screen.left(), screen.bottom() + 1 - size.height()},
         {screen.right() + 1 - size.width(), screen.bottom() + 1 - size.height()},
     }};

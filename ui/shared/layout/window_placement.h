@@ -12,8 +12,7 @@ namespace gdx::ui {
 // first of these that lies wholly on `screen`. Where none does, it goes where it hides least
 // of the owner (slid along a side or in a corner of the screen), leaving `keepClear` in sight
 // where it can. The result always keeps the window's top left corner on the screen.
-QPoint PlaceClearOf(const QRect& owner, const QRect& keepClear, const QSize& size,
-                    const QRect& screen);
+QPoint PlaceClearOf(const QRect& owner, const QRect& keepClear, const QSize& size, const QRect& screen);
 
 // `topLeft` moved as little as needed for a window of `size` (frame included) to lie on
 // `screen`; where it is larger, its top left corner stays on the screen.
