@@ -360,7 +360,9 @@ LoadedText ReadEpub(const ZipContainer& zip, ChapterMode chapters)
         if (!AddHtml(
                 bytes, model, error, pageAnchors == anchors.end() ? none : pageAnchors->second, pageImages))
             return {{}, {}, error};
-        if (IsTitlePage(model, from, package))
+        // A page the contents name further in is a chapter, even one that holds only the
+        // book's title (a half-title in front of a part); at the front it is the title page.
+        if ((from == 0 || pageAnchors == anchors.end()) && IsTitlePage(model, from, package))
             model.blocks.resize(from);
     }
     LoadedText loaded = WriteDocument(model, chapters);

@@ -245,12 +245,14 @@ TEST(EpubReader, SaysWhatIsDamaged)
 
 // A long book of `chapters` pages (a few hundred KB),
 // as an EPUB whose contents name every page; `page` replaces the body of the page at that
-// index when given, and `missing` leaves that page out of the container.
+// index when given, `missing` leaves that page out of the container, and `title` is the
+// book's title in its package.
 struct LongEpub {
     std::string epub, html;  // the same chapters as one HTML page
 };
 
-LongEpub MakeLongEpub(int chapters, int page = -1, const std::string& body = {}, int missing = -1)
+LongEpub MakeLongEpub(int chapters, int page = -1, const std::string& body = {}, int missing = -1,
+    const std::string& title = {})
 {
     LongEpub book;
     std::string manifest, spine, nav;
@@ -281,8 +283,11 @@ LongEpub MakeLongEpub(int chapters, int page = -1, const std::string& body = {},
             "<?xml version=\"1.0\"?><container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
             "<rootfiles><rootfile full-path=\"OPS/book.opf\"/></rootfiles></container>"},
         {"OPS/book.opf",
-            "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\">"
-            "<manifest><item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>" +
+            "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\">" +
+                (title.empty() ? std::string()
+                               : "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>" +
+                            title + "</dc:title></metadata>") +
+                "<manifest><item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>" +
                 manifest + "</manifest><spine toc=\"ncx\">" + spine + "</spine></package>"},
         {"OPS/toc.ncx",
             "<?xml version=\"1.0\"?><ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\"><navMap>" + nav +
@@ -292,6 +297,18 @@ LongEpub MakeLongEpub(int chapters, int page = -1, const std::string& body = {},
     book.epub = gdx::test::ZipBytes(entries);
     book.html = "<!DOCTYPE html><html><body>" + book.html + "</body></html>";
     return book;
+}
+
+// A page that holds only the book's title is left out as its title page, unless the contents
+// name it: then it is the chapter they say it is (a half-title in front of a part).
+TEST(EpubReader, APageTheContentsNameIsAChapterEvenWithTheTitleAlone)
+{
+    const LongEpub book = MakeLongEpub(3, 1, "<h1>Lighthouse Tales</h1>", -1, "Lighthouse Tales");
+    const LoadedText read = LoadText(book.epub);
+    ASSERT_FALSE(read.error.Failed()) << read.error.Message().toStdString();
+    EXPECT_EQ(read.chapters, 3);
+    // Its heading is the chapter's title, which the contents give.
+    EXPECT_NE(read.codes.find("_CHA\r\n_TIL Chapter 2\r\n_CHA\r\n_TIL Chapter 3\r\n"), std::string::npos);
 }
 
 // Its pages are read in order and joined: the book reads as the same chapters in one page.
