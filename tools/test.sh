@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds everything and runs the whole test suite; then the GUI-free, window and batch-tool
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and the batch tool's
-# two-thread pipeline under ThreadSanitizer.
+# Checks the code's formatting, builds everything and runs the whole test suite; then the
+# GUI-free, window and batch-tool tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the batch tool's two-thread pipeline under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh test
+# The house style first: a file out of it fails the run before anything is built.
+bash tools/check-format.sh
 jobs=$(nproc)
 launcher=()
 if command -v ccache >/dev/null; then
