@@ -27,12 +27,12 @@ fmt::LoadedText RefusePage(std::string_view, fmt::ChapterMode, const QString&)
 
 fmt::PictureResult RefusePictureFile(const QString&, const fmt::PictureSettings&)
 {
-    return {{}, Refusal()};
+    return {{}, Refusal(), {}};
 }
 
 fmt::PictureResult RefusePictureData(std::string_view, const fmt::PictureSettings&)
 {
-    return {{}, Refusal()};
+    return {{}, Refusal(), {}};
 }
 
 }  // namespace

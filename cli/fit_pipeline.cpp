@@ -27,11 +27,6 @@ namespace gdx::cli {
 
 namespace {
 
-unsigned char Byte(char c)
-{
-    return static_cast<unsigned char>(c);
-}
-
 // Enough broken command lines to name for a look at the book; the rest are counted.
 constexpr std::size_t kNamedSplitCommands = 20;
 

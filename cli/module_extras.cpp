@@ -88,14 +88,14 @@ fmt::PictureResult PictureFile(const QString& path, const fmt::PictureSettings& 
 {
     if (const FitExtras* extras = Module().extras)
         return extras->loadPicture(path, settings);
-    return {{}, Unavailable()};
+    return {{}, Unavailable(), {}};
 }
 
 fmt::PictureResult PictureData(std::string_view bytes, const fmt::PictureSettings& settings)
 {
     if (const FitExtras* extras = Module().extras)
         return extras->pictureFromImageData(bytes, settings);
-    return {{}, Unavailable()};
+    return {{}, Unavailable(), {}};
 }
 
 }  // namespace

@@ -171,8 +171,9 @@ TEST(FittedLineStart, FindsEachLineBehindTheInsertedBreaks)
         const std::string_view head = std::string_view(lines[n - 1]).substr(0, 4);
         ASSERT_LE(start, fitted.size()) << "line " << n;
         EXPECT_EQ(std::string_view(fitted).substr(start, head.size()), head) << "line " << n;
-        if (n > 1)
+        if (n > 1) {
             EXPECT_EQ(std::string_view(fitted).substr(start - 2, 2), "\r\n") << "line " << n;
+        }
     }
     EXPECT_EQ(FittedLineStart(text, fitted, 1), 0u);
     EXPECT_EQ(FittedLineStart(text, fitted, lines.size() + 5), fitted.size());

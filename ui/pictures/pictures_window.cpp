@@ -152,7 +152,7 @@ PicturesWindow::PicturesWindow(QWidget* parent, std::string codes, fmt::CalcMode
     const fmt::PictureRefs refs = fmt::FindPictureRefs(codes_);
     refsError_ = refs.error;
     for (const fmt::PictureRef& ref : refs.refs)
-        rows_.push_back({ref, {}, {}, -1});
+        rows_.push_back({ref, {}, {}, -1, {}, {}, nullptr});
     Refresh();
     if (!rows_.empty())
         pictureList->selectRow(0);

@@ -84,9 +84,7 @@ class GrowingWindowsTest : public QObject {
         text->setPlainText(book);
         ProcessRun(*form1_);
         Form2* form2 = CurrentForm2();
-        if (form2)
-            QTest::qWaitForWindowExposed(form2);
-        return form2;
+        return form2 && QTest::qWaitForWindowExposed(form2) ? form2 : nullptr;
     }
 
     // The window (one of the three), its text box and what it holds.
@@ -107,7 +105,8 @@ class GrowingWindowsTest : public QObject {
         form2->pictures->trigger();
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->objectName() == u"PicturesWindow" && top->isVisible()) {
-                QTest::qWaitForWindowExposed(top);
+                if (!QTest::qWaitForWindowExposed(top))
+                    return {};
                 return {top, top->findChild<QTableWidget*>(QStringLiteral("pictureList"))};
             }
         return {};
