@@ -189,8 +189,9 @@ private slots:
         QTRY_VERIFY(window.width() >= grown.width() && window.height() > grown.height());
         QTRY_VERIFY(s.text->width() >= startText.width() + room.width() / 4 &&
             s.text->height() > startText.height() + room.height() / 2);
-        // Maximized windows lose their borders; what is left of the frame stays on the screen.
-        QVERIFY2(available.contains(window.geometry()),
+        // Maximized windows lose their borders; what is left of the frame stays on the screen
+        // (once the window manager has moved it there, which may come after the new size).
+        QTRY_VERIFY2(available.contains(window.geometry()),
             qPrintable(QStringLiteral("maximized at %1,%2 %3x%4")
                            .arg(window.geometry().x())
                            .arg(window.geometry().y())
@@ -213,9 +214,9 @@ private slots:
         QVERIFY(form2);
         const QRect mainFrame = form1_->frameGeometry();
         QRect menu(form1_->menuBar()->mapToGlobal(QPoint(0, 0)), form1_->menuBar()->size());
-        QTRY_VERIFY(form2->frameGeometry().isValid());
+        // The window manager places the frame once it has decorated the window: wait for it.
+        QTRY_VERIFY(form2->frameGeometry().isValid() && Available(*form2).contains(form2->frameGeometry()));
         const QRect frame = form2->frameGeometry();
-        QVERIFY(Available(*form2).contains(frame));
         if (Available(*form2).height() >= mainFrame.height() + frame.height())
             QVERIFY2(!frame.intersects(menu), "Processed Text covers the main window's menu");
         QVERIFY2(!frame.intersects(form1_->ProcessControlsOnScreen()), "Processed Text covers PROCESS");
