@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -340,11 +341,32 @@ void Form2::ShowModeless()
         const QPoint topLeft = PlaceClearOf(ownerFrame, owner_->ProcessControlsOnScreen(), frameSize, screen);
         move(topLeft);
         placed_ = true;
+        show();
+        // Before it is framed, a window is moved by its inside: the frame the window manager
+        // adds later may then stand off the screen by its title bar or border.
+        KeepFrameOn(screen, 40);
     }
     show();
     // The run and its result are what the user waits for: never behind the main window.
     raise();
     activateWindow();
+}
+
+void Form2::KeepFrameOn(const QRect& screen, int triesLeft)
+{
+    const QRect frame = frameGeometry();
+    if (frame == geometry()) {  // not framed yet: look again shortly
+        if (triesLeft > 0)
+            QTimer::singleShot(50, this, [this, screen, triesLeft] { KeepFrameOn(screen, triesLeft - 1); });
+        return;
+    }
+    QPoint inside = frame.topLeft();
+    inside.setX(
+        std::clamp(inside.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - frame.width())));
+    inside.setY(
+        std::clamp(inside.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - frame.height())));
+    if (inside != frame.topLeft())
+        move(inside);
 }
 
 void Form2::ShowProgress(int maximum, int value)

@@ -175,6 +175,8 @@ private:
     std::vector<SplitCommand> split_;       // the last run's split command lines
     std::vector<std::size_t> splitStarts_;  // where each begins in codes_
     bool placed_ = false;
+    // Moves the frame inside `screen` once the window manager has framed the window.
+    void KeepFrameOn(const QRect& screen, int triesLeft);
     bool running_ = false;
     bool closed_ = false;
 };

@@ -215,7 +215,18 @@ private slots:
         const QRect mainFrame = form1_->frameGeometry();
         QRect menu(form1_->menuBar()->mapToGlobal(QPoint(0, 0)), form1_->menuBar()->size());
         // The window manager places the frame once it has decorated the window: wait for it.
-        QTRY_VERIFY(form2->frameGeometry().isValid() && Available(*form2).contains(form2->frameGeometry()));
+        QTRY_VERIFY2(form2->frameGeometry().isValid() && Available(*form2).contains(form2->frameGeometry()),
+            qPrintable(QStringLiteral("frame %1,%2 %3x%4, window %5,%6 %7x%8, main frame %9,%10")
+                           .arg(form2->frameGeometry().x())
+                           .arg(form2->frameGeometry().y())
+                           .arg(form2->frameGeometry().width())
+                           .arg(form2->frameGeometry().height())
+                           .arg(form2->geometry().x())
+                           .arg(form2->geometry().y())
+                           .arg(form2->geometry().width())
+                           .arg(form2->geometry().height())
+                           .arg(form1_->frameGeometry().x())
+                           .arg(form1_->frameGeometry().y())));
         const QRect frame = form2->frameGeometry();
         if (Available(*form2).height() >= mainFrame.height() + frame.height())
             QVERIFY2(!frame.intersects(menu), "Processed Text covers the main window's menu");
