@@ -50,12 +50,12 @@ MonoPicture Picture(const QByteArray& bytes)
     return made.picture;
 }
 
-QByteArray Png(int width, int height, int seed = 0)
+QByteArray Png(int width, int height, int shift = 0)
 {
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, (x * 7 + y * 3 + seed) % 5 < 2 ? 0xFF000000 : 0xFFFFFFFF);
+            image.setPixel(x, y, (x * 7 + y * 3 + shift) % 5 < 2 ? 0xFF000000 : 0xFFFFFFFF);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     EXPECT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
