@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "core/line_fitter.h"
+#include "core/fitting/line_fitter.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "core/reflow.h"
+#include "core/reflow/reflow.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // glimmerdex-fit: lays out a text file for the calculator screen in batch.
-#include "cli/arg_bytes.h"
-#include "cli/book_output.h"
-#include "cli/command_line.h"
-#include "cli/fit_pipeline.h"
-#include "cli/input_file.h"
+#include "cli/options/arg_bytes.h"
+#include "cli/pipeline/book_output.h"
+#include "cli/options/command_line.h"
+#include "cli/pipeline/fit_pipeline.h"
+#include "cli/input/input_file.h"
 #include "cli/module_extras.h"
-#include "cli/read_and_fit.h"
+#include "cli/pipeline/read_and_fit.h"
 #include "formats/files/file_writer.h"
 #include "formats/files/listed_temp_file.h"
 

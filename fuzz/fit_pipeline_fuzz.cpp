@@ -3,8 +3,8 @@
 // choose the options; the rest is the input. Fitting piece by piece must give exactly what
 // fitting the whole text gives.
 #include "cli/extras/library_extras.h"
-#include "cli/fit_pipeline.h"
-#include "core/line_fitter.h"
+#include "cli/pipeline/fit_pipeline.h"
+#include "core/fitting/line_fitter.h"
 #include "fuzz/fuzz_check.h"
 
 #include <cstddef>

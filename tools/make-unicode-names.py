@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Writes ui/shared/controls/unicode_name_table.cpp: the Unicode names of the characters on the palette.
 
-The palette's calculator codes are read from core/palette_codes.h and turned into Unicode by
+The palette's calculator codes are read from core/commands/palette_codes.h and turned into Unicode by
 the built glimmerdex-fit (the program's own character mapping); the names come from
 Python's copy of the Unicode Character Database. Run it again after changing the palette:
 
@@ -21,7 +21,7 @@ def palette_codes():
     header = (ROOT / "core" / "palette_codes.h").read_text(encoding="utf-8")
     body = re.search(r"SpecialCharCodes\s*=\s*\{([^}]*)\}", header)
     if not body:
-        sys.exit("make-unicode-names: SpecialCharCodes not found in core/palette_codes.h")
+        sys.exit("make-unicode-names: SpecialCharCodes not found in core/commands/palette_codes.h")
     return [int(number) for number in re.findall(r"\d+", body.group(1))]
 
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "cli/fit_extras.h"
+#include "cli/pipeline/fit_extras.h"
 
 namespace gdx::cli {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/input_file.h"
+#include "cli/input/input_file.h"
 
-#include "cli/byte_shortcuts.h"
+#include "cli/input/byte_shortcuts.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "cli/read_buffer.h"
+#include "cli/input/read_buffer.h"
 #include "formats/files/failure.h"
 
 #include <QByteArray>

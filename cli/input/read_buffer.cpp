@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/read_buffer.h"
+#include "cli/input/read_buffer.h"
 
-#include "core/huge_pages.h"
+#include "core/fitting/huge_pages.h"
 
 #include <sys/mman.h>
 

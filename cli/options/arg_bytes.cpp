@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/arg_bytes.h"
+#include "cli/options/arg_bytes.h"
 
 namespace gdx::cli {
 

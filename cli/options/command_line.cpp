@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/command_line.h"
+#include "cli/options/command_line.h"
 
-#include "cli/book_output.h"
-#include "cli/shape_options.h"
+#include "cli/pipeline/book_output.h"
+#include "cli/options/shape_options.h"
 #include "formats/calculator/calc_file.h"
 #include "formats/documents/text_file.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/shape_options.h"
+#include "cli/options/shape_options.h"
 
 namespace gdx::cli {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "core/reflow.h"
+#include "core/reflow/reflow.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/book_output.h"
+#include "cli/pipeline/book_output.h"
 
-#include "cli/fit_extras.h"
+#include "cli/pipeline/fit_extras.h"
 #include "formats/book/book_file.h"
 #include "formats/calculator/calc_vars_file.h"
 #include "formats/calculator/pic_var.h"

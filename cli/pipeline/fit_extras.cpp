@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/fit_extras.h"
+#include "cli/pipeline/fit_extras.h"
 
-#include "cli/fit_options.h"
+#include "cli/pipeline/fit_options.h"
 
 #include <QCoreApplication>
 

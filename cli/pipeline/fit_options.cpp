@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/fit_options.h"
+#include "cli/pipeline/fit_options.h"
 
 #include <QCoreApplication>
 

@@ -3,8 +3,8 @@
 #include "formats/files/failure.h"
 // What a run of the fitter is asked to do and what it reports: shared by the pipeline, the
 // group and picture output and the command line, none of which needs the others for them.
-#include "core/reflow.h"
-#include "core/split_commands.h"
+#include "core/reflow/reflow.h"
+#include "core/fitting/split_commands.h"
 #include "formats/calculator/calc_file.h"
 #include "formats/charset/charset.h"
 #include "formats/documents/common/loaded_text.h"

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/fit_pipeline.h"
+#include "cli/pipeline/fit_pipeline.h"
 
 #include <QCoreApplication>
 
-#include "cli/book_output.h"
-#include "cli/byte_shortcuts.h"
-#include "cli/fit_extras.h"
-#include "cli/second_thread.h"
-#include "core/char_width.h"
-#include "core/line_fitter.h"
-#include "core/plain_fitter.h"
-#include "core/split_commands.h"
+#include "cli/pipeline/book_output.h"
+#include "cli/input/byte_shortcuts.h"
+#include "cli/pipeline/fit_extras.h"
+#include "cli/pipeline/second_thread.h"
+#include "core/fitting/char_width.h"
+#include "core/fitting/line_fitter.h"
+#include "core/fitting/plain_fitter.h"
+#include "core/fitting/split_commands.h"
 #include "formats/book/book_split.h"
 #include "formats/calculator/calc_text_read.h"
 #include "formats/files/file_signature.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "cli/fit_options.h"
+#include "cli/pipeline/fit_options.h"
 #include "formats/documents/text_file.h"
 
 #include <QSize>

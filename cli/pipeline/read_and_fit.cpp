@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/read_and_fit.h"
+#include "cli/pipeline/read_and_fit.h"
 
-#include "cli/book_output.h"
-#include "cli/second_thread.h"
+#include "cli/pipeline/book_output.h"
+#include "cli/pipeline/second_thread.h"
 #include "formats/calculator/calc_file.h"
 
 #include <condition_variable>
@@ -191,7 +191,7 @@ FitReport ReadAndFit(InputFile& input, const FitOptions& options, const ByteSink
     readError = input.ReadTo(partSize);
     if (readError.Failed())
         return {};
-    // A text to be shaped is judged by its start (see core/reflow.h); one that shaping would
+    // A text to be shaped is judged by its start (see core/reflow/reflow.h); one that shaping would
     // change needs whole paragraphs and is read whole.
     if (ShapesText(options) && !input.Ended()) {
         readError = input.ReadTo(std::max(partSize, kJudgedBytes));

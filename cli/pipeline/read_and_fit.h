@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "cli/fit_pipeline.h"
-#include "cli/input_file.h"
+#include "cli/pipeline/fit_pipeline.h"
+#include "cli/input/input_file.h"
 #include "formats/files/failure.h"
 
 #include <functional>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/command_insertion.h"
+#include "core/commands/command_insertion.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/palette_codes.h"
+#include "core/commands/palette_codes.h"
 
 #include <stdexcept>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/char_width.h"
+#include "core/fitting/char_width.h"
 
 namespace gdx {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/line_fitter.h"
+#include "core/fitting/line_fitter.h"
 
 #include <typeinfo>
 
-#include "core/char_width.h"
-#include "core/huge_pages.h"
-#include "core/plain_fitter.h"
-#include "core/work_text.h"
+#include "core/fitting/char_width.h"
+#include "core/fitting/huge_pages.h"
+#include "core/fitting/plain_fitter.h"
+#include "core/fitting/work_text.h"
 
 namespace gdx {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/plain_fitter.h"
+#include "core/fitting/plain_fitter.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "core/char_width.h"
-#include "core/last_space.h"
+#include "core/fitting/char_width.h"
+#include "core/fitting/last_space.h"
 
 namespace gdx {
 

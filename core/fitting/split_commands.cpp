@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/split_commands.h"
+#include "core/fitting/split_commands.h"
 
-#include "core/line_fitter.h"
-#include "core/plain_fitter.h"
+#include "core/fitting/line_fitter.h"
+#include "core/fitting/plain_fitter.h"
 
 #include <algorithm>
 #include <array>

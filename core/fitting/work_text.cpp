@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/work_text.h"
+#include "core/fitting/work_text.h"
 
-#include "core/huge_pages.h"
+#include "core/fitting/huge_pages.h"
 
 namespace gdx {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/plain_chapters.h"
+#include "core/reflow/plain_chapters.h"
 
-#include "core/command_insertion.h"
-#include "core/text_lines.h"
+#include "core/commands/command_insertion.h"
+#include "core/reflow/text_lines.h"
 
 #include <algorithm>
 #include <array>

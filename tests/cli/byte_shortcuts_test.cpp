@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/byte_shortcuts.h"
+#include "cli/input/byte_shortcuts.h"
 
 #include <gtest/gtest.h>
 

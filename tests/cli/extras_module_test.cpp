@@ -16,7 +16,7 @@ const QString kDocx = QStringLiteral(GLIMMERDEX_DOCUMENTS "/libreoffice-7.4.docx
 // The tool run with the dynamic loader saying which libraries it opens.
 ToolRun RunTracingLibraries(const QString& tool, const QStringList& arguments, const QByteArray& input = {})
 {
-    return RunTool(arguments, input, {}, {tool, {QStringLiteral("LD_DEBUG=files")}});
+    return RunTool(arguments, input, {}, {tool, {QStringLiteral("LD_DEBUG=files")}, {}});
 }
 
 TEST(ToolModule, LoadsTheDocumentAndPictureLibrariesOnlyWhenAskedFor)

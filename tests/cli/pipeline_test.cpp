@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/fit_pipeline.h"
+#include "cli/pipeline/fit_pipeline.h"
 
-#include "cli/book_output.h"
+#include "cli/pipeline/book_output.h"
 #include "cli/extras/library_extras.h"
 
-#include "core/line_fitter.h"
-#include "core/split_commands.h"
+#include "core/fitting/line_fitter.h"
+#include "core/fitting/split_commands.h"
 #include "formats/charset/charset.h"
 #include "formats/documents/document_readers.h"
 #include "tests/support/fitted_split_commands.h"

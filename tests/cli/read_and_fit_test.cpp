@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A long input is read and fitted a part at a time; whatever the parts hold and wherever
 // they are cut, the output and the report must be those of the whole text fitted at once.
-#include "cli/read_and_fit.h"
+#include "cli/pipeline/read_and_fit.h"
 #include "formats/charset/plain_text.h"
 
 #include "test_files.h"

@@ -2,7 +2,7 @@
 // A plain-text book wrapped at a fixed column: the tool joins its paragraphs and makes its
 // chapters before laying it out, judged by the text's start whether it is read in parts or
 // whole.
-#include "cli/read_and_fit.h"
+#include "cli/pipeline/read_and_fit.h"
 
 #include "test_files.h"
 #include "tests/support/wrapped_book.h"

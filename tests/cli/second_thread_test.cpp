@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/second_thread.h"
+#include "cli/pipeline/second_thread.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built glimmerdex-fit as a user would: arguments, standard input and output, files.
-#include "core/line_fitter.h"
+#include "core/fitting/line_fitter.h"
 #include "formats/charset/charset.h"
 #include "formats/documents/document_readers.h"
 #include "tests/cli/test_files.h"

@@ -2,8 +2,8 @@
 #pragma once
 // The command lines a layout cuts, told by the fitter itself: what the finder in core has to
 // agree with.
-#include "core/line_fitter.h"
-#include "core/split_commands.h"
+#include "core/fitting/line_fitter.h"
+#include "core/fitting/split_commands.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/find/find_replace_window.h"
 
-#include "core/palette_codes.h"
+#include "core/commands/palette_codes.h"
 #include "formats/charset/charset.h"
 #include "ui/shared/layout/calc_font.h"
 #include "ui/shared/controls/calc_text_edit.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/Form1.h"
 
-#include "core/palette_codes.h"
-#include "core/reflow.h"
+#include "core/commands/palette_codes.h"
+#include "core/reflow/reflow.h"
 #include "formats/charset/charset.h"
 #include "ui/shared/files/app_state.h"
 #include "ui/shared/controls/calc_text_edit.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "core/command_insertion.h"
-#include "core/reflow.h"
+#include "core/commands/command_insertion.h"
+#include "core/reflow/reflow.h"
 #include "formats/charset/charset.h"
 #include "ui/main/form1_dialogs.h"
 #include "ui/processed/process_owner.h"

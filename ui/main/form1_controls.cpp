@@ -2,7 +2,7 @@
 // Builds the main window's controls at the places and sizes of its design.
 #include "ui/main/Form1.h"
 
-#include "core/palette_codes.h"
+#include "core/commands/palette_codes.h"
 #include "formats/charset/charset.h"
 #include "ui/shared/layout/calc_font.h"
 #include "ui/shared/controls/calc_text_edit.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/process_run.h"
 
-#include "core/line_fitter.h"
-#include "core/split_commands.h"
+#include "core/fitting/line_fitter.h"
+#include "core/fitting/split_commands.h"
 #include "formats/files/failure.h"
 #include "ui/main/Form1.h"
 #include "ui/processed/Form2.h"

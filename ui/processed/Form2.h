@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "core/split_commands.h"
+#include "core/fitting/split_commands.h"
 #include "ui/pictures/pictures_window.h"
 #include "ui/processed/process_owner.h"
 #include "ui/shared/files/save_names.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "core/line_fitter.h"
+#include "core/fitting/line_fitter.h"
 #include "ui/processed/process_owner.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "core/reflow.h"
+#include "core/reflow/reflow.h"
 #include "formats/charset/charset.h"
 #include "formats/files/failure.h"
 #include "formats/pictures/picture_source.h"
@@ -35,7 +35,7 @@ struct LoadedText {
     Failure error;     // when failed, `codes` must not replace the user's text
     int chapters = 0;  // the chapter commands the reader made from the book's structure
     // Read as plain text (UTF-8, UTF-16 or raw codes told by the content), whose paragraphs
-    // and chapter headings may still be shaped (core/reflow.h); not a document's text.
+    // and chapter headings may still be shaped (core/reflow/reflow.h); not a document's text.
     bool plainText = false;
     // A book's own images that its "_PIC" lines name, kept with the text until it is exported.
     std::vector<NamedImage> images {};

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/command_insertion.h"
+#include "core/commands/command_insertion.h"
 
 namespace gdx {
 namespace {

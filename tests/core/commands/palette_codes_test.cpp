@@ -4,7 +4,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "core/palette_codes.h"
+#include "core/commands/palette_codes.h"
 
 namespace gdx {
 namespace {

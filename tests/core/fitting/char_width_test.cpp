@@ -5,7 +5,7 @@
 #include <set>
 #include <string_view>
 
-#include "core/char_width.h"
+#include "core/fitting/char_width.h"
 
 namespace gdx {
 namespace {

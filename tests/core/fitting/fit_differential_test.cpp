@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/line_fitter.h"
+#include "core/fitting/line_fitter.h"
 #include "generated_text.h"
 #include "recording_host.h"
 #include "reference_fitter.h"

@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "core/last_space.h"
+#include "core/fitting/last_space.h"
 
 namespace gdx::test {
 namespace {

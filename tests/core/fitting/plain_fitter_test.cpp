@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/line_fitter.h"
-#include "core/plain_fitter.h"
+#include "core/fitting/line_fitter.h"
+#include "core/fitting/plain_fitter.h"
 #include "generated_text.h"
 #include "reference_fitter.h"
 

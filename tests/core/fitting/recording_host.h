@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "core/line_fitter.h"
+#include "core/fitting/line_fitter.h"
 
 namespace gdx::test {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/char_width.h"
+#include "core/fitting/char_width.h"
 
 namespace gdx::test {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <string_view>
 
-#include "core/line_fitter.h"
+#include "core/fitting/line_fitter.h"
 
 namespace gdx::test {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/split_commands.h"
+#include "core/fitting/split_commands.h"
 
-#include "core/line_fitter.h"
-#include "core/plain_fitter.h"
-#include "tests/core/generated_text.h"
+#include "core/fitting/line_fitter.h"
+#include "core/fitting/plain_fitter.h"
+#include "tests/core/fitting/generated_text.h"
 #include "tests/support/fitted_split_commands.h"
 
 #include <gtest/gtest.h>

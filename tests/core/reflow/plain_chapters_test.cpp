@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "core/plain_chapters.h"
-#include "core/reflow.h"
+#include "core/reflow/plain_chapters.h"
+#include "core/reflow/reflow.h"
 
 namespace gdx {
 namespace {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/reflow.h"
+#include "core/reflow/reflow.h"
 
 namespace gdx {
 namespace {

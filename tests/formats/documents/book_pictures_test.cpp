@@ -2,7 +2,7 @@
 // The images of a book become its pictures: a "_PIC" line where each stands, named from its
 // file, the image kept with the text and put into the group file beside it. Tracking pixels,
 // ornaments and everything outside the book are left out, never read.
-#include "core/command_insertion.h"
+#include "core/commands/command_insertion.h"
 #include "formats/book/book_file.h"
 #include "formats/calculator/calc_file.h"
 #include "formats/calculator/calc_vars_file.h"

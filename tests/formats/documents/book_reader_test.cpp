@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // HTML, Markdown and EPUB books: one book gives one text in every form, its chapters made as
 // the Insert New Chapter button makes them; pages as browsers read them; what is refused.
-#include "core/command_insertion.h"
+#include "core/commands/command_insertion.h"
 #include "formats/documents/common/document_model.h"
 #include "formats/documents/web/html_reader.h"
 #include "formats/documents/web/markdown_reader.h"

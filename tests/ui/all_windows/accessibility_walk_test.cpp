@@ -2,7 +2,7 @@
 // What a screen reader finds in every window, walked from the application down through Qt's
 // accessibility tree as assistive technology walks it: every control a user works has a role,
 // a name spoken as words, and a way to it from the keyboard.
-#include "core/palette_codes.h"
+#include "core/commands/palette_codes.h"
 #include "ui/main/Form1.h"
 #include "ui/processed/Form2.h"
 #include "ui/main/form1_dialogs.h"

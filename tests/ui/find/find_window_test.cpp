@@ -3,7 +3,7 @@
 // context menu, the window's fields and buttons.
 #include "form1_fixture.h"
 
-#include "core/palette_codes.h"
+#include "core/commands/palette_codes.h"
 #include "formats/charset/charset.h"
 #include "ui/find/find_replace_window.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The calculator font has a glyph for every code, and font size captions read as designed.
-#include "core/palette_codes.h"
+#include "core/commands/palette_codes.h"
 #include "formats/charset/charset.h"
 #include "ui/shared/layout/calc_font.h"
 #include "ui/shared/layout/font_size.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Editing the calculator text: Insert buttons, palette, typing, paste, caret offsets.
-#include "core/palette_codes.h"
+#include "core/commands/palette_codes.h"
 #include "form1_fixture.h"
 #include "formats/charset/charset.h"
 

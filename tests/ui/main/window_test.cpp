@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as designed: controls, places, captions, menus, focus, start-up state.
 #include "form1_fixture.h"
-#include "core/palette_codes.h"
+#include "core/commands/palette_codes.h"
 #include "formats/charset/charset.h"
 #include "ui/shared/files/app_state.h"
 

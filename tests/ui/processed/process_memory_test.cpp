@@ -4,7 +4,7 @@
 // passes for a result.
 #include "form2_test_support.h"
 
-#include "core/line_fitter.h"
+#include "core/fitting/line_fitter.h"
 #include "tests/support/failing_allocation.h"
 #include "ui/shared/controls/calc_text_edit.h"
 #include "ui/main/process_run.h"
