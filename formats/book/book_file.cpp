@@ -135,8 +135,8 @@ Book MakeBook(std::string_view codes, const QString& baseName, const QString& va
 {
     Book book;
     const PictureRefs refs = FindPictureRefs(codes);
-    if (!refs.error.isEmpty()) {
-        book.file.error = Failure::Because(Failure::Kind::Invalid, refs.error);
+    if (refs.error.Failed()) {
+        book.file.error = refs.error;
         book.file.errorAtLine = true;  // a name that is no picture name, at its line
         return book;
     }

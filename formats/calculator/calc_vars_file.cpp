@@ -106,7 +106,7 @@ constexpr qint64 kSignatureSize = 8;
 struct Signature {
     std::string_view start;
     const char* suffix;      // the group suffix libtifiles knows the family by; null: not read here
-    const char* calculator;  // the one it is for; null: an application, not variables
+    const char* calculator;  // the one it is for, translatable; null: an application, not variables
 };
 
 const Signature kSignatures[] = {
@@ -117,7 +117,7 @@ const Signature kSignatures[] = {
     {"**TI73**", nullptr, "TI-73"},
     {"**TI82**", nullptr, "TI-82"},
     {"**TI83**", nullptr, "TI-83"},
-    {"**TI83F*", nullptr, "TI-83 Plus or TI-84 Plus"},
+    {"**TI83F*", nullptr, QT_TRANSLATE_NOOP("CalcFile", "TI-83 Plus or TI-84 Plus")},
     {"**TI85**", nullptr, "TI-85"},
     {"**TI86**", nullptr, "TI-86"},
     {"**TIFL**", nullptr, nullptr},
@@ -206,7 +206,7 @@ CalcVarsRead ReadCalcVars(std::string_view bytes)
     if (!signature)
         return NotCalcFile();
     if (!signature->suffix)
-        return OtherCalculator(QString::fromLatin1(signature->calculator));
+        return OtherCalculator(Tr(signature->calculator));
     if (bytes.size() >= kMaxCalcFileSize)
         return TooLarge(bytes.size());
     FileContent* read = nullptr;

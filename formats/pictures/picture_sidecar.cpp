@@ -16,12 +16,27 @@ QString SidecarPath(const QString& folder, const QString& name)
     return QDir(folder).filePath(name + QStringLiteral(".gdxpic"));
 }
 
+namespace {
+
+QString Tr(const char* words)
+{
+    return QCoreApplication::translate("Pictures", words);
+}
+
+SidecarRead Refused(Failure::Kind kind, const QString& reason)
+{
+    SidecarRead read;
+    read.error = Failure::Because(kind, reason);
+    return read;
+}
+
+}  // namespace
+
 SidecarRead ParseSidecar(QByteArrayView content, QSize screen)
 {
     SidecarRead read;
     if (content.size() > kMaxSidecarBytes) {
-        read.error = QStringLiteral("larger than %1 bytes").arg(kMaxSidecarBytes);
-        return read;
+        return Refused(Failure::Kind::TooLarge, Tr("larger than %1 bytes").arg(kMaxSidecarBytes));
     }
     int width = 0, height = 0;
     std::optional<Dither> dither;
@@ -31,8 +46,7 @@ SidecarRead ParseSidecar(QByteArrayView content, QSize screen)
             continue;
         const qsizetype eq = line.indexOf('=');
         if (eq <= 0) {
-            read.error = QStringLiteral("a line that is no \"key=value\"");
-            return read;
+            return Refused(Failure::Kind::Damaged, Tr("a line that is no \"key=value\""));
         }
         const QByteArray key = line.left(eq).trimmed(), value = line.mid(eq + 1).trimmed();
         bool ok = true;
@@ -45,17 +59,16 @@ SidecarRead ParseSidecar(QByteArrayView content, QSize screen)
             ok = ParseDither(QString::fromLatin1(value), d);
             dither = d;
         } else {
-            read.error = QStringLiteral("an unknown setting \"%1\"").arg(QString::fromLatin1(key.left(32)));
-            return read;
+            return Refused(Failure::Kind::Damaged,
+                Tr("an unknown setting \"%1\"").arg(QString::fromLatin1(key.left(32))));
         }
         if (!ok) {
-            read.error = QStringLiteral("a wrong value for \"%1\"").arg(QString::fromLatin1(key));
-            return read;
+            return Refused(Failure::Kind::Damaged,
+                Tr("a wrong value for \"%1\"").arg(QString::fromLatin1(key.left(32))));
         }
     }
     if (width < 1 || height < 1 || width > screen.width() || height > screen.height() || !dither) {
-        read.error = QStringLiteral("no picture size within the screen, or no dithering");
-        return read;
+        return Refused(Failure::Kind::Damaged, Tr("no picture size within the screen, or no dithering"));
     }
     read.choice = PictureChoice {QSize(width, height), *dither};
     return read;
@@ -76,37 +89,28 @@ SidecarRead ReadSidecar(const QString& folder, const QString& name, QSize screen
 {
     const QString path = SidecarPath(folder, name);
     const QFileInfo info(path);
-    SidecarRead read;
+    const auto named = [&path](SidecarRead read) {
+        read.error = read.error.AtIfUnnamed(Failure::Action::Read, QDir::toNativeSeparators(path));
+        return read;
+    };
     if (!info.exists())
-        return read;
-    if (!info.isFile()) {
-        read.error = QStringLiteral("%1 is not a plain file").arg(QDir::toNativeSeparators(path));
-        return read;
-    }
-    if (info.size() > kMaxSidecarBytes) {
-        read.error = QStringLiteral("%1 is larger than %2 bytes")
-                         .arg(QDir::toNativeSeparators(path))
-                         .arg(kMaxSidecarBytes);
-        return read;
-    }
+        return {};
+    if (!info.isFile())
+        return named(Refused(Failure::Kind::NotReadable, Tr("it is not a plain file")));
+    if (info.size() > kMaxSidecarBytes)
+        return named(Refused(Failure::Kind::TooLarge, Tr("larger than %1 bytes").arg(kMaxSidecarBytes)));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        read.error =
-            QStringLiteral("%1 cannot be read: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-        return read;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return named(Refused(Failure::Kind::System, ReasonOf(file)));
     const QByteArray content = file.read(kMaxSidecarBytes + 1);
-    read = ParseSidecar(content, screen);
-    if (!read.error.isEmpty())
-        read.error = QStringLiteral("%1 is ignored: %2").arg(QDir::toNativeSeparators(path), read.error);
-    return read;
+    return named(ParseSidecar(content, screen));
 }
 
 PictureSettings SettingsWithSidecar(
     const QString& folder, const QString& name, PictureSettings settings, QString& note)
 {
     const SidecarRead read = ReadSidecar(folder, name, ScreenSize(settings.model));
-    note = read.error;
+    note = read.error.Failed() ? Tr("%1 is ignored: %2").arg(read.error.path, read.error.reason) : QString();
     if (read.choice) {
         settings.box = read.choice->box;
         settings.dither = read.choice->dither;
@@ -120,8 +124,7 @@ Failure WriteSidecar(const QString& folder, const QString& name, const PictureCh
     // Written only as a plain file: opening a FIFO of its name would wait for a reader.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
-        return Failure::Because(
-            Failure::Kind::Invalid, QCoreApplication::translate("Pictures", "it is not a plain file"))
+        return Failure::Because(Failure::Kind::Invalid, Tr("it is not a plain file"))
             .At(Failure::Action::Write, QDir::toNativeSeparators(path));
     const QByteArray bytes = FormatSidecar(choice);
     return WriteWholeFile(path, std::string_view(bytes.constData(), std::size_t(bytes.size())));

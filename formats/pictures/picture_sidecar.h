@@ -26,7 +26,7 @@ QString SidecarPath(const QString& folder, const QString& name);
 
 struct SidecarRead {
     std::optional<PictureChoice> choice;  // none when there is no sidecar or it is refused
-    QString error;                        // why a sidecar that is there was refused
+    Failure error;  // why a sidecar that is there was refused, naming it once it is read from a file
 };
 // Reads the sidecar of picture `name`; `screen` is the largest box it may give.
 SidecarRead ReadSidecar(const QString& folder, const QString& name, QSize screen);

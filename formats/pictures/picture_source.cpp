@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/pictures/picture_source.h"
 
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -27,12 +29,13 @@ PictureRefs FindPictureRefs(std::string_view codes)
             continue;
         const QString name = QString::fromLatin1(line.substr(kPicCommand.size())).toLower();
         if (!IsValidVarName(name)) {
-            if (out.error.isEmpty())
-                out.error = QStringLiteral("line %1: %2")
-                                .arg(lineNumber)
-                                .arg(InvalidName(
-                                    QString::fromLatin1(line.substr(kPicCommand.size())), NameKind::Picture)
-                                         .reason);
+            if (!out.error.Failed())
+                out.error = Failure::Because(Failure::Kind::Invalid,
+                    QCoreApplication::translate("Pictures", "line %1: %2")
+                        .arg(lineNumber)
+                        .arg(InvalidName(
+                            QString::fromLatin1(line.substr(kPicCommand.size())), NameKind::Picture)
+                                 .reason));
             continue;
         }
         bool seen = false;

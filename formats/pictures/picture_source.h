@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "formats/calculator/calc_file.h"
+#include "formats/files/failure.h"
 #include "formats/pictures/picture_settings.h"
 
 #include <QByteArray>
@@ -22,7 +23,7 @@ struct PictureRef {
 
 struct PictureRefs {
     std::vector<PictureRef> refs;  // each name once, in order of first appearance
-    QString error;                 // the first invalid name and its line; empty when all are valid
+    Failure error;                 // the first invalid name and its line; none when all are valid
 };
 
 PictureRefs FindPictureRefs(std::string_view codes);

@@ -117,7 +117,7 @@ TEST_F(BookFolder, PictureKeepsItsOwnSettingsFromItsSidecar)
         // clang-format off
     } cases[] = {
         {"its own size", "width=80\nheight=60\ndither=thin-lines\n", {80, 50}, nullptr},
-        {"garbage", QByteArray(3000, '\x01'), {160, 100}, "lamp.gdxpic is larger than 1024 bytes"},
+        {"garbage", QByteArray(3000, '\x01'), {160, 100}, "lamp.gdxpic is ignored: larger than 1024 bytes"},
         {"out of range", "width=800\nheight=60\ndither=auto\n", {160, 100}, "lamp.gdxpic is ignored"},
     };
     // clang-format on

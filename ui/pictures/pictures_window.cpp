@@ -150,7 +150,7 @@ PicturesWindow::PicturesWindow(QWidget* parent, std::string codes, fmt::CalcMode
     setAttribute(Qt::WA_DeleteOnClose);
     CreateControls();
     const fmt::PictureRefs refs = fmt::FindPictureRefs(codes_);
-    refsError_ = refs.error;
+    refsError_ = refs.error.ReasonSentence();  // empty when every name is valid
     for (const fmt::PictureRef& ref : refs.refs)
         rows_.push_back({ref, {}, {}, -1, {}, {}, nullptr});
     Refresh();

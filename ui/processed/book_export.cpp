@@ -23,15 +23,15 @@ QString Tr(const char* text)
 bool ExportsAsGroup(const std::string& codes)
 {
     const fmt::PictureRefs refs = fmt::FindPictureRefs(codes);
-    return !refs.refs.empty() || !refs.error.isEmpty() || fmt::TextVarSize(codes) > fmt::kMaxTextVarSize;
+    return !refs.refs.empty() || refs.error.Failed() || fmt::TextVarSize(codes) > fmt::kMaxTextVarSize;
 }
 
 QString GroupProblems(
     const std::string& codes, const QString& pictureFolder, const std::vector<fmt::NamedImage>& images)
 {
     const fmt::PictureRefs refs = fmt::FindPictureRefs(codes);
-    if (!refs.error.isEmpty())
-        return refs.error;
+    if (refs.error.Failed())
+        return refs.error.ReasonSentence();
     QStringList missing;
     for (const fmt::PictureRef& ref : refs.refs)
         if (!fmt::FindBookImage(images, ref.name) && fmt::FindPictureFile(pictureFolder, ref.name).isEmpty())

@@ -24,13 +24,13 @@ TEST(PictureSidecar, WrittenAndReadBack)
              PictureChoice {QSize(160, 100), Dither::Diffuse}}) {
         ASSERT_EQ(WriteSidecar(dir.path(), QStringLiteral("lamp"), choice).Message(), QString());
         const SidecarRead read = ReadSidecar(dir.path(), QStringLiteral("lamp"), Screen);
-        ASSERT_TRUE(read.choice) << read.error.toStdString();
+        ASSERT_TRUE(read.choice) << read.error.Message().toStdString();
         EXPECT_EQ(read.choice->box, choice.box);
         EXPECT_EQ(read.choice->dither, choice.dither);
     }
     const SidecarRead none = ReadSidecar(dir.path(), QStringLiteral("other"), Screen);
     EXPECT_FALSE(none.choice);
-    EXPECT_TRUE(none.error.isEmpty());
+    EXPECT_FALSE(none.error.Failed());
 }
 
 TEST(PictureSidecar, HostileContentRefused)
@@ -38,9 +38,11 @@ TEST(PictureSidecar, HostileContentRefused)
     struct Case {
         const char* name;
         QByteArray content;
+        Failure::Kind kind = Failure::Kind::Damaged;
     };
     const Case cases[] = {
-        {"huge", QByteArray("width=80\nheight=60\ndither=auto\n") + QByteArray(1 << 20, '#')},
+        {"huge", QByteArray("width=80\nheight=60\ndither=auto\n") + QByteArray(1 << 20, '#'),
+            Failure::Kind::TooLarge},
         {"garbage", QByteArray("\x00\xff\xfe garbage\n\x01", 14)},
         {"not a number", "width=eighty\nheight=60\ndither=auto\n"},
         {"wider than the screen", "width=161\nheight=60\ndither=auto\n"},
@@ -55,15 +57,17 @@ TEST(PictureSidecar, HostileContentRefused)
     for (const Case& c : cases) {
         const SidecarRead parsed = ParseSidecar(c.content, Screen);
         EXPECT_FALSE(parsed.choice) << c.name;
-        EXPECT_FALSE(parsed.error.isEmpty()) << c.name;
+        EXPECT_EQ(parsed.error.kind, c.kind) << c.name;
+        EXPECT_FALSE(parsed.error.reason.isEmpty()) << c.name;
         QFile file(SidecarPath(dir.path(), QStringLiteral("pic")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.content);
         file.close();
         const SidecarRead read = ReadSidecar(dir.path(), QStringLiteral("pic"), Screen);
         EXPECT_FALSE(read.choice) << c.name;
-        EXPECT_TRUE(read.error.contains(QStringLiteral("pic.gdxpic")))
-            << c.name << ": " << read.error.toStdString();
+        EXPECT_EQ(read.error.kind, c.kind) << c.name;
+        EXPECT_TRUE(read.error.Message().contains(QStringLiteral("pic.gdxpic")))
+            << c.name << ": " << read.error.Message().toStdString();
     }
 }
 
@@ -77,7 +81,9 @@ TEST(PictureSidecar, FifoNotOpened)
     ASSERT_EQ(mkfifo(path.constData(), 0600), 0);
     const SidecarRead read = ReadSidecar(dir.path(), QStringLiteral("pic"), Screen);
     EXPECT_FALSE(read.choice);
-    EXPECT_TRUE(read.error.contains(QStringLiteral("not a plain file"))) << read.error.toStdString();
+    EXPECT_EQ(read.error.kind, Failure::Kind::NotReadable);
+    EXPECT_TRUE(read.error.Message().contains(QStringLiteral("not a plain file")))
+        << read.error.Message().toStdString();
     const QString written =
         WriteSidecar(dir.path(), QStringLiteral("pic"), {QSize(8, 8), Dither::Auto}).Message();
     EXPECT_TRUE(written.contains(QStringLiteral("not a plain file"))) << written.toStdString();

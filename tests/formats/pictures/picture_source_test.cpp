@@ -38,7 +38,7 @@ TEST(FindPictureRefs, NamesEachPictureOnceInLowerCase)
 {
     const auto refs = FindPictureRefs("_CHA\r\n_TIL One\r\n_PIC Lamp\r\ntext _PIC not\r\n_PIC map_2\r\n"
                                       "_PIC lamp\r\n_PICx\r\n_PIC LAMP");
-    EXPECT_TRUE(refs.error.isEmpty()) << refs.error.toStdString();
+    EXPECT_FALSE(refs.error.Failed()) << refs.error.Message().toStdString();
     ASSERT_EQ(refs.refs.size(), 2u);
     EXPECT_EQ(refs.refs[0].name, u"lamp");
     EXPECT_EQ(refs.refs[0].line, 3u);
@@ -60,8 +60,9 @@ TEST(FindPictureRefs, InvalidNameIsRefusedWithItsLine)
     };
     for (const Case& c : cases) {
         const auto refs = FindPictureRefs(c.text);
-        EXPECT_TRUE(refs.error.startsWith(QString::fromLatin1(c.line)))
-            << c.text << ": " << refs.error.toStdString();
+        EXPECT_EQ(refs.error.kind, gdx::fmt::Failure::Kind::Invalid) << c.text;
+        EXPECT_TRUE(refs.error.reason.startsWith(QString::fromLatin1(c.line)))
+            << c.text << ": " << refs.error.Message().toStdString();
     }
 }
 

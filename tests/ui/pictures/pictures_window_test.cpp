@@ -116,7 +116,7 @@ private slots:
     {
         std::unique_ptr<PicturesWindow> w(Open("_PIC lamp\r\n_PIC lighthouse\r\n"));
         QCOMPARE(w->pictureList->rowCount(), 1);
-        QVERIFY2(w->previewNote->text().contains(QStringLiteral("line 2: \"lighthouse\"")),
+        QVERIFY2(w->previewNote->text().contains(QStringLiteral("Line 2: \"lighthouse\"")),
             qPrintable(w->previewNote->text()));
     }
 
@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(w->boxWidth->value(), 160);
         QCOMPARE(
             w->pictureList->item(0, 2)->text(), QStringLiteral("%1 bytes").arg(QLocale().toString(2007)));
-        QVERIFY2(w->previewNote->text().contains(QStringLiteral("lamp.gdxpic is larger than")),
+        QVERIFY2(w->previewNote->text().contains(QStringLiteral("lamp.gdxpic is ignored: larger than")),
             qPrintable(w->previewNote->text()));
     }
 
