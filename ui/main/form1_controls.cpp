@@ -6,6 +6,7 @@
 #include "formats/charset/charset.h"
 #include "ui/shared/layout/calc_font.h"
 #include "ui/shared/controls/calc_text_edit.h"
+#include "ui/shared/controls/eliding_status_bar.h"
 #include "ui/shared/controls/field_marks.h"
 #include "ui/shared/layout/edge_anchors.h"
 #include "ui/shared/layout/twips_layout.h"
@@ -69,6 +70,7 @@ void Form1::CreateControls()
     HoldControlsAgainstEdges();
     CreateMenus();
     CreateFindActions();
+    setStatusBar(new ElidingStatusBar(this));
     statusBar()->setFont(layout.Font());
     CreateLineActions();
     SetFocusOrder();

@@ -4,6 +4,7 @@
 #include "ui/main/Form1.h"
 
 #include "ui/shared/controls/calc_text_edit.h"
+#include "ui/shared/controls/eliding_status_bar.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -24,7 +25,8 @@ void Form1::CreateLineActions()
     caretPlace->setObjectName(QStringLiteral("caretPlace"));
     caretPlace->setFont(statusBar()->font());
     caretPlace->setAccessibleName(tr("Caret position"));
-    statusBar()->addPermanentWidget(caretPlace);
+    // The status bar is the eliding one CreateControls gave the window.
+    static_cast<ElidingStatusBar*>(statusBar())->AddPermanent(caretPlace);
     connect(Text1, &QTextEdit::cursorPositionChanged, this, &Form1::ShowCaretPlace);
     ShowCaretPlace();
 

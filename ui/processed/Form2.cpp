@@ -6,6 +6,7 @@
 #include "formats/charset/charset.h"
 #include "ui/shared/files/app_state.h"
 #include "ui/processed/book_export.h"
+#include "ui/shared/controls/eliding_status_bar.h"
 #include "ui/shared/layout/calc_font.h"
 #include "ui/shared/files/file_io.h"
 #include "ui/processed/processed_text_view.h"
@@ -92,6 +93,7 @@ Form2::Form2(ProcessOwner& owner)
     CreateMenu();
     // Below the text: what Save and Export wrote. There from the start, so that the window
     // opens at one size whatever it says.
+    setStatusBar(new ElidingStatusBar(this));
     statusBar()->setSizeGripEnabled(false);
 }
 

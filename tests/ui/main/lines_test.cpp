@@ -2,6 +2,8 @@
 // Where the caret is: its line and column in the status bar, and Go to Line (Ctrl+G).
 #include "form1_fixture.h"
 
+#include "ui/shared/controls/eliding_status_bar.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QScrollBar>
@@ -87,6 +89,30 @@ private slots:
             QVERIFY(w.Text1()->hasFocus());
         }
         QCOMPARE(w.fake->lineAsked.last(), std::make_pair(7, 200));
+    }
+
+    // A message longer than the room in front of the caret's place ends in "…" there, with
+    // the whole of it as the tooltip; a short one shows whole, without one.
+    void longMessageStopsInFrontOfTheCaretPlace()
+    {
+        Window w;
+        w.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        auto* bar = static_cast<ElidingStatusBar*>(w.form->statusBar());
+        const auto* place = w.Find<QLabel>("caretPlace");
+
+        const QString longMessage = QStringLiteral("The lines of 2,314 paragraphs were joined; ") +
+            QStringLiteral("12 headings became chapters; Undo gives back the file's own lines; ").repeated(3);
+        bar->showMessage(longMessage);
+        QCOMPARE(bar->currentMessage(), longMessage);
+        const QString shown = bar->ShownMessage();
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY2(bar->fontMetrics().horizontalAdvance(shown) < place->x(), qPrintable(shown));
+        QCOMPARE(bar->toolTip(), longMessage);
+
+        bar->showMessage(QStringLiteral("Saved a.txt"));
+        QCOMPARE(bar->ShownMessage(), QStringLiteral("Saved a.txt"));
+        QCOMPARE(bar->toolTip(), QString());
     }
 };
 
