@@ -9,7 +9,6 @@
 
 #include <QString>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -29,7 +28,7 @@ struct Outcome {
     std::string error;
     std::string codes;     // the first kilobyte of the text
     std::size_t size = 0;  // of the whole text
-    double seconds = 0;
+    double seconds = 0;    // of processor time
 };
 
 std::size_t AddressSpace()
@@ -50,7 +49,6 @@ Outcome ReadLimited(const std::string& bytes, std::size_t memory = std::size_t {
     int channel[2];
     if (::pipe(channel) != 0)
         return {};
-    const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
@@ -81,9 +79,13 @@ Outcome ReadLimited(const std::string& bytes, std::size_t memory = std::size_t {
         report.append(block, static_cast<std::size_t>(n));
     ::close(channel[0]);
     int status = 0;
-    ::waitpid(child, &status, 0);
+    rusage usage {};
+    ::wait4(child, &status, 0, &usage);
     Outcome outcome;
-    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The child's processor time, not the wall clock's: other programs on a busy machine
+    // must not make a fast refusal look slow.
+    outcome.seconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+        double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     outcome.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     const std::size_t first = report.find('\n'), second = report.find('\n', first + 1);
     if (!outcome.finished || second == std::string::npos)

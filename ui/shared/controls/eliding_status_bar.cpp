@@ -15,8 +15,7 @@ constexpr int kRightMargin = 12;
 constexpr int kGap = 2;
 }  // namespace
 
-ElidingStatusBar::ElidingStatusBar(QWidget* parent)
-    : QStatusBar(parent)
+ElidingStatusBar::ElidingStatusBar(QWidget* parent) : QStatusBar(parent)
 {
     connect(this, &QStatusBar::messageChanged, this, &ElidingStatusBar::UpdateToolTip);
 }
@@ -76,7 +75,8 @@ void ElidingStatusBar::paintEvent(QPaintEvent* event)
     }
     if (haveMessage) {
         painter.setPen(palette().windowText().color());
-        painter.drawText(MessageRect(), Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine, ShownMessage());
+        painter.drawText(
+            MessageRect(), Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine, ShownMessage());
     }
 }
 
