@@ -3,6 +3,9 @@
 
 #include "cli/input/byte_shortcuts.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -33,6 +36,8 @@ InputFile::~InputFile()
 {
     if (ownFd_)
         ::close(fd_);
+    if (kept_ >= 0)
+        ::close(kept_);
 }
 
 fmt::Failure InputFile::Open(const QByteArray& path, const QString& shown)
@@ -59,8 +64,61 @@ fmt::Failure InputFile::Open(const QByteArray& path, const QString& shown)
     return {};
 }
 
+// The file has no name from the start, so that nothing is left behind however the tool ends;
+// where the system cannot make such a file, a named one is unlinked at once.
+bool InputFile::KeepWhatIsRead()
+{
+    if (CanReadAgain() || readSoFar_ != length_)
+        return CanReadAgain();
+    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+    int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        QByteArray name = folder + "/glimmerdex-fit-input-XXXXXX";
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0)
+            ::unlink(name.constData());
+    }
+    if (fd < 0)
+        return false;
+    kept_ = fd;
+    Keep(Bytes());
+    return kept_ >= 0;
+}
+
+void InputFile::Keep(std::string_view bytes)
+{
+    while (kept_ >= 0 && !bytes.empty()) {
+        const ssize_t written = ::write(kept_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            keptError_ = written < 0 ? errno : ENOSPC;
+            ::close(kept_);
+            kept_ = -1;
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
 fmt::Failure InputFile::ReadAgain()
 {
+    if (keptError_ != 0)
+        return fmt::Failure::System(Action::Read, shown_, keptError_);
+    if (kept_ >= 0) {
+        // The input's own end is read first, then the kept bytes become the input.
+        if (fmt::Failure error = ended_ ? fmt::Failure() : ReadAll(); error.Failed())
+            return error;
+        if (keptError_ != 0)
+            return fmt::Failure::System(Action::Read, shown_, keptError_);
+        if (ownFd_)
+            ::close(fd_);
+        fd_ = kept_;
+        ownFd_ = true;
+        kept_ = -1;
+        regular_ = true;
+        startOffset_ = 0;
+    }
     if (startOffset_ < 0 || ::lseek(fd_, startOffset_, SEEK_SET) != startOffset_)
         return fmt::Failure::System(Action::Read, shown_, startOffset_ < 0 ? ESPIPE : errno);
     struct stat st {};
@@ -170,6 +228,8 @@ fmt::Failure InputFile::ReadOnce(char* into, std::size_t room, std::size_t& got)
         if (read < 0)
             return fmt::Failure::System(Action::Read, shown_, errno);
         got = static_cast<std::size_t>(read);
+        if (kept_ >= 0)
+            Keep(std::string_view(into, got));
         ended_ = got == 0;
         readSoFar_ += got;
         return {};

@@ -52,9 +52,15 @@ public:
     // the same file by any name or link.
     bool IsFile(const QByteArray& path) const;
 
-    // Whether the input can be read again from where it started: a regular file.
-    bool CanReadAgain() const { return startOffset_ >= 0; }
-    // Drops the bytes held and reads the whole input again from where it started.
+    // Whether the input can be read again from where it started: a regular file, or one
+    // whose bytes are kept.
+    bool CanReadAgain() const { return startOffset_ >= 0 || kept_ >= 0; }
+    // Keeps the bytes held and every byte read from now on in an unnamed temporary file, so
+    // that an input that cannot be read again (a pipe, a terminal) can be. False, and
+    // nothing kept, when no temporary file can be made or bytes were already given up.
+    bool KeepWhatIsRead();
+    // Drops the bytes held and reads the whole input again from where it started. A kept
+    // input is first read to its end; a failure to keep its bytes is reported here.
     fmt::Failure ReadAgain();
 
     bool Ended() const { return ended_; }
@@ -68,6 +74,8 @@ private:
     void Count(std::string_view bytes);
     // One read() into `into`; 0 at the end of the input.
     fmt::Failure ReadOnce(char* into, std::size_t room, std::size_t& got);
+    // Adds `bytes` to the kept ones; a failure closes the temporary file and is remembered.
+    void Keep(std::string_view bytes);
 
     int fd_ = -1;
     bool ownFd_ = false;
@@ -86,6 +94,8 @@ private:
     ino_t inode_ = 0;
     std::size_t readSoFar_ = 0;
     off_t startOffset_ = -1;  // where reading started in a regular file
+    int kept_ = -1;           // the unnamed file of the bytes kept (KeepWhatIsRead)
+    int keptError_ = 0;       // why keeping them failed, an errno value
 };
 
 }  // namespace gdx::cli

@@ -184,6 +184,9 @@ FitReport ReadAndFit(InputFile& input, const FitOptions& options, const ByteSink
     const TakeBack& takeBack, fmt::Failure& readError)
 {
     FitRun run(options, sink);
+    // A pipe keeps what it reads, so that it can be read again as a file can.
+    if (takeBack && !input.CanReadAgain())
+        input.KeepWhatIsRead();
     const bool again = input.CanReadAgain() && takeBack;
     if (again)
         run.TakeUtf8Parts();

@@ -213,6 +213,38 @@ TEST_F(ReadAndFitTest, APipeThatGivesLittleAtATimeFitsAsTheWholeText)
     ExpectSameRun(text, parts, options);
 }
 
+// A pipe keeps what it read: parts beyond ASCII go out as they come, and a late byte that is
+// no UTF-8 takes them back and fits the kept text whole, as from a file.
+TEST_F(ReadAndFitTest, APipeKeepsWhatItReadSoThatALateByteCanTakeItAllBack)
+{
+    const struct {
+        const char* name;
+        std::string tail;
+        int takenBack;
+    } endings[] = {
+        {"UTF-8 to the end", "the end.\n", 0},
+        {"a late byte that is no UTF-8", "the \xFF end.\n", 1},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        const std::string text = Lead(200) + "caf\xC3\xA9 au lait\n" + Lead(300) + ending.tail;
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        std::thread writer([&] {
+            for (std::size_t at = 0; at < text.size(); at += 4096)
+                if (::write(ends[1], text.data() + at, std::min<std::size_t>(4096, text.size() - at)) < 0)
+                    break;
+            ::close(ends[1]);
+        });
+        const FitOptions options = Options(InputFormat::Auto, OutputFormat::Utf8, 160, true, 256);
+        const Outcome parts = ReadAndFitPath("/dev/fd/" + QByteArray::number(ends[0]), options);
+        writer.join();
+        ::close(ends[0]);
+        ExpectSameRun(text, parts, options);
+        EXPECT_EQ(parts.takenBack, ending.takenBack);
+    }
+}
+
 TEST_F(ReadAndFitTest, AFailingOutputStopsBothWorkers)
 {
     const std::string text = Lead(400);
