@@ -476,7 +476,7 @@ public:
         std::string_view text = part;
         if (work.utf8) {
             // Only the text's first part may start with a byte order mark, which is skipped.
-            work.decoded = fmt::DecodeUtf8Part(part, first);
+            work.decoded = fmt::DecodeUtf8Part(part, first, std::move(work.decoded.codes));
             text = work.decoded.codes;
         }
         const SplitCommandFinder commands(text, !work.utf8, options_.targetWidth, options_.wordWrap);

@@ -257,10 +257,12 @@ bool DecodesAlone(std::string_view bytes)
     return true;
 }
 
-DecodedText DecodeUtf8Part(std::string_view bytes, bool textStart)
+DecodedText DecodeUtf8Part(std::string_view bytes, bool textStart, std::string room)
 {
     DecodedText result;
     result.utf8 = true;
+    result.codes = std::move(room);
+    result.codes.clear();
     if (textStart && bytes.starts_with(kBom))
         bytes.remove_prefix(kBom.size());
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

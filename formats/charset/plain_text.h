@@ -25,7 +25,9 @@ bool DecodesAlone(std::string_view bytes);
 // The codes of `bytes`, a part that DecodesAlone, as DecodePlainText gives them within the
 // whole text; `textStart`: the part starts the text (and a BOM there is skipped). Characters
 // that combine with nothing take a shortcut; the rest go through the Unicode path in short runs.
-DecodedText DecodeUtf8Part(std::string_view bytes, bool textStart);
+// The codes are written into `room` (emptied first), so that a caller decoding part after
+// part keeps one buffer instead of touching fresh memory for each.
+DecodedText DecodeUtf8Part(std::string_view bytes, bool textStart, std::string room = {});
 
 // The number of the first line that holds a NUL, which ends a text on the calculator; 0 if none.
 std::size_t FirstNulLine(std::string_view codes);
