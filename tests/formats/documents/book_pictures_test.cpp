@@ -111,6 +111,80 @@ TEST(BookPictures, EveryFormOfTheBookGivesItsTextWithThePictureLineAndThePicture
     }
 }
 
+TEST(BookPictures, APictureInFrontOfAHeadingOrInsideItStandsAfterTheHeadingWhole)
+{
+    // heading.md: lamp.png alone just in front of the second heading (its frontispiece),
+    // sea.png inside that heading. The pages make chapters of their headings, and both
+    // pictures open the second chapter; the word processors' documents keep their headings as
+    // lines, the frontispiece where it stands and the heading's picture after the heading.
+    const struct {
+        const char* file;
+        const char* text;
+        // clang-format off
+    } forms[] = {
+        {"heading.html", "_CHA\r\n_TIL The Lamp\r\nThe keeper climbed the stair.\r\n"
+                         "_CHA\r\n_TIL The Sea\r\n_PIC lamp\r\n_PIC sea\r\nThe sea was calm.\r\n"},
+        {"heading.epub", "_CHA\r\n_TIL The Lamp\r\nThe keeper climbed the stair.\r\n"
+                         "_CHA\r\n_TIL The Sea\r\n_PIC file0\r\n_PIC file1\r\nThe sea was calm.\r\n"},
+        {"heading.docx", "The Lamp\r\nThe keeper climbed the stair.\r\n_PIC rid20\r\n"
+                         "The Sea\r\n_PIC rid23\r\nThe sea was calm.\r\n"},
+        {"heading.odt", "The Lamp\r\nThe keeper climbed the stair.\r\n_PIC p0\r\n"
+                        "The Sea\r\n_PIC p1\r\nThe sea was calm.\r\n"},
+    };
+    // clang-format on
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.file);
+        const QString path = PicturesFixture(form.file);
+        const LoadedText loaded = OpenText(Bytes(path), path);
+        ASSERT_FALSE(loaded.error.Failed()) << loaded.error.Message().toStdString();
+        EXPECT_EQ(loaded.codes, form.text);
+        EXPECT_EQ(loaded.images.size(), 2u);
+    }
+}
+
+TEST(BookPictures, APictureBelongsToTheChapterWhoseHeadingItStandsInFrontOf)
+{
+    const QByteArray a = "<img src='data:image/png;base64," + Png(30, 20, 1).toBase64() + "'>";
+    const QByteArray b = "<img src='data:image/png;base64," + Png(30, 20, 2).toBase64() + "'>";
+    const struct {
+        QByteArray page;
+        const char* text;
+        // clang-format off
+    } cases[] = {
+        // Inside a heading, before, within or after its words, or all it holds.
+        {"<h1>One</h1><p>x</p><h1>" + a + "Two</h1><p>y</p>",
+            "_CHA\r\n_TIL One\r\nx\r\n_CHA\r\n_TIL Two\r\n_PIC image\r\ny\r\n"},
+        {"<h1>One</h1><p>x</p><h1>The " + a + " Second " + b + "</h1><p>y</p>",
+            "_CHA\r\n_TIL One\r\nx\r\n_CHA\r\n_TIL The Second\r\n_PIC image\r\n_PIC image1\r\ny\r\n"},
+        {"<h1>One</h1><p>x</p><h1>" + a + "</h1><h1>Two</h1><p>y</p>",
+            "_CHA\r\n_TIL One\r\nx\r\n_CHA\r\n_TIL Two\r\n_PIC image\r\ny\r\n"},
+        // Nothing but pictures in front of the heading: they open its chapter, in their order.
+        {"<h1>One</h1><p>x</p>" + a + b + "<h1>Two</h1><p>y</p>",
+            "_CHA\r\n_TIL One\r\nx\r\n_CHA\r\n_TIL Two\r\n_PIC image\r\n_PIC image1\r\ny\r\n"},
+        {a + "<h1>One</h1><p>x</p><h1>Two</h1>",
+            "_CHA\r\n_TIL One\r\n_PIC image\r\nx\r\n_CHA\r\n_TIL Two\r\n"},
+        // Text between the picture and the heading keeps the picture in its chapter.
+        {"<h1>One</h1><p>x</p>" + a + "<p>z</p><h1>Two</h1><p>y</p>",
+            "_CHA\r\n_TIL One\r\nx\r\n_PIC image\r\nz\r\n_CHA\r\n_TIL Two\r\ny\r\n"},
+        // A heading that opens no chapter (below the chapters' level) moves nothing.
+        {"<h1>One</h1><p>x</p>" + a + "<h2>Part</h2><h1>Two</h1>",
+            "_CHA\r\n_TIL One\r\nx\r\n_PIC image\r\nPart\r\n_CHA\r\n_TIL Two\r\n"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page.left(200).toStdString());
+        const LoadedText loaded = LoadText("<!DOCTYPE html><body>" + c.page.toStdString() + "</body>");
+        ASSERT_FALSE(loaded.error.Failed()) << loaded.error.Message().toStdString();
+        EXPECT_EQ(loaded.codes, c.text);
+        EXPECT_EQ(loaded.chapters, 2);
+    }
+    // Without chapters, every picture stays where it stands, a heading's after the heading.
+    const LoadedText plain = LoadText(
+        "<!DOCTYPE html><body><h1>One</h1>" + a.toStdString() + "<h1>T" + b.toStdString() + "wo</h1></body>",
+        InputFormat::Html, {}, ChapterMode::None);
+    EXPECT_EQ(plain.codes, "One\r\n_PIC image\r\nTwo\r\n_PIC image1\r\n");
+}
+
 TEST(BookPictures, NamesAreValidUniqueAndMadeFromTheFileName)
 {
     const struct {
