@@ -41,12 +41,7 @@ QString PictureNameFor(const QString& fileName, const QSet<QString>& taken)
         stem = QStringLiteral("image");
     if (!stem.front().isLetter())
         stem.prepend(u'p');
-    QString name = stem.left(8);
-    for (int n = 1; taken.contains(name); ++n) {
-        const QString number = QString::number(n);
-        name = stem.left(8 - number.size()) + number;
-    }
-    return name;
+    return FreePictureName(stem, taken);
 }
 
 QString BookImages::Take(const QString& key, const QString& fileName, const Read& read)

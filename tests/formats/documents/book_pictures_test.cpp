@@ -355,4 +355,58 @@ TEST(BookPictures, TheGroupFileHoldsTheTextAndTheBooksPictures)
     EXPECT_EQ(replaced.pictures[0].picture, Picture(Png(30, 20, 7)));
 }
 
+TEST(BookPictures, ABookPictureNamedAsTheTextVariableTakesAFreeName)
+{
+    const QByteArray story = Png(30, 20, 8);
+    const QByteArray other = Png(30, 20, 9);
+    const struct {
+        const char* fileInFolder;  // a picture the user made, or none
+        std::vector<NamedImage> images;
+        const char* text;  // the text variable as the file holds it
+        const char* pictures;
+        // clang-format off
+    } cases[] = {
+        {nullptr, {{"story", "a.png", story}}, "A\r\n_PIC story1\r\nB\r\n_PIC story1\r\n", "story1"},
+        // A file of the free name in the folder would stand for the book's picture: passed over.
+        {"story1.png", {{"story", "a.png", story}}, "A\r\n_PIC story2\r\nB\r\n_PIC story2\r\n", "story2"},
+        // Another picture of the book has the name already.
+        {nullptr, {{"story", "a.png", story}, {"story1", "b.png", other}},
+            "A\r\n_PIC story2\r\nB\r\n_PIC story1\r\n", "story2 story1"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        if (c.fileInFolder)
+            WriteFile(folder.filePath(QString::fromLatin1(c.fileInFolder)), Png(30, 20, 10));
+        const std::string codes = c.images.size() > 1 ? "A\r\n_PIC story\r\nB\r\n_PIC story1\r\n"
+                                                      : "A\r\n_PIC story\r\nB\r\n_PIC story\r\n";
+        const Book book = MakeBook(codes, QStringLiteral("story"), QStringLiteral("main"), folder.path(), {},
+            &LoadPicture, &PictureFromImageData, c.images);
+        ASSERT_FALSE(book.file.error.Failed()) << book.file.error.Message().toStdString();
+        const CalcVarsRead read =
+            ReadCalcVars(std::string_view(book.file.bytes.constData(), std::size_t(book.file.bytes.size())));
+        ASSERT_FALSE(read.error.Failed()) << read.error.Message().toStdString();
+        ASSERT_EQ(read.vars.size(), c.images.size() + 1);
+        EXPECT_EQ(read.vars[0].name, QStringLiteral("story"));
+        EXPECT_EQ(read.vars[0].data, TextVarData(c.text));
+        QStringList pictures;
+        for (std::size_t i = 1; i < read.vars.size(); ++i)
+            pictures << read.vars[i].name;
+        EXPECT_EQ(pictures.join(u' '), QLatin1StringView(c.pictures));
+        EXPECT_EQ(ParsePicVarData(read.vars[1].data).picture, Picture(story));
+        EXPECT_TRUE(book.file.cutNotes.join(u'\n').contains(QStringLiteral("picture story is named")))
+            << book.file.cutNotes.join(u'\n').toStdString();
+    }
+    // A picture the user made in the folder under the text variable's name is theirs to rename.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    WriteFile(folder.filePath(QStringLiteral("story.png")), other);
+    const Book book = MakeBook("A\r\n_PIC story\r\n", QStringLiteral("story"), QStringLiteral("main"),
+        folder.path(), {}, &LoadPicture, &PictureFromImageData, {{"story", "a.png", story}});
+    EXPECT_TRUE(book.file.error.Message().contains(QStringLiteral("choose another name for the text")))
+        << book.file.error.Message().toStdString();
+}
+
 }  // namespace
