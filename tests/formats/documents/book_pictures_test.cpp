@@ -80,7 +80,7 @@ TEST(BookPictures, EveryFormOfTheBookGivesItsTextWithThePictureLineAndThePicture
 {
     // The pages make chapters of their headings; the word processors' documents give their
     // headings as lines. pandoc names the image file of each form in its own way (file0.png in
-    // an EPUB book, rId20.png in a Word document, 0.png in an OpenDocument one).
+    // an EPUB book, rId20.png in a Word document, 0.png in an OpenDocument one); RTF names none.
     std::string book =
         WithPicture("_CHA\r\n_TIL The Lamp\r\nThe keeper climbed the stair.\r\n", QStringLiteral("@"));
     book += "He lit the wick.\r\n_CHA\r\n_TIL The Sea\r\nThe sea was calm.\r\nThe boats came home.\r\n";
@@ -91,7 +91,8 @@ TEST(BookPictures, EveryFormOfTheBookGivesItsTextWithThePictureLineAndThePicture
         const char* name;
         const std::string& text;
     } forms[] = {{"book.html", "lamp", book}, {"book.md", "lamp", book}, {"book-epub3.epub", "file0", book},
-        {"book-epub2.epub", "file0", book}, {"book.docx", "rid20", document}, {"book.odt", "p0", document}};
+        {"book-epub2.epub", "file0", book}, {"book.docx", "rid20", document}, {"book.odt", "p0", document},
+        {"book.rtf", "image", document}};
     const MonoPicture lamp = Picture(QByteArray::fromStdString(Bytes(PicturesFixture("lamp.png"))));
     for (const auto& form : forms) {
         SCOPED_TRACE(form.file);
@@ -183,6 +184,90 @@ TEST(BookPictures, APictureBelongsToTheChapterWhoseHeadingItStandsInFrontOf)
         "<!DOCTYPE html><body><h1>One</h1>" + a.toStdString() + "<h1>T" + b.toStdString() + "wo</h1></body>",
         InputFormat::Html, {}, ChapterMode::None);
     EXPECT_EQ(plain.codes, "One\r\n_PIC image\r\nTwo\r\n_PIC image1\r\n");
+}
+
+// An RTF document around its body.
+std::string Rtf(const QByteArray& body)
+{
+    return "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}" + body.toStdString() + "}";
+}
+
+// A picture in hexadecimal, of the kind `kind` says (none when empty).
+QByteArray PictGroup(const char* kind, const QByteArray& bytes)
+{
+    const QByteArray word = *kind ? "\\" + QByteArray(kind) : QByteArray();
+    return "{\\pict" + word + "\\picw30\\pich20 " + bytes.toHex() + "}";
+}
+
+QByteArray Jpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int x = 0; x < width; x += 4)
+        for (int y = 0; y < height; ++y)
+            image.setPixel(x, y, 0xFF000000);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    EXPECT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "JPG"));
+    return bytes;
+}
+
+TEST(BookPictures, AnRtfDocumentsPngAndJpegPicturesBecomeItsPictures)
+{
+    const QByteArray png = Png(30, 20, 11);
+    const QByteArray jpeg = Jpeg(40, 24);
+    const QByteArray bin = "{\\pict\\pngblip\\bin" + QByteArray::number(png.size()) + " " + png + "}";
+    const struct {
+        QByteArray body;
+        const char* text;
+        int images;
+        const char* note;  // what a note on a picture left out says, or nothing
+        // clang-format off
+    } cases[] = {
+        {"A" + PictGroup("pngblip", png) + " B\\par C" + PictGroup("jpegblip", jpeg) + "\\par",
+            "A\r\n_PIC image\r\nB\r\nC\r\n_PIC image1\r\n", 2, nullptr},
+        // The same image twice is one picture; raw bytes after \bin as good as hexadecimal.
+        {PictGroup("pngblip", png) + "\\par x\\par " + bin + "\\par",
+            "_PIC image\r\nx\r\n_PIC image\r\n", 1, nullptr},
+        // Word's picture for its own readers, and the drawing it keeps for older ones.
+        {"{\\*\\shppict" + PictGroup("pngblip", png) + "}{\\nonshppict" + PictGroup("wmetafile8", "\x01\x02") +
+                "}x\\par",
+            "_PIC image\r\nx\r\n", 1, nullptr},
+        {"a" + PictGroup("wmetafile8", "\x01\x02") + "b" + PictGroup("emfblip", "\x01") + "\\par",
+            "ab\r\n", 0, "it is a drawing (a metafile)"},
+        {"a" + PictGroup("", png) + "\\par", "a\r\n", 0, "does not say what kind of image"},
+        // Not shown: hidden, in a footnote.
+        {"a{\\v " + PictGroup("pngblip", png) + "}{\\footnote n" + PictGroup("pngblip", png) + "}\\par",
+            "a\r\n\r\nn\r\n", 0, nullptr},
+        // Decoded, it is no picture: a tracking pixel, data that is no image.
+        {"a" + PictGroup("pngblip", Png(1, 1)) + PictGroup("jpegblip", "not a jpeg") + "\\par", "a\r\n", 0,
+            "smaller than 16 x 16 pixels (1 x 1)"},
+        {"a{\\pict\\pngblip\\bin" + QByteArray::number(kMaxBookImageBytes + 1) + " " +
+                QByteArray(kMaxBookImageBytes + 1, 'x') + "}b\\par",
+            "ab\r\n", 0, "larger than 16 MiB"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const LoadedText loaded = LoadText(Rtf(c.body));
+        ASSERT_FALSE(loaded.error.Failed()) << loaded.error.Message().toStdString();
+        EXPECT_EQ(loaded.codes, c.text);
+        ASSERT_EQ(loaded.images.size(), std::size_t(c.images));
+        if (c.images > 0) {
+            EXPECT_EQ(Picture(loaded.images[0].bytes), Picture(png));
+        }
+        if (c.images > 1) {
+            EXPECT_EQ(loaded.images[1].bytes, jpeg);
+        }
+        const QString notes = loaded.notes.join(u'\n');
+        const QString said = c.note ? QString::fromLatin1(c.note) : QString();
+        EXPECT_EQ(said.isEmpty(), notes.isEmpty()) << notes.toStdString();
+        EXPECT_TRUE(notes.contains(said)) << notes.toStdString();
+    }
+    // Binary data said to run past the end of the document is read to its end, no further.
+    const LoadedText cut = LoadText("{\\rtf1 a{\\pict\\pngblip\\bin999999 " + png.toStdString());
+    EXPECT_TRUE(cut.error.Failed());
+    EXPECT_TRUE(cut.images.empty());
 }
 
 TEST(BookPictures, NamesAreValidUniqueAndMadeFromTheFileName)
