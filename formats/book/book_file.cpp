@@ -82,6 +82,17 @@ bool GiveWayToTextVars(std::string_view codes, PictureRefs& refs, const QString&
 
 }  // namespace
 
+PictureResult BookImagePicture(
+    const NamedImage& image, const PictureSettings& settings, PictureDataReader readData)
+{
+    if (image.picture.width > 0 && image.madeWith == settings)
+        return {image.picture, {}, {}};
+    if (image.remake)
+        return image.remake(settings);
+    return readData(
+        std::string_view(image.bytes.constData(), static_cast<std::size_t>(image.bytes.size())), settings);
+}
+
 const NamedImage* FindBookImage(const std::vector<NamedImage>& images, const QString& name)
 {
     for (const NamedImage& image : images)
@@ -102,9 +113,7 @@ BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString
         if (own) {
             QString sidecarNote;
             const PictureSettings chosen = SettingsWithSidecar(folder, ref.name, settings, sidecarNote);
-            PictureResult loaded = readData(
-                std::string_view(own->bytes.constData(), static_cast<std::size_t>(own->bytes.size())),
-                chosen);
+            PictureResult loaded = BookImagePicture(*own, chosen, readData);
             if (!sidecarNote.isEmpty())
                 out.notes
                     << QStringLiteral("line %1: picture %2: %3").arg(ref.line).arg(ref.name, sidecarNote);

@@ -68,13 +68,15 @@ QString BookImages::Take(const QString& key, const QString& fileName, const Read
         ++image.uses;
         return image.image.name;
     }
-    if (const QString reason = Admit(bytes); !reason.isEmpty()) {
+    NamedImage image {QString(), key, std::move(bytes)};
+    if (const QString reason = Admit(image); !reason.isEmpty()) {
         LeaveOut(key, reason);
-        byBytes_.insert(bytes, -1);
+        byBytes_.insert(image.bytes, -1);
         return {};
     }
-    const QString name = PictureNameFor(fileName, names_);
-    Add({name, key, std::move(bytes)}, 1);
+    image.name = PictureNameFor(fileName, names_);
+    const QString name = image.name;
+    Add(std::move(image), 1);
     return name;
 }
 
@@ -84,7 +86,7 @@ bool BookImages::Keep(NamedImage image, int uses)
     if (static_cast<int>(images_.size()) >= kMaxBookImages)
         reason = Tr("the book has more than %1 pictures").arg(kMaxBookImages);
     else
-        reason = Admit(image.bytes);
+        reason = Admit(image);
     if (!reason.isEmpty()) {
         LeaveOut(image.source, reason);
         return false;
@@ -93,16 +95,18 @@ bool BookImages::Keep(NamedImage image, int uses)
     return true;
 }
 
-QString BookImages::Admit(const QByteArray& bytes)
+QString BookImages::Admit(NamedImage& image)
 {
+    const QByteArray& bytes = image.bytes;
     if (bytes_ + bytes.size() > kMaxBookImagesBytes)
         return Tr("the book's images take more than %1 MiB").arg(kMaxBookImagesBytes >> 20);
     if (pixels_ >= kMaxBookImagePixels)
         return Tr("the book's images have more than %1 megapixels to decode")
             .arg(kMaxBookImagePixels / 1000000);
     // Converted once as Export will, so that only an image that makes a picture gets a line.
-    const PictureResult picture =
-        PictureFromImageData(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), {});
+    QImage decoded;
+    PictureResult picture = PictureFromImageData(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), {}, decoded);
     if (picture.imageSize.isValid())
         pixels_ += qint64(picture.imageSize.width()) * picture.imageSize.height();
     if (picture.error.Failed())
@@ -112,6 +116,15 @@ QString BookImages::Admit(const QByteArray& bytes)
             .arg(kMinPictureSide)
             .arg(picture.imageSize.width())
             .arg(picture.imageSize.height());
+    // What was made is kept for Export: the picture, and the decoded image while the book's
+    // images and the ones kept decoded stay within the images' budget together.
+    image.picture = std::move(picture.picture);
+    image.madeWith = {};
+    const qint64 size = decoded.sizeInBytes();
+    if (!decoded.isNull() && bytes_ + bytes.size() + decodedBytes_ + size <= kMaxBookImagesBytes) {
+        decodedBytes_ += size;
+        image.remake = [decoded](const PictureSettings& s) { return PictureFromDecoded(decoded, s); };
+    }
     return {};
 }
 

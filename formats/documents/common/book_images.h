@@ -63,8 +63,9 @@ private:
         int uses = 0;
     };
     void LeaveOut(const QString& key, const QString& reason);
-    // Why the image is no picture of the book, within the budget; empty when it is one.
-    QString Admit(const QByteArray& bytes);
+    // Why the image is no picture of the book, within the budget; empty when it is one, and
+    // then `image` holds what its decoding made.
+    QString Admit(NamedImage& image);
     void Add(NamedImage image, int uses);
 
     std::vector<Image> images_;
@@ -75,6 +76,7 @@ private:
     QSet<QString> noted_;
     qint64 bytes_ = 0;
     qint64 pixels_ = 0;
+    qint64 decodedBytes_ = 0;  // the images kept decoded
     int unnoted_ = 0;          // images left out past kMaxImageNotes
 };
 

@@ -440,6 +440,50 @@ TEST(BookPictures, TheGroupFileHoldsTheTextAndTheBooksPictures)
     EXPECT_EQ(replaced.pictures[0].picture, Picture(Png(30, 20, 7)));
 }
 
+// A reader of images that counts how often it is asked.
+int decodes = 0;
+PictureResult CountedPictureFromImageData(std::string_view bytes, const PictureSettings& settings)
+{
+    ++decodes;
+    return PictureFromImageData(bytes, settings);
+}
+
+TEST(BookPictures, ExportTakesThePicturesReadingTheBookMadeInsteadOfDecodingThemAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray png = Png(300, 200, 12);
+    // A large JPEG photograph is decoded reduced to the box it is made for: not kept decoded.
+    const QByteArray photo = Jpeg(1200, 900);
+    WriteFile(dir.filePath(QStringLiteral("drawing.png")), png);
+    WriteFile(dir.filePath(QStringLiteral("photo.jpg")), photo);
+    const LoadedText loaded = OpenPage(dir.path(), "<p>A</p><img src='drawing.png'><img src='photo.jpg'>");
+    ASSERT_EQ(loaded.images.size(), 2u);
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    const PictureSettings ti92 {CalcModel::TI92Plus, ScreenSize(CalcModel::TI92Plus), Dither::Diffuse};
+    const struct {
+        PictureSettings settings;
+        int decodes;  // of the photograph alone, made for another box than reading made it for
+    } cases[] = {{{}, 0}, {ti92, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.decodes);
+        decodes = 0;
+        const Book book = MakeBook(loaded.codes, QStringLiteral("book"), QStringLiteral("main"), empty.path(),
+            c.settings, &LoadPicture, &CountedPictureFromImageData, loaded.images);
+        ASSERT_FALSE(book.file.error.Failed()) << book.file.error.Message().toStdString();
+        EXPECT_EQ(decodes, c.decodes);
+        // The same pictures as decoding them again gives.
+        ASSERT_EQ(book.pictures.size(), 2u);
+        EXPECT_EQ(book.pictures[0].picture,
+            PictureFromImageData(std::string_view(png.constData(), std::size_t(png.size())), c.settings)
+                .picture);
+        EXPECT_EQ(book.pictures[1].picture,
+            PictureFromImageData(std::string_view(photo.constData(), std::size_t(photo.size())), c.settings)
+                .picture);
+    }
+}
+
 TEST(BookPictures, ABookPictureNamedAsTheTextVariableTakesAFreeName)
 {
     const QByteArray story = Png(30, 20, 8);
