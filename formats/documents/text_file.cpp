@@ -4,6 +4,7 @@
 #include "formats/calculator/calc_text_read.h"
 #include "formats/files/file_signature.h"
 #include "formats/charset/plain_text.h"
+#include "formats/documents/common/picture_lines.h"
 #include "formats/documents/office/rtf_reader.h"
 
 #include <QCoreApplication>
@@ -20,8 +21,12 @@ LoadedText FromRtf(std::string_view bytes, const DocumentReaders& readers)
     LoadedText loaded {std::move(rtf.codes), std::move(rtf.unmapped), std::move(rtf.error)};
     loaded.images = std::move(rtf.images);
     loaded.notes = std::move(rtf.notes);
-    if (!loaded.error.Failed() && !loaded.images.empty())
+    if (loaded.error.Failed() || loaded.images.empty())
+        return loaded;
+    if (readers.bookImages)
         readers.bookImages(loaded);  // only a document with pictures needs the image readers
+    else
+        LeaveOutImages(loaded, QCoreApplication::translate("TextFile", "no reader of images was given"));
     return loaded;
 }
 
