@@ -3,6 +3,7 @@
 
 #include "formats/documents/common/document_text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace gdx::fmt {
@@ -133,8 +134,9 @@ LoadedText WriteDocument(const DocumentModel& model, ChapterMode chapters)
         while (next < blocks.size() && IsLonePicture(blocks[next]))
             ++next;
         if (next == i || next == blocks.size() || !starts.TitleAt(blocks[next])) {
-            Put(out, blocks[i], starts, loaded.chapters);
-            ++i;
+            // No chapter after them: the pictures where they stand, each looked at once.
+            for (const std::size_t end = std::max(next, i + 1); i < end; ++i)
+                Put(out, blocks[i], starts, loaded.chapters);
             continue;
         }
         const DocumentBlock& opening = blocks[next];
