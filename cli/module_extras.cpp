@@ -3,6 +3,8 @@
 // first time one is needed and calls the module's reader, or says why it cannot.
 #include "cli/module_extras.h"
 
+#include "formats/documents/common/picture_lines.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -84,6 +86,13 @@ fmt::LoadedText Markdown(std::string_view bytes, fmt::ChapterMode chapters, cons
     return {{}, {}, Unavailable()};
 }
 
+void BookImages(fmt::LoadedText& loaded)
+{
+    if (const FitExtras* extras = Module().extras)
+        return extras->documents.bookImages(loaded);
+    fmt::LeaveOutImages(loaded, Unavailable().reason);
+}
+
 fmt::PictureResult PictureFile(const QString& path, const fmt::PictureSettings& settings)
 {
     if (const FitExtras* extras = Module().extras)
@@ -103,7 +112,7 @@ fmt::PictureResult PictureData(std::string_view bytes, const fmt::PictureSetting
 const FitExtras& ModuleExtras()
 {
     static constexpr FitExtras extras {
-        kFitExtrasVersion, {&ZipDocument, &Html, &Markdown}, &PictureFile, &PictureData};
+        kFitExtrasVersion, {&ZipDocument, &Html, &Markdown, &BookImages}, &PictureFile, &PictureData};
     return extras;
 }
 

@@ -2,6 +2,7 @@
 #include "cli/pipeline/fit_extras.h"
 
 #include "cli/pipeline/fit_options.h"
+#include "formats/documents/common/picture_lines.h"
 
 #include <QCoreApplication>
 
@@ -25,6 +26,12 @@ fmt::LoadedText RefusePage(std::string_view, fmt::ChapterMode, const QString&)
     return {{}, {}, Refusal()};
 }
 
+// The images of a document go, with their lines, and a note says why.
+void RefuseBookImages(fmt::LoadedText& loaded)
+{
+    fmt::LeaveOutImages(loaded, Refusal().reason);
+}
+
 fmt::PictureResult RefusePictureFile(const QString&, const fmt::PictureSettings&)
 {
     return {{}, Refusal(), {}};
@@ -44,8 +51,9 @@ const FitExtras& ExtrasOf(const FitOptions& options)
 
 const FitExtras& RefusingExtras()
 {
-    static constexpr FitExtras refusing {kFitExtrasVersion, {&RefuseDocument, &RefusePage, &RefusePage},
-        &RefusePictureFile, &RefusePictureData};
+    static constexpr FitExtras refusing {kFitExtrasVersion,
+        {&RefuseDocument, &RefusePage, &RefusePage, &RefuseBookImages}, &RefusePictureFile,
+        &RefusePictureData};
     return refusing;
 }
 

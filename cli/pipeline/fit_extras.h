@@ -20,7 +20,7 @@ struct FitExtras {
 
 // Raised whenever FitExtras changes, so that a program never calls into a module built
 // from other sources.
-constexpr int kFitExtrasVersion = 3;
+constexpr int kFitExtrasVersion = 4;
 constexpr const char* kFitExtrasEntry = "glimmerdex_fit_extras";
 constexpr const char* kFitExtrasFile = "glimmerdex-fit-extras.so";
 

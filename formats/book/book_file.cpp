@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
+#include <QSet>
 
 namespace gdx::fmt {
 
@@ -30,7 +32,66 @@ Failure MissingPicture(const PictureRef& ref, const QString& folder, const QStri
     return Failure::Because(Failure::Kind::Missing, message);
 }
 
+// The book's own pictures, renamed where a name is a text variable's.
+struct GivenWay {
+    std::string codes;
+    std::vector<NamedImage> images;
+};
+
+// A picture of the book's own whose name a text variable has gives way: its name is ours to
+// choose, and it takes a free one by the rule its names were made with ("story1"), in its
+// "_PIC" lines too. A picture file of that name in the folder is the user's and keeps it.
+bool GiveWayToTextVars(std::string_view codes, PictureRefs& refs, const QString& baseName,
+    const QString& pictureFolder, const std::vector<NamedImage>& images, GivenWay& out, QStringList& notes)
+{
+    QSet<QString> textVars;
+    for (const PictureRef& ref : refs.refs)
+        if (FindBookImage(images, ref.name)) {
+            for (const QString& name : PartNames(baseName, SplitBook(codes).parts.size()))
+                textVars.insert(name.toLower());
+            break;
+        }
+    QSet<QString> taken = textVars;
+    for (const PictureRef& ref : refs.refs)
+        taken.insert(ref.name);
+    for (const NamedImage& image : images)
+        taken.insert(image.name);
+    QHash<QString, QString> renamed;
+    for (PictureRef& ref : refs.refs) {
+        if (!textVars.contains(ref.name) || !FindBookImage(images, ref.name) ||
+            !FindPictureFile(pictureFolder, ref.name).isEmpty())
+            continue;
+        QString name = FreePictureName(ref.name, taken);
+        for (; !FindPictureFile(pictureFolder, name).isEmpty(); name = FreePictureName(ref.name, taken))
+            taken.insert(name);  // a file of the new name would take the book's own picture's place
+        taken.insert(name);
+        renamed.insert(ref.name, name);
+        notes << Tr("line %1: the book's picture %2 is named %3, as the text variable is named %2")
+                     .arg(ref.line)
+                     .arg(ref.name, name);
+        ref.name = name;
+    }
+    if (renamed.isEmpty())
+        return false;
+    out.codes = RenamePictureLines(codes, renamed);
+    out.images = images;
+    for (NamedImage& image : out.images)
+        image.name = renamed.value(image.name, image.name);
+    return true;
+}
+
 }  // namespace
+
+PictureResult BookImagePicture(
+    const NamedImage& image, const PictureSettings& settings, PictureDataReader readData)
+{
+    if (image.picture.width > 0 && image.madeWith == settings)
+        return {image.picture, {}, {}};
+    if (image.remake)
+        return image.remake(settings);
+    return readData(
+        std::string_view(image.bytes.constData(), static_cast<std::size_t>(image.bytes.size())), settings);
+}
 
 const NamedImage* FindBookImage(const std::vector<NamedImage>& images, const QString& name)
 {
@@ -52,9 +113,7 @@ BookPictures LoadBookPictures(const std::vector<PictureRef>& refs, const QString
         if (own) {
             QString sidecarNote;
             const PictureSettings chosen = SettingsWithSidecar(folder, ref.name, settings, sidecarNote);
-            PictureResult loaded = readData(
-                std::string_view(own->bytes.constData(), static_cast<std::size_t>(own->bytes.size())),
-                chosen);
+            PictureResult loaded = BookImagePicture(*own, chosen, readData);
             if (!sidecarNote.isEmpty())
                 out.notes
                     << QStringLiteral("line %1: picture %2: %3").arg(ref.line).arg(ref.name, sidecarNote);
@@ -140,15 +199,22 @@ Book MakeBook(std::string_view codes, const QString& baseName, const QString& va
         book.file.errorAtLine = true;  // a name that is no picture name, at its line
         return book;
     }
-    BookPictures loaded = LoadBookPictures(refs.refs, pictureFolder, settings, read, readData, images);
+    PictureRefs named = refs;
+    GivenWay givenWay;
+    QStringList renameNotes;
+    const bool renamed =
+        readData && GiveWayToTextVars(codes, named, baseName, pictureFolder, images, givenWay, renameNotes);
+    BookPictures loaded = LoadBookPictures(
+        named.refs, pictureFolder, settings, read, readData, renamed ? givenWay.images : images);
     if (loaded.error.Failed()) {
         book.file.error = loaded.error;
         book.file.errorAtLine = loaded.errorAtLine;
         return book;
     }
     book.pictures = std::move(loaded.pictures);
-    book.file = BuildBookFile(codes, settings.model, baseName, varFolder, book.pictures);
-    book.file.cutNotes << loaded.notes;
+    book.file = BuildBookFile(renamed ? std::string_view(givenWay.codes) : codes, settings.model, baseName,
+        varFolder, book.pictures);
+    book.file.cutNotes << renameNotes << loaded.notes;
     return book;
 }
 

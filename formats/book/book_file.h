@@ -62,6 +62,12 @@ Book MakeBook(std::string_view codes, const QString& baseName, const QString& va
     const QString& pictureFolder, const PictureSettings& settings, PictureFileReader read,
     PictureDataReader readData = nullptr, const std::vector<NamedImage>& images = {});
 
+// The picture of the book's own `image` with `settings`: the one reading the book made when it
+// was made so, else one made from the image kept decoded, else the image decoded again with
+// `readData`.
+PictureResult BookImagePicture(
+    const NamedImage& image, const PictureSettings& settings, PictureDataReader readData);
+
 // The book's own image named `name`; null when it has none.
 const NamedImage* FindBookImage(const std::vector<NamedImage>& images, const QString& name);
 

@@ -4,6 +4,7 @@
 #include "formats/calculator/calc_text_read.h"
 #include "formats/files/file_signature.h"
 #include "formats/charset/plain_text.h"
+#include "formats/documents/common/picture_lines.h"
 #include "formats/documents/office/rtf_reader.h"
 
 #include <QCoreApplication>
@@ -14,10 +15,19 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-LoadedText FromRtf(std::string_view bytes)
+LoadedText FromRtf(std::string_view bytes, const DocumentReaders& readers)
 {
     RtfText rtf = ReadRtf(bytes);
-    return {std::move(rtf.codes), std::move(rtf.unmapped), std::move(rtf.error)};
+    LoadedText loaded {std::move(rtf.codes), std::move(rtf.unmapped), std::move(rtf.error)};
+    loaded.images = std::move(rtf.images);
+    loaded.notes = std::move(rtf.notes);
+    if (loaded.error.Failed() || loaded.images.empty())
+        return loaded;
+    if (readers.bookImages)
+        readers.bookImages(loaded);  // only a document with pictures needs the image readers
+    else
+        LeaveOutImages(loaded, QCoreApplication::translate("TextFile", "no reader of images was given"));
+    return loaded;
 }
 
 // UTF-16 text, told by its byte order mark (it is full of NUL bytes otherwise).
@@ -129,7 +139,7 @@ LoadedText LoadText(std::string_view bytes, const DocumentReaders& readers, Inpu
 {
     if (format == InputFormat::Auto) {
         if (IsRtf(bytes))
-            return FromRtf(bytes);
+            return FromRtf(bytes, readers);
         if (IsUtf16(bytes))
             return FromUtf16(bytes);
         if (IsHtml(bytes))
@@ -144,7 +154,7 @@ LoadedText LoadText(std::string_view bytes, const DocumentReaders& readers, Inpu
     LoadedText loaded;
     switch (format) {
     case InputFormat::Rtf:
-        return FromRtf(bytes);
+        return FromRtf(bytes, readers);
     case InputFormat::Calc:
         return FromCalcFile(bytes, calcVar);
     case InputFormat::Html:

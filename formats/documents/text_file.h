@@ -26,6 +26,9 @@ struct DocumentReaders {
     // `folder`: where a page's image files are (empty: none, as for standard input).
     LoadedText (*html)(std::string_view bytes, ChapterMode chapters, const QString& folder);
     LoadedText (*markdown)(std::string_view bytes, ChapterMode chapters, const QString& folder);
+    // Tells the pictures among the images a reader gathered without decoding them (an RTF
+    // document's), leaving out the others with their "_PIC" lines (fmt::CheckBookImages).
+    void (*bookImages)(LoadedText& loaded);
 };
 
 // The text of a file's bytes. Auto tells the kind by the content: RTF, UTF-16 with its byte

@@ -78,8 +78,10 @@ QSize JpegDecodeSize(QSize full, int least)
     return {};
 }
 
-// `png`: libpng writes its errors to standard error itself, which is held back too.
-PictureResult FromReader(QImageReader& reader, const PictureSettings& settings, bool png)
+// `png`: libpng writes its errors to standard error itself, which is held back too. `keep`,
+// when given, gets the decoded image if any settings would decode it so.
+PictureResult FromReader(
+    QImageReader& reader, const PictureSettings& settings, bool png, QImage* keep = nullptr)
 {
     // From the first look at the header on: libjpeg complains about a bad header there.
     DecoderMessages messages(png);
@@ -94,8 +96,9 @@ PictureResult FromReader(QImageReader& reader, const PictureSettings& settings, 
     // Whichever way the photograph turns, the box's longer side is what it must keep.
     const int least = 2 * std::max(settings.box.width(), settings.box.height());
     // Smaller images are decoded whole, as they always were, so that their pictures stay the same.
-    if (full.isValid() && qint64(full.width()) * full.height() >= kLargeImagePixels &&
-        reader.format() == "jpeg") {
+    const bool reducible = full.isValid() && qint64(full.width()) * full.height() >= kLargeImagePixels &&
+        reader.format() == "jpeg";
+    if (reducible) {
         if (const QSize s = JpegDecodeSize(full, least); s.isValid()) {
             reader.setScaledSize(s);
             decoded = s;
@@ -122,10 +125,12 @@ PictureResult FromReader(QImageReader& reader, const PictureSettings& settings, 
     result.imageSize = full.isValid() ? full : image.size();
     if (full.isValid() && reader.transformation() & QImageIOHandler::TransformationRotate90)
         result.imageSize.transpose();
+    if (keep && !reducible && !result.error.Failed())
+        *keep = image;
     return result;
 }
 
-PictureResult FromBytes(std::string_view bytes, const PictureSettings& settings)
+PictureResult FromBytes(std::string_view bytes, const PictureSettings& settings, QImage* keep = nullptr)
 {
     if (const QString damage = ImageDamage(bytes); !damage.isEmpty())
         return Damaged(damage);
@@ -134,7 +139,7 @@ PictureResult FromBytes(std::string_view bytes, const PictureSettings& settings)
     if (!buffer.open(QIODevice::ReadOnly))
         return Refused(Failure::Kind::System, AsReason(buffer.errorString()));
     QImageReader reader(&buffer);
-    return FromReader(reader, settings, bytes.starts_with("\x89PNG"));
+    return FromReader(reader, settings, bytes.starts_with("\x89PNG"), keep);
 }
 
 const char* KindOf(mode_t mode)
@@ -219,6 +224,19 @@ PictureResult LoadPicture(const QString& path, const PictureSettings& settings)
 PictureResult PictureFromImageData(std::string_view bytes, const PictureSettings& settings)
 {
     return FromBytes(bytes, settings);
+}
+
+PictureResult PictureFromImageData(std::string_view bytes, const PictureSettings& settings, QImage& decoded)
+{
+    decoded = QImage();
+    return FromBytes(bytes, settings, &decoded);
+}
+
+PictureResult PictureFromDecoded(const QImage& decoded, const PictureSettings& settings)
+{
+    PictureResult result = ImageToPicture(decoded, settings.box, settings.dither);
+    result.imageSize = decoded.size();
+    return result;
 }
 
 }  // namespace gdx::fmt

@@ -2,6 +2,7 @@
 #pragma once
 #include "formats/pictures/picture_settings.h"
 
+#include <QImage>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -20,5 +21,11 @@ Failure ReadImageFile(const QString& path, std::string& bytes, qint64 limit = kM
 PictureResult LoadPicture(const QString& path, const PictureSettings& settings);
 // An image held in memory (any format Qt reads), converted.
 PictureResult PictureFromImageData(std::string_view bytes, const PictureSettings& settings);
+// The same, and in `decoded` the image as it was decoded, when converting it with other
+// settings gives what decoding it again would: always but for a large JPEG photograph, which
+// is decoded reduced for the box it is made for. Null otherwise.
+PictureResult PictureFromImageData(std::string_view bytes, const PictureSettings& settings, QImage& decoded);
+// The picture of an image `decoded` gave, as PictureFromImageData makes it with `settings`.
+PictureResult PictureFromDecoded(const QImage& decoded, const PictureSettings& settings);
 
 }  // namespace gdx::fmt

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <string_view>
 
 namespace gdx::fmt {
@@ -37,6 +38,8 @@ struct PictureSettings {
     CalcModel model = CalcModel::TI89;
     QSize box = QSize(160, 100);
     Dither dither = Dither::Auto;
+
+    friend bool operator==(const PictureSettings&, const PictureSettings&) = default;
 };
 
 struct PictureResult {
@@ -51,6 +54,12 @@ struct NamedImage {
     QString name;      // the picture's name, as its "_PIC" line gives it
     QString source;    // where it came from, for messages: "EPUB/media/lamp.png"
     QByteArray bytes;  // the image file as it is
+    // What reading the book made of it, so that Export need not decode it again: the picture
+    // made with `madeWith` (empty when none was made), and how to make it with other settings
+    // from the image the reader kept decoded (empty when it kept none).
+    MonoPicture picture {};
+    PictureSettings madeWith {};
+    std::function<PictureResult(const PictureSettings&)> remake {};
 };
 
 // How a picture is read from its file, and from an image held in memory: LoadPicture and

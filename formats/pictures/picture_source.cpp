@@ -47,6 +47,41 @@ PictureRefs FindPictureRefs(std::string_view codes)
     return out;
 }
 
+QString FreePictureName(const QString& name, const QSet<QString>& taken)
+{
+    QString free = name.left(8);
+    for (int n = 1; taken.contains(free); ++n) {
+        const QString number = QString::number(n);
+        free = name.left(8 - number.size()) + number;
+    }
+    return free;
+}
+
+std::string RenamePictureLines(std::string_view codes, const QHash<QString, QString>& renamed)
+{
+    std::string out;
+    out.reserve(codes.size() + 2 * static_cast<std::size_t>(renamed.size()));
+    for (std::size_t start = 0; start < codes.size();) {
+        std::size_t end = codes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = codes.size();
+        const std::string_view line = codes.substr(start, end - start);
+        const auto name = line.starts_with(kPicCommand)
+            ? renamed.constFind(QString::fromLatin1(line.substr(kPicCommand.size())).toLower())
+            : renamed.constEnd();
+        if (name != renamed.constEnd()) {
+            out.append(kPicCommand);
+            out.append(name->toLatin1().toStdString());
+        } else {
+            out.append(line);
+        }
+        // The line end goes over as it is.
+        start = end == codes.size() ? end : end + (codes.substr(end, 2) == "\r\n" ? 2 : 1);
+        out.append(codes.substr(end, start - end));
+    }
+    return out;
+}
+
 const QStringList& PictureFileSuffixes()
 {
     // clang-format off

@@ -5,6 +5,8 @@
 #include "formats/pictures/picture_settings.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -27,6 +29,14 @@ struct PictureRefs {
 };
 
 PictureRefs FindPictureRefs(std::string_view codes);
+
+// `name` when none of `taken` is it, else its first 8 - n characters and the smallest number
+// n digits long that makes a name not taken ("lamp1", "lightho2").
+QString FreePictureName(const QString& name, const QSet<QString>& taken);
+
+// The text with every "_PIC old" line that `renamed` holds (as FindPictureRefs reads the
+// name: in lower case) naming the new name instead.
+std::string RenamePictureLines(std::string_view codes, const QHash<QString, QString>& renamed);
 
 // File endings a picture is looked for with, in this order.
 const QStringList& PictureFileSuffixes();

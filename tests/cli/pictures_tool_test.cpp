@@ -313,8 +313,8 @@ TEST(BookImages, GroupOfABookHoldsItsTextAndItsOwnPicture)
     const struct {
         const char* book;
         const char* picture;
-    } books[] = {
-        {"book-epub3.epub", "file0"}, {"book.html", "lamp"}, {"book.docx", "rid20"}, {"book.odt", "p0"}};
+    } books[] = {{"book-epub3.epub", "file0"}, {"book.html", "lamp"}, {"book.docx", "rid20"},
+        {"book.odt", "p0"}, {"book.rtf", "image"}};
     const QString fixtures = QStringLiteral(GLIMMERDEX_BOOK_PICTURES);
     QImage lampImage;
     ASSERT_TRUE(lampImage.load(fixtures + QStringLiteral("/lamp.png")));
@@ -340,4 +340,27 @@ TEST(BookImages, GroupOfABookHoldsItsTextAndItsOwnPicture)
             << run.err.toStdString();
         EXPECT_TRUE(err.contains("left out: it stands 3 times, an ornament")) << run.err.toStdString();
     }
+}
+
+// A picture of the book whose name --name gives the text takes a free one, in its line too:
+// "file0" and a number, as two images of one name would.
+TEST(BookImages, APictureNamedAsTheTextTakesAFreeName)
+{
+    const QString fixtures = QStringLiteral(GLIMMERDEX_BOOK_PICTURES);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("book.89g"));
+    const ToolRun run = RunIn(dir.path(),
+        {"--to", "89g", "--name", "file0", "-o", out, fixtures + QStringLiteral("/book-epub3.epub")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const auto read = gdx::fmt::ReadCalcVarsFile(out);
+    ASSERT_FALSE(read.error.Failed()) << read.error.Message().toStdString();
+    ASSERT_EQ(read.vars.size(), 2u);
+    EXPECT_EQ(read.vars[0].name, "file0");
+    EXPECT_NE(read.vars[0].data.find("_PIC file01\r"), std::string::npos);
+    EXPECT_EQ(read.vars[0].data.find("_PIC file0\r"), std::string::npos);
+    EXPECT_EQ(read.vars[1].name, "file01");
+    EXPECT_EQ(read.vars[1].type, gdx::fmt::kPicVarType);
+    EXPECT_TRUE(QString::fromLocal8Bit(run.err).contains("picture file0 is named file01"))
+        << run.err.toStdString();
 }

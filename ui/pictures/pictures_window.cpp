@@ -4,6 +4,7 @@
 #include "ui/shared/controls/named_combo_box.h"
 #include "ui/shared/layout/window_placement.h"
 
+#include "formats/book/book_file.h"
 #include "formats/calculator/pic_var.h"
 #include "formats/files/file_writer.h"
 #include "formats/pictures/picture_load.h"
@@ -74,8 +75,7 @@ qint64 SizeOnCalculator(const QString& path, const fmt::PictureSettings& setting
 // A picture made from the book's own image, as Export makes it.
 fmt::PictureResult OwnPicture(const fmt::NamedImage& image, const fmt::PictureSettings& settings)
 {
-    return fmt::PictureFromImageData(
-        std::string_view(image.bytes.constData(), std::size_t(image.bytes.size())), settings);
+    return fmt::BookImagePicture(image, settings, &fmt::PictureFromImageData);
 }
 
 // Copies an image through the checked writer, read within the picture reader's budget; the

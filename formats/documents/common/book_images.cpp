@@ -15,8 +15,6 @@ QString Tr(const char* text)
     return QCoreApplication::translate("BookImages", text);
 }
 
-constexpr std::string_view kPicCommand = "_PIC ";
-
 bool IsNameChar(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
@@ -41,12 +39,7 @@ QString PictureNameFor(const QString& fileName, const QSet<QString>& taken)
         stem = QStringLiteral("image");
     if (!stem.front().isLetter())
         stem.prepend(u'p');
-    QString name = stem.left(8);
-    for (int n = 1; taken.contains(name); ++n) {
-        const QString number = QString::number(n);
-        name = stem.left(8 - number.size()) + number;
-    }
-    return name;
+    return FreePictureName(stem, taken);
 }
 
 QString BookImages::Take(const QString& key, const QString& fileName, const Read& read)
@@ -75,42 +68,74 @@ QString BookImages::Take(const QString& key, const QString& fileName, const Read
         ++image.uses;
         return image.image.name;
     }
-    if (bytes_ + bytes.size() > kMaxBookImagesBytes) {
-        LeaveOut(key, Tr("the book's images take more than %1 MiB").arg(kMaxBookImagesBytes >> 20));
+    NamedImage image {QString(), key, std::move(bytes)};
+    if (const QString reason = Admit(image); !reason.isEmpty()) {
+        LeaveOut(key, reason);
+        byBytes_.insert(image.bytes, -1);
         return {};
     }
-    if (pixels_ >= kMaxBookImagePixels) {
-        LeaveOut(key,
-            Tr("the book's images have more than %1 megapixels to decode")
-                .arg(kMaxBookImagePixels / 1000000));
-        return {};
+    image.name = PictureNameFor(fileName, names_);
+    const QString name = image.name;
+    Add(std::move(image), 1);
+    return name;
+}
+
+bool BookImages::Keep(NamedImage image, int uses)
+{
+    QString reason;
+    if (static_cast<int>(images_.size()) >= kMaxBookImages)
+        reason = Tr("the book has more than %1 pictures").arg(kMaxBookImages);
+    else
+        reason = Admit(image);
+    if (!reason.isEmpty()) {
+        LeaveOut(image.source, reason);
+        return false;
     }
+    Add(std::move(image), uses);
+    return true;
+}
+
+QString BookImages::Admit(NamedImage& image)
+{
+    const QByteArray& bytes = image.bytes;
+    if (bytes_ + bytes.size() > kMaxBookImagesBytes)
+        return Tr("the book's images take more than %1 MiB").arg(kMaxBookImagesBytes >> 20);
+    if (pixels_ >= kMaxBookImagePixels)
+        return Tr("the book's images have more than %1 megapixels to decode")
+            .arg(kMaxBookImagePixels / 1000000);
     // Converted once as Export will, so that only an image that makes a picture gets a line.
-    const PictureResult picture =
-        PictureFromImageData(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), {});
+    QImage decoded;
+    PictureResult picture = PictureFromImageData(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), {}, decoded);
     if (picture.imageSize.isValid())
         pixels_ += qint64(picture.imageSize.width()) * picture.imageSize.height();
-    QString reason;
     if (picture.error.Failed())
-        reason = Tr("it cannot be read: %1").arg(picture.error.reason);
-    else if (picture.imageSize.width() < kMinPictureSide || picture.imageSize.height() < kMinPictureSide)
-        reason = Tr("it is smaller than %1 x %1 pixels (%2 x %3)")
-                     .arg(kMinPictureSide)
-                     .arg(picture.imageSize.width())
-                     .arg(picture.imageSize.height());
-    if (!reason.isEmpty()) {
-        LeaveOut(key, reason);
-        byBytes_.insert(bytes, -1);
-        return {};
+        return Tr("it cannot be read: %1").arg(picture.error.reason);
+    if (picture.imageSize.width() < kMinPictureSide || picture.imageSize.height() < kMinPictureSide)
+        return Tr("it is smaller than %1 x %1 pixels (%2 x %3)")
+            .arg(kMinPictureSide)
+            .arg(picture.imageSize.width())
+            .arg(picture.imageSize.height());
+    // What was made is kept for Export: the picture, and the decoded image while the book's
+    // images and the ones kept decoded stay within the images' budget together.
+    image.picture = std::move(picture.picture);
+    image.madeWith = {};
+    const qint64 size = decoded.sizeInBytes();
+    if (!decoded.isNull() && bytes_ + bytes.size() + decodedBytes_ + size <= kMaxBookImagesBytes) {
+        decodedBytes_ += size;
+        image.remake = [decoded](const PictureSettings& s) { return PictureFromDecoded(decoded, s); };
     }
-    const QString name = PictureNameFor(fileName, names_);
-    names_.insert(name);
-    bytes_ += bytes.size();
+    return {};
+}
+
+void BookImages::Add(NamedImage image, int uses)
+{
+    names_.insert(image.name);
+    bytes_ += image.bytes.size();
     const int index = static_cast<int>(images_.size());
-    byKey_.insert(key, index);
-    byBytes_.insert(bytes, index);
-    images_.push_back({{name, key, std::move(bytes)}, 1});
-    return name;
+    byKey_.insert(image.source, index);
+    byBytes_.insert(image.bytes, index);
+    images_.push_back({std::move(image), uses});
 }
 
 QString BookImages::TakeDataUri(QStringView uri)
@@ -185,35 +210,37 @@ void BookImages::Finish(LoadedText& loaded)
     loaded.notes << notes_;
 }
 
-void RemovePictureLines(std::string& codes, Unmapped& unmapped, const QSet<QString>& names)
+void CheckBookImages(LoadedText& loaded)
 {
-    std::string kept;
-    kept.reserve(codes.size());
-    std::size_t nextMark = 0;  // the first replaced character not yet moved
-    std::size_t removed = 0;
-    for (std::size_t start = 0; start < codes.size();) {
-        std::size_t end = codes.find("\r\n", start);
-        const std::size_t next = end == std::string::npos ? codes.size() : end + 2;
+    if (loaded.images.empty())
+        return;
+    // How often each stands tells an ornament.
+    QHash<QString, int> uses;
+    for (const NamedImage& image : loaded.images)
+        uses.insert(image.name, 0);
+    for (std::size_t start = 0; start < loaded.codes.size();) {
+        std::size_t end = loaded.codes.find("\r\n", start);
         if (end == std::string::npos)
-            end = codes.size();
-        const std::string_view line = std::string_view(codes).substr(start, end - start);
-        const bool picture = line.starts_with(kPicCommand) &&
-            names.contains(QString::fromLatin1(line.substr(kPicCommand.size())));
-        for (; nextMark < unmapped.at.size() && unmapped.at[nextMark] < next; ++nextMark)
-            unmapped.at[nextMark] -= removed;
-        if (picture) {
-            // The last line has no line end of its own: the one in front of it goes.
-            if (next == codes.size() && end == codes.size() && kept.ends_with("\r\n")) {
-                kept.resize(kept.size() - 2);
-                removed += 2;
-            }
-            removed += next - start;
-        } else {
-            kept.append(codes, start, next - start);
-        }
-        start = next;
+            end = loaded.codes.size();
+        const std::string_view line = std::string_view(loaded.codes).substr(start, end - start);
+        if (line.starts_with("_PIC "))
+            if (const auto counted = uses.find(QString::fromLatin1(line.substr(5)).toLower());
+                counted != uses.end())
+                ++*counted;
+        start = end + 2;
     }
-    codes = std::move(kept);
+    BookImages images;
+    QSet<QString> leftOut;
+    std::vector<NamedImage> given = std::move(loaded.images);
+    loaded.images.clear();
+    for (NamedImage& image : given) {
+        const QString name = image.name;
+        if (!images.Keep(std::move(image), uses.value(name)))
+            leftOut.insert(name);
+    }
+    if (!leftOut.isEmpty())
+        RemovePictureLines(loaded.codes, loaded.unmapped, leftOut);
+    images.Finish(loaded);
 }
 
 QString ReadContainedImage(const ZipContainer& zip, const QString& path, QByteArray& bytes)

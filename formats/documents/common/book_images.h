@@ -6,6 +6,7 @@
 // bullet), the same image standing so often that it is an ornament, one that cannot be read,
 // and every reference outside the book, which is never fetched.
 #include "formats/documents/common/loaded_text.h"
+#include "formats/documents/common/picture_lines.h"
 #include "formats/documents/common/zip_container.h"
 #include "formats/pictures/picture_source.h"
 
@@ -24,17 +25,10 @@ namespace gdx::fmt {
 inline constexpr int kMinPictureSide = 16;
 // The same image standing this often is an ornament (a divider between sections).
 inline constexpr int kOrnamentRepeats = 3;
-// One image of a book, and all of them: a calculator picture never needs more.
-inline constexpr qint64 kMaxBookImageBytes = qint64(16) << 20;
-inline constexpr qint64 kMaxBookImagesBytes = qint64(256) << 20;
-// More pictures than a calculator could hold; past them, further images are left out.
-inline constexpr int kMaxBookImages = 256;
 // What the images of one book may cost to decode, kept or not: a few of the largest images
 // the pictures' budget lets through (64 megapixels each), so that a book of images made to
 // be slow to decode is not decoded for ever.
 inline constexpr qint64 kMaxBookImagePixels = qint64(1) << 28;
-// The images left out are each named up to this many; the rest are counted.
-inline constexpr int kMaxImageNotes = 50;
 
 // The picture name made from an image's file name: its letters without their accents, its
 // digits and "_", in lower case, behind a "p" when it does not start with a letter ("image"
@@ -55,6 +49,9 @@ public:
     QString TakeDataUri(QStringView uri);
     // An image that is not read (a reference outside the book), noted once.
     void Refuse(const QString& key, const QString& reason);
+    // An image its reader has named and put in its text already, standing `uses` times:
+    // kept, or left out (false) as Take leaves images out. Its source is its key.
+    bool Keep(NamedImage image, int uses);
 
     // Gives `loaded` the pictures kept and the notes, and takes the lines of ornaments out of
     // its text: how often an image stands is known only at the end.
@@ -65,8 +62,11 @@ private:
         NamedImage image;
         int uses = 0;
     };
-    QString Note(const QString& key, const QString& reason);
     void LeaveOut(const QString& key, const QString& reason);
+    // Why the image is no picture of the book, within the budget; empty when it is one, and
+    // then `image` holds what its decoding made.
+    QString Admit(NamedImage& image);
+    void Add(NamedImage image, int uses);
 
     std::vector<Image> images_;
     QHash<QString, int> byKey_;       // the image each key is; -1: left out
@@ -76,12 +76,14 @@ private:
     QSet<QString> noted_;
     qint64 bytes_ = 0;
     qint64 pixels_ = 0;
-    int unnoted_ = 0;  // images left out past kMaxImageNotes
+    qint64 decodedBytes_ = 0;  // the images kept decoded
+    int unnoted_ = 0;          // images left out past kMaxImageNotes
 };
 
-// Takes out every line that is "_PIC name" for one of `names`, with its line end; the
-// replaced characters' places move with the text behind them.
-void RemovePictureLines(std::string& codes, Unmapped& unmapped, const QSet<QString>& names);
+// The images of `loaded` that its reader could not decode (RTF's, read without Qt's image
+// readers) told from pictures as BookImages tells them: what makes no picture (or is an
+// ornament) is left out with its lines, each with a note.
+void CheckBookImages(LoadedText& loaded);
 
 // Reads an image that a document's or book's container holds at `path`, as BookImages::Take
 // asks: empty when read, else the reason.

@@ -3,6 +3,7 @@
 
 #include "formats/documents/common/document_text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace gdx::fmt {
@@ -61,6 +62,41 @@ void Block(detail::DocumentText& out, const DocumentBlock& block)
     out.ParagraphEnd();
 }
 
+// Where the chapters start: where the table of contents says, else at every heading of one level.
+struct ChapterStarts {
+    bool byContents = false;
+    int level = 0;  // 0: no chapters by headings
+
+    // The title of the chapter that starts at `block`, if one does.
+    std::optional<QString> TitleAt(const DocumentBlock& block) const
+    {
+        if (byContents)
+            return block.chapterTitle;
+        if (level > 0 && block.heading == level && HasText(block))
+            return block.text;
+        return std::nullopt;
+    }
+    // Whether the block that starts a chapter is its title and nothing more: a heading.
+    bool IsTitleOnly(const DocumentBlock& block) const { return !byContents || block.heading > 0; }
+};
+
+// A picture on its own, which no chapter starts at.
+bool IsLonePicture(const DocumentBlock& block)
+{
+    return !block.picture.isEmpty() && !block.chapterTitle;
+}
+
+void Put(detail::DocumentText& out, const DocumentBlock& block, const ChapterStarts& starts, int& chapters)
+{
+    if (const std::optional<QString> title = starts.TitleAt(block)) {
+        Chapter(out, *title);
+        ++chapters;
+        if (starts.IsTitleOnly(block))
+            return;
+    }
+    Block(out, block);
+}
+
 }  // namespace
 
 int ChapterLevel(const DocumentModel& model)
@@ -88,21 +124,29 @@ LoadedText WriteDocument(const DocumentModel& model, ChapterMode chapters)
     LoadedText loaded;
     detail::DocumentText out(loaded.unmapped);
     const bool byContents = chapters == ChapterMode::Auto && HasTableOfContents(model);
-    const int level = chapters == ChapterMode::Auto && !byContents ? ChapterLevel(model) : 0;
-    for (const DocumentBlock& block : model.blocks) {
-        if (byContents && block.chapterTitle) {
-            Chapter(out, *block.chapterTitle);
-            ++loaded.chapters;
-            if (block.heading > 0)
-                continue;  // the heading the contents point at is the title
-        } else if (level > 0 && block.heading == level && HasText(block)) {
-            Chapter(out, block.text);
-            ++loaded.chapters;
+    const ChapterStarts starts {
+        byContents, chapters == ChapterMode::Auto && !byContents ? ChapterLevel(model) : 0};
+    const std::vector<DocumentBlock>& blocks = model.blocks;
+    for (std::size_t i = 0; i < blocks.size() && !out.Budget().Exceeded();) {
+        // Pictures with nothing between them and the start of a chapter (a frontispiece)
+        // belong to that chapter: their lines go after its command lines.
+        std::size_t next = i;
+        while (next < blocks.size() && IsLonePicture(blocks[next]))
+            ++next;
+        if (next == i || next == blocks.size() || !starts.TitleAt(blocks[next])) {
+            // No chapter after them: the pictures where they stand, each looked at once.
+            for (const std::size_t end = std::max(next, i + 1); i < end; ++i)
+                Put(out, blocks[i], starts, loaded.chapters);
             continue;
         }
-        Block(out, block);
-        if (out.Budget().Exceeded())
-            break;
+        const DocumentBlock& opening = blocks[next];
+        Chapter(out, *starts.TitleAt(opening));
+        ++loaded.chapters;
+        for (; i < next; ++i)
+            Block(out, blocks[i]);
+        if (!starts.IsTitleOnly(opening))
+            Block(out, opening);
+        i = next + 1;
     }
     loaded.codes = out.Finish();
     if (out.Budget().Exceeded() || model.budget.Exceeded()) {

@@ -53,6 +53,7 @@ void DocumentText::ParagraphEnd()
     if (!inNote_)
         pictureLine_ = false;
     Out().ParagraphEnd();
+    PutHeldPictures();
 }
 
 void DocumentText::SoftParagraphEnd()
@@ -60,6 +61,21 @@ void DocumentText::SoftParagraphEnd()
     if (!inNote_)
         pictureLine_ = false;
     Out().SoftParagraphEnd();
+    PutHeldPictures();
+}
+
+void DocumentText::PictureAfterParagraph(const QString& name)
+{
+    if (!inNote_ && !name.isEmpty())
+        held_ << name;
+}
+
+void DocumentText::PutHeldPictures()
+{
+    if (inNote_)
+        return;
+    for (const QString& name : std::exchange(held_, {}))
+        Picture(name);
 }
 
 void DocumentText::Picture(const QString& name)
@@ -94,6 +110,7 @@ void DocumentText::EndNote()
 std::string DocumentText::Finish()
 {
     inNote_ = false;
+    PutHeldPictures();
     EndPictureLine();  // a picture's line ends as every paragraph's does
     std::string codes = body_.Finish();
     std::string notes = notes_.Finish();

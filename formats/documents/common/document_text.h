@@ -5,6 +5,7 @@
 #include "formats/charset/charset.h"
 #include "formats/documents/common/rtf_text_sink.h"
 
+#include <QStringList>
 #include <QStringView>
 #include <string>
 
@@ -24,6 +25,8 @@ public:
     // Picture button puts it, which ends with its paragraph or in front of the text that
     // follows. A note gets none: its text is a line at the end.
     void Picture(const QString& name);
+    // A picture inside a heading: its line goes after the heading's, which stays whole.
+    void PictureAfterParagraph(const QString& name);
     bool AtParagraphStart() const { return inNote_ ? notes_.AtParagraphStart() : body_.AtParagraphStart(); }
 
     // Text shown several times (a repeated table cell): its start, then the text from there
@@ -47,6 +50,8 @@ private:
     RtfTextSink& Out() { return inNote_ ? notes_ : body_; }
     // Text follows a picture's line: the line ends first.
     void EndPictureLine();
+    // The paragraph has ended: the pictures held for after it take their lines.
+    void PutHeldPictures();
 
     Unmapped& unmapped_;
     Unmapped notesUnmapped_;
@@ -55,6 +60,7 @@ private:
     RtfTextSink notes_;
     bool inNote_ = false;
     bool pictureLine_ = false;  // the body's last line is a picture's, not yet ended
+    QStringList held_;          // pictures for after the paragraph being read
 };
 
 }  // namespace gdx::fmt::detail

@@ -27,6 +27,14 @@ enum class InputFormat {
 // headings become the reader's chapter commands: one setting for every reader.
 using ChapterMode = gdx::ChapterMode;
 
+// One image of a book, and all of them: a calculator picture never needs more.
+inline constexpr qint64 kMaxBookImageBytes = qint64(16) << 20;
+inline constexpr qint64 kMaxBookImagesBytes = qint64(256) << 20;
+// More pictures than a calculator could hold; past them, further images are left out.
+inline constexpr int kMaxBookImages = 256;
+// The images left out are each named up to this many; the rest are counted.
+inline constexpr int kMaxImageNotes = 50;
+
 // What every reader of a text gives: the calculator codes, lines ending in CR LF, and the
 // characters it had to replace.
 struct LoadedText {

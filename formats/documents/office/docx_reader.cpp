@@ -92,6 +92,7 @@ public:
     virtual void NoteReference(bool endnote, const QString& id, bool customMark) = 0;
     virtual void NoteMark() = 0;
     virtual void Picture(const QString& name) = 0;
+    virtual void PictureAfterParagraph(const QString& name) = 0;
 };
 
 // The notes' texts by their ids; a note the body cites has a place, empty until it is read.
@@ -133,6 +134,7 @@ public:
     }
     void NoteMark() override {}
     void Picture(const QString& name) override { text_.Picture(name); }
+    void PictureAfterParagraph(const QString& name) override { text_.PictureAfterParagraph(name); }
     std::vector<NoteRef> refs;
 
 private:
@@ -158,6 +160,7 @@ public:
     void NoteReference(bool, const QString&, bool) override {}
     void NoteMark() override { Add(QChar(kNoteMark)); }
     void Picture(const QString&) override {}  // a note's text is a line at the end
+    void PictureAfterParagraph(const QString&) override {}
     QString text;
 
 private:
@@ -174,6 +177,7 @@ private:
 struct ParagraphStyle {
     int numId = -1;
     int level = -1;
+    int outline = -1;  // its outline level: 0 to 8 a heading, 9 body text
     QString basedOn;
 };
 using ParagraphStyles = std::unordered_map<QString, ParagraphStyle>;
@@ -302,10 +306,10 @@ private:
             // A picture: DrawingML's blip, or VML's image data in older documents.
             else if (images_ && !runHidden_ && name == u"blip" &&
                 xml.namespaceUri() == u"http://schemas.openxmlformats.org/drawingml/2006/main")
-                out_->Picture(images_->Take(RelationshipAttribute(xml, u"embed")));
+                Picture(images_->Take(RelationshipAttribute(xml, u"embed")));
             else if (images_ && !runHidden_ && name == u"imagedata" &&
                 xml.namespaceUri() == u"urn:schemas-microsoft-com:vml")
-                out_->Picture(images_->Take(RelationshipAttribute(xml, u"id")));
+                Picture(images_->Take(RelationshipAttribute(xml, u"id")));
             return;
         }
         if (name == u"del" || name == u"moveFrom" || name == u"instrText" || name == u"delInstrText" ||
@@ -315,11 +319,14 @@ private:
         if ((inParagraphProperties_ && name == u"pPrChange") || (inRunProperties_ && name == u"rPrChange"))
             return Skip(stream);
         if (name == u"pPr")
-            inParagraphProperties_ = true, listNumber_ = -1, listLevel_ = -1, paragraphStyle_.clear();
+            inParagraphProperties_ = true, listNumber_ = -1, listLevel_ = -1, outline_ = -1,
+            paragraphStyle_.clear();
         else if (name == u"numId" && inParagraphProperties_)
             listNumber_ = WordAttribute(xml, u"val").toInt();
         else if (name == u"ilvl" && inParagraphProperties_)
             listLevel_ = WordAttribute(xml, u"val").toInt();
+        else if (name == u"outlineLvl" && inParagraphProperties_)
+            outline_ = WordAttribute(xml, u"val").toInt();
         else if (name == u"pStyle" && inParagraphProperties_)
             paragraphStyle_ = WordAttribute(xml, u"val").toString();
         else if (name == u"framePr" && inParagraphProperties_)
@@ -365,8 +372,10 @@ private:
         const QStringView name = xml.name();
         if (name == u"pPr") {
             inParagraphProperties_ = false;
+            heading_ = IsHeading();
             Label();
         } else if (name == u"p") {
+            heading_ = false;
             // A drop cap is the first letter of the paragraph after it, set in a frame.
             if (!std::exchange(dropCap_, false))
                 out_->ParagraphEnd();
@@ -393,6 +402,30 @@ private:
             else
                 out_->Char(c.unicode());
         }
+    }
+
+    // A picture where it stands; one inside a heading after it, so that the heading stays whole.
+    void Picture(const QString& name)
+    {
+        if (heading_)
+            out_->PictureAfterParagraph(name);
+        else
+            out_->Picture(name);
+    }
+
+    // Whether the paragraph is a heading: its outline level, its own or its style's.
+    bool IsHeading() const
+    {
+        int outline = outline_;
+        QString style = paragraphStyle_;
+        for (int depth = 0; depth < kMaxStyleChain && outline < 0 && !style.isEmpty(); ++depth) {
+            const auto found = styles_.find(style);
+            if (found == styles_.end())
+                break;
+            outline = found->second.outline;
+            style = found->second.basedOn;
+        }
+        return outline >= 0 && outline <= 8;
     }
 
     // A page or column break inside a paragraph splits it, as the word processor shows it.
@@ -473,6 +506,8 @@ private:
     bool inParagraphProperties_ = false;
     int listNumber_ = -1;  // -1: the paragraph names none
     int listLevel_ = -1;
+    int outline_ = -1;
+    bool heading_ = false;  // the paragraph being read is a heading
     QString paragraphStyle_;
     bool dropCap_ = false;
     bool inRun_ = false;
@@ -585,6 +620,8 @@ bool ReadStyles(const ZipContainer& zip, const QString& part, ParagraphStyles& s
             style->numId = value.toInt();
         } else if (style && tag == u"ilvl") {
             style->level = value.toInt();
+        } else if (style && tag == u"outlineLvl") {
+            style->outline = value.toInt();
         }
     }
     error = stream.Error();

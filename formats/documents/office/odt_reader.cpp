@@ -444,6 +444,7 @@ private:
     void HeadingStart(const QXmlStreamAttributes& a)
     {
         ParagraphStart();
+        headingDepth_ = inParagraph_;
         const int level = std::clamp(a.value(kText, QStringLiteral("outline-level")).toInt(), 1,
                               detail::RtfLists::kLevels) -
             1;
@@ -463,6 +464,8 @@ private:
         if (inParagraph_ == 0)
             return;
         --inParagraph_;
+        if (inParagraph_ < headingDepth_)
+            headingDepth_ = 0;
         LabelIfDue();
         text_.ParagraphEnd();
     }
@@ -549,6 +552,9 @@ private:
             return;
         frameShown_ = true;
         LabelIfDue();
+        // One inside a heading stands after it, so that the heading stays whole.
+        if (headingDepth_ > 0)
+            return text_.PictureAfterParagraph(name);
         text_.Picture(name);
         atParagraphStart_ = false;
         lastWasSpace_ = true;
@@ -719,6 +725,7 @@ private:
     bool inNoteBody_ = false;
     BookImages images_;
     bool frameShown_ = false;  // the frame being read has its picture (or is an object's)
+    int headingDepth_ = 0;     // inside a heading: the paragraph depth it opened
     bool pendingLabel_ = false;
     bool labelled_ = false;
     int inParagraph_ = 0;

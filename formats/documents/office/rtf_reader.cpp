@@ -3,14 +3,20 @@
 
 #include "formats/charset/charset_symbol_fonts.h"
 #include "formats/documents/common/list_numbering.h"
+#include "formats/documents/common/loaded_text.h"
 #include "formats/documents/common/rtf_text_sink.h"
 #include "formats/documents/office/office_math.h"
 
+#include "formats/pictures/picture_source.h"
+
 #include <QCoreApplication>
+#include <QHash>
+#include <QSet>
 #include <QStringLiteral>
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +58,7 @@ enum class Destination : std::uint8_t {
     LevelText,
     ListOverrides,
     Math,
+    Picture,
     Skip
 };
 
@@ -75,13 +82,26 @@ enum class Word : std::uint8_t {
     Uc, U, Bin, Par, SoftPar, Cell, Line, Tab, FontTable, Skip, Symbol, Hidden, Deleted,
     Footnote, FootnoteMark, ListText, ListNumber, ListLevelNumber, ListTable, List, ListLevel,
     LevelStyle, LevelStart, LevelText, ListId, ListOverrideTable, Upr, Ud, ShapeInstructions,
-    ShapeText, Keep, Math,
+    ShapeText, Keep, Math, Picture, PictureKind,
 };
 // clang-format on
 
+// What a picture's data is, by the control word that says it.
+enum class PictureKind : std::uint8_t {
+    Unknown,
+    Png,
+    Jpeg,
+    Emf,
+    Wmf,
+    Mac,
+    Os2,
+    Bitmap
+};
+
 struct WordInfo {
     Word word;
-    char16_t symbol = 0;  // for Word::Symbol
+    char16_t symbol = 0;                         // for Word::Symbol
+    PictureKind picture = PictureKind::Unknown;  // for Word::PictureKind
 };
 
 const std::unordered_map<std::string_view, WordInfo>& Words()
@@ -112,11 +132,19 @@ const std::unordered_map<std::string_view, WordInfo>& Words()
             {"listid", {Word::ListId}}, {"listoverridetable", {Word::ListOverrideTable}},
             {"upr", {Word::Upr}}, {"ud", {Word::Ud}}, {"shpinst", {Word::ShapeInstructions}},
             {"shptxt", {Word::ShapeText}}, {"fldrslt", {Word::Keep}},
-            {"mmath", {Word::Math}},
+            {"mmath", {Word::Math}}, {"pict", {Word::Picture}},
+            {"pngblip", {Word::PictureKind, 0, PictureKind::Png}},
+            {"jpegblip", {Word::PictureKind, 0, PictureKind::Jpeg}},
+            {"emfblip", {Word::PictureKind, 0, PictureKind::Emf}},
+            {"wmetafile", {Word::PictureKind, 0, PictureKind::Wmf}},
+            {"macpict", {Word::PictureKind, 0, PictureKind::Mac}},
+            {"pmmetafile", {Word::PictureKind, 0, PictureKind::Os2}},
+            {"dibitmap", {Word::PictureKind, 0, PictureKind::Bitmap}},
+            {"wbitmap", {Word::PictureKind, 0, PictureKind::Bitmap}},
         };
         // clang-format on
         // Destinations whose text is not part of the document's body.
-        for (std::string_view name : {"colortbl", "stylesheet", "info", "pict", "object", "header", "headerl",
+        for (std::string_view name : {"colortbl", "stylesheet", "info", "object", "header", "headerl",
                  "headerr", "headerf", "footer", "footerl", "footerr", "footerf", "annotation", "filetbl",
                  "revtbl", "rsidtbl", "fldinst", "listname", "levelnumbers", "xe", "tc", "txe", "sp", "sn",
                  "sv", "nonshppict", "nonesttables", "shprslt", "themedata", "colorschememapping",
@@ -132,7 +160,7 @@ const std::unordered_map<std::string_view, WordInfo>& Words()
 bool KeptAfterStar(std::string_view word)
 {
     return word == "fldrslt" || word == "ud" || word == "footnote" || word == "shptxt" ||
-        word == "listtable" || word == "listoverridetable" || word == "shpinst";
+        word == "listtable" || word == "listoverridetable" || word == "shpinst" || word == "shppict";
 }
 
 std::string CodePageName(std::int64_t number)
@@ -242,9 +270,12 @@ public:
         if (!done_ && !out_.error.Failed())
             Fail(Damaged(Tr("it ends before all its groups are closed")));
         if (budget_.Exceeded())
-            return;  // what was read is no use, only the message
+            return;        // what was read is no use, only the message
+        EndPictureLine();  // a picture's line ends as every paragraph's does
         out_.codes = sink_.Finish();
         AppendNotes();
+        if (unnotedPictures_ > 0)
+            out_.notes << Tr("%1 more images left out").arg(unnotedPictures_);
     }
 
 private:
@@ -303,6 +334,8 @@ private:
                 LevelTextUnit(static_cast<std::uint8_t>(c));
             return;
         }
+        if (destination == Destination::Picture)
+            return PictureHex(run);
         if (destination != Destination::Text && destination != Destination::Math)
             return;
         const std::size_t skipped = std::min<std::size_t>(static_cast<std::size_t>(skip_), run.size());
@@ -316,6 +349,12 @@ private:
         }
         if (run.empty() || !Visible())
             return;
+        // The space between a picture and the words behind it starts no line.
+        if (pictureLine_ && !Top().note) {
+            run.remove_prefix(std::min(run.find_first_not_of(' '), run.size()));
+            if (run.empty())
+                return;
+        }
         BeforeText();
         const Font& font = CurrentFont();
         if (font.calculator)
@@ -361,6 +400,7 @@ private:
     {
         if (Top().note)
             return NoteText();
+        EndPictureLine();
         if (Top().label) {
             labelled_ = true;
             return;
@@ -414,6 +454,8 @@ private:
 
     void CloseGroup()
     {
+        if (picture_ && stack_.size() == picture_->depth)
+            FinishPicture();
         const Group closed = Top();
         if (closed.destination == Destination::FontTable)
             FinishFontEntry();
@@ -517,7 +559,11 @@ private:
     void Dispatch(const WordInfo& info, bool hasParameter, std::int64_t parameter)
     {
         if (info.word == Word::Bin) {  // binary data, in any destination
-            pos_ += static_cast<std::size_t>(std::clamp<std::int64_t>(parameter, 0, in_.size() - pos_));
+            const auto size =
+                static_cast<std::size_t>(std::clamp<std::int64_t>(parameter, 0, in_.size() - pos_));
+            if (Top().destination == Destination::Picture)
+                PictureBytes(in_.substr(pos_, size));
+            pos_ += size;
             return;
         }
         const int number =
@@ -535,6 +581,8 @@ private:
             return ListOverrideWord(info.word, number);
         case Destination::Math:
             return;  // ControlWord gives an equation's words to MathWord
+        case Destination::Picture:
+            return PictureWord(info);
         case Destination::Skip:
             // Inside \upr and \shpinst only \ud and \shptxt bring the text back.
             if ((info.word == Word::Ud || info.word == Word::ShapeText) && Top().resume != Destination::Skip)
@@ -593,11 +641,16 @@ private:
             Out().SoftParagraphEnd();
             EndParagraph();
             break;
+        case Word::Picture:
+            BeginPicture();
+            break;
         case Word::Cell:
             Paragraph();
             break;
         case Word::Line:
-            if (Visible())
+            if (Visible() && pictureLine_ && !top.note)
+                EndPictureLine();  // a break behind a picture is its line's end
+            else if (Visible())
                 Out().LineBreak();
             skip_ = 0;
             break;
@@ -752,6 +805,8 @@ private:
 
     void EndParagraph()
     {
+        if (!Top().note)
+            pictureLine_ = false;  // the paragraph's end ended the picture's line
         skip_ = 0;
         if (!Top().note)
             labelled_ = false;
@@ -824,9 +879,129 @@ private:
             return MathText(unit);
         if (Top().destination != Destination::Text || !Visible())
             return;
+        if (pictureLine_ && !Top().note && unit == u' ')
+            return;
         BeforeText();
         const Font& font = CurrentFont();
         Out().Unicode(font.symbol == SymbolFont::None ? unit : SymbolFontChar(font.symbol, unit));
+    }
+
+    // A picture ({\pict ...}) of the body, its data in hexadecimal or after \bin: a PNG or
+    // JPEG image becomes a picture of the book where it stands, named "image", "image1"...
+    // (RTF gives it no file name), within the budget of a book's images; the drawings (WMF,
+    // EMF) and bitmaps of other kinds are left out with a note. One in a note, hidden or
+    // deleted is not shown.
+    void BeginPicture()
+    {
+        ++picturesSeen_;
+        if (!Visible() || Top().note || picture_) {
+            Top().destination = Destination::Skip;
+            return;
+        }
+        Top().destination = Destination::Picture;
+        picture_.emplace();
+        picture_->depth = stack_.size();
+    }
+
+    void PictureWord(const WordInfo& info)
+    {
+        if (info.word == Word::PictureKind)
+            picture_->kind = info.picture;
+        else if (info.word == Word::Skip || info.word == Word::Picture)
+            Top().destination = Destination::Skip;
+    }
+
+    void PictureHex(std::string_view run)
+    {
+        PictureRead& picture = *picture_;
+        for (char c : run) {
+            if (!IsHex(c))
+                continue;  // line ends and spaces between the digits
+            if (picture.high < 0) {
+                picture.high = HexValue(c);
+                continue;
+            }
+            const char byte = static_cast<char>(picture.high * 16 + HexValue(c));
+            picture.high = -1;
+            PictureBytes(std::string_view(&byte, 1));
+        }
+    }
+
+    void PictureBytes(std::string_view bytes)
+    {
+        PictureRead& picture = *picture_;
+        if (picture.tooLarge || bytes.size() > std::size_t(kMaxBookImageBytes) - picture.bytes.size()) {
+            picture.tooLarge = true;
+            return;
+        }
+        picture.bytes.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
+
+    void FinishPicture()
+    {
+        PictureRead picture = std::move(*picture_);
+        picture_.reset();
+        const QString key = QStringLiteral("#%1").arg(picturesSeen_);
+        if (picture.kind != PictureKind::Png && picture.kind != PictureKind::Jpeg)
+            return PictureLeftOut(key, KindReason(picture.kind));
+        if (picture.tooLarge)
+            return PictureLeftOut(key, Tr("it is larger than %1 MiB").arg(kMaxBookImageBytes >> 20));
+        if (picture.bytes.isEmpty())
+            return PictureLeftOut(key, Tr("it holds no data"));
+        QString name = pictureNames_.value(picture.bytes);
+        if (name.isEmpty()) {
+            if (static_cast<int>(out_.images.size()) >= kMaxBookImages)
+                return PictureLeftOut(key, Tr("the book has more than %1 pictures").arg(kMaxBookImages));
+            if (pictureBytes_ + picture.bytes.size() > kMaxBookImagesBytes)
+                return PictureLeftOut(
+                    key, Tr("the book's images take more than %1 MiB").arg(kMaxBookImagesBytes >> 20));
+            pictureBytes_ += picture.bytes.size();
+            name = FreePictureName(QStringLiteral("image"), takenNames_);
+            takenNames_.insert(name);
+            pictureNames_.insert(picture.bytes, name);  // shares the bytes
+            out_.images.push_back({name, key, std::move(picture.bytes)});
+        }
+        PictureLine(name);
+    }
+
+    static QString KindReason(PictureKind kind)
+    {
+        switch (kind) {
+        case PictureKind::Emf:
+        case PictureKind::Wmf:
+        case PictureKind::Os2:
+        case PictureKind::Mac:
+            return Tr("it is a drawing (a metafile), and only PNG and JPEG images become pictures");
+        case PictureKind::Bitmap:
+            return Tr("it is a device bitmap, and only PNG and JPEG images become pictures");
+        default:
+            return Tr("the document does not say what kind of image it is");
+        }
+    }
+
+    void PictureLeftOut(const QString& key, const QString& reason)
+    {
+        if (out_.notes.size() < kMaxImageNotes)
+            out_.notes << Tr("image %1 left out: %2").arg(key, reason);
+        else
+            ++unnotedPictures_;
+    }
+
+    // "_PIC name" on a line of its own, as the Insert Picture button puts it, which ends with
+    // its paragraph or in front of the text that follows.
+    void PictureLine(const QString& name)
+    {
+        EndPictureLine();
+        sink_.SoftParagraphEnd();
+        for (QChar c : QStringLiteral("_PIC ") + name)
+            sink_.Unicode(c.unicode());
+        pictureLine_ = true;
+    }
+
+    void EndPictureLine()
+    {
+        if (std::exchange(pictureLine_, false))
+            sink_.ParagraphEnd();
     }
 
     // One escaped character of text.
@@ -1010,6 +1185,21 @@ private:
     std::vector<detail::MathNode> math_;
     std::size_t mathNodes_ = 0;
     std::size_t mathText_ = 0;
+    // The picture being read, and the pictures so far.
+    struct PictureRead {
+        std::size_t depth = 0;  // the size of the group stack with its group open
+        PictureKind kind = PictureKind::Unknown;
+        QByteArray bytes;
+        int high = -1;  // the first digit of a byte whose second is still to come
+        bool tooLarge = false;
+    };
+    std::optional<PictureRead> picture_;
+    int picturesSeen_ = 0;
+    qint64 pictureBytes_ = 0;
+    QHash<QByteArray, QString> pictureNames_;  // the same image twice is one picture
+    QSet<QString> takenNames_;
+    int unnotedPictures_ = 0;
+    bool pictureLine_ = false;  // the body's last line is a picture's, not yet ended
 };
 
 }  // namespace

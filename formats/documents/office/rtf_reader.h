@@ -2,8 +2,11 @@
 #pragma once
 #include "formats/charset/charset.h"
 #include "formats/files/failure.h"
+#include "formats/pictures/picture_settings.h"
 
 #include <QString>
+#include <QStringList>
+#include <vector>
 #include <string_view>
 
 namespace gdx::fmt {
@@ -12,9 +15,13 @@ struct RtfText {
     std::string codes;  // the text it could read
     Unmapped unmapped;
     Failure error;  // nothing failed when the document was read cleanly
+    // Its PNG and JPEG pictures, each standing as a "_PIC" line; not yet decoded, so not yet
+    // told from tracking pixels and ornaments (fmt::DocumentReaders::bookImages does that).
+    std::vector<NamedImage> images;
+    QStringList notes;  // the pictures left out and why
 };
 
-// Reads the body text of an RTF document as calculator codes.
+// Reads the body text of an RTF document as calculator codes, and its pictures.
 RtfText ReadRtf(std::string_view bytes);
 
 }  // namespace gdx::fmt

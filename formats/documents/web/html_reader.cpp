@@ -250,7 +250,8 @@ private:
     }
 
     // An image the book has a picture for is a block of its own where it stands; a chapter
-    // that starts here starts in front of it.
+    // that starts here starts in front of it. One inside a heading stands after the heading,
+    // which stays one title.
     void Image(const GumboElement& element)
     {
         if (!images_)
@@ -261,7 +262,16 @@ private:
         const QString name = images_(src);
         if (name.isEmpty() || !model_.budget.Take(static_cast<std::size_t>(name.size()) + 5))
             return;
+        if (heading_ > 0) {
+            headingPictures_.push_back(name);
+            return;
+        }
         Close();
+        Picture(name);
+    }
+
+    void Picture(const QString& name)
+    {
         DocumentBlock picture;
         picture.picture = name;
         if (chapter_)
@@ -342,14 +352,16 @@ private:
                 label_ = std::exchange(block_.label, QString());
             block_.text.clear();
             block_.heading = heading_;
-            return;
+        } else {
+            block_.heading = heading_ ? heading_ : block_.heading;
+            if (chapter_)
+                block_.chapterTitle = std::exchange(chapter_, std::nullopt);
+            model_.blocks.push_back(std::move(block_));
+            block_ = {};
+            block_.heading = heading_;
         }
-        block_.heading = heading_ ? heading_ : block_.heading;
-        if (chapter_)
-            block_.chapterTitle = std::exchange(chapter_, std::nullopt);
-        model_.blocks.push_back(std::move(block_));
-        block_ = {};
-        block_.heading = heading_;
+        for (const QString& name : std::exchange(headingPictures_, {}))
+            Picture(name);
     }
 
     bool Fail(const Failure& error)
@@ -366,6 +378,7 @@ private:
     std::vector<List> lists_;
     QString label_;
     std::optional<QString> chapter_;
+    QStringList headingPictures_;  // the pictures inside the heading being read, for after it
     Failure error_;
     int heading_ = 0;
     int pre_ = 0;

@@ -80,7 +80,7 @@ TEST(BookPictures, EveryFormOfTheBookGivesItsTextWithThePictureLineAndThePicture
 {
     // The pages make chapters of their headings; the word processors' documents give their
     // headings as lines. pandoc names the image file of each form in its own way (file0.png in
-    // an EPUB book, rId20.png in a Word document, 0.png in an OpenDocument one).
+    // an EPUB book, rId20.png in a Word document, 0.png in an OpenDocument one); RTF names none.
     std::string book =
         WithPicture("_CHA\r\n_TIL The Lamp\r\nThe keeper climbed the stair.\r\n", QStringLiteral("@"));
     book += "He lit the wick.\r\n_CHA\r\n_TIL The Sea\r\nThe sea was calm.\r\nThe boats came home.\r\n";
@@ -91,7 +91,8 @@ TEST(BookPictures, EveryFormOfTheBookGivesItsTextWithThePictureLineAndThePicture
         const char* name;
         const std::string& text;
     } forms[] = {{"book.html", "lamp", book}, {"book.md", "lamp", book}, {"book-epub3.epub", "file0", book},
-        {"book-epub2.epub", "file0", book}, {"book.docx", "rid20", document}, {"book.odt", "p0", document}};
+        {"book-epub2.epub", "file0", book}, {"book.docx", "rid20", document}, {"book.odt", "p0", document},
+        {"book.rtf", "image", document}};
     const MonoPicture lamp = Picture(QByteArray::fromStdString(Bytes(PicturesFixture("lamp.png"))));
     for (const auto& form : forms) {
         SCOPED_TRACE(form.file);
@@ -109,6 +110,164 @@ TEST(BookPictures, EveryFormOfTheBookGivesItsTextWithThePictureLineAndThePicture
         EXPECT_TRUE(loaded.notes[0].contains(QStringLiteral("smaller than 16 x 16 pixels (1 x 1)")));
         EXPECT_TRUE(loaded.notes[1].contains(QStringLiteral("stands 3 times, an ornament")));
     }
+}
+
+TEST(BookPictures, APictureInFrontOfAHeadingOrInsideItStandsAfterTheHeadingWhole)
+{
+    // heading.md: lamp.png alone just in front of the second heading (its frontispiece),
+    // sea.png inside that heading. The pages make chapters of their headings, and both
+    // pictures open the second chapter; the word processors' documents keep their headings as
+    // lines, the frontispiece where it stands and the heading's picture after the heading.
+    const struct {
+        const char* file;
+        const char* text;
+        // clang-format off
+    } forms[] = {
+        {"heading.html", "_CHA\r\n_TIL The Lamp\r\nThe keeper climbed the stair.\r\n"
+                         "_CHA\r\n_TIL The Sea\r\n_PIC lamp\r\n_PIC sea\r\nThe sea was calm.\r\n"},
+        {"heading.epub", "_CHA\r\n_TIL The Lamp\r\nThe keeper climbed the stair.\r\n"
+                         "_CHA\r\n_TIL The Sea\r\n_PIC file0\r\n_PIC file1\r\nThe sea was calm.\r\n"},
+        {"heading.docx", "The Lamp\r\nThe keeper climbed the stair.\r\n_PIC rid20\r\n"
+                         "The Sea\r\n_PIC rid23\r\nThe sea was calm.\r\n"},
+        {"heading.odt", "The Lamp\r\nThe keeper climbed the stair.\r\n_PIC p0\r\n"
+                        "The Sea\r\n_PIC p1\r\nThe sea was calm.\r\n"},
+    };
+    // clang-format on
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.file);
+        const QString path = PicturesFixture(form.file);
+        const LoadedText loaded = OpenText(Bytes(path), path);
+        ASSERT_FALSE(loaded.error.Failed()) << loaded.error.Message().toStdString();
+        EXPECT_EQ(loaded.codes, form.text);
+        EXPECT_EQ(loaded.images.size(), 2u);
+    }
+}
+
+TEST(BookPictures, APictureBelongsToTheChapterWhoseHeadingItStandsInFrontOf)
+{
+    const QByteArray a = "<img src='data:image/png;base64," + Png(30, 20, 1).toBase64() + "'>";
+    const QByteArray b = "<img src='data:image/png;base64," + Png(30, 20, 2).toBase64() + "'>";
+    const struct {
+        QByteArray page;
+        const char* text;
+        // clang-format off
+    } cases[] = {
+        // Inside a heading, before, within or after its words, or all it holds.
+        {"<h1>One</h1><p>x</p><h1>" + a + "Two</h1><p>y</p>",
+            "_CHA\r\n_TIL One\r\nx\r\n_CHA\r\n_TIL Two\r\n_PIC image\r\ny\r\n"},
+        {"<h1>One</h1><p>x</p><h1>The " + a + " Second " + b + "</h1><p>y</p>",
+            "_CHA\r\n_TIL One\r\nx\r\n_CHA\r\n_TIL The Second\r\n_PIC image\r\n_PIC image1\r\ny\r\n"},
+        {"<h1>One</h1><p>x</p><h1>" + a + "</h1><h1>Two</h1><p>y</p>",
+            "_CHA\r\n_TIL One\r\nx\r\n_CHA\r\n_TIL Two\r\n_PIC image\r\ny\r\n"},
+        // Nothing but pictures in front of the heading: they open its chapter, in their order.
+        {"<h1>One</h1><p>x</p>" + a + b + "<h1>Two</h1><p>y</p>",
+            "_CHA\r\n_TIL One\r\nx\r\n_CHA\r\n_TIL Two\r\n_PIC image\r\n_PIC image1\r\ny\r\n"},
+        {a + "<h1>One</h1><p>x</p><h1>Two</h1>",
+            "_CHA\r\n_TIL One\r\n_PIC image\r\nx\r\n_CHA\r\n_TIL Two\r\n"},
+        // Text between the picture and the heading keeps the picture in its chapter.
+        {"<h1>One</h1><p>x</p>" + a + "<p>z</p><h1>Two</h1><p>y</p>",
+            "_CHA\r\n_TIL One\r\nx\r\n_PIC image\r\nz\r\n_CHA\r\n_TIL Two\r\ny\r\n"},
+        // A heading that opens no chapter (below the chapters' level) moves nothing.
+        {"<h1>One</h1><p>x</p>" + a + "<h2>Part</h2><h1>Two</h1>",
+            "_CHA\r\n_TIL One\r\nx\r\n_PIC image\r\nPart\r\n_CHA\r\n_TIL Two\r\n"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page.left(200).toStdString());
+        const LoadedText loaded = LoadText("<!DOCTYPE html><body>" + c.page.toStdString() + "</body>");
+        ASSERT_FALSE(loaded.error.Failed()) << loaded.error.Message().toStdString();
+        EXPECT_EQ(loaded.codes, c.text);
+        EXPECT_EQ(loaded.chapters, 2);
+    }
+    // Without chapters, every picture stays where it stands, a heading's after the heading.
+    const LoadedText plain = LoadText(
+        "<!DOCTYPE html><body><h1>One</h1>" + a.toStdString() + "<h1>T" + b.toStdString() + "wo</h1></body>",
+        InputFormat::Html, {}, ChapterMode::None);
+    EXPECT_EQ(plain.codes, "One\r\n_PIC image\r\nTwo\r\n_PIC image1\r\n");
+}
+
+// An RTF document around its body.
+std::string Rtf(const QByteArray& body)
+{
+    return "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}" + body.toStdString() + "}";
+}
+
+// A picture in hexadecimal, of the kind `kind` says (none when empty).
+QByteArray PictGroup(const char* kind, const QByteArray& bytes)
+{
+    const QByteArray word = *kind ? "\\" + QByteArray(kind) : QByteArray();
+    return "{\\pict" + word + "\\picw30\\pich20 " + bytes.toHex() + "}";
+}
+
+QByteArray Jpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int x = 0; x < width; x += 4)
+        for (int y = 0; y < height; ++y)
+            image.setPixel(x, y, 0xFF000000);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    EXPECT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "JPG"));
+    return bytes;
+}
+
+TEST(BookPictures, AnRtfDocumentsPngAndJpegPicturesBecomeItsPictures)
+{
+    const QByteArray png = Png(30, 20, 11);
+    const QByteArray jpeg = Jpeg(40, 24);
+    const QByteArray bin = "{\\pict\\pngblip\\bin" + QByteArray::number(png.size()) + " " + png + "}";
+    const struct {
+        QByteArray body;
+        const char* text;
+        int images;
+        const char* note;  // what a note on a picture left out says, or nothing
+        // clang-format off
+    } cases[] = {
+        {"A" + PictGroup("pngblip", png) + " B\\par C" + PictGroup("jpegblip", jpeg) + "\\par",
+            "A\r\n_PIC image\r\nB\r\nC\r\n_PIC image1\r\n", 2, nullptr},
+        // The same image twice is one picture; raw bytes after \bin as good as hexadecimal.
+        {PictGroup("pngblip", png) + "\\par x\\par " + bin + "\\par",
+            "_PIC image\r\nx\r\n_PIC image\r\n", 1, nullptr},
+        // Word's picture for its own readers, and the drawing it keeps for older ones.
+        {"{\\*\\shppict" + PictGroup("pngblip", png) + "}{\\nonshppict" + PictGroup("wmetafile8", "\x01\x02") +
+                "}x\\par",
+            "_PIC image\r\nx\r\n", 1, nullptr},
+        {"a" + PictGroup("wmetafile8", "\x01\x02") + "b" + PictGroup("emfblip", "\x01") + "\\par",
+            "ab\r\n", 0, "it is a drawing (a metafile)"},
+        {"a" + PictGroup("", png) + "\\par", "a\r\n", 0, "does not say what kind of image"},
+        // Not shown: hidden, in a footnote.
+        {"a{\\v " + PictGroup("pngblip", png) + "}{\\footnote n" + PictGroup("pngblip", png) + "}\\par",
+            "a\r\n\r\nn\r\n", 0, nullptr},
+        // Decoded, it is no picture: a tracking pixel, data that is no image.
+        {"a" + PictGroup("pngblip", Png(1, 1)) + PictGroup("jpegblip", "not a jpeg") + "\\par", "a\r\n", 0,
+            "smaller than 16 x 16 pixels (1 x 1)"},
+        {"a{\\pict\\pngblip\\bin" + QByteArray::number(kMaxBookImageBytes + 1) + " " +
+                QByteArray(kMaxBookImageBytes + 1, 'x') + "}b\\par",
+            "ab\r\n", 0, "larger than 16 MiB"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const LoadedText loaded = LoadText(Rtf(c.body));
+        ASSERT_FALSE(loaded.error.Failed()) << loaded.error.Message().toStdString();
+        EXPECT_EQ(loaded.codes, c.text);
+        ASSERT_EQ(loaded.images.size(), std::size_t(c.images));
+        if (c.images > 0) {
+            EXPECT_EQ(Picture(loaded.images[0].bytes), Picture(png));
+        }
+        if (c.images > 1) {
+            EXPECT_EQ(loaded.images[1].bytes, jpeg);
+        }
+        const QString notes = loaded.notes.join(u'\n');
+        const QString said = c.note ? QString::fromLatin1(c.note) : QString();
+        EXPECT_EQ(said.isEmpty(), notes.isEmpty()) << notes.toStdString();
+        EXPECT_TRUE(notes.contains(said)) << notes.toStdString();
+    }
+    // Binary data said to run past the end of the document is read to its end, no further.
+    const LoadedText cut = LoadText("{\\rtf1 a{\\pict\\pngblip\\bin999999 " + png.toStdString());
+    EXPECT_TRUE(cut.error.Failed());
+    EXPECT_TRUE(cut.images.empty());
 }
 
 TEST(BookPictures, NamesAreValidUniqueAndMadeFromTheFileName)
@@ -279,6 +438,104 @@ TEST(BookPictures, TheGroupFileHoldsTheTextAndTheBooksPictures)
         folder.path(), {}, &LoadPicture, &PictureFromImageData, loaded.images);
     ASSERT_EQ(replaced.pictures.size(), 1u);
     EXPECT_EQ(replaced.pictures[0].picture, Picture(Png(30, 20, 7)));
+}
+
+// A reader of images that counts how often it is asked.
+int decodes = 0;
+PictureResult CountedPictureFromImageData(std::string_view bytes, const PictureSettings& settings)
+{
+    ++decodes;
+    return PictureFromImageData(bytes, settings);
+}
+
+TEST(BookPictures, ExportTakesThePicturesReadingTheBookMadeInsteadOfDecodingThemAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray png = Png(300, 200, 12);
+    // A large JPEG photograph is decoded reduced to the box it is made for: not kept decoded.
+    const QByteArray photo = Jpeg(1200, 900);
+    WriteFile(dir.filePath(QStringLiteral("drawing.png")), png);
+    WriteFile(dir.filePath(QStringLiteral("photo.jpg")), photo);
+    const LoadedText loaded = OpenPage(dir.path(), "<p>A</p><img src='drawing.png'><img src='photo.jpg'>");
+    ASSERT_EQ(loaded.images.size(), 2u);
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    const PictureSettings ti92 {CalcModel::TI92Plus, ScreenSize(CalcModel::TI92Plus), Dither::Diffuse};
+    const struct {
+        PictureSettings settings;
+        int decodes;  // of the photograph alone, made for another box than reading made it for
+    } cases[] = {{{}, 0}, {ti92, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.decodes);
+        decodes = 0;
+        const Book book = MakeBook(loaded.codes, QStringLiteral("book"), QStringLiteral("main"), empty.path(),
+            c.settings, &LoadPicture, &CountedPictureFromImageData, loaded.images);
+        ASSERT_FALSE(book.file.error.Failed()) << book.file.error.Message().toStdString();
+        EXPECT_EQ(decodes, c.decodes);
+        // The same pictures as decoding them again gives.
+        ASSERT_EQ(book.pictures.size(), 2u);
+        EXPECT_EQ(book.pictures[0].picture,
+            PictureFromImageData(std::string_view(png.constData(), std::size_t(png.size())), c.settings)
+                .picture);
+        EXPECT_EQ(book.pictures[1].picture,
+            PictureFromImageData(std::string_view(photo.constData(), std::size_t(photo.size())), c.settings)
+                .picture);
+    }
+}
+
+TEST(BookPictures, ABookPictureNamedAsTheTextVariableTakesAFreeName)
+{
+    const QByteArray story = Png(30, 20, 8);
+    const QByteArray other = Png(30, 20, 9);
+    const struct {
+        const char* fileInFolder;  // a picture the user made, or none
+        std::vector<NamedImage> images;
+        const char* text;  // the text variable as the file holds it
+        const char* pictures;
+        // clang-format off
+    } cases[] = {
+        {nullptr, {{"story", "a.png", story}}, "A\r\n_PIC story1\r\nB\r\n_PIC story1\r\n", "story1"},
+        // A file of the free name in the folder would stand for the book's picture: passed over.
+        {"story1.png", {{"story", "a.png", story}}, "A\r\n_PIC story2\r\nB\r\n_PIC story2\r\n", "story2"},
+        // Another picture of the book has the name already.
+        {nullptr, {{"story", "a.png", story}, {"story1", "b.png", other}},
+            "A\r\n_PIC story2\r\nB\r\n_PIC story1\r\n", "story2 story1"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        if (c.fileInFolder)
+            WriteFile(folder.filePath(QString::fromLatin1(c.fileInFolder)), Png(30, 20, 10));
+        const std::string codes = c.images.size() > 1 ? "A\r\n_PIC story\r\nB\r\n_PIC story1\r\n"
+                                                      : "A\r\n_PIC story\r\nB\r\n_PIC story\r\n";
+        const Book book = MakeBook(codes, QStringLiteral("story"), QStringLiteral("main"), folder.path(), {},
+            &LoadPicture, &PictureFromImageData, c.images);
+        ASSERT_FALSE(book.file.error.Failed()) << book.file.error.Message().toStdString();
+        const CalcVarsRead read =
+            ReadCalcVars(std::string_view(book.file.bytes.constData(), std::size_t(book.file.bytes.size())));
+        ASSERT_FALSE(read.error.Failed()) << read.error.Message().toStdString();
+        ASSERT_EQ(read.vars.size(), c.images.size() + 1);
+        EXPECT_EQ(read.vars[0].name, QStringLiteral("story"));
+        EXPECT_EQ(read.vars[0].data, TextVarData(c.text));
+        QStringList pictures;
+        for (std::size_t i = 1; i < read.vars.size(); ++i)
+            pictures << read.vars[i].name;
+        EXPECT_EQ(pictures.join(u' '), QLatin1StringView(c.pictures));
+        EXPECT_EQ(ParsePicVarData(read.vars[1].data).picture, Picture(story));
+        EXPECT_TRUE(book.file.cutNotes.join(u'\n').contains(QStringLiteral("picture story is named")))
+            << book.file.cutNotes.join(u'\n').toStdString();
+    }
+    // A picture the user made in the folder under the text variable's name is theirs to rename.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    WriteFile(folder.filePath(QStringLiteral("story.png")), other);
+    const Book book = MakeBook("A\r\n_PIC story\r\n", QStringLiteral("story"), QStringLiteral("main"),
+        folder.path(), {}, &LoadPicture, &PictureFromImageData, {{"story", "a.png", story}});
+    EXPECT_TRUE(book.file.error.Message().contains(QStringLiteral("choose another name for the text")))
+        << book.file.error.Message().toStdString();
 }
 
 }  // namespace

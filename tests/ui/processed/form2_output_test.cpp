@@ -182,9 +182,24 @@ private slots:
     }
 
     // An EPUB book opened in the editor keeps its own images with its text: Export puts the
-    // picture its text names into the group beside the text, with nothing chosen by hand.
+    // picture its text names into the group beside the text, with nothing chosen by hand. A
+    // book's picture whose name the text variable takes gets a free name, in its lines too.
+    void exportCarriesTheBooksOwnPicture_data()
+    {
+        QTest::addColumn<QString>("textName");
+        QTest::addColumn<QString>("pictureName");
+        QTest::addColumn<QStringList>("notes");  // what Export tells after writing
+        QTest::newRow("its own name") << QStringLiteral("book") << QStringLiteral("file0") << QStringList();
+        QTest::newRow("the text's name")
+            << QStringLiteral("file0") << QStringLiteral("file01")
+            << QStringList {QStringLiteral(
+                   "line 4: the book's picture file0 is named file01, as the text variable is named file0")};
+    }
     void exportCarriesTheBooksOwnPicture()
     {
+        QFETCH(QString, textName);
+        QFETCH(QString, pictureName);
+        QFETCH(QStringList, notes);
         const QString book = dir_.filePath(QStringLiteral("lamp.epub"));
         QVERIFY(QFile::copy(QStringLiteral(BOOK_PICTURES "/book-epub3.epub"), book));
         main_->form().OpenFile(book);
@@ -193,17 +208,19 @@ private slots:
         QVERIFY(w);
         QVERIFY2(w->Codes().find("_PIC file0\r\n") != std::string::npos, w->Codes().c_str());
         dialogs_.savePaths = {dir_.filePath(QStringLiteral("lamp"))};
-        dialogs_.names = {QStringLiteral("book")};
+        dialogs_.names = {textName};
         w->SetDialogs(dialogs_.Make());
         w->exportCalc->trigger();
-        QCOMPARE(dialogs_.warnings, QStringList());
+        QCOMPARE(dialogs_.warnings, notes);
         QCOMPARE(dialogs_.fileDialogFilters, QStringList {QStringLiteral("TI-89 group (*.89g)")});
         const fmt::CalcVarsRead read = fmt::ReadCalcVarsFile(dir_.filePath(QStringLiteral("lamp.89g")));
         QVERIFY2(!read.error.Failed(), qPrintable(read.error.Message()));
         QCOMPARE(int(read.vars.size()), 2);
-        QCOMPARE(read.vars[0].name, QStringLiteral("book"));
-        QCOMPARE(read.vars[0].data, fmt::TextVarData(w->Codes()));
-        QCOMPARE(read.vars[1].name, QStringLiteral("file0"));
+        QCOMPARE(read.vars[0].name, textName);
+        std::string codes = w->Codes();
+        codes.replace(codes.find("_PIC file0\r\n"), 10, "_PIC " + pictureName.toStdString());
+        QCOMPARE(read.vars[0].data, fmt::TextVarData(codes));
+        QCOMPARE(read.vars[1].name, pictureName);
         QCOMPARE(read.vars[1].type, fmt::kPicVarType);
         QVERIFY(!fmt::ParsePicVarData(read.vars[1].data).error.Failed());
     }
