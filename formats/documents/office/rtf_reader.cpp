@@ -253,6 +253,16 @@ bool IsDigit(char c)
 }
 
 // Walks the document once, keeping the open groups on an explicit stack.
+// A picture being read: its hex digits (or \bin bytes) gathered into bytes. Outside the
+// reader, so that std::optional may build it while the reader's class is still incomplete.
+struct PictureRead {
+    std::size_t depth = 0;  // the size of the group stack with its group open
+    PictureKind kind = PictureKind::Unknown;
+    QByteArray bytes;
+    int high = -1;  // the first digit of a byte whose second is still to come
+    bool tooLarge = false;
+};
+
 class Reader {
 public:
     Reader(std::string_view in, RtfText& out)
@@ -1186,13 +1196,6 @@ private:
     std::size_t mathNodes_ = 0;
     std::size_t mathText_ = 0;
     // The picture being read, and the pictures so far.
-    struct PictureRead {
-        std::size_t depth = 0;  // the size of the group stack with its group open
-        PictureKind kind = PictureKind::Unknown;
-        QByteArray bytes;
-        int high = -1;  // the first digit of a byte whose second is still to come
-        bool tooLarge = false;
-    };
     std::optional<PictureRead> picture_;
     int picturesSeen_ = 0;
     qint64 pictureBytes_ = 0;
