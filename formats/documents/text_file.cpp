@@ -15,10 +15,11 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-LoadedText FromRtf(std::string_view bytes, const DocumentReaders& readers)
+LoadedText FromRtf(std::string_view bytes, const DocumentReaders& readers, ChapterMode chapters)
 {
-    RtfText rtf = ReadRtf(bytes);
+    RtfText rtf = ReadRtf(bytes, chapters);
     LoadedText loaded {std::move(rtf.codes), std::move(rtf.unmapped), std::move(rtf.error)};
+    loaded.chapters = rtf.chapters;
     loaded.images = std::move(rtf.images);
     loaded.notes = std::move(rtf.notes);
     if (loaded.error.Failed() || loaded.images.empty())
@@ -139,7 +140,7 @@ LoadedText LoadText(std::string_view bytes, const DocumentReaders& readers, Inpu
 {
     if (format == InputFormat::Auto) {
         if (IsRtf(bytes))
-            return FromRtf(bytes, readers);
+            return FromRtf(bytes, readers, chapters);
         if (IsUtf16(bytes))
             return FromUtf16(bytes);
         if (IsHtml(bytes))
@@ -154,7 +155,7 @@ LoadedText LoadText(std::string_view bytes, const DocumentReaders& readers, Inpu
     LoadedText loaded;
     switch (format) {
     case InputFormat::Rtf:
-        return FromRtf(bytes, readers);
+        return FromRtf(bytes, readers, chapters);
     case InputFormat::Calc:
         return FromCalcFile(bytes, calcVar);
     case InputFormat::Html:

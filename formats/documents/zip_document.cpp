@@ -86,9 +86,9 @@ LoadedText ReadZipDocument(std::string_view bytes, ChapterMode chapters)
     if (zip->Has("mimetype") && !zip->ReadSmall("mimetype", 256, mimetype, error))
         return {{}, {}, error};
     if (IsOdt(*zip))
-        return ReadOdt(*zip);
+        return ReadOdt(*zip, chapters);
     if (IsDocx(*zip))
-        return ReadDocx(*zip);
+        return ReadDocx(*zip, chapters);
     if (IsEpub(*zip))
         return ReadEpub(*zip, chapters);
     return {{}, {}, NotText(ZipKind(*zip))};

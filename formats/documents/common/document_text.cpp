@@ -48,10 +48,29 @@ void DocumentText::LineBreak()
         Out().LineBreak();
 }
 
+void DocumentText::MarkHeading(int level)
+{
+    if (!inNote_)
+        headingLevel_ = level;
+}
+
+// A soft end at a paragraph's start ends nothing: the mark stays for the text to come.
+void DocumentText::NoteHeading(bool soft)
+{
+    if (inNote_ || headingLevel_ == 0)
+        return;
+    const std::size_t start = body_.ParagraphStart(), end = body_.RepeatMark();
+    if (end > start && headings_.size() < kMaxHeadings)
+        headings_.push_back({start, end, headingLevel_});
+    if (end > start || !soft)
+        headingLevel_ = 0;
+}
+
 void DocumentText::ParagraphEnd()
 {
     if (!inNote_)
         pictureLine_ = false;
+    NoteHeading(false);
     Out().ParagraphEnd();
     PutHeldPictures();
 }
@@ -60,6 +79,7 @@ void DocumentText::SoftParagraphEnd()
 {
     if (!inNote_)
         pictureLine_ = false;
+    NoteHeading(true);
     Out().SoftParagraphEnd();
     PutHeldPictures();
 }
@@ -107,12 +127,15 @@ void DocumentText::EndNote()
     inNote_ = false;
 }
 
-std::string DocumentText::Finish()
+std::string DocumentText::Finish(ChapterMode chapters)
 {
     inNote_ = false;
+    NoteHeading(false);
     PutHeldPictures();
     EndPictureLine();  // a picture's line ends as every paragraph's does
     std::string codes = body_.Finish();
+    if (chapters == ChapterMode::Auto)
+        chaptersMade_ = MakeHeadingChapters(codes, headings_, unmapped_);
     std::string notes = notes_.Finish();
     if (notes.empty())
         return codes;

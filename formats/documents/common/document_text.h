@@ -3,6 +3,8 @@
 // The text of a word processor's document as it is walked in reading order: paragraphs and
 // line breaks, list labels, and the footnotes, which go after the text.
 #include "formats/charset/charset.h"
+#include "formats/documents/common/heading_chapters.h"
+#include "formats/documents/common/loaded_text.h"
 #include "formats/documents/common/rtf_text_sink.h"
 
 #include <QStringList>
@@ -40,13 +42,20 @@ public:
     void EndNote();
     bool InNote() const { return inNote_; }
 
-    // The body, then an empty line and the notes; call once.
-    std::string Finish();
+    // The paragraph being read is a heading of `level` (1 is the highest): with chapters
+    // made from headings, it may start one.
+    void MarkHeading(int level);
+    // The body, then an empty line and the notes; call once. With `chapters` Auto, the
+    // headings of the chapter level start chapters (ChaptersMade says how many).
+    std::string Finish(ChapterMode chapters = ChapterMode::None);
+    int ChaptersMade() const { return chaptersMade_; }
 
     // What the text has cost so far, body and notes together.
     TextBudget& Budget() { return budget_; }
 
 private:
+    // The body's paragraph ends: a heading's line is noted.
+    void NoteHeading(bool soft);
     RtfTextSink& Out() { return inNote_ ? notes_ : body_; }
     // Text follows a picture's line: the line ends first.
     void EndPictureLine();
@@ -61,6 +70,9 @@ private:
     bool inNote_ = false;
     bool pictureLine_ = false;  // the body's last line is a picture's, not yet ended
     QStringList held_;          // pictures for after the paragraph being read
+    int headingLevel_ = 0;      // of the paragraph being read; 0: no heading
+    std::vector<HeadingLine> headings_;
+    int chaptersMade_ = 0;
 };
 
 }  // namespace gdx::fmt::detail

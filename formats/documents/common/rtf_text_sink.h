@@ -33,6 +33,8 @@ public:
     // A break that ends a paragraph only when one has begun (\sect or \page after \par).
     void SoftParagraphEnd();
     bool AtParagraphStart() const;
+    // Where the paragraph being read starts in the codes.
+    std::size_t ParagraphStart() const { return paragraphStart_; }
 
     // Where the text now ends, for Repeat.
     std::size_t RepeatMark();

@@ -93,6 +93,8 @@ public:
     virtual void NoteMark() = 0;
     virtual void Picture(const QString& name) = 0;
     virtual void PictureAfterParagraph(const QString& name) = 0;
+    // The paragraph being read is a heading of `level` (1 is the highest); a note has none.
+    virtual void MarkHeading(int) {}
 };
 
 // The notes' texts by their ids; a note the body cites has a place, empty until it is read.
@@ -135,6 +137,7 @@ public:
     void NoteMark() override {}
     void Picture(const QString& name) override { text_.Picture(name); }
     void PictureAfterParagraph(const QString& name) override { text_.PictureAfterParagraph(name); }
+    void MarkHeading(int level) override { text_.MarkHeading(level); }
     std::vector<NoteRef> refs;
 
 private:
@@ -372,7 +375,10 @@ private:
         const QStringView name = xml.name();
         if (name == u"pPr") {
             inParagraphProperties_ = false;
-            heading_ = IsHeading();
+            const int level = HeadingLevel();
+            heading_ = level > 0;
+            if (heading_)
+                out_->MarkHeading(level);
             Label();
         } else if (name == u"p") {
             heading_ = false;
@@ -413,8 +419,9 @@ private:
             out_->Picture(name);
     }
 
-    // Whether the paragraph is a heading: its outline level, its own or its style's.
-    bool IsHeading() const
+    // The paragraph's heading level, 1 to 9, by its outline level, its own or its style's; 0
+    // for a paragraph of body text.
+    int HeadingLevel() const
     {
         int outline = outline_;
         QString style = paragraphStyle_;
@@ -425,7 +432,7 @@ private:
             outline = found->second.outline;
             style = found->second.basedOn;
         }
-        return outline >= 0 && outline <= 8;
+        return outline >= 0 && outline <= 8 ? outline + 1 : 0;
     }
 
     // A page or column break inside a paragraph splits it, as the word processor shows it.
@@ -746,7 +753,7 @@ bool IsDocx(const ZipContainer& zip)
         !zip.Has("ppt/presentation.xml");
 }
 
-LoadedText ReadDocx(const ZipContainer& zip)
+LoadedText ReadDocx(const ZipContainer& zip, ChapterMode chapters)
 {
     LoadedText out;
     const QString main = MainPart(zip, out.error);
@@ -795,7 +802,8 @@ LoadedText ReadDocx(const ZipContainer& zip)
         out.error = TooMuchText();
         return out;
     }
-    out.codes = text.Finish();
+    out.codes = text.Finish(chapters);
+    out.chapters = text.ChaptersMade();
     images.Finish(out);
     return out;
 }

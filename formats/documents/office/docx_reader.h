@@ -11,6 +11,6 @@ bool IsDocx(const ZipContainer& zip);
 // The body text of an Office Open XML document as calculator codes: paragraphs as lines,
 // list labels, table cells a line each, fields as their shown result, footnotes and
 // endnotes at the end, hidden and deleted text left out. A damaged document gives an error.
-LoadedText ReadDocx(const ZipContainer& zip);
+LoadedText ReadDocx(const ZipContainer& zip, ChapterMode chapters = ChapterMode::None);
 
 }  // namespace gdx::fmt

@@ -108,13 +108,17 @@ bool Skipped(const QXmlStreamReader& xml)
 
 class OdtReader {
 public:
-    OdtReader(const ZipContainer& zip, LoadedText& out) : zip_(zip), out_(out), text_(out.unmapped) {}
+    OdtReader(const ZipContainer& zip, LoadedText& out, ChapterMode chapters)
+        : zip_(zip), out_(out), text_(out.unmapped), chapters_(chapters)
+    {
+    }
 
     void Run()
     {
         if (!ReadPart("styles.xml", false) || !ReadPart("content.xml", true))
             return;
-        out_.codes = text_.Finish();
+        out_.codes = text_.Finish(chapters_);
+        out_.chapters = text_.ChaptersMade();
         images_.Finish(out_);
     }
 
@@ -450,6 +454,7 @@ private:
             1;
         if (hasOutline_ && lists_.empty() && a.value(kText, QStringLiteral("is-list-header")) != u"true")
             pendingOutline_ = level;
+        text_.MarkHeading(level + 1);
     }
 
     void ParagraphStart()
@@ -704,6 +709,7 @@ private:
     const ZipContainer& zip_;
     LoadedText& out_;
     detail::DocumentText text_;
+    const ChapterMode chapters_;
     QString styleName_;
     QSet<QString> hiddenStyles_;
     std::vector<bool> spans_;
@@ -743,7 +749,7 @@ bool IsOdt(const ZipContainer& zip)
         mimetype.starts_with("application/vnd.oasis.opendocument.text");
 }
 
-LoadedText ReadOdt(const ZipContainer& zip)
+LoadedText ReadOdt(const ZipContainer& zip, ChapterMode chapters)
 {
     LoadedText out;
     // An encrypted document keeps its parts as they are, unreadable without the password;
@@ -756,7 +762,7 @@ LoadedText ReadOdt(const ZipContainer& zip)
         out.error = PasswordProtected();
         return out;
     }
-    OdtReader(zip, out).Run();
+    OdtReader(zip, out, chapters).Run();
     if (out.error.Failed())
         out.codes.clear();
     return out;

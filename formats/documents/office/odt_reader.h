@@ -11,6 +11,6 @@ bool IsOdt(const ZipContainer& zip);
 // The body text of an OpenDocument Text document as calculator codes: headings and
 // paragraphs as lines, list labels, table cells a line each, footnotes at the end, hidden
 // and deleted text left out. A damaged or encrypted document gives an error.
-LoadedText ReadOdt(const ZipContainer& zip);
+LoadedText ReadOdt(const ZipContainer& zip, ChapterMode chapters = ChapterMode::None);
 
 }  // namespace gdx::fmt

@@ -2,6 +2,7 @@
 #include "formats/documents/office/rtf_reader.h"
 
 #include "formats/charset/charset_symbol_fonts.h"
+#include "formats/documents/common/heading_chapters.h"
 #include "formats/documents/common/list_numbering.h"
 #include "formats/documents/common/loaded_text.h"
 #include "formats/documents/common/rtf_text_sink.h"
@@ -74,6 +75,7 @@ struct Group {
     bool deleted = false;  // \deleted: a tracked deletion
     bool note = false;     // inside a footnote: its text goes to the end
     bool label = false;    // inside \listtext: the paragraph brings its own label
+    int outline = -1;      // \outlinelevel of the paragraph: 0 to 8 a heading
 };
 
 // clang-format off
@@ -82,7 +84,7 @@ enum class Word : std::uint8_t {
     Uc, U, Bin, Par, SoftPar, Cell, Line, Tab, FontTable, Skip, Symbol, Hidden, Deleted,
     Footnote, FootnoteMark, ListText, ListNumber, ListLevelNumber, ListTable, List, ListLevel,
     LevelStyle, LevelStart, LevelText, ListId, ListOverrideTable, Upr, Ud, ShapeInstructions,
-    ShapeText, Keep, Math, Picture, PictureKind,
+    ShapeText, Keep, Math, Picture, PictureKind, OutlineLevel,
 };
 // clang-format on
 
@@ -112,7 +114,7 @@ const std::unordered_map<std::string_view, WordInfo>& Words()
             {"ansi", {Word::Ansi}}, {"mac", {Word::Mac}}, {"pc", {Word::Pc}}, {"pca", {Word::Pca}},
             {"ansicpg", {Word::AnsiCodePage}}, {"deff", {Word::DefaultFont}}, {"f", {Word::Font}},
             {"fcharset", {Word::FontCharset}}, {"cpg", {Word::FontCodePage}},
-            {"plain", {Word::Plain}}, {"pard", {Word::Pard}}, {"uc", {Word::Uc}}, {"u", {Word::U}},
+            {"plain", {Word::Plain}}, {"pard", {Word::Pard}}, {"outlinelevel", {Word::OutlineLevel}}, {"uc", {Word::Uc}}, {"u", {Word::U}},
             {"bin", {Word::Bin}}, {"par", {Word::Par}}, {"sect", {Word::SoftPar}},
             {"page", {Word::SoftPar}}, {"column", {Word::SoftPar}}, {"row", {Word::SoftPar}},
             {"nestrow", {Word::SoftPar}}, {"cell", {Word::Cell}}, {"nestcell", {Word::Cell}},
@@ -265,8 +267,12 @@ struct PictureRead {
 
 class Reader {
 public:
-    Reader(std::string_view in, RtfText& out)
-        : in_(in), out_(out), sink_(out.unmapped, budget_), notes_(notesUnmapped_, budget_)
+    Reader(std::string_view in, RtfText& out, ChapterMode chapters)
+        : in_(in),
+          out_(out),
+          sink_(out.unmapped, budget_),
+          notes_(notesUnmapped_, budget_),
+          chapters_(chapters)
     {
     }
 
@@ -283,6 +289,8 @@ public:
             return;        // what was read is no use, only the message
         EndPictureLine();  // a picture's line ends as every paragraph's does
         out_.codes = sink_.Finish();
+        if (chapters_ == ChapterMode::Auto)
+            out_.chapters = MakeHeadingChapters(out_.codes, headings_, out_.unmapped);
         AppendNotes();
         if (unnotedPictures_ > 0)
             out_.notes << Tr("%1 more images left out").arg(unnotedPictures_);
@@ -635,6 +643,10 @@ private:
         case Word::Pard:
             top.list = 0;
             top.level = 0;
+            top.outline = -1;
+            break;
+        case Word::OutlineLevel:
+            top.outline = parameter;
             break;
         case Word::Uc:
             top.uc = std::max(parameter, 0);
@@ -809,8 +821,20 @@ private:
 
     void Paragraph()
     {
+        NoteHeading();
         Out().ParagraphEnd();
         EndParagraph();
+    }
+
+    // A body paragraph with an outline level of a heading: its line is noted for the chapters.
+    void NoteHeading()
+    {
+        const Group& top = Top();
+        if (top.note || top.outline < 0 || top.outline > 8 || headings_.size() >= kMaxHeadings)
+            return;
+        const std::size_t start = sink_.ParagraphStart(), end = sink_.RepeatMark();
+        if (end > start)
+            headings_.push_back({start, end, top.outline + 1});
     }
 
     void EndParagraph()
@@ -1203,11 +1227,13 @@ private:
     QSet<QString> takenNames_;
     int unnotedPictures_ = 0;
     bool pictureLine_ = false;  // the body's last line is a picture's, not yet ended
+    const ChapterMode chapters_;
+    std::vector<HeadingLine> headings_;
 };
 
 }  // namespace
 
-RtfText ReadRtf(std::string_view bytes)
+RtfText ReadRtf(std::string_view bytes, ChapterMode chapters)
 {
     RtfText result;
     if (bytes.starts_with(kUtf8Bom))
@@ -1216,7 +1242,7 @@ RtfText ReadRtf(std::string_view bytes)
         result.error = Failure::Because(Failure::Kind::NotReadable, Tr("it is not an RTF document"));
         return result;
     }
-    Reader(bytes, result).Run();
+    Reader(bytes, result, chapters).Run();
     return result;
 }
 

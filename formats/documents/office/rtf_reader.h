@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "formats/charset/charset.h"
+#include "formats/documents/common/loaded_text.h"
 #include "formats/files/failure.h"
 #include "formats/pictures/picture_settings.h"
 
@@ -19,9 +20,12 @@ struct RtfText {
     // told from tracking pixels and ornaments (fmt::DocumentReaders::bookImages does that).
     std::vector<NamedImage> images;
     QStringList notes;  // the pictures left out and why
+    int chapters = 0;   // the chapter commands made from its headings
 };
 
-// Reads the body text of an RTF document as calculator codes, and its pictures.
-RtfText ReadRtf(std::string_view bytes);
+// Reads the body text of an RTF document as calculator codes, and its pictures. With
+// `chapters` Auto, its headings (paragraphs with an outline level) of the chapter level
+// start chapters.
+RtfText ReadRtf(std::string_view bytes, ChapterMode chapters = ChapterMode::None);
 
 }  // namespace gdx::fmt
