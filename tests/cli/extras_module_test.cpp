@@ -30,7 +30,8 @@ TEST(ToolModule, LoadsTheDocumentAndPictureLibrariesOnlyWhenAskedFor)
 
     const ToolRun document = RunTracingLibraries(QStringLiteral(GLIMMERDEX_FIT), {kDocx});
     ASSERT_EQ(document.exitCode, 0) << document.err.toStdString();
-    EXPECT_TRUE(document.out.startsWith("The Lighthouse\r\n")) << document.out.left(200).toStdString();
+    EXPECT_TRUE(document.out.startsWith("_CHA\r\n_TIL The Lighthouse\r\n"))
+        << document.out.left(200).toStdString();
     for (const char* library : {"libQt6Gui.so", "libzip.so", "glimmerdex-fit-extras.so"})
         EXPECT_TRUE(document.err.contains(library)) << library << " not loaded for a document";
 

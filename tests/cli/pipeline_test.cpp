@@ -107,7 +107,7 @@ TEST(Pipeline, ReadsDocumentsAndPicturesOnlyWithTheReadersItIsGiven)
     } documents[] = {
         {"page", page, InputFormat::Auto, "_CHA\r\n_TIL One\r\nA word.\r\n"},
         {"markdown", "# One\n\nA *word*.\n", InputFormat::Markdown, "_CHA\r\n_TIL One\r\nA word.\r\n"},
-        {"docx", docx.readAll().toStdString(), InputFormat::Auto, "The Lighthouse\r\n"},
+        {"docx", docx.readAll().toStdString(), InputFormat::Auto, "_CHA\r\n_TIL The Lighthouse\r\n"},
     };
     const gdx::cli::FitExtras& refusing = gdx::cli::RefusingExtras();
     const QString refusal =

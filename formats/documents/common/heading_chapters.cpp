@@ -23,6 +23,22 @@ bool HasText(const std::string& codes, const HeadingLine& heading)
     return false;
 }
 
+// Takes the "_PIC" lines at the end of `out`, each with its line end, off it.
+std::string TakeTrailingPictureLines(std::string& out)
+{
+    std::size_t start = out.size();
+    while (start >= 8 && out.compare(start - 2, 2, "\r\n") == 0) {  // "_PIC x\r\n" at least
+        const std::size_t previous = out.rfind("\r\n", start - 3);
+        const std::size_t lineStart = previous == std::string::npos ? 0 : previous + 2;
+        if (start - 3 < lineStart || out.compare(lineStart, 5, "_PIC ") != 0)
+            break;
+        start = lineStart;
+    }
+    std::string lines = out.substr(start);
+    out.resize(start);
+    return lines;
+}
+
 }  // namespace
 
 int HeadingChapterLevel(const std::string& codes, const std::vector<HeadingLine>& headings)
@@ -63,6 +79,8 @@ int MakeHeadingChapters(std::string& codes, const std::vector<HeadingLine>& head
             !HasText(codes, heading))
             continue;
         copyTo(heading.start);
+        // Pictures standing just in front of the heading open its chapter, after its title.
+        const std::string frontispieces = TakeTrailingPictureLines(out);
         out += "_CHA\r\n_TIL ";
         bool space = false, any = false;
         for (std::size_t i = heading.start; i < heading.end; ++i) {
@@ -78,6 +96,11 @@ int MakeHeadingChapters(std::string& codes, const std::vector<HeadingLine>& head
             any = true;
         }
         from = heading.end;
+        if (!frontispieces.empty() && codes.compare(from, 2, "\r\n") == 0) {
+            out += "\r\n";
+            out += frontispieces;
+            from += 2;
+        }
         ++made;
     }
     copyTo(codes.size());

@@ -78,14 +78,16 @@ LoadedText OpenPage(const QString& folder, const QByteArray& body)
 
 TEST(BookPictures, EveryFormOfTheBookGivesItsTextWithThePictureLineAndThePicture)
 {
-    // The pages make chapters of their headings; the word processors' documents give their
-    // headings as lines. pandoc names the image file of each form in its own way (file0.png in
-    // an EPUB book, rId20.png in a Word document, 0.png in an OpenDocument one); RTF names none.
+    // Every form makes chapters of its headings. pandoc names the image file of each form in its own way
+    // (file0.png in an EPUB book, rId20.png in a Word document, 0.png in an OpenDocument one); RTF names
+    // none.
     std::string book =
         WithPicture("_CHA\r\n_TIL The Lamp\r\nThe keeper climbed the stair.\r\n", QStringLiteral("@"));
     book += "He lit the wick.\r\n_CHA\r\n_TIL The Sea\r\nThe sea was calm.\r\nThe boats came home.\r\n";
-    std::string document = WithPicture("The Lamp\r\nThe keeper climbed the stair.\r\n", QStringLiteral("@"));
-    document += "He lit the wick. \r\nThe Sea\r\nThe sea was calm.\r\nThe boats came home.\r\n";
+    // The word processors keep the space behind the picture's sentence.
+    std::string document =
+        WithPicture("_CHA\r\n_TIL The Lamp\r\nThe keeper climbed the stair.\r\n", QStringLiteral("@"));
+    document += "He lit the wick. \r\n_CHA\r\n_TIL The Sea\r\nThe sea was calm.\r\nThe boats came home.\r\n";
     const struct {
         const char* file;
         const char* name;
@@ -115,9 +117,8 @@ TEST(BookPictures, EveryFormOfTheBookGivesItsTextWithThePictureLineAndThePicture
 TEST(BookPictures, APictureInFrontOfAHeadingOrInsideItStandsAfterTheHeadingWhole)
 {
     // heading.md: lamp.png alone just in front of the second heading (its frontispiece),
-    // sea.png inside that heading. The pages make chapters of their headings, and both
-    // pictures open the second chapter; the word processors' documents keep their headings as
-    // lines, the frontispiece where it stands and the heading's picture after the heading.
+    // sea.png inside that heading. Every form makes chapters of its headings, and both
+    // pictures open the second chapter.
     const struct {
         const char* file;
         const char* text;
@@ -127,10 +128,10 @@ TEST(BookPictures, APictureInFrontOfAHeadingOrInsideItStandsAfterTheHeadingWhole
                          "_CHA\r\n_TIL The Sea\r\n_PIC lamp\r\n_PIC sea\r\nThe sea was calm.\r\n"},
         {"heading.epub", "_CHA\r\n_TIL The Lamp\r\nThe keeper climbed the stair.\r\n"
                          "_CHA\r\n_TIL The Sea\r\n_PIC file0\r\n_PIC file1\r\nThe sea was calm.\r\n"},
-        {"heading.docx", "The Lamp\r\nThe keeper climbed the stair.\r\n_PIC rid20\r\n"
-                         "The Sea\r\n_PIC rid23\r\nThe sea was calm.\r\n"},
-        {"heading.odt", "The Lamp\r\nThe keeper climbed the stair.\r\n_PIC p0\r\n"
-                        "The Sea\r\n_PIC p1\r\nThe sea was calm.\r\n"},
+        {"heading.docx", "_CHA\r\n_TIL The Lamp\r\nThe keeper climbed the stair.\r\n"
+                         "_CHA\r\n_TIL The Sea\r\n_PIC rid20\r\n_PIC rid23\r\nThe sea was calm.\r\n"},
+        {"heading.odt", "_CHA\r\n_TIL The Lamp\r\nThe keeper climbed the stair.\r\n"
+                        "_CHA\r\n_TIL The Sea\r\n_PIC p0\r\n_PIC p1\r\nThe sea was calm.\r\n"},
     };
     // clang-format on
     for (const auto& form : forms) {

@@ -3,6 +3,7 @@
 // the Insert New Chapter button makes them; pages as browsers read them; what is refused.
 #include "core/commands/command_insertion.h"
 #include "formats/documents/common/document_model.h"
+#include "formats/documents/common/heading_chapters.h"
 #include "formats/documents/web/html_reader.h"
 #include "formats/documents/web/markdown_reader.h"
 #include "formats/documents/document_readers.h"
@@ -56,7 +57,8 @@ TEST(BookReaders, GiveOneBookTheSameTextAndChaptersInEveryForm)
         const char* file;
         InputFormat format;
     } cases[] = {{"storm.md", InputFormat::Markdown}, {"storm.html", InputFormat::Auto},
-        {"storm-epub2.epub", InputFormat::Auto}, {"storm-epub3.epub", InputFormat::Auto}};
+        {"storm-epub2.epub", InputFormat::Auto}, {"storm-epub3.epub", InputFormat::Auto},
+        {"storm.docx", InputFormat::Auto}, {"storm.odt", InputFormat::Auto}};
     for (const auto& c : cases) {
         const LoadedText read = LoadText(Fixture(c.file), c.format);
         ASSERT_FALSE(read.error.Failed()) << c.file << ": " << read.error.Message().toStdString();
@@ -67,6 +69,41 @@ TEST(BookReaders, GiveOneBookTheSameTextAndChaptersInEveryForm)
         EXPECT_EQ(plain.codes.find("_CHA"), std::string::npos) << c.file;
         EXPECT_NE(plain.codes.find("Chapter Two\r\nA quoted line"), std::string::npos) << c.file;
     }
+}
+
+// RTF marks its headings by their outline level too; its table's cells end in empty lines.
+TEST(BookReaders, RtfHeadingsMakeTheSameChapters)
+{
+    const LoadedText read = LoadText(Fixture("storm.rtf"));
+    ASSERT_FALSE(read.error.Failed()) << read.error.Message().toStdString();
+    EXPECT_EQ(read.chapters, 3);
+    std::string withoutEmptyLines = read.codes;
+    for (std::size_t at; (at = withoutEmptyLines.find("\r\n\r\n")) != std::string::npos;)
+        withoutEmptyLines.erase(at, 2);
+    EXPECT_EQ(withoutEmptyLines, StormText());
+    EXPECT_EQ(LoadText(Fixture("storm.rtf"), InputFormat::Auto, {}, ChapterMode::None).chapters, 0);
+}
+
+// The headings of the chapter level become "_CHA" and "_TIL title" lines; the "?" marks in
+// a title and behind it stay on their characters.
+TEST(HeadingChapters, TakeTheChapterLevelAndKeepTheMarks)
+{
+    // "Book" once at level 1, then two chapters at level 2 with a line break in the first.
+    const std::string codes = "Book\r\nA ?\r\nOne\r\n ?  line\r\ntext ?\r\nTwo\r\nend\r\n";
+    std::vector<HeadingLine> headings = {{0, 4, 1}, {11, 24, 2}, {34, 37, 2}};
+    Unmapped unmapped;
+    for (std::size_t at = codes.find('?'); at != std::string::npos; at = codes.find('?', at + 1))
+        unmapped.at.push_back(at);
+    std::string made = codes;
+    EXPECT_EQ(MakeHeadingChapters(made, headings, unmapped), 2);
+    EXPECT_EQ(made, "Book\r\nA ?\r\n_CHA\r\n_TIL One ? line\r\ntext ?\r\n_CHA\r\n_TIL Two\r\nend\r\n");
+    ASSERT_EQ(unmapped.at.size(), 3u);
+    for (std::size_t at : unmapped.at)
+        EXPECT_EQ(made[at], '?') << at;
+
+    // Each level once: the highest is the chapter level; no heading with text, none.
+    EXPECT_EQ(HeadingChapterLevel(codes, {{11, 24, 3}, {34, 37, 2}}), 2);
+    EXPECT_EQ(HeadingChapterLevel(codes, {{16, 17, 1}}), 0);
 }
 
 TEST(BookReaders, MarkdownIsToldByTheFileNameOnly)

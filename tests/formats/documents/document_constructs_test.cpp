@@ -114,7 +114,8 @@ struct Case {
 void ExpectTexts(const std::vector<Case>& cases)
 {
     for (const Case& c : cases) {
-        const LoadedText read = LoadText(c.document);
+        // The constructs as the word processor shows them, without chapter commands.
+        const LoadedText read = LoadText(c.document, InputFormat::Auto, {}, ChapterMode::None);
         ASSERT_FALSE(read.error.Failed()) << c.what << ": " << read.error.Message().toStdString();
         EXPECT_EQ(Shown(read), c.expected) << c.what;
     }

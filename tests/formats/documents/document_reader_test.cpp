@@ -45,7 +45,8 @@ TEST(DocumentReaders, GiveLibreOfficesWordsAndTheFootnoteAtTheEnd)
     for (const char* name : {"libreoffice-7.4.odt", "libreoffice-7.4.docx", "pandoc.odt", "pandoc.docx",
              "abiword-3.0.odt", "abiword-3.0.docx"}) {
         const QString file = QString::fromLatin1(name);
-        const LoadedText read = LoadText(Fixture(file));
+        // LibreOffice's text has no chapter commands.
+        const LoadedText read = LoadText(Fixture(file), InputFormat::Auto, {}, ChapterMode::None);
         ASSERT_FALSE(read.error.Failed()) << name << ": " << read.error.Message().toStdString();
         const QString libreOffice = QString::fromUtf8(Fixture(file + QStringLiteral(".libreoffice.txt")));
         EXPECT_EQ(Words(read.codes), Words(libreOffice + u'\n' + footnote))
@@ -67,7 +68,8 @@ TEST(DocumentReaders, LeaveOutWhatTheAuthorDoesNotSee)
         {"libreoffice-7.4-features.docx", start + rest + box + end},
     };
     for (const auto& [name, expected] : cases) {
-        const LoadedText read = LoadText(Fixture(QString::fromLatin1(name)));
+        const LoadedText read =
+            LoadText(Fixture(QString::fromLatin1(name)), InputFormat::Auto, {}, ChapterMode::None);
         ASSERT_FALSE(read.error.Failed()) << name << ": " << read.error.Message().toStdString();
         EXPECT_EQ(Words(read.codes), Words(expected)) << name << "\n"
                                                       << CodesToUnicode(read.codes).toStdString();
