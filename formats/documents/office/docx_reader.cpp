@@ -308,8 +308,10 @@ private:
                 out_->Picture(images_->Take(RelationshipAttribute(xml, u"id")));
             return;
         }
-        if (name == u"del" || name == u"moveFrom" || name == u"instrText" || name == u"delInstrText" ||
-            name == u"delText" || name == u"sectPr" || name == u"tblPr" || name == u"trPr" || name == u"tcPr")
+        // A tracked deletion (w:del, w:moveFrom) is walked as text: the word processor shows it,
+        // struck through, until the change is accepted.
+        if (name == u"instrText" || name == u"delInstrText" || name == u"sectPr" || name == u"tblPr" ||
+            name == u"trPr" || name == u"tcPr")
             return Skip(stream);
         // What the properties were before an edit.
         if ((inParagraphProperties_ && name == u"pPrChange") || (inRunProperties_ && name == u"rPrChange"))
@@ -336,7 +338,7 @@ private:
             return;
         else if (runHidden_)
             return;
-        else if (name == u"t")
+        else if (name == u"t" || name == u"delText")
             inText_ = true;
         else if (name == u"tab" || name == u"ptab")
             out_->Char(u' ');
@@ -370,7 +372,7 @@ private:
             // A drop cap is the first letter of the paragraph after it, set in a frame.
             if (!std::exchange(dropCap_, false))
                 out_->ParagraphEnd();
-        } else if (name == u"t") {
+        } else if (name == u"t" || name == u"delText") {
             inText_ = false;
         } else if (name == u"rPr") {
             inRunProperties_ = false;

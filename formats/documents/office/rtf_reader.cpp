@@ -59,20 +59,19 @@ struct Group {
     Destination destination = Destination::Text;
     // Where \ud (in \upr) and \shptxt (in \shpinst) take the text back to; Skip outside those.
     Destination resume = Destination::Skip;
-    int font = -1;         // -1: the document's default font
-    int uc = 1;            // fallback characters that follow each \uN
-    int list = 0;          // \ls of the paragraph, 0 for none
-    int level = 0;         // \ilvl
-    bool hidden = false;   // \v: text the author does not see
-    bool deleted = false;  // \deleted: a tracked deletion
-    bool note = false;     // inside a footnote: its text goes to the end
-    bool label = false;    // inside \listtext: the paragraph brings its own label
+    int font = -1;        // -1: the document's default font
+    int uc = 1;           // fallback characters that follow each \uN
+    int list = 0;         // \ls of the paragraph, 0 for none
+    int level = 0;        // \ilvl
+    bool hidden = false;  // \v: text the author does not see
+    bool note = false;    // inside a footnote: its text goes to the end
+    bool label = false;   // inside \listtext: the paragraph brings its own label
 };
 
 // clang-format off
 enum class Word : std::uint8_t {
     Ansi, Mac, Pc, Pca, AnsiCodePage, DefaultFont, Font, FontCharset, FontCodePage, Plain, Pard,
-    Uc, U, Bin, Par, SoftPar, Cell, Line, Tab, FontTable, Skip, Symbol, Hidden, Deleted,
+    Uc, U, Bin, Par, SoftPar, Cell, Line, Tab, FontTable, Skip, Symbol, Hidden,
     Footnote, FootnoteMark, ListText, ListNumber, ListLevelNumber, ListTable, List, ListLevel,
     LevelStyle, LevelStart, LevelText, ListId, ListOverrideTable, Upr, Ud, ShapeInstructions,
     ShapeText, Keep, Math,
@@ -102,7 +101,7 @@ const std::unordered_map<std::string_view, WordInfo>& Words()
             {"ldblquote", {Word::Symbol, 0x201C}}, {"rdblquote", {Word::Symbol, 0x201D}},
             {"bullet", {Word::Symbol, 0x2022}}, {"emspace", {Word::Symbol, 0x2003}},
             {"enspace", {Word::Symbol, 0x2002}}, {"qmspace", {Word::Symbol, 0x2005}},
-            {"v", {Word::Hidden}}, {"deleted", {Word::Deleted}}, {"footnote", {Word::Footnote}},
+            {"v", {Word::Hidden}}, {"footnote", {Word::Footnote}},
             {"chftn", {Word::FootnoteMark}}, {"listtext", {Word::ListText}},
             {"pntext", {Word::ListText}}, {"ls", {Word::ListNumber}},
             {"ilvl", {Word::ListLevelNumber}}, {"listtable", {Word::ListTable}},
@@ -351,7 +350,8 @@ private:
         return font.codePage.empty() ? codePage_ : font.codePage;
     }
 
-    bool Visible() const { return !Top().hidden && !Top().deleted; }
+    // A tracked deletion (\deleted) stays visible: the word processor shows it, struck through.
+    bool Visible() const { return !Top().hidden; }
 
     detail::RtfTextSink& Out() { return Top().note ? notes_ : sink_; }
 
@@ -572,7 +572,7 @@ private:
             break;
         case Word::Plain:
             top.font = -1;
-            top.hidden = top.deleted = false;
+            top.hidden = false;
             break;
         case Word::Pard:
             top.list = 0;
@@ -609,9 +609,6 @@ private:
             break;
         case Word::Hidden:
             top.hidden = on;
-            break;
-        case Word::Deleted:
-            top.deleted = on;
             break;
         case Word::Footnote:
             BeginNote();

@@ -207,6 +207,42 @@ TEST(DocumentConstructs, CharactersWithAPlainFormTakeIt)
     EXPECT_EQ(circled.unmapped.count, 0u);
 }
 
+// A tracked change shows as the word processor shows it before it is accepted: the inserted
+// text and, struck through where it stood, the deleted one.
+TEST(DocumentConstructs, TrackedChangesShowBothTheDeletedAndTheInsertedText)
+{
+    const std::string del = "<w:del w:id=\"1\" w:author=\"A\"><w:r><w:delText>old </w:delText></w:r></w:del>";
+    const std::string ins = "<w:ins w:id=\"2\" w:author=\"A\"><w:r><w:t>new </w:t></w:r></w:ins>";
+    const std::string moved = "<w:r><w:t>Moved.</w:t></w:r>";
+    const std::string odtDeletion =
+        "<text:tracked-changes><text:changed-region text:id=\"c1\"><text:deletion>"
+        "<text:p>gone<text:s/>words</text:p></text:deletion></text:changed-region>"
+        "<text:changed-region text:id=\"c2\"><text:deletion><text:p>One.</text:p>"
+        "<text:p>Two.</text:p></text:deletion></text:changed-region></text:tracked-changes>";
+    ExpectTexts({
+        {"a deletion and an insertion (.docx)",
+            Docx("<w:p><w:r><w:t xml:space=\"preserve\">An </w:t></w:r>" + del + ins +
+                "<w:r><w:t>word.</w:t></w:r></w:p>"),
+            "An old new word."},
+        {"a move: the text where it went and where it was (.docx)",
+            Docx("<w:p><w:moveTo w:id=\"1\">" + moved + "</w:moveTo></w:p>" + P("Between.") +
+                "<w:p><w:moveFrom w:id=\"2\">" + moved + "</w:moveFrom></w:p>"),
+            "Moved.\nBetween.\nMoved."},
+        {"a deleted field instruction stays out (.docx)",
+            Docx("<w:p><w:del w:id=\"1\"><w:r><w:delInstrText>PAGE</w:delInstrText></w:r></w:del>" +
+                std::string("<w:r><w:t>3</w:t></w:r></w:p>")),
+            "3"},
+        {"a deletion inside a paragraph (.odt)",
+            Odt(odtDeletion + "<text:p>Some <text:change text:change-id=\"c1\"/> kept</text:p>"),
+            "Some gone words kept"},
+        {"deleted paragraphs between others (.odt)",
+            Odt(odtDeletion +
+                "<text:p>Before</text:p><text:change text:change-id=\"c2\"/><text:p>After</text:p>"),
+            "Before\nOne.\nTwo.\nAfter"},
+        {"a deletion (RTF)", "{\\rtf1 keep {\\deleted\\revauthdel1 gone} this\\par}", "keep gone this"},
+    });
+}
+
 std::string Endnotes(const std::string& settings)
 {
     const std::string refs = "<w:p><w:r><w:t>A</w:t></w:r><w:r><w:endnoteReference w:id=\"1\"/></w:r>"
