@@ -121,6 +121,12 @@ const RtfList* RtfLists::ListById(int id) const
     return found == lists_.end() ? nullptr : &*found;
 }
 
+char16_t LevelBullet(int level)
+{
+    constexpr char16_t bullets[] = {0x2022, 0x25E6, 0x25AA};
+    return bullets[std::max(level, 0) % 3];
+}
+
 QString RtfLists::NextLabel(int number, int level)
 {
     const auto override = overrides_.find(number);
@@ -156,6 +162,8 @@ QString RtfLists::NextLabel(int number, int level)
     // of those levels.
     const QString& text = levels[level].text;
     const int length = text.isEmpty() ? 0 : std::min<int>(text[0].unicode(), int(text.size()) - 1);
+    if (levels[level].style == kBullet && length > 0)
+        return QString(QChar(LevelBullet(level)));
     QString label;
     for (int i = 1; i <= length; ++i) {
         const char16_t unit = text[i].unicode();

@@ -495,7 +495,6 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
     int numId = 0;
     int overrideLevel = -1;  // the level a w:lvlOverride of a w:num is about
     bool inLevelRunProperties = false;
-    bool courierNew = false;  // the level's label is in Courier New
     for (;;) {
         const auto token = stream.Next();
         if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
@@ -504,14 +503,8 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
             continue;
         const QStringView tag = xml.name();
         if (token == QXmlStreamReader::EndElement) {
-            if (tag == u"lvl") {
-                // Word's second-level bullet is an "o" in Courier New, drawn as a small
-                // circle: it is read as the circle, as LibreOffice reads it.
-                if (level && courierNew && level->text == QStringLiteral("\x01o"))
-                    level->text[1] = u'\u25E6';
+            if (tag == u"lvl")
                 level = nullptr;
-                courierNew = false;
-            }
             if (tag == u"rPr")
                 inLevelRunProperties = false;
             if (tag == u"lvlOverride")
@@ -545,7 +538,6 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
         } else if (level && inLevelRunProperties && tag == u"rFonts") {
             const QByteArray font = WordAttribute(xml, u"ascii").toLatin1();
             level->font = SymbolFontNamed(font.constData(), static_cast<std::size_t>(font.size()), false);
-            courierNew = font == "Courier New";
         } else if (tag == u"num") {
             numId = WordAttribute(xml, u"numId").toInt();
         } else if (tag == u"abstractNumId" && numId > 0) {

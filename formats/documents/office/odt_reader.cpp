@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/documents/office/odt_reader.h"
 
-#include "formats/charset/charset_symbol_fonts.h"
 #include "formats/documents/common/book_images.h"
 #include "formats/documents/common/document_text.h"
 #include "formats/documents/common/list_numbering.h"
@@ -24,7 +23,6 @@ constexpr std::size_t kMaxSmallEntry = 16 << 20;  // the manifest: a line for ea
 const QString kText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
 const QString kOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
 const QString kStyle = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
-const QString kFo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
 const QString kTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
 const QString kSvg = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0");
 const QString kDraw = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
@@ -320,10 +318,6 @@ private:
             listStyleName_.clear();
         if (ns == kText && name == u"outline-style")
             inOutlineStyle_ = false;
-        if (ns == kText &&
-            (name == u"list-level-style-bullet" || name == u"outline-level-style" ||
-                name == u"list-level-style-number"))
-            levelStyle_ = nullptr;
         if (ns == kTable && (name == u"table-cell" || name == u"covered-table-cell" || name == u"table-row"))
             RepeatEnd();
     }
@@ -364,8 +358,6 @@ private:
     }
     void TextProperties(const QXmlStreamAttributes& attributes)
     {
-        if (levelStyle_ && levelStyle_->bullet)
-            BulletFont(attributes);
         if (attributes.value(kText, QStringLiteral("display")) == u"none" && !styleName_.isEmpty())
             hiddenStyles_.insert(styleName_);
     }
@@ -386,21 +378,6 @@ private:
         spans_.pop_back();
     }
 
-    // A bullet drawn in a symbol font is the character the font shows.
-    void BulletFont(const QXmlStreamAttributes& a)
-    {
-        QString font = a.value(kStyle, QStringLiteral("font-name")).toString();
-        if (font.isEmpty())
-            font = a.value(kFo, QStringLiteral("font-family")).toString();
-        const QByteArray name = font.remove(u'\'').toLatin1();
-        const SymbolFont kind =
-            SymbolFontNamed(name.constData(), static_cast<std::size_t>(name.size()), false);
-        if (kind == SymbolFont::None)
-            return;
-        for (QChar& c : levelStyle_->bulletChar)
-            c = QChar(SymbolFontChar(kind, c.unicode()));
-    }
-
     // The notes' number format and first number, for footnotes or endnotes.
     void NotesConfiguration(const QXmlStreamAttributes& a)
     {
@@ -419,7 +396,6 @@ private:
             level >= detail::RtfLists::kLevels)
             return;
         ListLevelStyle& l = (inOutlineStyle_ ? outline_ : style->second)[static_cast<std::size_t>(level)];
-        levelStyle_ = &l;
         l.bullet = bullet;
         l.bulletChar = LabelPart(a.value(kText, QStringLiteral("bullet-char")));
         l.prefix = LabelPart(a.value(kStyle, QStringLiteral("num-prefix")));
@@ -500,7 +476,7 @@ private:
             if (counters[static_cast<std::size_t>(above)] == detail::kListNotBegun)
                 counters[static_cast<std::size_t>(above)] = style[static_cast<std::size_t>(above)].start;
         if (l.bullet)
-            return l.bulletChar;
+            return l.bulletChar.isEmpty() ? QString() : QString(QChar(detail::LevelBullet(level)));
         if (l.style == 255)
             return l.prefix + l.suffix;
         QString numbers;
@@ -784,7 +760,6 @@ private:
     std::unordered_map<QString, Counters> counters_;
     std::unordered_map<QString, Counters> listsById_;
     std::vector<List> lists_;
-    ListLevelStyle* levelStyle_ = nullptr;  // the level style being read
     bool inOutlineStyle_ = false;
     bool hasOutline_ = false;
     ListStyle outline_;

@@ -432,6 +432,33 @@ TEST(DocumentConstructs, OpenDocumentNumbersAreTheOnesTheWordProcessorShows)
 }
 
 // A list may start at 0 (or below): it counts on from there, as word processors show it.
+// Whatever glyph a document names for its bullets (a dash, a check box, a picture of a
+// symbol font, a space), a bulleted list shows the word processor's own bullet of its level.
+TEST(DocumentConstructs, BulletsAreTheLevelsOwn)
+{
+    const std::string symbol = "<w:rPr><w:rFonts w:ascii=\"Symbol\"/></w:rPr>";
+    const std::string wingdings = "<w:rPr><w:rFonts w:ascii=\"Wingdings\"/></w:rPr>";
+    const std::string bullets = "<w:abstractNum w:abstractNumId=\"1\">" + Level(0, "bullet", "-") +
+        Level(1, "bullet", "\xEF\x80\xAD", symbol) + Level(2, "bullet", "\xEF\x83\xBC", wingdings) +
+        Level(3, "bullet", " ") + "</w:abstractNum>" + Num(1, 1);
+    const std::string odtBullets = ListStyle("B",
+        "<text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"\xE2\x9E\xA2\"/>"
+        "<text:list-level-style-bullet text:level=\"2\" text:bullet-char=\"\xE2\x80\x93\"/>"
+        "<text:list-level-style-bullet text:level=\"3\" text:bullet-char=\"\xE2\x96\xA0\"/>");
+    ExpectTexts({
+        {"a dash, a minus, a check and a space by level (.docx)",
+            Numbered(P("a", NumPr(1, 0)) + P("b", NumPr(1, 1)) + P("c", NumPr(1, 2)) + P("d", NumPr(1, 3)),
+                bullets),
+            "\xC2\xB7 a\n\xC2\xB7 b\n\xE2\x97\xBE c\n\xC2\xB7 d"},
+        {"an arrow, a dash and a square by level (.odt)",
+            Odt("<text:list text:style-name=\"B\">" + Item("a") + "<text:list-item><text:list>" + Item("b") +
+                    "<text:list-item><text:list>" + Item("c") +
+                    "</text:list></text:list-item></text:list></text:list-item></text:list>",
+                odtBullets),
+            "\xC2\xB7 a\n\xC2\xB7 b\n\xE2\x97\xBE c"},
+    });
+}
+
 TEST(DocumentConstructs, ListsStartingAtZeroCountFromZero)
 {
     const std::string fromZero =
