@@ -65,7 +65,6 @@ struct Group {
     int level = 0;        // \ilvl
     bool hidden = false;  // \v: text the author does not see
     bool note = false;    // inside a footnote: its text goes to the end
-    bool label = false;   // inside \listtext: the paragraph brings its own label
 };
 
 // clang-format off
@@ -355,16 +354,12 @@ private:
 
     detail::RtfTextSink& Out() { return Top().note ? notes_ : sink_; }
 
-    // A paragraph of a list whose labels the document leaves to the reader gets its label in
-    // front of its first text.
+    // A paragraph of a list gets its label, counted from the list table, in front of its
+    // first text.
     void BeforeText()
     {
         if (Top().note)
             return NoteText();
-        if (Top().label) {
-            labelled_ = true;
-            return;
-        }
         if (labelled_ || Top().list <= 0 || !sink_.AtParagraphStart())
             return;
         labelled_ = true;
@@ -617,7 +612,9 @@ private:
             FootnoteMark();
             break;
         case Word::ListText:
-            top.label = true;
+            // The label as the writer last drew it (\listtext, \pntext) is left out: the
+            // paragraph's list counts its own, as word processors do on reading it.
+            top.destination = Destination::Skip;
             break;
         case Word::ListNumber:
             top.list = parameter;

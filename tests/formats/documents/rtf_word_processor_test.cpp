@@ -82,7 +82,7 @@ TEST(RtfWordProcessors, WhatTheAuthorSees)
         {"page break inside a paragraph", Doc("one.\\page Chapter two"), "one.\r\nChapter two"},
         {"page break after a paragraph adds no line", Doc("one.\\par\\page two"), "one.\r\ntwo"},
         {"tab typed into the source", Doc("costs 3\teuros"), "costs 3 euros"},
-        {"list label and tab", Doc("{\\listtext \\'b7\\tab}first rule"), "· first rule"},
+        {"list label and tab", Doc(std::string(kListTable) + "{\\listtext \\'b7\\tab}\\ls2 first rule"), "· first rule"},
         {"table cells, one a line", Doc("x\\cell x\\'b2\\cell\\row y\\cell\\row"), "x\r\nx²\r\ny\r\n"},
         {"empty table cell", Doc("a\\cell\\cell b\\cell\\row"), "a\r\n\r\nb\r\n"},
         {"hidden text", Doc("a{\\v hidden}b{\\v x\\v0 c}"), "abc"},
@@ -141,6 +141,13 @@ TEST(RtfWordProcessors, ListLabelsFromTheListTable)
             Doc(std::string(kListTable) + "{\\listtext\\pard\\plain 1.\\tab}\\pard\\ls1 one\\par"),
             "1. one\r\n"},
         {"a list the table does not describe", Doc("\\pard\\ls9 text\\par"), "text\r\n"},
+        {"the label last drawn is left out, the list counts its own",
+            Doc(std::string(kListTable) +
+                "{\\listtext 7.\\tab}\\pard\\ls1 one\\par{\\listtext - \\tab}\\pard\\ls2 two\\par"),
+            "1. one\r\n· two\r\n"},
+        {"a legacy label without a list is left out",
+            Doc("{\\pntext\\pard\\plain 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}\\ls3 text\\par"),
+            "text\r\n"},
         {"label in the paragraph's own group", Doc(std::string(kListTable) + "{\\pard\\ls1 {a}b\\par}"),
             "1. ab\r\n"},
     };
