@@ -61,7 +61,7 @@ struct Group {
     Destination resume = Destination::Skip;
     int font = -1;        // -1: the document's default font
     int uc = 1;           // fallback characters that follow each \uN
-    int list = 0;         // \ls of the paragraph, 0 for none
+    int list = -1;        // \ls of the paragraph (\ls0 is a list too), -1 for none
     int level = 0;        // \ilvl
     bool hidden = false;  // \v: text the author does not see
     bool note = false;    // inside a footnote: its text goes to the end
@@ -360,7 +360,7 @@ private:
     {
         if (Top().note)
             return NoteText();
-        if (labelled_ || Top().list <= 0 || !sink_.AtParagraphStart())
+        if (labelled_ || Top().list < 0 || !sink_.AtParagraphStart())
             return;
         labelled_ = true;
         const QString label = lists_.NextLabel(Top().list, Top().level);
@@ -570,7 +570,7 @@ private:
             top.hidden = false;
             break;
         case Word::Pard:
-            top.list = 0;
+            top.list = -1;
             top.level = 0;
             break;
         case Word::Uc:

@@ -145,6 +145,12 @@ TEST(RtfWordProcessors, ListLabelsFromTheListTable)
             Doc(std::string(kListTable) +
                 "{\\listtext 7.\\tab}\\pard\\ls1 one\\par{\\listtext - \\tab}\\pard\\ls2 two\\par"),
             "1. one\r\n· two\r\n"},
+        {"list override 0 is a list",
+            Doc("{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}}"
+                "\\listid1}}"
+                "{\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls0}}"
+                "{\\listtext 1.\\tab}\\pard\\ls0 one\\par\\pard\\ls0 two\\par"),
+            "1. one\r\n2. two\r\n"},
         {"a legacy label without a list is left out",
             Doc("{\\pntext\\pard\\plain 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}\\ls3 text\\par"),
             "text\r\n"},
