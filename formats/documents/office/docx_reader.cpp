@@ -271,8 +271,7 @@ public:
             else if (token == QXmlStreamReader::EndElement)
                 End(xml);
             else if (token == QXmlStreamReader::Characters && inText_ && !runHidden_)
-                for (QChar c : xml.text())
-                    out_->Char(c.unicode());
+                Text(xml.text());
         }
         if (stream.Error().Failed()) {
             error_ = stream.Error();
@@ -339,7 +338,7 @@ private:
         else if (runHidden_)
             return;
         else if (name == u"t" || name == u"delText")
-            inText_ = true;
+            TextStart(xml);
         else if (name == u"tab" || name == u"ptab")
             out_->Char(u' ');
         else if (name == u"br")
@@ -373,7 +372,7 @@ private:
             if (!std::exchange(dropCap_, false))
                 out_->ParagraphEnd();
         } else if (name == u"t" || name == u"delText") {
-            inText_ = false;
+            TextEnd();
         } else if (name == u"rPr") {
             inRunProperties_ = false;
         } else if (name == u"r") {
@@ -381,6 +380,47 @@ private:
             runHidden_ = false;
         }
     }
+
+    // A text element's spaces at either end count only where it says to keep them
+    // (xml:space="preserve"); elsewhere they are the XML's layout, as in
+    // "<w:t>Total: </w:t>" before a field.
+    void TextStart(const QXmlStreamReader& xml)
+    {
+        inText_ = true;
+        trimmed_ = xml.attributes().value(QStringLiteral("http://www.w3.org/XML/1998/namespace"),
+                       QStringLiteral("space")) != u"preserve";
+        pendingSpaces_.clear();
+        textBegun_ = false;
+    }
+
+    void Text(QStringView chars)
+    {
+        if (!trimmed_) {
+            for (QChar c : chars)
+                out_->Char(c.unicode());
+            return;
+        }
+        // Spaces wait until a character after them shows they are inside the text.
+        for (QChar c : chars) {
+            if (IsXmlSpace(c)) {
+                if (textBegun_ && pendingSpaces_.size() < kMaxHeldSpaces)
+                    pendingSpaces_ += c;
+                continue;
+            }
+            for (QChar space : std::exchange(pendingSpaces_, {}))
+                out_->Char(space.unicode());
+            out_->Char(c.unicode());
+            textBegun_ = true;
+        }
+    }
+
+    void TextEnd()
+    {
+        inText_ = false;
+        pendingSpaces_.clear();
+    }
+
+    static bool IsXmlSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
     // An equation in the calculator's notation: a display equation (m:oMathPara) a line of its
     // own, one in a sentence in its place.
@@ -481,6 +521,11 @@ private:
     bool inRunProperties_ = false;
     bool runHidden_ = false;
     bool inText_ = false;
+    bool trimmed_ = false;  // the text element's spaces at either end are left out
+    bool textBegun_ = false;
+    QString pendingSpaces_;
+    // A run of spaces inside a text is kept up to this long; a longer run is a line's worth.
+    static constexpr qsizetype kMaxHeldSpaces = 1 << 16;
 };
 
 // The list definitions: each abstract list's levels, and which abstract list each list uses.

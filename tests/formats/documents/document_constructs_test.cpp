@@ -211,8 +211,10 @@ TEST(DocumentConstructs, CharactersWithAPlainFormTakeIt)
 // text and, struck through where it stood, the deleted one.
 TEST(DocumentConstructs, TrackedChangesShowBothTheDeletedAndTheInsertedText)
 {
-    const std::string del = "<w:del w:id=\"1\" w:author=\"A\"><w:r><w:delText>old </w:delText></w:r></w:del>";
-    const std::string ins = "<w:ins w:id=\"2\" w:author=\"A\"><w:r><w:t>new </w:t></w:r></w:ins>";
+    const std::string del = "<w:del w:id=\"1\" w:author=\"A\"><w:r><w:delText xml:space=\"preserve\">old "
+                            "</w:delText></w:r></w:del>";
+    const std::string ins =
+        "<w:ins w:id=\"2\" w:author=\"A\"><w:r><w:t xml:space=\"preserve\">new </w:t></w:r></w:ins>";
     const std::string moved = "<w:r><w:t>Moved.</w:t></w:r>";
     const std::string odtDeletion =
         "<text:tracked-changes><text:changed-region text:id=\"c1\"><text:deletion>"
@@ -246,10 +248,12 @@ TEST(DocumentConstructs, TrackedChangesShowBothTheDeletedAndTheInsertedText)
 std::string Endnotes(const std::string& settings)
 {
     const std::string refs = "<w:p><w:r><w:t>A</w:t></w:r><w:r><w:endnoteReference w:id=\"1\"/></w:r>"
-                             "<w:r><w:t> and B</w:t></w:r><w:r><w:endnoteReference w:id=\"2\"/></w:r></w:p>";
+                             "<w:r><w:t xml:space=\"preserve\"> and B</w:t></w:r><w:r><w:endnoteReference "
+                             "w:id=\"2\"/></w:r></w:p>";
     const std::string notes =
-        "<w:endnote w:id=\"1\"><w:p><w:r><w:endnoteRef/></w:r><w:r><w:t> first</w:t></w:r></w:p></w:endnote>"
-        "<w:endnote w:id=\"2\"><w:p><w:r><w:endnoteRef/></w:r><w:r><w:t> "
+        "<w:endnote w:id=\"1\"><w:p><w:r><w:endnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> "
+        "first</w:t></w:r></w:p></w:endnote>"
+        "<w:endnote w:id=\"2\"><w:p><w:r><w:endnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> "
         "second</w:t></w:r></w:p></w:endnote>";
     std::vector<std::pair<std::string, std::string>> parts = {{"endnotes", notes}};
     if (!settings.empty())
@@ -432,6 +436,21 @@ TEST(DocumentConstructs, OpenDocumentNumbersAreTheOnesTheWordProcessorShows)
 }
 
 // A list may start at 0 (or below): it counts on from there, as word processors show it.
+// The spaces at the ends of a text element are the XML's own layout unless it keeps them.
+TEST(DocumentConstructs, SpacesAtTheEndsOfADocxTextCountOnlyWhenKept)
+{
+    const auto runs = [](const std::string& first, const std::string& second) {
+        return Docx("<w:p><w:r>" + first + "</w:r><w:r><w:t>5</w:t></w:r><w:r>" + second + "</w:r></w:p>");
+    };
+    ExpectTexts({
+        {"a space before a field's result", runs("<w:t>Total: </w:t>", "<w:t> items</w:t>"), "Total:5items"},
+        {"spaces kept",
+            runs("<w:t xml:space=\"preserve\">Total: </w:t>", "<w:t xml:space=\"preserve\"> items</w:t>"),
+            "Total: 5 items"},
+        {"spaces inside a text stay", runs("<w:t>\n  a  b\n</w:t>", "<w:t>&#32;c</w:t>"), "a  b5c"},
+    });
+}
+
 // Whatever glyph a document names for its bullets (a dash, a check box, a picture of a
 // symbol font, a space), a bulleted list shows the word processor's own bullet of its level.
 TEST(DocumentConstructs, BulletsAreTheLevelsOwn)

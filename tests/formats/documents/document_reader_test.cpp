@@ -122,7 +122,8 @@ std::string Docx(const std::string& body, const std::string& note)
             "<w:document " + w + "><w:body><w:p><w:r><w:t>" + body +
                 "</w:t></w:r><w:r><w:footnoteReference w:id=\"2\"/></w:r></w:p></w:body></w:document>"},
         {"word/footnotes.xml",
-            "<w:footnotes " + w + "><w:footnote w:id=\"2\"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t>" +
+            "<w:footnotes " + w +
+                "><w:footnote w:id=\"2\"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\">" +
                 note + "</w:t></w:r></w:p></w:footnote></w:footnotes>"},
     });
 }
