@@ -315,6 +315,10 @@ private:
         // What the properties were before an edit.
         if ((inParagraphProperties_ && name == u"pPrChange") || (inRunProperties_ && name == u"rPrChange"))
             return Skip(stream);
+        if (name == u"sdt")
+            return plainTextControls_.push_back(false);
+        if (name == u"text" && !plainTextControls_.empty())  // in w:sdtPr
+            plainTextControls_.back() = true;
         if (name == u"pPr")
             inParagraphProperties_ = true, listNumber_ = -1, listLevel_ = -1, paragraphStyle_.clear();
         else if (name == u"numId" && inParagraphProperties_)
@@ -341,9 +345,9 @@ private:
             TextStart(xml);
         else if (name == u"tab" || name == u"ptab")
             out_->Char(u' ');
-        else if (name == u"br")
+        else if (name == u"br" && !InPlainTextControl())
             Break(WordAttribute(xml, u"type"));
-        else if (name == u"cr")
+        else if (name == u"cr" && !InPlainTextControl())
             out_->LineBreak();
         else if (name == u"txbxContent")
             out_->SoftParagraphEnd();  // a text box's own lines
@@ -378,6 +382,8 @@ private:
         } else if (name == u"r") {
             inRun_ = false;
             runHidden_ = false;
+        } else if (name == u"sdt" && !plainTextControls_.empty()) {
+            plainTextControls_.pop_back();
         }
     }
 
@@ -419,6 +425,10 @@ private:
         inText_ = false;
         pendingSpaces_.clear();
     }
+
+    // A plain-text content control (w:sdt with w:text) holds one run of text: the word
+    // processor shows the line breaks typed into it as nothing.
+    bool InPlainTextControl() const { return !plainTextControls_.empty() && plainTextControls_.back(); }
 
     static bool IsXmlSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
@@ -521,7 +531,8 @@ private:
     bool inRunProperties_ = false;
     bool runHidden_ = false;
     bool inText_ = false;
-    bool trimmed_ = false;  // the text element's spaces at either end are left out
+    std::vector<bool> plainTextControls_;  // the content controls around, whether each is plain text
+    bool trimmed_ = false;                 // the text element's spaces at either end are left out
     bool textBegun_ = false;
     QString pendingSpaces_;
     // A run of spaces inside a text is kept up to this long; a longer run is a line's worth.

@@ -451,6 +451,21 @@ TEST(DocumentConstructs, SpacesAtTheEndsOfADocxTextCountOnlyWhenKept)
     });
 }
 
+// A plain-text content control is one run of text: a line break typed into it shows as
+// nothing; in a rich-text control it is a line break.
+TEST(DocumentConstructs, LineBreaksInAPlainTextControlShowAsNothing)
+{
+    const auto control = [](const std::string& properties) {
+        return Docx("<w:p><w:sdt><w:sdtPr>" + properties +
+            "</w:sdtPr><w:sdtContent><w:r><w:t>new</w:t><w:br/><w:t>line</w:t></w:r></w:sdtContent></w:sdt>"
+            "<w:r><w:br/><w:t>after</w:t></w:r></w:p>");
+    };
+    ExpectTexts({
+        {"plain text", control("<w:text w:multiLine=\"1\"/>"), "newline\nafter"},
+        {"rich text", control("<w:id w:val=\"1\"/>"), "new\nline\nafter"},
+    });
+}
+
 // Whatever glyph a document names for its bullets (a dash, a check box, a picture of a
 // symbol font, a space), a bulleted list shows the word processor's own bullet of its level.
 TEST(DocumentConstructs, BulletsAreTheLevelsOwn)
