@@ -158,6 +158,11 @@ QString RtfLists::NextLabel(int number, int level)
     const auto& levels = o.Own() ? overridden : list->levels;
     counters[level] = NextListNumber(counters[level], levels[level].start);
     std::fill(counters.begin() + level + 1, counters.end(), kListNotBegun);
+    // An item deeper than the levels above it have reached begins them at their start, so
+    // that the next item up counts on from there.
+    for (int above = 0; above < level && above < static_cast<int>(levels.size()); ++above)
+        if (counters[above] == kListNotBegun)
+            counters[above] = ClampedListNumber(levels[above].start);
     // The first unit of the label text is its length; the units 0 to 8 stand for the numbers
     // of those levels.
     const QString& text = levels[level].text;

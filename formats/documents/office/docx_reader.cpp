@@ -577,6 +577,8 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
             list.id = WordAttribute(xml, u"abstractNumId").toInt() + 1;
         } else if (tag == u"lvl") {
             level = overrideLevel >= 0 ? lists.OverrideLevel(numId, overrideLevel) : lists.NewLevel();
+            if (level)
+                level->start = 0;  // a level that names no start counts from 0
         } else if (tag == u"lvlOverride" && numId > 0) {
             overrideLevel = std::clamp(WordAttribute(xml, u"ilvl").toInt(), 0, detail::RtfLists::kLevels - 1);
         } else if (tag == u"startOverride" && overrideLevel >= 0) {

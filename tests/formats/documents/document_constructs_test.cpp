@@ -493,6 +493,20 @@ TEST(DocumentConstructs, BulletsAreTheLevelsOwn)
     });
 }
 
+// An item two levels down, straight after its grandparent, begins the level between at its
+// start: the next item there counts on from it.
+TEST(DocumentConstructs, ASkippedLevelBeginsAtItsStart)
+{
+    const std::string levels = "<w:abstractNum w:abstractNumId=\"0\">" + Level(0, "decimal", "%1") +
+        Level(1, "lowerLetter", "%1.%2") + Level(2, "upperRoman", "%1.%2.%3") + "</w:abstractNum>" +
+        Num(1, 0);
+    ExpectTexts({
+        {"a skipped level (.docx)",
+            Numbered(P("a", NumPr(1, 0)) + P("b", NumPr(1, 2)) + P("c", NumPr(1, 1)), levels),
+            "1 a\n1.a.I b\n1.b c"},
+    });
+}
+
 TEST(DocumentConstructs, ListsStartingAtZeroCountFromZero)
 {
     const std::string fromZero =
@@ -512,6 +526,12 @@ TEST(DocumentConstructs, ListsStartingAtZeroCountFromZero)
                 "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>" +
                     Num(1, 0)),
             "-1. a\n0. b\n1. c"},
+        {"a .docx level that names no start counts from 0",
+            Numbered(P("a", NumPr(1, 0)) + P("b", NumPr(1, 0)),
+                "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"ordinal\"/>"
+                "<w:lvlText w:val=\"%1\"/></w:lvl></w:abstractNum>" +
+                    Num(1, 0)),
+            "0 a\n1st b"},
         {"an RTF list from 0", "{\\rtf1\\ansi" + rtfList + "\\pard\\ls1 a\\par b\\par c\\par}",
             "0. a\n1. b\n2. c"},
         {"an .odt list from 0",
