@@ -138,6 +138,15 @@ std::string CodePageName(std::int64_t number)
     switch (number) {
     case 10000:
         return "MACINTOSH";
+    // The Macintosh's East Asian code pages are those of Windows with a few symbols more.
+    case 10001:
+        return "CP932";
+    case 10002:
+        return "CP950";
+    case 10003:
+        return "CP949";
+    case 10008:
+        return "CP936";
     case 65001:
         return "UTF-8";
     default:
@@ -151,6 +160,14 @@ std::string CharsetCodePage(std::int64_t charset)
     switch (charset) {
     case 77:
         return "MACINTOSH";
+    case 78:  // the Macintosh's Japanese, Korean and Chinese: as their Windows code pages
+        return "CP932";
+    case 79:
+        return "CP949";
+    case 80:
+        return "CP936";
+    case 81:
+        return "CP950";
     case 128:
         return "CP932";
     case 129:

@@ -62,6 +62,8 @@ TEST(RtfWordProcessors, FontsAndTheirCharacterSets)
         {"Central European font, letter without its caron", Doc("\\f4 \\'e8\\'e9"), "cé"},
         {"font code page over the document's", Doc("{\\ansicpg1251\\f3\\'e1}"), "α"},
         {"double-byte font", Doc("\\f5\\'83\\'bf\\'83\\'9fx"), "αΑx"},
+        {"a Macintosh's Japanese font", "{\\rtf1\\mac{\\fonttbl{\\f0\\fcharset78 Osaka;}}\\f0\\'83\\'bf\\'83\\'9f}", "αΑ"},
+        {"a Macintosh's Japanese document", "{\\rtf1\\mac\\ansicpg10001{\\fonttbl{\\f0 Osaka;}}\\f0\\'83\\'bf\\'83\\'9f}", "αΑ"},
         {"raw double-byte pairs whose second byte is RTF syntax", Doc("\\f5 \x83\\\x83{\x83}x"), "???x", 3},
     };
     // clang-format on
