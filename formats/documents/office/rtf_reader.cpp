@@ -72,7 +72,7 @@ enum class Word : std::uint8_t {
     Ansi, Mac, Pc, Pca, AnsiCodePage, DefaultFont, Font, FontCharset, FontCodePage, Plain, Pard,
     Uc, U, Bin, Par, SoftPar, Cell, Line, Tab, FontTable, Skip, Symbol, Hidden,
     Footnote, FootnoteMark, ListText, ListNumber, ListLevelNumber, ListTable, List, ListLevel,
-    LevelStyle, LevelStart, LevelText, ListId, ListOverrideTable, Upr, Ud, ShapeInstructions,
+    LevelStyle, LevelStart, LevelText, ListId, ListOverrideTable, OverrideLevel, Upr, Ud, ShapeInstructions,
     ShapeText, Keep, Math,
 };
 // clang-format on
@@ -106,7 +106,7 @@ const std::unordered_map<std::string_view, WordInfo>& Words()
             {"ilvl", {Word::ListLevelNumber}}, {"listtable", {Word::ListTable}},
             {"list", {Word::List}}, {"listlevel", {Word::ListLevel}},
             {"levelnfc", {Word::LevelStyle}}, {"levelnfcn", {Word::LevelStyle}},
-            {"levelstartat", {Word::LevelStart}}, {"leveltext", {Word::LevelText}},
+            {"levelstartat", {Word::LevelStart}}, {"lfolevel", {Word::OverrideLevel}}, {"leveltext", {Word::LevelText}},
             {"listid", {Word::ListId}}, {"listoverridetable", {Word::ListOverrideTable}},
             {"upr", {Word::Upr}}, {"ud", {Word::Ud}}, {"shpinst", {Word::ShapeInstructions}},
             {"shptxt", {Word::ShapeText}}, {"fldrslt", {Word::Keep}},
@@ -741,12 +741,24 @@ private:
             level_->text += QChar(static_cast<char16_t>(unit));
     }
 
+    // A list override names its list, the levels it starts elsewhere (\levelstartat, in the
+    // order of its \lfolevel groups, or alone for the first level) and last its number.
     void ListOverrideWord(Word word, int parameter)
     {
-        if (word == Word::ListId)
+        if (word == Word::ListId) {
             overrideList_ = parameter;
-        else if (word == Word::ListNumber)
+            overrideLevel_ = 0;
+            overrideStarts_.clear();
+        } else if (word == Word::OverrideLevel) {
+            ++overrideLevel_;
+        } else if (word == Word::LevelStart && overrideStarts_.size() < detail::RtfLists::kLevels) {
+            overrideStarts_.emplace_back(
+                std::clamp(overrideLevel_ - 1, 0, detail::RtfLists::kLevels - 1), parameter);
+        } else if (word == Word::ListNumber) {
             lists_.Override(parameter, overrideList_);
+            for (const auto& [level, start] : overrideStarts_)
+                lists_.OverrideStart(parameter, level, detail::ClampedListNumber(start));
+        }
     }
 
     SymbolFont FontSymbols(int number) const
@@ -1012,9 +1024,11 @@ private:
     detail::RtfLists lists_;
     detail::RtfListLevel* level_ = nullptr;  // the list level being read
     int overrideList_ = 0;
-    bool labelled_ = false;  // the current paragraph has its list label
-    int marks_ = 0;          // automatic footnote marks in the body so far
-    int notesBegun_ = 0;     // footnotes so far; the current one's number
+    int overrideLevel_ = 0;                            // the \lfolevel groups of the override so far
+    std::vector<std::pair<int, int>> overrideStarts_;  // level, start
+    bool labelled_ = false;                            // the current paragraph has its list label
+    int marks_ = 0;                                    // automatic footnote marks in the body so far
+    int notesBegun_ = 0;                               // footnotes so far; the current one's number
     bool noteNeedsMark_ = false;
     // The equation being read: the open elements, innermost last; 0 outside one.
     std::size_t mathDepth_ = 0;

@@ -153,6 +153,15 @@ TEST(RtfWordProcessors, ListLabelsFromTheListTable)
                 "{\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls0}}"
                 "{\\listtext 1.\\tab}\\pard\\ls0 one\\par\\pard\\ls0 two\\par"),
             "1. one\r\n2. two\r\n"},
+        {"an override that starts its list elsewhere",
+            Doc("{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}}"
+                "{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'01);}}\\listid1}}"
+                "{\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\levelstartat7\\ls1}"
+                "{\\listoverride\\listid1\\listoverridecount2{\\lfolevel\\listoverridestartat\\levelstartat3}"
+                "{\\lfolevel\\listoverridestartat\\levelstartat4}\\ls2}}"
+                "\\pard\\ls1 seven\\par\\pard\\ls1 eight\\par\\pard\\ls2 three\\par\\pard\\ls2\\ilvl1 "
+                "d\\par"),
+            "7. seven\r\n8. eight\r\n3. three\r\nd) d\r\n"},
         {"a legacy label without a list is left out",
             Doc("{\\pntext\\pard\\plain 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}\\ls3 text\\par"),
             "text\r\n"},
