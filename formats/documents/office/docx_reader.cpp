@@ -407,17 +407,32 @@ private:
             return;
         }
         // Spaces wait until a character after them shows they are inside the text.
-        for (QChar c : chars) {
-            if (IsXmlSpace(c)) {
-                if (textBegun_ && pendingSpaces_.size() < kMaxHeldSpaces)
-                    pendingSpaces_ += c;
-                continue;
-            }
+        qsizetype first = 0, end = chars.size();
+        while (first < end && IsXmlSpace(chars[first]))
+            ++first;
+        while (end > first && IsXmlSpace(chars[end - 1]))
+            --end;
+        if (first == end) {  // spaces only
+            if (textBegun_)
+                HoldSpaces(chars);
+            return;
+        }
+        if (textBegun_) {
             for (QChar space : std::exchange(pendingSpaces_, {}))
                 out_->Char(space.unicode());
-            out_->Char(c.unicode());
-            textBegun_ = true;
+            for (QChar space : chars.first(first))
+                out_->Char(space.unicode());
         }
+        for (QChar c : chars.sliced(first, end - first))
+            out_->Char(c.unicode());
+        textBegun_ = true;
+        HoldSpaces(chars.sliced(end));
+    }
+
+    void HoldSpaces(QStringView spaces)
+    {
+        if (pendingSpaces_.size() + spaces.size() <= kMaxHeldSpaces)
+            pendingSpaces_ += spaces;
     }
 
     void TextEnd()
