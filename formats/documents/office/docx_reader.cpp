@@ -289,11 +289,8 @@ private:
     {
         QXmlStreamReader& xml = stream.Xml();
         const QStringView name = xml.name();
-        if (xml.namespaceUri() == u"http://schemas.openxmlformats.org/markup-compatibility/2006") {
-            if (name == u"Fallback")
-                Skip(stream);  // the same content for older readers
-            return;
-        }
+        if (xml.namespaceUri() == u"http://schemas.openxmlformats.org/markup-compatibility/2006")
+            return AlternateContent(stream);
         if (!IsWordNamespace(xml.namespaceUri())) {
             if ((name == u"oMath" || name == u"oMathPara") &&
                 detail::IsOfficeMathNamespace(xml.namespaceUri()))
@@ -365,6 +362,9 @@ private:
 
     void End(QXmlStreamReader& xml)
     {
+        if (xml.name() == u"AlternateContent" && !alternatives_.empty() &&
+            xml.namespaceUri() == u"http://schemas.openxmlformats.org/markup-compatibility/2006")
+            alternatives_.pop_back();
         if (!IsWordNamespace(xml.namespaceUri()))
             return;
         const QStringView name = xml.name();
@@ -439,6 +439,35 @@ private:
     {
         inText_ = false;
         pendingSpaces_.clear();
+    }
+
+    // Of an mc:AlternateContent, the first choice whose extensions are known is read, else
+    // the fallback: the same content for readers that do not know them.
+    void AlternateContent(ZipContainer::XmlStream& stream)
+    {
+        QXmlStreamReader& xml = stream.Xml();
+        if (xml.name() == u"AlternateContent")
+            return alternatives_.push_back(false);  // as deep as the stream lets the XML nest
+        const bool choice = xml.name() == u"Choice";
+        if (alternatives_.empty() || alternatives_.back() ||
+            (choice && !KnownExtensions(xml.attributes().value(QStringLiteral("Requires"))))) {
+            Skip(stream);
+            return;
+        }
+        if (choice || xml.name() == u"Fallback")
+            alternatives_.back() = true;
+    }
+
+    // The extensions a choice requires, by their usual prefixes: the drawing shapes and groups
+    // whose text boxes are read, and Word 2010's additions.
+    static bool KnownExtensions(QStringView extensions)
+    {
+        static const QSet<QString> known = {QStringLiteral("wps"), QStringLiteral("wpg"),
+            QStringLiteral("wp14"), QStringLiteral("w14"), QStringLiteral("a14"), QStringLiteral("v")};
+        for (const QStringView prefix : extensions.split(u' ', Qt::SkipEmptyParts))
+            if (!known.contains(prefix.toString()))
+                return false;
+        return true;
     }
 
     // A plain-text content control (w:sdt with w:text) holds one run of text: the word
@@ -546,6 +575,7 @@ private:
     bool inRunProperties_ = false;
     bool runHidden_ = false;
     bool inText_ = false;
+    std::vector<bool> alternatives_;       // the alternate contents around, whether each has been read
     std::vector<bool> plainTextControls_;  // the content controls around, whether each is plain text
     bool trimmed_ = false;                 // the text element's spaces at either end are left out
     bool textBegun_ = false;

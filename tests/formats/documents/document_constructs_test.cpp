@@ -466,6 +466,23 @@ TEST(DocumentConstructs, LineBreaksInAPlainTextControlShowAsNothing)
     });
 }
 
+// Of alternate contents, the first choice whose extensions are known is read, else the
+// fallback; never both.
+TEST(DocumentConstructs, OneOfAlternateContentsIsRead)
+{
+    const auto alternatives = [](const std::string& extensions, const std::string& choice) {
+        return Docx("<w:p xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"><w:r>"
+                    "<w:t>Heart:</w:t><mc:AlternateContent><mc:Choice Requires=\"" +
+            extensions + "\">" + choice +
+            "</mc:Choice><mc:Fallback><w:t>fallback</w:t></mc:Fallback></mc:AlternateContent></w:r></w:p>");
+    };
+    ExpectTexts({
+        {"an unknown extension", alternatives("w16se", "<w:t>choice</w:t>"), "Heart:fallback"},
+        {"a drawing shape", alternatives("wps", "<w:t>choice</w:t>"), "Heart:choice"},
+        {"one extension of two unknown", alternatives("wps w16se", "<w:t>choice</w:t>"), "Heart:fallback"},
+    });
+}
+
 // Whatever glyph a document names for its bullets (a dash, a check box, a picture of a
 // symbol font, a space), a bulleted list shows the word processor's own bullet of its level.
 TEST(DocumentConstructs, BulletsAreTheLevelsOwn)
