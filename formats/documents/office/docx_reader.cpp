@@ -306,8 +306,9 @@ private:
         }
         // A tracked deletion (w:del, w:moveFrom) is walked as text: the word processor shows it,
         // struck through, until the change is accepted.
+        // A ruby's guide text (w:rt) stands small above its base; the base is the text.
         if (name == u"instrText" || name == u"delInstrText" || name == u"sectPr" || name == u"tblPr" ||
-            name == u"trPr" || name == u"tcPr")
+            name == u"trPr" || name == u"tcPr" || name == u"rt")
             return Skip(stream);
         // What the properties were before an edit.
         if ((inParagraphProperties_ && name == u"pPrChange") || (inRunProperties_ && name == u"rPrChange"))

@@ -483,6 +483,19 @@ TEST(DocumentConstructs, OneOfAlternateContentsIsRead)
     });
 }
 
+TEST(DocumentConstructs, ARubysBaseIsTheTextNotItsGuide)
+{
+    ExpectTexts({
+        {"a ruby (.docx)",
+            Docx("<w:p><w:r><w:t xml:space=\"preserve\">in </w:t></w:r><w:r><w:ruby><w:rubyPr><w:hps "
+                 "w:val=\"11\"/></w:rubyPr>"
+                 "<w:rt><w:r><w:t>to-kyo</w:t></w:r></w:rt><w:rubyBase><w:r><w:t>Tokyo</w:t></w:r></"
+                 "w:rubyBase>"
+                 "</w:ruby></w:r></w:p>"),
+            "in Tokyo"},
+    });
+}
+
 // Whatever glyph a document names for its bullets (a dash, a check box, a picture of a
 // symbol font, a space), a bulleted list shows the word processor's own bullet of its level.
 TEST(DocumentConstructs, BulletsAreTheLevelsOwn)
