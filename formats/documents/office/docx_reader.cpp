@@ -313,10 +313,6 @@ private:
         // What the properties were before an edit.
         if ((inParagraphProperties_ && name == u"pPrChange") || (inRunProperties_ && name == u"rPrChange"))
             return Skip(stream);
-        if (name == u"sdt")
-            return plainTextControls_.push_back(false);
-        if (name == u"text" && !plainTextControls_.empty())  // in w:sdtPr
-            plainTextControls_.back() = true;
         if (name == u"pPr")
             inParagraphProperties_ = true, listNumber_ = -1, listLevel_ = -1, paragraphStyle_.clear();
         else if (name == u"numId" && inParagraphProperties_)
@@ -337,6 +333,10 @@ private:
             runHidden_ = !IsOff(WordAttribute(xml, u"val"));
         else if (inRunProperties_)
             return;
+        else if (name == u"sdt")
+            plainTextControls_.push_back(false);
+        else if (name == u"text" && !plainTextControls_.empty())  // in w:sdtPr
+            plainTextControls_.back() = true;
         else if (runHidden_)
             return;
         else if (name == u"t" || name == u"delText")
@@ -363,11 +363,12 @@ private:
 
     void End(QXmlStreamReader& xml)
     {
-        if (xml.name() == u"AlternateContent" && !alternatives_.empty() &&
-            xml.namespaceUri() == u"http://schemas.openxmlformats.org/markup-compatibility/2006")
-            alternatives_.pop_back();
-        if (!IsWordNamespace(xml.namespaceUri()))
+        if (!IsWordNamespace(xml.namespaceUri())) {
+            if (xml.name() == u"AlternateContent" && !alternatives_.empty() &&
+                xml.namespaceUri() == u"http://schemas.openxmlformats.org/markup-compatibility/2006")
+                alternatives_.pop_back();
             return;
+        }
         const QStringView name = xml.name();
         if (name == u"pPr") {
             inParagraphProperties_ = false;
@@ -394,8 +395,10 @@ private:
     void TextStart(const QXmlStreamReader& xml)
     {
         inText_ = true;
-        trimmed_ = xml.attributes().value(QStringLiteral("http://www.w3.org/XML/1998/namespace"),
-                       QStringLiteral("space")) != u"preserve";
+        trimmed_ = true;
+        for (const QXmlStreamAttribute& a : xml.attributes())
+            if (a.name() == u"space" && a.prefix() == u"xml")  // the prefix XML itself binds
+                trimmed_ = a.value() != u"preserve";
         pendingSpaces_.clear();
         textBegun_ = false;
     }
