@@ -32,7 +32,9 @@ FORMATS = ("docx", "odt", "rtf")
 def words(text):
     # LibreOffice writes no-break and other spaces as they are; the calculator has a plain space.
     text = unicodedata.normalize("NFC", text).replace("\ufeff", "")
-    return text.split()
+    # A picture of the document is a "_PIC name" line of ours and nothing in LibreOffice's text.
+    lines = (line for line in text.splitlines() if not line.startswith("_PIC "))
+    return " ".join(lines).split()
 
 
 def same_word(ours, theirs):

@@ -46,6 +46,7 @@ constexpr std::pair<char16_t, char16_t> kPlainEquivalents[] = {
     {0x2008, u' '},  {0x2009, u' '},  {0x200A, u' '},  {0x202F, u' '},  {0x205F, u' '},
     {0x3000, u' '},
     {0x2022, 0x00B7}, {0x2219, 0x00B7}, {0x2027, 0x00B7}, {0x25E6, 0x00B7}, {0x2023, 0x25B8},
+    {0x25AA, 0x25FE},  // the small square of a third-level bullet
     {0x2044, u'/'},  {0x2215, u'/'},  {0x2024, u'.'},
     // Characters that look the same as one of the set's: Greek letters drawn like Latin ones,
     // the micro sign's Greek twin, symbol variants of Greek letters, operators drawn as letters.

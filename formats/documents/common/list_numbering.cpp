@@ -121,6 +121,12 @@ const RtfList* RtfLists::ListById(int id) const
     return found == lists_.end() ? nullptr : &*found;
 }
 
+char16_t LevelBullet(int level)
+{
+    constexpr char16_t bullets[] = {0x2022, 0x25E6, 0x25AA};
+    return bullets[std::max(level, 0) % 3];
+}
+
 QString RtfLists::NextLabel(int number, int level)
 {
     const auto override = overrides_.find(number);
@@ -152,10 +158,17 @@ QString RtfLists::NextLabel(int number, int level)
     const auto& levels = o.Own() ? overridden : list->levels;
     counters[level] = NextListNumber(counters[level], levels[level].start);
     std::fill(counters.begin() + level + 1, counters.end(), kListNotBegun);
+    // An item deeper than the levels above it have reached begins them at their start, so
+    // that the next item up counts on from there.
+    for (int above = 0; above < level && above < static_cast<int>(levels.size()); ++above)
+        if (counters[above] == kListNotBegun)
+            counters[above] = ClampedListNumber(levels[above].start);
     // The first unit of the label text is its length; the units 0 to 8 stand for the numbers
     // of those levels.
     const QString& text = levels[level].text;
     const int length = text.isEmpty() ? 0 : std::min<int>(text[0].unicode(), int(text.size()) - 1);
+    if (levels[level].style == kBullet && length > 0)
+        return QString(QChar(LevelBullet(level)));
     QString label;
     for (int i = 1; i <= length; ++i) {
         const char16_t unit = text[i].unicode();

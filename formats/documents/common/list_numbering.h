@@ -93,6 +93,11 @@ int ClampedListNumber(long long value);
 // The number after `counter` (kListNotBegun before the first item) in a list starting at `start`.
 int NextListNumber(int counter, int start);
 
+// The bullet of a bulleted list at `level` (0 for the outermost): a dot, a small circle and a
+// small square, over again. Word processors show their own bullets whatever glyph of a symbol
+// font the document names, and LibreOffice's text gives these.
+char16_t LevelBullet(int level);
+
 // A number in a list style: 3 in style 1 is "III", in style 4 "c". Numbers too large for
 // Roman numerals or letters are given in digits.
 QString ListNumber(int value, int style);

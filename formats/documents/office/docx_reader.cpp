@@ -278,8 +278,7 @@ public:
             else if (token == QXmlStreamReader::EndElement)
                 End(xml);
             else if (token == QXmlStreamReader::Characters && inText_ && !runHidden_)
-                for (QChar c : xml.text())
-                    out_->Char(c.unicode());
+                Text(xml.text());
         }
         if (stream.Error().Failed()) {
             error_ = stream.Error();
@@ -297,11 +296,8 @@ private:
     {
         QXmlStreamReader& xml = stream.Xml();
         const QStringView name = xml.name();
-        if (xml.namespaceUri() == u"http://schemas.openxmlformats.org/markup-compatibility/2006") {
-            if (name == u"Fallback")
-                Skip(stream);  // the same content for older readers
-            return;
-        }
+        if (xml.namespaceUri() == u"http://schemas.openxmlformats.org/markup-compatibility/2006")
+            return AlternateContent(stream);
         if (!IsWordNamespace(xml.namespaceUri())) {
             if ((name == u"oMath" || name == u"oMathPara") &&
                 detail::IsOfficeMathNamespace(xml.namespaceUri()))
@@ -315,8 +311,11 @@ private:
                 Picture(images_->Take(RelationshipAttribute(xml, u"id")));
             return;
         }
-        if (name == u"del" || name == u"moveFrom" || name == u"instrText" || name == u"delInstrText" ||
-            name == u"delText" || name == u"sectPr" || name == u"tblPr" || name == u"trPr" || name == u"tcPr")
+        // A tracked deletion (w:del, w:moveFrom) is walked as text: the word processor shows it,
+        // struck through, until the change is accepted.
+        // A ruby's guide text (w:rt) stands small above its base; the base is the text.
+        if (name == u"instrText" || name == u"delInstrText" || name == u"sectPr" || name == u"tblPr" ||
+            name == u"trPr" || name == u"tcPr" || name == u"rt")
             return Skip(stream);
         // What the properties were before an edit.
         if ((inParagraphProperties_ && name == u"pPrChange") || (inRunProperties_ && name == u"rPrChange"))
@@ -344,15 +343,19 @@ private:
             runHidden_ = !IsOff(WordAttribute(xml, u"val"));
         else if (inRunProperties_)
             return;
+        else if (name == u"sdt")
+            plainTextControls_.push_back(false);
+        else if (name == u"text" && !plainTextControls_.empty())  // in w:sdtPr
+            plainTextControls_.back() = true;
         else if (runHidden_)
             return;
-        else if (name == u"t")
-            inText_ = true;
+        else if (name == u"t" || name == u"delText")
+            TextStart(xml);
         else if (name == u"tab" || name == u"ptab")
             out_->Char(u' ');
-        else if (name == u"br")
+        else if (name == u"br" && !InPlainTextControl())
             Break(WordAttribute(xml, u"type"));
-        else if (name == u"cr")
+        else if (name == u"cr" && !InPlainTextControl())
             out_->LineBreak();
         else if (name == u"txbxContent")
             out_->SoftParagraphEnd();  // a text box's own lines
@@ -370,8 +373,12 @@ private:
 
     void End(QXmlStreamReader& xml)
     {
-        if (!IsWordNamespace(xml.namespaceUri()))
+        if (!IsWordNamespace(xml.namespaceUri())) {
+            if (xml.name() == u"AlternateContent" && !alternatives_.empty() &&
+                xml.namespaceUri() == u"http://schemas.openxmlformats.org/markup-compatibility/2006")
+                alternatives_.pop_back();
             return;
+        }
         const QStringView name = xml.name();
         if (name == u"pPr") {
             inParagraphProperties_ = false;
@@ -385,15 +392,108 @@ private:
             // A drop cap is the first letter of the paragraph after it, set in a frame.
             if (!std::exchange(dropCap_, false))
                 out_->ParagraphEnd();
-        } else if (name == u"t") {
-            inText_ = false;
+        } else if (name == u"t" || name == u"delText") {
+            TextEnd();
         } else if (name == u"rPr") {
             inRunProperties_ = false;
         } else if (name == u"r") {
             inRun_ = false;
             runHidden_ = false;
+        } else if (name == u"sdt" && !plainTextControls_.empty()) {
+            plainTextControls_.pop_back();
         }
     }
+
+    // A text element's spaces at either end count only where it says to keep them
+    // (xml:space="preserve"); elsewhere they are the XML's layout, as in
+    // "<w:t>Total: </w:t>" before a field.
+    void TextStart(const QXmlStreamReader& xml)
+    {
+        inText_ = true;
+        trimmed_ = true;
+        for (const QXmlStreamAttribute& a : xml.attributes())
+            if (a.name() == u"space" && a.prefix() == u"xml")  // the prefix XML itself binds
+                trimmed_ = a.value() != u"preserve";
+        pendingSpaces_.clear();
+        textBegun_ = false;
+    }
+
+    void Text(QStringView chars)
+    {
+        if (!trimmed_) {
+            for (QChar c : chars)
+                out_->Char(c.unicode());
+            return;
+        }
+        // Spaces wait until a character after them shows they are inside the text.
+        qsizetype first = 0, end = chars.size();
+        while (first < end && IsXmlSpace(chars[first]))
+            ++first;
+        while (end > first && IsXmlSpace(chars[end - 1]))
+            --end;
+        if (first == end) {  // spaces only
+            if (textBegun_)
+                HoldSpaces(chars);
+            return;
+        }
+        if (textBegun_) {
+            for (QChar space : std::exchange(pendingSpaces_, {}))
+                out_->Char(space.unicode());
+            for (QChar space : chars.first(first))
+                out_->Char(space.unicode());
+        }
+        for (QChar c : chars.sliced(first, end - first))
+            out_->Char(c.unicode());
+        textBegun_ = true;
+        HoldSpaces(chars.sliced(end));
+    }
+
+    void HoldSpaces(QStringView spaces)
+    {
+        if (pendingSpaces_.size() + spaces.size() <= kMaxHeldSpaces)
+            pendingSpaces_ += spaces;
+    }
+
+    void TextEnd()
+    {
+        inText_ = false;
+        pendingSpaces_.clear();
+    }
+
+    // Of an mc:AlternateContent, the first choice whose extensions are known is read, else
+    // the fallback: the same content for readers that do not know them.
+    void AlternateContent(ZipContainer::XmlStream& stream)
+    {
+        QXmlStreamReader& xml = stream.Xml();
+        if (xml.name() == u"AlternateContent")
+            return alternatives_.push_back(false);  // as deep as the stream lets the XML nest
+        const bool choice = xml.name() == u"Choice";
+        if (alternatives_.empty() || alternatives_.back() ||
+            (choice && !KnownExtensions(xml.attributes().value(QStringLiteral("Requires"))))) {
+            Skip(stream);
+            return;
+        }
+        if (choice || xml.name() == u"Fallback")
+            alternatives_.back() = true;
+    }
+
+    // The extensions a choice requires, by their usual prefixes: the drawing shapes and groups
+    // whose text boxes are read, and Word 2010's additions.
+    static bool KnownExtensions(QStringView extensions)
+    {
+        static const QSet<QString> known = {QStringLiteral("wps"), QStringLiteral("wpg"),
+            QStringLiteral("wp14"), QStringLiteral("w14"), QStringLiteral("a14"), QStringLiteral("v")};
+        for (const QStringView prefix : extensions.split(u' ', Qt::SkipEmptyParts))
+            if (!known.contains(prefix.toString()))
+                return false;
+        return true;
+    }
+
+    // A plain-text content control (w:sdt with w:text) holds one run of text: the word
+    // processor shows the line breaks typed into it as nothing.
+    bool InPlainTextControl() const { return !plainTextControls_.empty() && plainTextControls_.back(); }
+
+    static bool IsXmlSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
     // An equation in the calculator's notation: a display equation (m:oMathPara) a line of its
     // own, one in a sentence in its place.
@@ -521,6 +621,13 @@ private:
     bool inRunProperties_ = false;
     bool runHidden_ = false;
     bool inText_ = false;
+    std::vector<bool> alternatives_;       // the alternate contents around, whether each has been read
+    std::vector<bool> plainTextControls_;  // the content controls around, whether each is plain text
+    bool trimmed_ = false;                 // the text element's spaces at either end are left out
+    bool textBegun_ = false;
+    QString pendingSpaces_;
+    // A run of spaces inside a text is kept up to this long; a longer run is a line's worth.
+    static constexpr qsizetype kMaxHeldSpaces = 1 << 16;
 };
 
 // The list definitions: each abstract list's levels, and which abstract list each list uses.
@@ -535,7 +642,6 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
     int numId = 0;
     int overrideLevel = -1;  // the level a w:lvlOverride of a w:num is about
     bool inLevelRunProperties = false;
-    bool courierNew = false;  // the level's label is in Courier New
     for (;;) {
         const auto token = stream.Next();
         if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
@@ -544,14 +650,8 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
             continue;
         const QStringView tag = xml.name();
         if (token == QXmlStreamReader::EndElement) {
-            if (tag == u"lvl") {
-                // Word's second-level bullet is an "o" in Courier New, drawn as a small
-                // circle: it is read as the circle, as LibreOffice reads it.
-                if (level && courierNew && level->text == QStringLiteral("\x01o"))
-                    level->text[1] = u'\u25E6';
+            if (tag == u"lvl")
                 level = nullptr;
-                courierNew = false;
-            }
             if (tag == u"rPr")
                 inLevelRunProperties = false;
             if (tag == u"lvlOverride")
@@ -568,6 +668,8 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
             list.id = WordAttribute(xml, u"abstractNumId").toInt() + 1;
         } else if (tag == u"lvl") {
             level = overrideLevel >= 0 ? lists.OverrideLevel(numId, overrideLevel) : lists.NewLevel();
+            if (level)
+                level->start = 0;  // a level that names no start counts from 0
         } else if (tag == u"lvlOverride" && numId > 0) {
             overrideLevel = std::clamp(WordAttribute(xml, u"ilvl").toInt(), 0, detail::RtfLists::kLevels - 1);
         } else if (tag == u"startOverride" && overrideLevel >= 0) {
@@ -585,7 +687,6 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
         } else if (level && inLevelRunProperties && tag == u"rFonts") {
             const QByteArray font = WordAttribute(xml, u"ascii").toLatin1();
             level->font = SymbolFontNamed(font.constData(), static_cast<std::size_t>(font.size()), false);
-            courierNew = font == "Courier New";
         } else if (tag == u"num") {
             numId = WordAttribute(xml, u"numId").toInt();
         } else if (tag == u"abstractNumId" && numId > 0) {

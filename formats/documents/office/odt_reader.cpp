@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/documents/office/odt_reader.h"
 
-#include "formats/charset/charset_symbol_fonts.h"
 #include "formats/documents/common/book_images.h"
 #include "formats/documents/common/document_text.h"
 #include "formats/documents/common/list_numbering.h"
@@ -24,7 +23,6 @@ constexpr std::size_t kMaxSmallEntry = 16 << 20;  // the manifest: a line for ea
 const QString kText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
 const QString kOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
 const QString kStyle = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
-const QString kFo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
 const QString kTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
 const QString kSvg = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0");
 const QString kDraw = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
@@ -87,14 +85,14 @@ constexpr std::size_t kMaxListStyles = 1 << 14;
 // Elements whose content is not the document's shown text.
 bool Skipped(const QXmlStreamReader& xml)
 {
-    static const QSet<QString> text = {QStringLiteral("tracked-changes"),
-        QStringLiteral("table-of-content-source"), QStringLiteral("alphabetical-index-source"),
-        QStringLiteral("illustration-index-source"), QStringLiteral("table-index-source"),
-        QStringLiteral("object-index-source"), QStringLiteral("user-index-source"),
-        QStringLiteral("bibliography-source"), QStringLiteral("sequence-decls"),
-        QStringLiteral("variable-decls"), QStringLiteral("user-field-decls"),
-        QStringLiteral("dde-connection-decls"), QStringLiteral("hidden-text"),
-        QStringLiteral("hidden-paragraph"), QStringLiteral("ruby-text"), QStringLiteral("note-citation")};
+    static const QSet<QString> text = {QStringLiteral("table-of-content-source"),
+        QStringLiteral("alphabetical-index-source"), QStringLiteral("illustration-index-source"),
+        QStringLiteral("table-index-source"), QStringLiteral("object-index-source"),
+        QStringLiteral("user-index-source"), QStringLiteral("bibliography-source"),
+        QStringLiteral("sequence-decls"), QStringLiteral("variable-decls"),
+        QStringLiteral("user-field-decls"), QStringLiteral("dde-connection-decls"),
+        QStringLiteral("hidden-text"), QStringLiteral("hidden-paragraph"), QStringLiteral("ruby-text"),
+        QStringLiteral("note-citation")};
     const QStringView ns = xml.namespaceUri();
     const QStringView name = xml.name();
     if (ns == kText)
@@ -162,6 +160,8 @@ private:
         const QXmlStreamAttributes attributes = xml.attributes();
         if (Skipped(xml))
             return SkipElement(stream);
+        if (ns == kText && name == u"tracked-changes")
+            return TrackedChanges(stream);
         if (ns == kStyle && name == u"style")
             return StyleStart(attributes);
         if (ns == kStyle && name == u"text-properties")
@@ -202,6 +202,8 @@ private:
             return HeadingStart(attributes);
         if (ns == kText && name == u"p")
             return ParagraphStart();
+        if (ns == kText && name == u"change")
+            return Deletion(attributes.value(kText, QStringLiteral("change-id")));
         if (inParagraph_ == 0)
             return;
         if (ns == kText && name == u"span")
@@ -232,6 +234,78 @@ private:
             labelled_ = true;  // the label as written
     }
 
+    // The text of each tracked deletion, by its change's id: the body marks only where it
+    // stood (text:change), and the word processor shows it there, struck through. Its
+    // paragraphs are lines; it counts against the budget until it takes its place.
+    void TrackedChanges(ZipContainer::XmlStream& stream)
+    {
+        QXmlStreamReader& xml = stream.Xml();
+        QString id;
+        QString* deletion = nullptr;
+        int paragraphs = 0;  // text:p and text:h open in the deletion
+        for (int depth = 1; depth > 0 && !text_.Budget().Exceeded();) {
+            const auto token = stream.Next();
+            if (token == QXmlStreamReader::Invalid)
+                return;
+            const bool text = xml.namespaceUri() == kText;
+            if (token == QXmlStreamReader::EndElement) {
+                --depth;
+                if (text && xml.name() == u"deletion")
+                    deletion = nullptr;
+                else if (deletion && text && (xml.name() == u"p" || xml.name() == u"h"))
+                    --paragraphs;
+                continue;
+            }
+            if (token == QXmlStreamReader::Characters && deletion && paragraphs > 0)
+                AddDeleted(*deletion, xml.text());
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            ++depth;
+            if (!text)
+                continue;
+            if (xml.name() == u"changed-region")
+                id = xml.attributes().value(kText, QStringLiteral("id")).toString();
+            else if (xml.name() == u"deletion" && !id.isEmpty())
+                deletion = &deletions_[id];
+            else if (!deletion)
+                continue;
+            else if (xml.name() == u"p" || xml.name() == u"h") {
+                if (paragraphs++ == 0 && !deletion->isEmpty())
+                    AddDeleted(*deletion, u"\n");
+            } else if (xml.name() == u"s" || xml.name() == u"tab")
+                AddDeleted(*deletion, u" ");
+            else if (xml.name() == u"line-break")
+                AddDeleted(*deletion, u"\n");
+        }
+    }
+
+    void AddDeleted(QString& deletion, QStringView chars)
+    {
+        if (text_.Budget().Take(static_cast<std::size_t>(chars.size())))
+            deletion += chars;
+    }
+
+    // A tracked deletion where it stood, once.
+    void Deletion(QStringView id)
+    {
+        const auto found = deletions_.find(id.toString());
+        if (found == deletions_.end() || InHiddenSpan())
+            return;
+        const QString deleted = std::move(found->second);
+        deletions_.erase(found);
+        text_.Budget().Refund(static_cast<std::size_t>(deleted.size()));
+        if (inParagraph_ == 0) {  // whole paragraphs deleted between others
+            for (const QChar c : deleted)
+                c == u'\n' ? text_.ParagraphEnd() : text_.Char(c.unicode());
+            return text_.ParagraphEnd();
+        }
+        for (const QStringView line : QStringView(deleted).split(u'\n')) {
+            if (line.data() != deleted.data())
+                text_.LineBreak();
+            Characters(line);
+        }
+    }
+
     void End(QXmlStreamReader& xml)
     {
         const QStringView ns = xml.namespaceUri();
@@ -248,10 +322,6 @@ private:
             listStyleName_.clear();
         if (ns == kText && name == u"outline-style")
             inOutlineStyle_ = false;
-        if (ns == kText &&
-            (name == u"list-level-style-bullet" || name == u"outline-level-style" ||
-                name == u"list-level-style-number"))
-            levelStyle_ = nullptr;
         if (ns == kTable && (name == u"table-cell" || name == u"covered-table-cell" || name == u"table-row"))
             RepeatEnd();
     }
@@ -292,8 +362,6 @@ private:
     }
     void TextProperties(const QXmlStreamAttributes& attributes)
     {
-        if (levelStyle_ && levelStyle_->bullet)
-            BulletFont(attributes);
         if (attributes.value(kText, QStringLiteral("display")) == u"none" && !styleName_.isEmpty())
             hiddenStyles_.insert(styleName_);
     }
@@ -314,21 +382,6 @@ private:
         spans_.pop_back();
     }
 
-    // A bullet drawn in a symbol font is the character the font shows.
-    void BulletFont(const QXmlStreamAttributes& a)
-    {
-        QString font = a.value(kStyle, QStringLiteral("font-name")).toString();
-        if (font.isEmpty())
-            font = a.value(kFo, QStringLiteral("font-family")).toString();
-        const QByteArray name = font.remove(u'\'').toLatin1();
-        const SymbolFont kind =
-            SymbolFontNamed(name.constData(), static_cast<std::size_t>(name.size()), false);
-        if (kind == SymbolFont::None)
-            return;
-        for (QChar& c : levelStyle_->bulletChar)
-            c = QChar(SymbolFontChar(kind, c.unicode()));
-    }
-
     // The notes' number format and first number, for footnotes or endnotes.
     void NotesConfiguration(const QXmlStreamAttributes& a)
     {
@@ -347,7 +400,6 @@ private:
             level >= detail::RtfLists::kLevels)
             return;
         ListLevelStyle& l = (inOutlineStyle_ ? outline_ : style->second)[static_cast<std::size_t>(level)];
-        levelStyle_ = &l;
         l.bullet = bullet;
         l.bulletChar = LabelPart(a.value(kText, QStringLiteral("bullet-char")));
         l.prefix = LabelPart(a.value(kStyle, QStringLiteral("num-prefix")));
@@ -428,7 +480,7 @@ private:
             if (counters[static_cast<std::size_t>(above)] == detail::kListNotBegun)
                 counters[static_cast<std::size_t>(above)] = style[static_cast<std::size_t>(above)].start;
         if (l.bullet)
-            return l.bulletChar;
+            return l.bulletChar.isEmpty() ? QString() : QString(QChar(detail::LevelBullet(level)));
         if (l.style == 255)
             return l.prefix + l.suffix;
         QString numbers;
@@ -714,12 +766,12 @@ private:
     QSet<QString> hiddenStyles_;
     std::vector<bool> spans_;
     int hiddenSpans_ = 0;
+    std::unordered_map<QString, QString> deletions_;  // tracked deletions' text, by change id
     QString listStyleName_;
     std::unordered_map<QString, ListStyle> listStyles_;
     std::unordered_map<QString, Counters> counters_;
     std::unordered_map<QString, Counters> listsById_;
     std::vector<List> lists_;
-    ListLevelStyle* levelStyle_ = nullptr;  // the level style being read
     bool inOutlineStyle_ = false;
     bool hasOutline_ = false;
     ListStyle outline_;

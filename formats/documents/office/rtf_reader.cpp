@@ -67,23 +67,21 @@ struct Group {
     Destination destination = Destination::Text;
     // Where \ud (in \upr) and \shptxt (in \shpinst) take the text back to; Skip outside those.
     Destination resume = Destination::Skip;
-    int font = -1;         // -1: the document's default font
-    int uc = 1;            // fallback characters that follow each \uN
-    int list = 0;          // \ls of the paragraph, 0 for none
-    int level = 0;         // \ilvl
-    bool hidden = false;   // \v: text the author does not see
-    bool deleted = false;  // \deleted: a tracked deletion
-    bool note = false;     // inside a footnote: its text goes to the end
-    bool label = false;    // inside \listtext: the paragraph brings its own label
-    int outline = -1;      // \outlinelevel of the paragraph: 0 to 8 a heading
+    int font = -1;        // -1: the document's default font
+    int uc = 1;           // fallback characters that follow each \uN
+    int list = -1;        // \ls of the paragraph (\ls0 is a list too), -1 for none
+    int level = 0;        // \ilvl
+    bool hidden = false;  // \v: text the author does not see
+    bool note = false;    // inside a footnote: its text goes to the end
+    int outline = -1;     // \outlinelevel of the paragraph: 0 to 8 a heading
 };
 
 // clang-format off
 enum class Word : std::uint8_t {
     Ansi, Mac, Pc, Pca, AnsiCodePage, DefaultFont, Font, FontCharset, FontCodePage, Plain, Pard,
-    Uc, U, Bin, Par, SoftPar, Cell, Line, Tab, FontTable, Skip, Symbol, Hidden, Deleted,
+    Uc, U, Bin, Par, SoftPar, Cell, Line, Tab, FontTable, Skip, Symbol, Hidden,
     Footnote, FootnoteMark, ListText, ListNumber, ListLevelNumber, ListTable, List, ListLevel,
-    LevelStyle, LevelStart, LevelText, ListId, ListOverrideTable, Upr, Ud, ShapeInstructions,
+    LevelStyle, LevelStart, LevelText, ListId, ListOverrideTable, OverrideLevel, Upr, Ud, ShapeInstructions,
     ShapeText, Keep, Math, Picture, PictureKind, OutlineLevel,
 };
 // clang-format on
@@ -124,13 +122,13 @@ const std::unordered_map<std::string_view, WordInfo>& Words()
             {"ldblquote", {Word::Symbol, 0x201C}}, {"rdblquote", {Word::Symbol, 0x201D}},
             {"bullet", {Word::Symbol, 0x2022}}, {"emspace", {Word::Symbol, 0x2003}},
             {"enspace", {Word::Symbol, 0x2002}}, {"qmspace", {Word::Symbol, 0x2005}},
-            {"v", {Word::Hidden}}, {"deleted", {Word::Deleted}}, {"footnote", {Word::Footnote}},
+            {"v", {Word::Hidden}}, {"footnote", {Word::Footnote}},
             {"chftn", {Word::FootnoteMark}}, {"listtext", {Word::ListText}},
             {"pntext", {Word::ListText}}, {"ls", {Word::ListNumber}},
             {"ilvl", {Word::ListLevelNumber}}, {"listtable", {Word::ListTable}},
             {"list", {Word::List}}, {"listlevel", {Word::ListLevel}},
             {"levelnfc", {Word::LevelStyle}}, {"levelnfcn", {Word::LevelStyle}},
-            {"levelstartat", {Word::LevelStart}}, {"leveltext", {Word::LevelText}},
+            {"levelstartat", {Word::LevelStart}}, {"lfolevel", {Word::OverrideLevel}}, {"leveltext", {Word::LevelText}},
             {"listid", {Word::ListId}}, {"listoverridetable", {Word::ListOverrideTable}},
             {"upr", {Word::Upr}}, {"ud", {Word::Ud}}, {"shpinst", {Word::ShapeInstructions}},
             {"shptxt", {Word::ShapeText}}, {"fldrslt", {Word::Keep}},
@@ -170,6 +168,15 @@ std::string CodePageName(std::int64_t number)
     switch (number) {
     case 10000:
         return "MACINTOSH";
+    // The Macintosh's East Asian code pages are those of Windows with a few symbols more.
+    case 10001:
+        return "CP932";
+    case 10002:
+        return "CP950";
+    case 10003:
+        return "CP949";
+    case 10008:
+        return "CP936";
     case 65001:
         return "UTF-8";
     default:
@@ -183,6 +190,14 @@ std::string CharsetCodePage(std::int64_t charset)
     switch (charset) {
     case 77:
         return "MACINTOSH";
+    case 78:  // the Macintosh's Japanese, Korean and Chinese: as their Windows code pages
+        return "CP932";
+    case 79:
+        return "CP949";
+    case 80:
+        return "CP936";
+    case 81:
+        return "CP950";
     case 128:
         return "CP932";
     case 129:
@@ -408,22 +423,19 @@ private:
         return font.codePage.empty() ? codePage_ : font.codePage;
     }
 
-    bool Visible() const { return !Top().hidden && !Top().deleted; }
+    // A tracked deletion (\deleted) stays visible: the word processor shows it, struck through.
+    bool Visible() const { return !Top().hidden; }
 
     detail::RtfTextSink& Out() { return Top().note ? notes_ : sink_; }
 
-    // A paragraph of a list whose labels the document leaves to the reader gets its label in
-    // front of its first text.
+    // A paragraph of a list gets its label, counted from the list table, in front of its
+    // first text.
     void BeforeText()
     {
         if (Top().note)
             return NoteText();
         EndPictureLine();
-        if (Top().label) {
-            labelled_ = true;
-            return;
-        }
-        if (labelled_ || Top().list <= 0 || !sink_.AtParagraphStart())
+        if (labelled_ || Top().list < 0 || !sink_.AtParagraphStart())
             return;
         labelled_ = true;
         const QString label = lists_.NextLabel(Top().list, Top().level);
@@ -638,10 +650,10 @@ private:
             break;
         case Word::Plain:
             top.font = -1;
-            top.hidden = top.deleted = false;
+            top.hidden = false;
             break;
         case Word::Pard:
-            top.list = 0;
+            top.list = -1;
             top.level = 0;
             top.outline = -1;
             break;
@@ -685,9 +697,6 @@ private:
         case Word::Hidden:
             top.hidden = on;
             break;
-        case Word::Deleted:
-            top.deleted = on;
-            break;
         case Word::Footnote:
             BeginNote();
             break;
@@ -695,7 +704,9 @@ private:
             FootnoteMark();
             break;
         case Word::ListText:
-            top.label = true;
+            // The label as the writer last drew it (\listtext, \pntext) is left out: the
+            // paragraph's list counts its own, as word processors do on reading it.
+            top.destination = Destination::Skip;
             break;
         case Word::ListNumber:
             top.list = parameter;
@@ -805,12 +816,24 @@ private:
             level_->text += QChar(static_cast<char16_t>(unit));
     }
 
+    // A list override names its list, the levels it starts elsewhere (\levelstartat, in the
+    // order of its \lfolevel groups, or alone for the first level) and last its number.
     void ListOverrideWord(Word word, int parameter)
     {
-        if (word == Word::ListId)
+        if (word == Word::ListId) {
             overrideList_ = parameter;
-        else if (word == Word::ListNumber)
+            overrideLevel_ = 0;
+            overrideStarts_.clear();
+        } else if (word == Word::OverrideLevel) {
+            ++overrideLevel_;
+        } else if (word == Word::LevelStart && overrideStarts_.size() < detail::RtfLists::kLevels) {
+            overrideStarts_.emplace_back(
+                std::clamp(overrideLevel_ - 1, 0, detail::RtfLists::kLevels - 1), parameter);
+        } else if (word == Word::ListNumber) {
             lists_.Override(parameter, overrideList_);
+            for (const auto& [level, start] : overrideStarts_)
+                lists_.OverrideStart(parameter, level, detail::ClampedListNumber(start));
+        }
     }
 
     SymbolFont FontSymbols(int number) const
@@ -1210,9 +1233,11 @@ private:
     detail::RtfLists lists_;
     detail::RtfListLevel* level_ = nullptr;  // the list level being read
     int overrideList_ = 0;
-    bool labelled_ = false;  // the current paragraph has its list label
-    int marks_ = 0;          // automatic footnote marks in the body so far
-    int notesBegun_ = 0;     // footnotes so far; the current one's number
+    int overrideLevel_ = 0;                            // the \lfolevel groups of the override so far
+    std::vector<std::pair<int, int>> overrideStarts_;  // level, start
+    bool labelled_ = false;                            // the current paragraph has its list label
+    int marks_ = 0;                                    // automatic footnote marks in the body so far
+    int notesBegun_ = 0;                               // footnotes so far; the current one's number
     bool noteNeedsMark_ = false;
     // The equation being read: the open elements, innermost last; 0 outside one.
     std::size_t mathDepth_ = 0;

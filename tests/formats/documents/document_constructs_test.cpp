@@ -208,13 +208,53 @@ TEST(DocumentConstructs, CharactersWithAPlainFormTakeIt)
     EXPECT_EQ(circled.unmapped.count, 0u);
 }
 
+// A tracked change shows as the word processor shows it before it is accepted: the inserted
+// text and, struck through where it stood, the deleted one.
+TEST(DocumentConstructs, TrackedChangesShowBothTheDeletedAndTheInsertedText)
+{
+    const std::string del = "<w:del w:id=\"1\" w:author=\"A\"><w:r><w:delText xml:space=\"preserve\">old "
+                            "</w:delText></w:r></w:del>";
+    const std::string ins =
+        "<w:ins w:id=\"2\" w:author=\"A\"><w:r><w:t xml:space=\"preserve\">new </w:t></w:r></w:ins>";
+    const std::string moved = "<w:r><w:t>Moved.</w:t></w:r>";
+    const std::string odtDeletion =
+        "<text:tracked-changes><text:changed-region text:id=\"c1\"><text:deletion>"
+        "<text:p>gone<text:s/>words</text:p></text:deletion></text:changed-region>"
+        "<text:changed-region text:id=\"c2\"><text:deletion><text:p>One.</text:p>"
+        "<text:p>Two.</text:p></text:deletion></text:changed-region></text:tracked-changes>";
+    ExpectTexts({
+        {"a deletion and an insertion (.docx)",
+            Docx("<w:p><w:r><w:t xml:space=\"preserve\">An </w:t></w:r>" + del + ins +
+                "<w:r><w:t>word.</w:t></w:r></w:p>"),
+            "An old new word."},
+        {"a move: the text where it went and where it was (.docx)",
+            Docx("<w:p><w:moveTo w:id=\"1\">" + moved + "</w:moveTo></w:p>" + P("Between.") +
+                "<w:p><w:moveFrom w:id=\"2\">" + moved + "</w:moveFrom></w:p>"),
+            "Moved.\nBetween.\nMoved."},
+        {"a deleted field instruction stays out (.docx)",
+            Docx("<w:p><w:del w:id=\"1\"><w:r><w:delInstrText>PAGE</w:delInstrText></w:r></w:del>" +
+                std::string("<w:r><w:t>3</w:t></w:r></w:p>")),
+            "3"},
+        {"a deletion inside a paragraph (.odt)",
+            Odt(odtDeletion + "<text:p>Some <text:change text:change-id=\"c1\"/> kept</text:p>"),
+            "Some gone words kept"},
+        {"deleted paragraphs between others (.odt)",
+            Odt(odtDeletion +
+                "<text:p>Before</text:p><text:change text:change-id=\"c2\"/><text:p>After</text:p>"),
+            "Before\nOne.\nTwo.\nAfter"},
+        {"a deletion (RTF)", "{\\rtf1 keep {\\deleted\\revauthdel1 gone} this\\par}", "keep gone this"},
+    });
+}
+
 std::string Endnotes(const std::string& settings)
 {
     const std::string refs = "<w:p><w:r><w:t>A</w:t></w:r><w:r><w:endnoteReference w:id=\"1\"/></w:r>"
-                             "<w:r><w:t> and B</w:t></w:r><w:r><w:endnoteReference w:id=\"2\"/></w:r></w:p>";
+                             "<w:r><w:t xml:space=\"preserve\"> and B</w:t></w:r><w:r><w:endnoteReference "
+                             "w:id=\"2\"/></w:r></w:p>";
     const std::string notes =
-        "<w:endnote w:id=\"1\"><w:p><w:r><w:endnoteRef/></w:r><w:r><w:t> first</w:t></w:r></w:p></w:endnote>"
-        "<w:endnote w:id=\"2\"><w:p><w:r><w:endnoteRef/></w:r><w:r><w:t> "
+        "<w:endnote w:id=\"1\"><w:p><w:r><w:endnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> "
+        "first</w:t></w:r></w:p></w:endnote>"
+        "<w:endnote w:id=\"2\"><w:p><w:r><w:endnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> "
         "second</w:t></w:r></w:p></w:endnote>";
     std::vector<std::pair<std::string, std::string>> parts = {{"endnotes", notes}};
     if (!settings.empty())
@@ -397,6 +437,107 @@ TEST(DocumentConstructs, OpenDocumentNumbersAreTheOnesTheWordProcessorShows)
 }
 
 // A list may start at 0 (or below): it counts on from there, as word processors show it.
+// The spaces at the ends of a text element are the XML's own layout unless it keeps them.
+TEST(DocumentConstructs, SpacesAtTheEndsOfADocxTextCountOnlyWhenKept)
+{
+    const auto runs = [](const std::string& first, const std::string& second) {
+        return Docx("<w:p><w:r>" + first + "</w:r><w:r><w:t>5</w:t></w:r><w:r>" + second + "</w:r></w:p>");
+    };
+    ExpectTexts({
+        {"a space before a field's result", runs("<w:t>Total: </w:t>", "<w:t> items</w:t>"), "Total:5items"},
+        {"spaces kept",
+            runs("<w:t xml:space=\"preserve\">Total: </w:t>", "<w:t xml:space=\"preserve\"> items</w:t>"),
+            "Total: 5 items"},
+        {"spaces inside a text stay", runs("<w:t>\n  a  b\n</w:t>", "<w:t>&#32;c</w:t>"), "a  b5c"},
+    });
+}
+
+// A plain-text content control is one run of text: a line break typed into it shows as
+// nothing; in a rich-text control it is a line break.
+TEST(DocumentConstructs, LineBreaksInAPlainTextControlShowAsNothing)
+{
+    const auto control = [](const std::string& properties) {
+        return Docx("<w:p><w:sdt><w:sdtPr>" + properties +
+            "</w:sdtPr><w:sdtContent><w:r><w:t>new</w:t><w:br/><w:t>line</w:t></w:r></w:sdtContent></w:sdt>"
+            "<w:r><w:br/><w:t>after</w:t></w:r></w:p>");
+    };
+    ExpectTexts({
+        {"plain text", control("<w:text w:multiLine=\"1\"/>"), "newline\nafter"},
+        {"rich text", control("<w:id w:val=\"1\"/>"), "new\nline\nafter"},
+    });
+}
+
+// Of alternate contents, the first choice whose extensions are known is read, else the
+// fallback; never both.
+TEST(DocumentConstructs, OneOfAlternateContentsIsRead)
+{
+    const auto alternatives = [](const std::string& extensions, const std::string& choice) {
+        return Docx("<w:p xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"><w:r>"
+                    "<w:t>Heart:</w:t><mc:AlternateContent><mc:Choice Requires=\"" +
+            extensions + "\">" + choice +
+            "</mc:Choice><mc:Fallback><w:t>fallback</w:t></mc:Fallback></mc:AlternateContent></w:r></w:p>");
+    };
+    ExpectTexts({
+        {"an unknown extension", alternatives("w16se", "<w:t>choice</w:t>"), "Heart:fallback"},
+        {"a drawing shape", alternatives("wps", "<w:t>choice</w:t>"), "Heart:choice"},
+        {"one extension of two unknown", alternatives("wps w16se", "<w:t>choice</w:t>"), "Heart:fallback"},
+    });
+}
+
+TEST(DocumentConstructs, ARubysBaseIsTheTextNotItsGuide)
+{
+    ExpectTexts({
+        {"a ruby (.docx)",
+            Docx("<w:p><w:r><w:t xml:space=\"preserve\">in </w:t></w:r><w:r><w:ruby><w:rubyPr><w:hps "
+                 "w:val=\"11\"/></w:rubyPr>"
+                 "<w:rt><w:r><w:t>to-kyo</w:t></w:r></w:rt><w:rubyBase><w:r><w:t>Tokyo</w:t></w:r></"
+                 "w:rubyBase>"
+                 "</w:ruby></w:r></w:p>"),
+            "in Tokyo"},
+    });
+}
+
+// Whatever glyph a document names for its bullets (a dash, a check box, a picture of a
+// symbol font, a space), a bulleted list shows the word processor's own bullet of its level.
+TEST(DocumentConstructs, BulletsAreTheLevelsOwn)
+{
+    const std::string symbol = "<w:rPr><w:rFonts w:ascii=\"Symbol\"/></w:rPr>";
+    const std::string wingdings = "<w:rPr><w:rFonts w:ascii=\"Wingdings\"/></w:rPr>";
+    const std::string bullets = "<w:abstractNum w:abstractNumId=\"1\">" + Level(0, "bullet", "-") +
+        Level(1, "bullet", "\xEF\x80\xAD", symbol) + Level(2, "bullet", "\xEF\x83\xBC", wingdings) +
+        Level(3, "bullet", " ") + "</w:abstractNum>" + Num(1, 1);
+    const std::string odtBullets = ListStyle("B",
+        "<text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"\xE2\x9E\xA2\"/>"
+        "<text:list-level-style-bullet text:level=\"2\" text:bullet-char=\"\xE2\x80\x93\"/>"
+        "<text:list-level-style-bullet text:level=\"3\" text:bullet-char=\"\xE2\x96\xA0\"/>");
+    ExpectTexts({
+        {"a dash, a minus, a check and a space by level (.docx)",
+            Numbered(P("a", NumPr(1, 0)) + P("b", NumPr(1, 1)) + P("c", NumPr(1, 2)) + P("d", NumPr(1, 3)),
+                bullets),
+            "\xC2\xB7 a\n\xC2\xB7 b\n\xE2\x97\xBE c\n\xC2\xB7 d"},
+        {"an arrow, a dash and a square by level (.odt)",
+            Odt("<text:list text:style-name=\"B\">" + Item("a") + "<text:list-item><text:list>" + Item("b") +
+                    "<text:list-item><text:list>" + Item("c") +
+                    "</text:list></text:list-item></text:list></text:list-item></text:list>",
+                odtBullets),
+            "\xC2\xB7 a\n\xC2\xB7 b\n\xE2\x97\xBE c"},
+    });
+}
+
+// An item two levels down, straight after its grandparent, begins the level between at its
+// start: the next item there counts on from it.
+TEST(DocumentConstructs, ASkippedLevelBeginsAtItsStart)
+{
+    const std::string levels = "<w:abstractNum w:abstractNumId=\"0\">" + Level(0, "decimal", "%1") +
+        Level(1, "lowerLetter", "%1.%2") + Level(2, "upperRoman", "%1.%2.%3") + "</w:abstractNum>" +
+        Num(1, 0);
+    ExpectTexts({
+        {"a skipped level (.docx)",
+            Numbered(P("a", NumPr(1, 0)) + P("b", NumPr(1, 2)) + P("c", NumPr(1, 1)), levels),
+            "1 a\n1.a.I b\n1.b c"},
+    });
+}
+
 TEST(DocumentConstructs, ListsStartingAtZeroCountFromZero)
 {
     const std::string fromZero =
@@ -416,6 +557,12 @@ TEST(DocumentConstructs, ListsStartingAtZeroCountFromZero)
                 "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>" +
                     Num(1, 0)),
             "-1. a\n0. b\n1. c"},
+        {"a .docx level that names no start counts from 0",
+            Numbered(P("a", NumPr(1, 0)) + P("b", NumPr(1, 0)),
+                "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"ordinal\"/>"
+                "<w:lvlText w:val=\"%1\"/></w:lvl></w:abstractNum>" +
+                    Num(1, 0)),
+            "0 a\n1st b"},
         {"an RTF list from 0", "{\\rtf1\\ansi" + rtfList + "\\pard\\ls1 a\\par b\\par c\\par}",
             "0. a\n1. b\n2. c"},
         {"an .odt list from 0",

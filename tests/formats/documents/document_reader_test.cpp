@@ -57,9 +57,10 @@ TEST(DocumentReaders, GiveLibreOfficesWordsAndTheFootnoteAtTheEnd)
 
 TEST(DocumentReaders, LeaveOutWhatTheAuthorDoesNotSee)
 {
-    // LibreOffice's export keeps the hidden sentence and the tracked deletion and drops the
-    // text box; the author sees the opposite. The text box stands where each file puts it.
-    const QString start = QStringLiteral("Night watch\nThe keeper wrote in the log.\nBeside it\n");
+    // LibreOffice's export keeps the hidden sentence and drops the text box; the author sees
+    // the opposite. The tracked deletion is shown, struck through, by both. The text box
+    // stands where each file puts it.
+    const QString start = QStringLiteral("Night watch\nThe keeper struck out wrote in the log.\nBeside it\n");
     const QString box = QStringLiteral("the box text\n");
     const QString rest = QStringLiteral(" stands a lamp. Tab\nNext line with   spaces.\n");
     const QString end = QStringLiteral("Call it µ: 5 µm and 3 Ω and 3 Ω.\n");
@@ -123,7 +124,8 @@ std::string Docx(const std::string& body, const std::string& note)
             "<w:document " + w + "><w:body><w:p><w:r><w:t>" + body +
                 "</w:t></w:r><w:r><w:footnoteReference w:id=\"2\"/></w:r></w:p></w:body></w:document>"},
         {"word/footnotes.xml",
-            "<w:footnotes " + w + "><w:footnote w:id=\"2\"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t>" +
+            "<w:footnotes " + w +
+                "><w:footnote w:id=\"2\"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\">" +
                 note + "</w:t></w:r></w:p></w:footnote></w:footnotes>"},
     });
 }

@@ -62,6 +62,8 @@ TEST(RtfWordProcessors, FontsAndTheirCharacterSets)
         {"Central European font, letter without its caron", Doc("\\f4 \\'e8\\'e9"), "cé"},
         {"font code page over the document's", Doc("{\\ansicpg1251\\f3\\'e1}"), "α"},
         {"double-byte font", Doc("\\f5\\'83\\'bf\\'83\\'9fx"), "αΑx"},
+        {"a Macintosh's Japanese font", "{\\rtf1\\mac{\\fonttbl{\\f0\\fcharset78 Osaka;}}\\f0\\'83\\'bf\\'83\\'9f}", "αΑ"},
+        {"a Macintosh's Japanese document", "{\\rtf1\\mac\\ansicpg10001{\\fonttbl{\\f0 Osaka;}}\\f0\\'83\\'bf\\'83\\'9f}", "αΑ"},
         {"raw double-byte pairs whose second byte is RTF syntax", Doc("\\f5 \x83\\\x83{\x83}x"), "???x", 3},
     };
     // clang-format on
@@ -82,7 +84,7 @@ TEST(RtfWordProcessors, WhatTheAuthorSees)
         {"page break inside a paragraph", Doc("one.\\page Chapter two"), "one.\r\nChapter two"},
         {"page break after a paragraph adds no line", Doc("one.\\par\\page two"), "one.\r\ntwo"},
         {"tab typed into the source", Doc("costs 3\teuros"), "costs 3 euros"},
-        {"list label and tab", Doc("{\\listtext \\'b7\\tab}first rule"), "· first rule"},
+        {"list label and tab", Doc(std::string(kListTable) + "{\\listtext \\'b7\\tab}\\ls2 first rule"), "· first rule"},
         {"table cells, one a line", Doc("x\\cell x\\'b2\\cell\\row y\\cell\\row"), "x\r\nx²\r\ny\r\n"},
         {"empty table cell", Doc("a\\cell\\cell b\\cell\\row"), "a\r\n\r\nb\r\n"},
         {"hidden text", Doc("a{\\v hidden}b{\\v x\\v0 c}"), "abc"},
@@ -90,7 +92,7 @@ TEST(RtfWordProcessors, WhatTheAuthorSees)
         {"the text for readers without nested tables",
          Doc("a\\nestcell{\\*\\nesttableprops\\nestrow}b\\cell\\row{\\nonesttables a b}"), "a\r\nb\r\n"},
         {"hidden paragraph mark", Doc("a{\\v b\\par}c"), "ac"},
-        {"deleted tracked change", Doc("keep{\\deleted\\revauthdel1 gone} this"), "keep this"},
+        {"deleted tracked change, shown struck through", Doc("keep {\\deleted\\revauthdel1 gone} this"), "keep gone this"},
         {"plain ends hidden text", Doc("{\\v x\\plain y}"), "y"},
         {"section breaks", Doc("a\\par\\sect b\\sect c\\par\\sect"), "a\r\nb\r\nc\r\n"},
         {"upr takes the Unicode text", Doc("Pi is {\\upr{?}{\\*\\ud{\\u960 ?}}}."), "Pi is π."},
@@ -141,6 +143,28 @@ TEST(RtfWordProcessors, ListLabelsFromTheListTable)
             Doc(std::string(kListTable) + "{\\listtext\\pard\\plain 1.\\tab}\\pard\\ls1 one\\par"),
             "1. one\r\n"},
         {"a list the table does not describe", Doc("\\pard\\ls9 text\\par"), "text\r\n"},
+        {"the label last drawn is left out, the list counts its own",
+            Doc(std::string(kListTable) +
+                "{\\listtext 7.\\tab}\\pard\\ls1 one\\par{\\listtext - \\tab}\\pard\\ls2 two\\par"),
+            "1. one\r\n· two\r\n"},
+        {"list override 0 is a list",
+            Doc("{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}}"
+                "\\listid1}}"
+                "{\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls0}}"
+                "{\\listtext 1.\\tab}\\pard\\ls0 one\\par\\pard\\ls0 two\\par"),
+            "1. one\r\n2. two\r\n"},
+        {"an override that starts its list elsewhere",
+            Doc("{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}}"
+                "{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'01);}}\\listid1}}"
+                "{\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\levelstartat7\\ls1}"
+                "{\\listoverride\\listid1\\listoverridecount2{\\lfolevel\\listoverridestartat\\levelstartat3}"
+                "{\\lfolevel\\listoverridestartat\\levelstartat4}\\ls2}}"
+                "\\pard\\ls1 seven\\par\\pard\\ls1 eight\\par\\pard\\ls2 three\\par\\pard\\ls2\\ilvl1 "
+                "d\\par"),
+            "7. seven\r\n8. eight\r\n3. three\r\nd) d\r\n"},
+        {"a legacy label without a list is left out",
+            Doc("{\\pntext\\pard\\plain 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}\\ls3 text\\par"),
+            "text\r\n"},
         {"label in the paragraph's own group", Doc(std::string(kListTable) + "{\\pard\\ls1 {a}b\\par}"),
             "1. ab\r\n"},
     };
