@@ -311,11 +311,12 @@ private:
                 Picture(images_->Take(RelationshipAttribute(xml, u"id")));
             return;
         }
-        // A tracked deletion (w:del, w:moveFrom) is walked as text: the word processor shows it,
-        // struck through, until the change is accepted.
-        // A ruby's guide text (w:rt) stands small above its base; the base is the text.
-        if (name == u"instrText" || name == u"delInstrText" || name == u"sectPr" || name == u"tblPr" ||
-            name == u"trPr" || name == u"tcPr" || name == u"rt")
+        // A tracked deletion (w:del, w:moveFrom) is left out: the text reads as it stands once
+        // the changes are accepted. A ruby's guide text (w:rt) stands small above its base; the
+        // base is the text.
+        if (name == u"del" || name == u"moveFrom" || name == u"delText" || name == u"instrText" ||
+            name == u"delInstrText" || name == u"sectPr" || name == u"tblPr" || name == u"trPr" ||
+            name == u"tcPr" || name == u"rt")
             return Skip(stream);
         // What the properties were before an edit.
         if ((inParagraphProperties_ && name == u"pPrChange") || (inRunProperties_ && name == u"rPrChange"))
@@ -349,7 +350,7 @@ private:
             plainTextControls_.back() = true;
         else if (runHidden_)
             return;
-        else if (name == u"t" || name == u"delText")
+        else if (name == u"t")
             TextStart(xml);
         else if (name == u"tab" || name == u"ptab")
             out_->Char(u' ');
@@ -392,7 +393,7 @@ private:
             // A drop cap is the first letter of the paragraph after it, set in a frame.
             if (!std::exchange(dropCap_, false))
                 out_->ParagraphEnd();
-        } else if (name == u"t" || name == u"delText") {
+        } else if (name == u"t") {
             TextEnd();
         } else if (name == u"rPr") {
             inRunProperties_ = false;

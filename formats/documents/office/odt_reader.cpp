@@ -85,14 +85,16 @@ constexpr std::size_t kMaxListStyles = 1 << 14;
 // Elements whose content is not the document's shown text.
 bool Skipped(const QXmlStreamReader& xml)
 {
-    static const QSet<QString> text = {QStringLiteral("table-of-content-source"),
-        QStringLiteral("alphabetical-index-source"), QStringLiteral("illustration-index-source"),
-        QStringLiteral("table-index-source"), QStringLiteral("object-index-source"),
-        QStringLiteral("user-index-source"), QStringLiteral("bibliography-source"),
-        QStringLiteral("sequence-decls"), QStringLiteral("variable-decls"),
-        QStringLiteral("user-field-decls"), QStringLiteral("dde-connection-decls"),
-        QStringLiteral("hidden-text"), QStringLiteral("hidden-paragraph"), QStringLiteral("ruby-text"),
-        QStringLiteral("note-citation")};
+    // A tracked deletion's text (in text:tracked-changes) is left out: the text reads as it
+    // stands once the changes are accepted.
+    static const QSet<QString> text = {QStringLiteral("tracked-changes"),
+        QStringLiteral("table-of-content-source"), QStringLiteral("alphabetical-index-source"),
+        QStringLiteral("illustration-index-source"), QStringLiteral("table-index-source"),
+        QStringLiteral("object-index-source"), QStringLiteral("user-index-source"),
+        QStringLiteral("bibliography-source"), QStringLiteral("sequence-decls"),
+        QStringLiteral("variable-decls"), QStringLiteral("user-field-decls"),
+        QStringLiteral("dde-connection-decls"), QStringLiteral("hidden-text"),
+        QStringLiteral("hidden-paragraph"), QStringLiteral("ruby-text"), QStringLiteral("note-citation")};
     const QStringView ns = xml.namespaceUri();
     const QStringView name = xml.name();
     if (ns == kText)
@@ -160,8 +162,6 @@ private:
         const QXmlStreamAttributes attributes = xml.attributes();
         if (Skipped(xml))
             return SkipElement(stream);
-        if (ns == kText && name == u"tracked-changes")
-            return TrackedChanges(stream);
         if (ns == kStyle && name == u"style")
             return StyleStart(attributes);
         if (ns == kStyle && name == u"text-properties")
@@ -202,8 +202,6 @@ private:
             return HeadingStart(attributes);
         if (ns == kText && name == u"p")
             return ParagraphStart();
-        if (ns == kText && name == u"change")
-            return Deletion(attributes.value(kText, QStringLiteral("change-id")));
         if (inParagraph_ == 0)
             return;
         if (ns == kText && name == u"span")
@@ -232,78 +230,6 @@ private:
                 attributes.value(QStringLiteral("http://www.w3.org/1999/xlink"), QStringLiteral("href")));
         if (ns == kText && name == u"number")
             labelled_ = true;  // the label as written
-    }
-
-    // The text of each tracked deletion, by its change's id: the body marks only where it
-    // stood (text:change), and the word processor shows it there, struck through. Its
-    // paragraphs are lines; it counts against the budget until it takes its place.
-    void TrackedChanges(ZipContainer::XmlStream& stream)
-    {
-        QXmlStreamReader& xml = stream.Xml();
-        QString id;
-        QString* deletion = nullptr;
-        int paragraphs = 0;  // text:p and text:h open in the deletion
-        for (int depth = 1; depth > 0 && !text_.Budget().Exceeded();) {
-            const auto token = stream.Next();
-            if (token == QXmlStreamReader::Invalid)
-                return;
-            const bool text = xml.namespaceUri() == kText;
-            if (token == QXmlStreamReader::EndElement) {
-                --depth;
-                if (text && xml.name() == u"deletion")
-                    deletion = nullptr;
-                else if (deletion && text && (xml.name() == u"p" || xml.name() == u"h"))
-                    --paragraphs;
-                continue;
-            }
-            if (token == QXmlStreamReader::Characters && deletion && paragraphs > 0)
-                AddDeleted(*deletion, xml.text());
-            if (token != QXmlStreamReader::StartElement)
-                continue;
-            ++depth;
-            if (!text)
-                continue;
-            if (xml.name() == u"changed-region")
-                id = xml.attributes().value(kText, QStringLiteral("id")).toString();
-            else if (xml.name() == u"deletion" && !id.isEmpty())
-                deletion = &deletions_[id];
-            else if (!deletion)
-                continue;
-            else if (xml.name() == u"p" || xml.name() == u"h") {
-                if (paragraphs++ == 0 && !deletion->isEmpty())
-                    AddDeleted(*deletion, u"\n");
-            } else if (xml.name() == u"s" || xml.name() == u"tab")
-                AddDeleted(*deletion, u" ");
-            else if (xml.name() == u"line-break")
-                AddDeleted(*deletion, u"\n");
-        }
-    }
-
-    void AddDeleted(QString& deletion, QStringView chars)
-    {
-        if (text_.Budget().Take(static_cast<std::size_t>(chars.size())))
-            deletion += chars;
-    }
-
-    // A tracked deletion where it stood, once.
-    void Deletion(QStringView id)
-    {
-        const auto found = deletions_.find(id.toString());
-        if (found == deletions_.end() || InHiddenSpan())
-            return;
-        const QString deleted = std::move(found->second);
-        deletions_.erase(found);
-        text_.Budget().Refund(static_cast<std::size_t>(deleted.size()));
-        if (inParagraph_ == 0) {  // whole paragraphs deleted between others
-            for (const QChar c : deleted)
-                c == u'\n' ? text_.ParagraphEnd() : text_.Char(c.unicode());
-            return text_.ParagraphEnd();
-        }
-        for (const QStringView line : QStringView(deleted).split(u'\n')) {
-            if (line.data() != deleted.data())
-                text_.LineBreak();
-            Characters(line);
-        }
     }
 
     void End(QXmlStreamReader& xml)
@@ -766,7 +692,6 @@ private:
     QSet<QString> hiddenStyles_;
     std::vector<bool> spans_;
     int hiddenSpans_ = 0;
-    std::unordered_map<QString, QString> deletions_;  // tracked deletions' text, by change id
     QString listStyleName_;
     std::unordered_map<QString, ListStyle> listStyles_;
     std::unordered_map<QString, Counters> counters_;

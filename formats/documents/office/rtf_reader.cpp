@@ -67,19 +67,20 @@ struct Group {
     Destination destination = Destination::Text;
     // Where \ud (in \upr) and \shptxt (in \shpinst) take the text back to; Skip outside those.
     Destination resume = Destination::Skip;
-    int font = -1;        // -1: the document's default font
-    int uc = 1;           // fallback characters that follow each \uN
-    int list = -1;        // \ls of the paragraph (\ls0 is a list too), -1 for none
-    int level = 0;        // \ilvl
-    bool hidden = false;  // \v: text the author does not see
-    bool note = false;    // inside a footnote: its text goes to the end
-    int outline = -1;     // \outlinelevel of the paragraph: 0 to 8 a heading
+    int font = -1;         // -1: the document's default font
+    int uc = 1;            // fallback characters that follow each \uN
+    int list = -1;         // \ls of the paragraph (\ls0 is a list too), -1 for none
+    int level = 0;         // \ilvl
+    bool hidden = false;   // \v: text the author does not see
+    bool deleted = false;  // \deleted: a tracked deletion
+    bool note = false;     // inside a footnote: its text goes to the end
+    int outline = -1;      // \outlinelevel of the paragraph: 0 to 8 a heading
 };
 
 // clang-format off
 enum class Word : std::uint8_t {
     Ansi, Mac, Pc, Pca, AnsiCodePage, DefaultFont, Font, FontCharset, FontCodePage, Plain, Pard,
-    Uc, U, Bin, Par, SoftPar, Cell, Line, Tab, FontTable, Skip, Symbol, Hidden,
+    Uc, U, Bin, Par, SoftPar, Cell, Line, Tab, FontTable, Skip, Symbol, Hidden, Deleted,
     Footnote, FootnoteMark, ListText, ListNumber, ListLevelNumber, ListTable, List, ListLevel,
     LevelStyle, LevelStart, LevelText, ListId, ListOverrideTable, OverrideLevel, Upr, Ud, ShapeInstructions,
     ShapeText, Keep, Math, Picture, PictureKind, OutlineLevel,
@@ -122,7 +123,7 @@ const std::unordered_map<std::string_view, WordInfo>& Words()
             {"ldblquote", {Word::Symbol, 0x201C}}, {"rdblquote", {Word::Symbol, 0x201D}},
             {"bullet", {Word::Symbol, 0x2022}}, {"emspace", {Word::Symbol, 0x2003}},
             {"enspace", {Word::Symbol, 0x2002}}, {"qmspace", {Word::Symbol, 0x2005}},
-            {"v", {Word::Hidden}}, {"footnote", {Word::Footnote}},
+            {"v", {Word::Hidden}}, {"deleted", {Word::Deleted}}, {"footnote", {Word::Footnote}},
             {"chftn", {Word::FootnoteMark}}, {"listtext", {Word::ListText}},
             {"pntext", {Word::ListText}}, {"ls", {Word::ListNumber}},
             {"ilvl", {Word::ListLevelNumber}}, {"listtable", {Word::ListTable}},
@@ -423,8 +424,9 @@ private:
         return font.codePage.empty() ? codePage_ : font.codePage;
     }
 
-    // A tracked deletion (\deleted) stays visible: the word processor shows it, struck through.
-    bool Visible() const { return !Top().hidden; }
+    // Hidden text and a tracked deletion (\deleted) are left out: the text reads as it stands
+    // once the changes are accepted.
+    bool Visible() const { return !Top().hidden && !Top().deleted; }
 
     detail::RtfTextSink& Out() { return Top().note ? notes_ : sink_; }
 
@@ -650,7 +652,7 @@ private:
             break;
         case Word::Plain:
             top.font = -1;
-            top.hidden = false;
+            top.hidden = top.deleted = false;
             break;
         case Word::Pard:
             top.list = -1;
@@ -696,6 +698,9 @@ private:
             break;
         case Word::Hidden:
             top.hidden = on;
+            break;
+        case Word::Deleted:
+            top.deleted = on;
             break;
         case Word::Footnote:
             BeginNote();

@@ -208,9 +208,9 @@ TEST(DocumentConstructs, CharactersWithAPlainFormTakeIt)
     EXPECT_EQ(circled.unmapped.count, 0u);
 }
 
-// A tracked change shows as the word processor shows it before it is accepted: the inserted
-// text and, struck through where it stood, the deleted one.
-TEST(DocumentConstructs, TrackedChangesShowBothTheDeletedAndTheInsertedText)
+// Tracked changes read as accepted: the inserted text stays, the deleted one is left out,
+// whether it stands in the paragraph or (in .odt) apart from it.
+TEST(DocumentConstructs, TrackedChangesReadAsAccepted)
 {
     const std::string del = "<w:del w:id=\"1\" w:author=\"A\"><w:r><w:delText xml:space=\"preserve\">old "
                             "</w:delText></w:r></w:del>";
@@ -226,23 +226,23 @@ TEST(DocumentConstructs, TrackedChangesShowBothTheDeletedAndTheInsertedText)
         {"a deletion and an insertion (.docx)",
             Docx("<w:p><w:r><w:t xml:space=\"preserve\">An </w:t></w:r>" + del + ins +
                 "<w:r><w:t>word.</w:t></w:r></w:p>"),
-            "An old new word."},
-        {"a move: the text where it went and where it was (.docx)",
+            "An new word."},
+        {"a move: the text where it went, not where it was (.docx)",
             Docx("<w:p><w:moveTo w:id=\"1\">" + moved + "</w:moveTo></w:p>" + P("Between.") +
                 "<w:p><w:moveFrom w:id=\"2\">" + moved + "</w:moveFrom></w:p>"),
-            "Moved.\nBetween.\nMoved."},
+            "Moved.\nBetween."},
         {"a deleted field instruction stays out (.docx)",
             Docx("<w:p><w:del w:id=\"1\"><w:r><w:delInstrText>PAGE</w:delInstrText></w:r></w:del>" +
                 std::string("<w:r><w:t>3</w:t></w:r></w:p>")),
             "3"},
         {"a deletion inside a paragraph (.odt)",
             Odt(odtDeletion + "<text:p>Some <text:change text:change-id=\"c1\"/> kept</text:p>"),
-            "Some gone words kept"},
+            "Some kept"},
         {"deleted paragraphs between others (.odt)",
             Odt(odtDeletion +
                 "<text:p>Before</text:p><text:change text:change-id=\"c2\"/><text:p>After</text:p>"),
-            "Before\nOne.\nTwo.\nAfter"},
-        {"a deletion (RTF)", "{\\rtf1 keep {\\deleted\\revauthdel1 gone} this\\par}", "keep gone this"},
+            "Before\nAfter"},
+        {"a deletion (RTF)", "{\\rtf1 keep {\\deleted\\revauthdel1 gone} this\\par}", "keep  this"},
     });
 }
 

@@ -57,10 +57,9 @@ TEST(DocumentReaders, GiveLibreOfficesWordsAndTheFootnoteAtTheEnd)
 
 TEST(DocumentReaders, LeaveOutWhatTheAuthorDoesNotSee)
 {
-    // LibreOffice's export keeps the hidden sentence and drops the text box; the author sees
-    // the opposite. The tracked deletion is shown, struck through, by both. The text box
-    // stands where each file puts it.
-    const QString start = QStringLiteral("Night watch\nThe keeper struck out wrote in the log.\nBeside it\n");
+    // LibreOffice's export keeps the hidden sentence and the tracked deletion and drops the
+    // text box; the author sees the opposite. The text box stands where each file puts it.
+    const QString start = QStringLiteral("Night watch\nThe keeper wrote in the log.\nBeside it\n");
     const QString box = QStringLiteral("the box text\n");
     const QString rest = QStringLiteral(" stands a lamp. Tab\nNext line with   spaces.\n");
     const QString end = QStringLiteral("Call it µ: 5 µm and 3 Ω and 3 Ω.\n");

@@ -92,7 +92,7 @@ TEST(RtfWordProcessors, WhatTheAuthorSees)
         {"the text for readers without nested tables",
          Doc("a\\nestcell{\\*\\nesttableprops\\nestrow}b\\cell\\row{\\nonesttables a b}"), "a\r\nb\r\n"},
         {"hidden paragraph mark", Doc("a{\\v b\\par}c"), "ac"},
-        {"deleted tracked change, shown struck through", Doc("keep {\\deleted\\revauthdel1 gone} this"), "keep gone this"},
+        {"deleted tracked change", Doc("keep{\\deleted\\revauthdel1 gone} this"), "keep this"},
         {"plain ends hidden text", Doc("{\\v x\\plain y}"), "y"},
         {"section breaks", Doc("a\\par\\sect b\\sect c\\par\\sect"), "a\r\nb\r\nc\r\n"},
         {"upr takes the Unicode text", Doc("Pi is {\\upr{?}{\\*\\ud{\\u960 ?}}}."), "Pi is π."},
