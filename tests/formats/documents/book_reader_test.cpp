@@ -2,6 +2,7 @@
 // HTML, Markdown and EPUB books: one book gives one text in every form, its chapters made as
 // the Insert New Chapter button makes them; pages as browsers read them; what is refused.
 #include "core/commands/command_insertion.h"
+#include "core/reflow/reflow.h"
 #include "formats/documents/common/document_model.h"
 #include "formats/documents/common/heading_chapters.h"
 #include "formats/documents/web/html_reader.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <sstream>
+#include <vector>
 #include <string>
 
 using namespace gdx::fmt;
@@ -104,6 +107,65 @@ TEST(HeadingChapters, TakeTheChapterLevelAndKeepTheMarks)
     // Each level once: the highest is the chapter level; no heading with text, none.
     EXPECT_EQ(HeadingChapterLevel(codes, {{11, 24, 3}, {34, 37, 2}}), 2);
     EXPECT_EQ(HeadingChapterLevel(codes, {{16, 17, 1}}), 0);
+}
+
+std::string RealBook(const char* name)
+{
+    return Fixture((std::string("real/") + name).c_str());
+}
+
+// The words of calculator text, its chapter command lines left out.
+std::vector<std::string> WordsWithoutCommands(const std::string& codes)
+{
+    std::vector<std::string> words;
+    std::istringstream lines(codes);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("_CHA") || line.starts_with("_TIL "))
+            continue;
+        std::istringstream in(line);
+        for (std::string word; in >> word;)
+            words.push_back(word);
+    }
+    return words;
+}
+
+// A few KB of a real public-domain book (two stories of The Adventures of Sherlock Holmes) in
+// every form: the same text, the stories' titles as chapters, and the same words from the
+// plain text wrapped at 70 columns once its paragraphs are joined.
+TEST(BookReaders, ARealBookGivesTheSameTextInEveryForm)
+{
+    const LoadedText epub = LoadText(RealBook("holmes.epub"));
+    ASSERT_FALSE(epub.error.Failed()) << epub.error.Message().toStdString();
+    EXPECT_EQ(epub.chapters, 2);
+    EXPECT_TRUE(
+        epub.codes.starts_with("_CHA\r\n_TIL A Scandal in Bohemia\r\nTo Sherlock Holmes she is always "
+                               "the woman. I have seldom heard him"));
+    EXPECT_NE(epub.codes.find("\r\n_CHA\r\n_TIL The Redheaded League\r\n"), std::string::npos);
+    EXPECT_EQ(epub.codes.find_first_of("<>&"), std::string::npos);
+    EXPECT_TRUE(epub.unmapped.empty()) << epub.unmapped.chars.toStdString();
+
+    EXPECT_EQ(LoadText(RealBook("holmes.html")).codes, epub.codes);
+    // pandoc gives the page's title as the documents' first line.
+    const std::string documentTitle = "The Adventures of Sherlock Holmes\r\n";
+    for (const char* form : {"holmes.docx", "holmes.odt"}) {
+        const LoadedText document = LoadText(RealBook(form));
+        EXPECT_EQ(document.chapters, 2) << form;
+        EXPECT_EQ(document.codes, documentTitle + epub.codes) << form;
+    }
+
+    const std::string wrapped = LoadText(RealBook("holmes-wrapped.txt")).codes;  // lines end in CR LF
+    const gdx::ShapedText joined = gdx::ShapePlainText(wrapped, {gdx::ReflowMode::Auto, ChapterMode::None});
+    ASSERT_TRUE(joined.changed);
+    EXPECT_EQ(joined.joinedParagraphs, 5u);  // two paragraphs are one line each
+    std::vector<std::string> words = WordsWithoutCommands(joined.text);
+    std::erase_if(words, [](const std::string& word) {
+        return word.find_first_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos && word != "I";
+    });
+    std::vector<std::string> expected = WordsWithoutCommands(epub.codes);
+    std::erase_if(expected, [](const std::string& word) {
+        return word.find_first_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos && word != "I";
+    });
+    EXPECT_EQ(words, expected);
 }
 
 TEST(BookReaders, MarkdownIsToldByTheFileNameOnly)
