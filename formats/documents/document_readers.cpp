@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/documents/document_readers.h"
 
-#include "formats/documents/common/book_images.h"
+#include "formats/documents/images/book_images.h"
 #include "formats/documents/web/html_reader.h"
 #include "formats/documents/web/markdown_reader.h"
 #include "formats/documents/zip_document.h"

@@ -4,7 +4,7 @@
 #include "formats/documents/office/docx_reader.h"
 #include "formats/documents/web/epub_reader.h"
 #include "formats/documents/office/odt_reader.h"
-#include "formats/documents/common/zip_container.h"
+#include "formats/documents/zip/zip_container.h"
 #include "formats/files/file_signature.h"
 
 #include <QCoreApplication>

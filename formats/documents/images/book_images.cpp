@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/documents/common/book_images.h"
+#include "formats/documents/images/book_images.h"
 
 #include "formats/calculator/calc_file.h"
 #include "formats/pictures/picture_load.h"

@@ -7,7 +7,7 @@
 // and every reference outside the book, which is never fetched.
 #include "formats/documents/common/loaded_text.h"
 #include "formats/documents/common/picture_lines.h"
-#include "formats/documents/common/zip_container.h"
+#include "formats/documents/zip/zip_container.h"
 #include "formats/pictures/picture_source.h"
 
 #include <QByteArray>

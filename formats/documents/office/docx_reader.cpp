@@ -2,7 +2,7 @@
 #include "formats/documents/office/docx_reader.h"
 
 #include "formats/charset/charset_symbol_fonts.h"
-#include "formats/documents/common/book_images.h"
+#include "formats/documents/images/book_images.h"
 #include "formats/documents/common/document_text.h"
 #include "formats/documents/common/list_numbering.h"
 #include "formats/documents/office/office_math.h"

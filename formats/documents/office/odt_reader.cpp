@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/documents/office/odt_reader.h"
 
-#include "formats/documents/common/book_images.h"
+#include "formats/documents/images/book_images.h"
 #include "formats/documents/common/document_text.h"
 #include "formats/documents/common/list_numbering.h"
 #include "formats/documents/office/office_math.h"

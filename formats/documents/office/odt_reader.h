@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "formats/documents/common/loaded_text.h"
-#include "formats/documents/common/zip_container.h"
+#include "formats/documents/zip/zip_container.h"
 
 namespace gdx::fmt {
 

@@ -3,7 +3,7 @@
 // Word's equations (Office Math) as one line in the calculator's own notation: √(b²-4·a·c),
 // (a+b)/(c), x^(n+1), x_1, ∫(f(x),x,a,b), Σ(k²,k,1,n), [1,2;3,4]; OpenDocument's formulas
 // (MathML) the same way.
-#include "formats/documents/common/zip_container.h"
+#include "formats/documents/zip/zip_container.h"
 
 #include <QString>
 #include <QStringView>

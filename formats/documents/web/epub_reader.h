@@ -4,7 +4,7 @@
 // order read as HTML, and one chapter per top-level entry of its table of contents (the
 // EPUB 3 navigation document, else the EPUB 2 toc.ncx).
 #include "formats/documents/common/loaded_text.h"
-#include "formats/documents/common/zip_container.h"
+#include "formats/documents/zip/zip_container.h"
 
 namespace gdx::fmt {
 

@@ -2,7 +2,7 @@
 #pragma once
 // HTML and XHTML read with the gumbo parser, as browsers parse them (entities, unclosed tags,
 // stray end tags), into the document model.
-#include "formats/documents/common/book_images.h"
+#include "formats/documents/images/book_images.h"
 #include "formats/documents/common/document_model.h"
 #include "formats/documents/common/loaded_text.h"
 

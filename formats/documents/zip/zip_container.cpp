@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/documents/common/zip_container.h"
+#include "formats/documents/zip/zip_container.h"
 
 #include "formats/documents/common/document_budget.h"
 

@@ -6,7 +6,7 @@
 #include "formats/book/book_file.h"
 #include "formats/calculator/calc_file.h"
 #include "formats/calculator/calc_vars_file.h"
-#include "formats/documents/common/book_images.h"
+#include "formats/documents/images/book_images.h"
 #include "formats/pictures/picture_load.h"
 #include "formats/documents/document_readers.h"
 
