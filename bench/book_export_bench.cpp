@@ -16,13 +16,14 @@
 
 namespace {
 
-QByteArray Photograph(int seed)
+// A 640 x 480 photograph-like image, different for each number.
+QByteArray Photograph(int number)
 {
     QImage image(640, 480, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
-            const int grey = (x * 255 / image.width() + y * seed % 97 + (x * y + seed) % 31) & 0xFF;
-            image.setPixel(x, y, qRgb(grey, (grey + seed) & 0xFF, 255 - grey));
+            const int grey = (x * 255 / image.width() + y * number % 97 + (x * y + number) % 31) & 0xFF;
+            image.setPixel(x, y, qRgb(grey, (grey + number) & 0xFF, 255 - grey));
         }
     QByteArray bytes;
     QBuffer buffer(&bytes);
