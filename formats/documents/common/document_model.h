@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A book as its structured readers (HTML, Markdown, EPUB) see it: a list of blocks, each a
+// A page as the web's readers (HTML, Markdown, EPUB) see it: a list of blocks, each a
 // paragraph or a heading with its text, perhaps a list label, perhaps the start of a chapter
-// the book's table of contents names. One writer turns it into calculator text, with the
-// reader's chapter command wherever a chapter starts.
+// the book's table of contents names.
 #include "formats/documents/common/document_budget.h"
+#include "formats/documents/common/document_text.h"
 #include "formats/documents/common/loaded_text.h"
 
 #include <QString>
@@ -22,25 +22,18 @@ struct DocumentBlock {
     std::optional<QString> chapterTitle;
 };
 
-// The blocks in reading order, and what their text has cost so far.
+// A page's blocks in reading order, and what their text has cost so far. A page is gathered
+// whole before it is written: a title page is left out whole, and a list item's label waits
+// for its text.
 struct DocumentModel {
     std::vector<DocumentBlock> blocks;
     TextBudget budget;
 };
 
-// The level of heading that starts the chapters: the highest one that occurs more than once
-// (a book's one title heading above its chapters is not a chapter), else the highest one
-// that occurs at all; 0 for a book without headings.
-int ChapterLevel(const DocumentModel& model);
-
-// A chapter's title as one line: runs of white space (line breaks too) become one space.
-QString ChapterTitleLine(const QString& title);
-
-// The calculator text of the model: a line per block, its label and a space in front of
-// its text, a picture's block its "_PIC" line. With `chapters` Auto each chapter starts with "_CHA" and "_TIL
-// " and its title on lines of their own, as the Insert New Chapter button puts them: where the table of
-// contents says when the model has one, else at every heading of ChapterLevel (which then
-// gives its text as the title only). The count of chapters made is in `chapters`.
-LoadedText WriteDocument(const DocumentModel& model, ChapterMode chapters);
+// Writes the blocks through the writer every document reader shares: a line per block, its
+// label and a space in front of its text, a heading marked as one, a picture's block its
+// "_PIC" line. With `chapters` Auto, a block the table of contents names starts its chapter
+// there (a heading's text is then the chapter's title only).
+void WriteBlocks(const DocumentModel& page, detail::DocumentText& out, ChapterMode chapters);
 
 }  // namespace gdx::fmt

@@ -15,6 +15,7 @@ void DocumentText::Text(QStringView text)
 {
     if (text.isEmpty())
         return;
+    BodyText();
     if (!inNote_ && pictureLine_) {
         Char(text.front().unicode());
         text = text.mid(1);
@@ -25,12 +26,19 @@ void DocumentText::Text(QStringView text)
 // The space between a picture and the words behind it starts no line.
 void DocumentText::Char(char16_t c)
 {
+    BodyText();
     if (!inNote_ && pictureLine_) {
         EndPictureLine();
         if (c == u' ')
             return;
     }
     Out().Unicode(c);
+}
+
+void DocumentText::BodyText()
+{
+    if (!inNote_)
+        pictureRun_ = std::string::npos;
 }
 
 void DocumentText::EndPictureLine()
@@ -43,9 +51,9 @@ void DocumentText::EndPictureLine()
 void DocumentText::LineBreak()
 {
     if (!inNote_ && std::exchange(pictureLine_, false))
-        body_.ParagraphEnd();
-    else
-        Out().LineBreak();
+        return body_.ParagraphEnd();
+    BodyText();
+    Out().LineBreak();
 }
 
 void DocumentText::MarkHeading(int level)
@@ -68,8 +76,8 @@ void DocumentText::NoteHeading(bool soft)
 
 void DocumentText::ParagraphEnd()
 {
-    if (!inNote_)
-        pictureLine_ = false;
+    if (!inNote_ && !std::exchange(pictureLine_, false) && body_.AtParagraphStart())
+        BodyText();  // an empty line stands between the pictures and what follows
     NoteHeading(false);
     Out().ParagraphEnd();
     PutHeldPictures();
@@ -104,11 +112,33 @@ void DocumentText::Picture(const QString& name)
         return;
     EndPictureLine();
     body_.SoftParagraphEnd();
+    if (pictureRun_ == std::string::npos)
+        pictureRun_ = body_.RepeatMark();
     for (QChar c : QStringView(u"_PIC "))
         body_.Unicode(c.unicode());
     for (QChar c : name)
         body_.Unicode(c.unicode());
     pictureLine_ = true;
+}
+
+void DocumentText::Chapter(const QString& title)
+{
+    if (inNote_)
+        return;
+    SoftParagraphEnd();
+    // The picture lines move only when no replaced character's place moves with them: their
+    // names are the calculator's own letters.
+    std::string pictures;
+    if (pictureRun_ != std::string::npos && (unmapped_.at.empty() || unmapped_.at.back() < pictureRun_))
+        pictures = body_.TakeLinesFrom(pictureRun_);
+    pictureRun_ = std::string::npos;
+    body_.UnicodeText(u"_CHA");
+    body_.ParagraphEnd();
+    body_.UnicodeText(u"_TIL ");
+    body_.UnicodeText(title.simplified());
+    body_.ParagraphEnd();
+    body_.PutLines(pictures);
+    ++contentsChapters_;
 }
 
 void DocumentText::BeginNote(const QString& mark)
@@ -134,7 +164,8 @@ std::string DocumentText::Finish(ChapterMode chapters)
     PutHeldPictures();
     EndPictureLine();  // a picture's line ends as every paragraph's does
     std::string codes = body_.Finish();
-    if (chapters == ChapterMode::Auto)
+    chaptersMade_ = contentsChapters_;
+    if (chapters == ChapterMode::Auto && contentsChapters_ == 0)
         chaptersMade_ = MakeHeadingChapters(codes, headings_, unmapped_);
     std::string notes = notes_.Finish();
     if (notes.empty())
@@ -146,6 +177,17 @@ std::string DocumentText::Finish(ChapterMode chapters)
     UnmappedTally(unmapped_).Add(notesUnmapped_, codes.size());
     codes += notes;
     return codes;
+}
+
+bool DocumentText::FinishInto(LoadedText& out, ChapterMode chapters)
+{
+    if (budget_.Exceeded()) {
+        out.error = TooMuchText();
+        return false;
+    }
+    out.codes = Finish(chapters);
+    out.chapters = ChaptersMade();
+    return true;
 }
 
 }  // namespace gdx::fmt::detail

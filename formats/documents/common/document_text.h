@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The text of a word processor's document as it is walked in reading order: paragraphs and
-// line breaks, list labels, and the footnotes, which go after the text.
+// The one writer of every document reader (word processors' documents, EPUB, HTML, Markdown):
+// the book as it is walked in reading order (paragraphs and line breaks, list labels,
+// headings, pictures, chapters and the footnotes, which go after the text) becomes
+// calculator text, so that no two readers treat these differently.
 #include "formats/charset/charset.h"
 #include "formats/documents/common/heading_chapters.h"
 #include "formats/documents/common/loaded_text.h"
@@ -45,10 +47,19 @@ public:
     // The paragraph being read is a heading of `level` (1 is the highest): with chapters
     // made from headings, it may start one.
     void MarkHeading(int level);
-    // The body, then an empty line and the notes; call once. With `chapters` Auto, the
-    // headings of the chapter level start chapters (ChaptersMade says how many).
+    // A chapter the book's table of contents names starts here: "_CHA" and "_TIL title" on
+    // lines of their own, as the Insert New Chapter button puts them. Pictures with nothing
+    // between them and here (a frontispiece) go after these lines: they open the chapter.
+    // Once a chapter came this way, the headings make none.
+    void Chapter(const QString& title);
+    // The body, then an empty line and the notes; call once. With `chapters` Auto and no
+    // chapter from a table of contents, the headings of the chapter level start chapters
+    // (ChaptersMade says how many, of either kind).
     std::string Finish(ChapterMode chapters = ChapterMode::None);
     int ChaptersMade() const { return chaptersMade_; }
+    // Finish into `out`: its codes and chapters, or the message when the text ran past the
+    // budget (then false, and `out` has no codes).
+    bool FinishInto(LoadedText& out, ChapterMode chapters);
 
     // What the text has cost so far, body and notes together.
     TextBudget& Budget() { return budget_; }
@@ -61,6 +72,8 @@ private:
     void EndPictureLine();
     // The paragraph has ended: the pictures held for after it take their lines.
     void PutHeldPictures();
+    // Text goes into the body: the run of picture lines in front of it, if any, has ended.
+    void BodyText();
 
     Unmapped& unmapped_;
     Unmapped notesUnmapped_;
@@ -69,6 +82,9 @@ private:
     RtfTextSink notes_;
     bool inNote_ = false;
     bool pictureLine_ = false;  // the body's last line is a picture's, not yet ended
+    // Where the picture lines at the end of the body start; npos: the body ends in text.
+    std::size_t pictureRun_ = std::string::npos;
+    int contentsChapters_ = 0;  // chapters from a table of contents
     QStringList held_;          // pictures for after the paragraph being read
     int headingLevel_ = 0;      // of the paragraph being read; 0: no heading
     std::vector<HeadingLine> headings_;

@@ -158,6 +158,26 @@ void RtfTextSink::Repeat(std::size_t mark, std::uint64_t times)
         emptyParagraphEnd_ = codes_.size();
 }
 
+std::string RtfTextSink::TakeLinesFrom(std::size_t mark)
+{
+    Flush();
+    if (mark >= codes_.size())
+        return {};
+    std::string lines = codes_.substr(mark);
+    codes_.resize(mark);
+    paragraphStart_ = mark;
+    emptyParagraphEnd_ = std::string::npos;
+    return lines;
+}
+
+void RtfTextSink::PutLines(std::string_view lines)
+{
+    Flush();
+    codes_ += lines;
+    paragraphStart_ = codes_.size();
+    emptyParagraphEnd_ = std::string::npos;
+}
+
 std::string RtfTextSink::Finish()
 {
     Flush();

@@ -41,6 +41,11 @@ public:
     // The text from `mark` to the end again `times` more, within the budget.
     void Repeat(std::size_t mark, std::uint64_t times);
 
+    // Whole lines that move: the text from `mark` (a line's start) to the end, taken off it,
+    // and put back at the end later. Their characters were counted when they first came.
+    std::string TakeLinesFrom(std::size_t mark);
+    void PutLines(std::string_view lines);
+
     // The codes read so far; call once, at the end.
     std::string Finish();
 

@@ -291,12 +291,12 @@ bool DrmScheme(const ZipContainer& zip, const Package& package, QString& scheme,
 
 // A title page holds the book's title and authors and nothing else: the calculator's book
 // carries neither, and it is no chapter of the book.
-bool IsTitlePage(const DocumentModel& model, std::size_t from, const Package& package)
+bool IsTitlePage(const DocumentModel& page, const Package& package)
 {
-    if (from == model.blocks.size() || package.names.isEmpty())
+    if (page.blocks.empty() || package.names.isEmpty())
         return false;
-    for (std::size_t i = from; i < model.blocks.size(); ++i)
-        if (!package.names.contains(model.blocks[i].text.simplified()))
+    for (const DocumentBlock& block : page.blocks)
+        if (!package.names.contains(block.text.simplified()))
             return false;
     return true;
 }
@@ -344,29 +344,34 @@ LoadedText ReadEpub(const ZipContainer& zip, ChapterMode chapters)
     for (const ContentsEntry& entry : entries)
         anchors[entry.path].try_emplace(entry.fragment, entry.title);
 
-    DocumentModel model;
+    LoadedText loaded;
+    detail::DocumentText out(loaded.unmapped);
     const ChapterAnchors none;
     BookImages images;
+    bool front = true;  // no page written yet
     for (const QString& page : package.spine) {
         std::string bytes;
         if (!ReadFile(zip, page, bytes, error))
             return {{}, {}, error};
         const auto pageAnchors = anchors.find(page);
-        const std::size_t from = model.blocks.size();
         const PageImages pageImages = [&](const QString& src) {
             return TakePageImage(images, src,
                 [&](const QString& href, const QString&) { return TakeImage(zip, images, page, href); });
         };
+        DocumentModel model;
         if (!AddHtml(
                 bytes, model, error, pageAnchors == anchors.end() ? none : pageAnchors->second, pageImages))
             return {{}, {}, error};
         // A page the contents name further in is a chapter, even one that holds only the
         // book's title (a half-title in front of a part); at the front it is the title page.
-        if ((from == 0 || pageAnchors == anchors.end()) && IsTitlePage(model, from, package))
-            model.blocks.resize(from);
+        if ((front || pageAnchors == anchors.end()) && IsTitlePage(model, package))
+            continue;
+        WriteBlocks(model, out, chapters);
+        front = front && model.blocks.empty();
+        if (out.Budget().Exceeded())
+            break;
     }
-    LoadedText loaded = WriteDocument(model, chapters);
-    if (!loaded.error.Failed())
+    if (out.FinishInto(loaded, chapters))
         images.Finish(loaded);
     return loaded;
 }

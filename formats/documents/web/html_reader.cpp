@@ -573,8 +573,10 @@ LoadedText ReadHtml(std::string_view bytes, ChapterMode chapters, const QString&
     };
     if (!AddHtml(bytes, model, error, {}, pageImages))
         return {{}, {}, error};
-    LoadedText loaded = WriteDocument(model, chapters);
-    if (!loaded.error.Failed())
+    LoadedText loaded;
+    detail::DocumentText out(loaded.unmapped);
+    WriteBlocks(model, out, chapters);
+    if (out.FinishInto(loaded, chapters))
         images.Finish(loaded);
     return loaded;
 }
