@@ -35,6 +35,18 @@ void DocumentText::Char(char16_t c)
     Out().Unicode(c);
 }
 
+void DocumentText::Codes(std::string_view codes)
+{
+    BodyText();
+    Out().Codes(codes);
+}
+
+void DocumentText::CodePageBytes(std::string_view bytes)
+{
+    BodyText();
+    Out().CodePageBytes(bytes);
+}
+
 void DocumentText::BodyText()
 {
     if (!inNote_)

@@ -21,6 +21,11 @@ public:
 
     void Text(QStringView text);
     void Char(char16_t c);
+    // Text in an RTF document's own terms: calculator codes, or bytes of the code page that
+    // SetCodePage names, as they come (a picture's line is ended first by the caller).
+    void SetCodePage(std::string name) { Out().SetCodePage(std::move(name)); }
+    void Codes(std::string_view codes);
+    void CodePageBytes(std::string_view bytes);
     void Tab() { Char(u' '); }  // the calculator has no tab: a tab becomes one space
     void LineBreak();
     void ParagraphEnd();
@@ -32,6 +37,9 @@ public:
     // A picture inside a heading: its line goes after the heading's, which stays whole.
     void PictureAfterParagraph(const QString& name);
     bool AtParagraphStart() const { return inNote_ ? notes_.AtParagraphStart() : body_.AtParagraphStart(); }
+    // The body's last line is a picture's, not yet ended; text that follows ends it first.
+    bool OnPictureLine() const { return !inNote_ && pictureLine_; }
+    void EndPictureLine();
 
     // Text shown several times (a repeated table cell): its start, then the text from there
     // again `times` more, in the same place (body or note).
@@ -68,8 +76,6 @@ private:
     // The body's paragraph ends: a heading's line is noted.
     void NoteHeading(bool soft);
     RtfTextSink& Out() { return inNote_ ? notes_ : body_; }
-    // Text follows a picture's line: the line ends first.
-    void EndPictureLine();
     // The paragraph has ended: the pictures held for after it take their lines.
     void PutHeldPictures();
     // Text goes into the body: the run of picture lines in front of it, if any, has ended.

@@ -2,10 +2,9 @@
 #include "formats/documents/office/rtf_reader.h"
 
 #include "formats/charset/charset_symbol_fonts.h"
-#include "formats/documents/common/heading_chapters.h"
+#include "formats/documents/common/document_text.h"
 #include "formats/documents/common/list_numbering.h"
 #include "formats/documents/common/loaded_text.h"
-#include "formats/documents/common/rtf_text_sink.h"
 #include "formats/documents/office/office_math.h"
 
 #include "formats/pictures/picture_source.h"
@@ -284,11 +283,7 @@ struct PictureRead {
 class Reader {
 public:
     Reader(std::string_view in, RtfText& out, ChapterMode chapters)
-        : in_(in),
-          out_(out),
-          sink_(out.unmapped, budget_),
-          notes_(notesUnmapped_, budget_),
-          chapters_(chapters)
+        : in_(in), out_(out), text_(out.unmapped), chapters_(chapters)
     {
     }
 
@@ -296,18 +291,15 @@ public:
     {
         while (pos_ < in_.size() && !done_) {
             Step();
-            if (budget_.Exceeded())
+            if (text_.Budget().Exceeded())
                 Fail(TooMuchText());
         }
         if (!done_ && !out_.error.Failed())
             Fail(Damaged(Tr("it ends before all its groups are closed")));
-        if (budget_.Exceeded())
-            return;        // what was read is no use, only the message
-        EndPictureLine();  // a picture's line ends as every paragraph's does
-        out_.codes = sink_.Finish();
-        if (chapters_ == ChapterMode::Auto)
-            out_.chapters = MakeHeadingChapters(out_.codes, headings_, out_.unmapped);
-        AppendNotes();
+        if (text_.Budget().Exceeded())
+            return;  // what was read is no use, only the message
+        out_.codes = text_.Finish(chapters_);
+        out_.chapters = text_.ChaptersMade();
         if (unnotedPictures_ > 0)
             out_.notes << Tr("%1 more images left out").arg(unnotedPictures_);
     }
@@ -384,7 +376,7 @@ private:
         if (run.empty() || !Visible())
             return;
         // The space between a picture and the words behind it starts no line.
-        if (pictureLine_ && !Top().note) {
+        if (text_.OnPictureLine()) {
             run.remove_prefix(std::min(run.find_first_not_of(' '), run.size()));
             if (run.empty())
                 return;
@@ -392,14 +384,14 @@ private:
         BeforeText();
         const Font& font = CurrentFont();
         if (font.calculator)
-            return Out().Codes(run);
+            return text_.Codes(run);
         if (font.symbol != SymbolFont::None) {
             for (char c : run)
-                Out().Unicode(SymbolFontText(font.symbol, static_cast<std::uint8_t>(c)));
+                text_.Char(SymbolFontText(font.symbol, static_cast<std::uint8_t>(c)));
             return;
         }
-        Out().SetCodePage(CodePageOf(font));
-        Out().CodePageBytes(run);
+        text_.SetCodePage(CodePageOf(font));
+        text_.CodePageBytes(run);
     }
 
     // A byte in the Symbol or Wingdings font shows that font's picture; in another font marked
@@ -428,24 +420,21 @@ private:
     // once the changes are accepted.
     bool Visible() const { return !Top().hidden && !Top().deleted; }
 
-    detail::RtfTextSink& Out() { return Top().note ? notes_ : sink_; }
-
     // A paragraph of a list gets its label, counted from the list table, in front of its
     // first text.
     void BeforeText()
     {
         if (Top().note)
             return NoteText();
-        EndPictureLine();
-        if (labelled_ || Top().list < 0 || !sink_.AtParagraphStart())
+        text_.EndPictureLine();
+        if (labelled_ || Top().list < 0 || !text_.AtParagraphStart())
             return;
         labelled_ = true;
         const QString label = lists_.NextLabel(Top().list, Top().level);
         if (label.isEmpty())
             return;
-        for (QChar c : label)
-            sink_.Unicode(c.unicode());
-        sink_.Unicode(u' ');
+        text_.Text(label);
+        text_.Char(u' ');
     }
 
     // A footnote starts with its mark, where the body showed an automatic one.
@@ -455,14 +444,10 @@ private:
             return;
         noteNeedsMark_ = false;
         NoteMark();
-        notes_.Unicode(u' ');
+        text_.Char(u' ');
     }
 
-    void NoteMark()
-    {
-        for (QChar c : QString::number(notesBegun_))
-            notes_.Unicode(c.unicode());
-    }
+    void NoteMark() { text_.Text(QString::number(notesBegun_)); }
 
     void Fail(const Failure& failure)
     {
@@ -674,7 +659,7 @@ private:
             skip_ = 0;
             break;
         case Word::SoftPar:
-            Out().SoftParagraphEnd();
+            text_.SoftParagraphEnd();
             EndParagraph();
             break;
         case Word::Picture:
@@ -684,10 +669,8 @@ private:
             Paragraph();
             break;
         case Word::Line:
-            if (Visible() && pictureLine_ && !top.note)
-                EndPictureLine();  // a break behind a picture is its line's end
-            else if (Visible())
-                Out().LineBreak();
+            if (Visible())
+                text_.LineBreak();  // behind a picture, its line's end
             skip_ = 0;
             break;
         case Word::Tab:
@@ -847,28 +830,17 @@ private:
         return found == fonts_.end() ? SymbolFont::None : found->second.symbol;
     }
 
+    // A body paragraph with an outline level of a heading is noted for the chapters.
     void Paragraph()
     {
-        NoteHeading();
-        Out().ParagraphEnd();
+        if (const int outline = Top().outline; outline >= 0 && outline <= 8)
+            text_.MarkHeading(outline + 1);
+        text_.ParagraphEnd();
         EndParagraph();
-    }
-
-    // A body paragraph with an outline level of a heading: its line is noted for the chapters.
-    void NoteHeading()
-    {
-        const Group& top = Top();
-        if (top.note || top.outline < 0 || top.outline > 8 || headings_.size() >= kMaxHeadings)
-            return;
-        const std::size_t start = sink_.ParagraphStart(), end = sink_.RepeatMark();
-        if (end > start)
-            headings_.push_back({start, end, top.outline + 1});
     }
 
     void EndParagraph()
     {
-        if (!Top().note)
-            pictureLine_ = false;  // the paragraph's end ended the picture's line
         skip_ = 0;
         if (!Top().note)
             labelled_ = false;
@@ -882,11 +854,12 @@ private:
         if (top.note)
             return;  // a note inside a note stays where it is
         top.note = true;
+        text_.BeginNote(QString());  // its mark comes with its first text
         ++notesBegun_;
         noteNeedsMark_ = marks_ >= notesBegun_;
     }
 
-    void EndNote() { notes_.SoftParagraphEnd(); }
+    void EndNote() { text_.EndNote(); }
 
     // An automatic footnote number: in the body the next one, in the note its own.
     void FootnoteMark()
@@ -899,23 +872,7 @@ private:
         }
         BeforeText();
         ++marks_;
-        for (QChar c : QString::number(marks_))
-            sink_.Unicode(c.unicode());
-    }
-
-    // The footnotes follow the text, after an empty line, each a paragraph of its own.
-    void AppendNotes()
-    {
-        std::string notes = notes_.Finish();
-        if (notes.empty())
-            return;
-        std::string& codes = out_.codes;
-        if (!codes.empty() && !codes.ends_with("\r\n"))
-            codes += "\r\n";
-        if (!codes.empty())
-            codes += "\r\n";
-        UnmappedTally(out_.unmapped).Add(notesUnmapped_, codes.size());
-        codes += notes;
+        text_.Text(QString::number(marks_));
     }
 
     void UnicodeEscape(int parameter)
@@ -941,11 +898,11 @@ private:
             return MathText(unit);
         if (Top().destination != Destination::Text || !Visible())
             return;
-        if (pictureLine_ && !Top().note && unit == u' ')
+        if (text_.OnPictureLine() && unit == u' ')
             return;
         BeforeText();
         const Font& font = CurrentFont();
-        Out().Unicode(font.symbol == SymbolFont::None ? unit : SymbolFontChar(font.symbol, unit));
+        text_.Char(font.symbol == SymbolFont::None ? unit : SymbolFontChar(font.symbol, unit));
     }
 
     // A picture ({\pict ...}) of the body, its data in hexadecimal or after \bin: a PNG or
@@ -1023,7 +980,7 @@ private:
             pictureNames_.insert(picture.bytes, name);  // shares the bytes
             out_.images.push_back({name, key, std::move(picture.bytes)});
         }
-        PictureLine(name);
+        text_.Picture(name);
     }
 
     static QString KindReason(PictureKind kind)
@@ -1047,23 +1004,6 @@ private:
             out_.notes << Tr("image %1 left out: %2").arg(key, reason);
         else
             ++unnotedPictures_;
-    }
-
-    // "_PIC name" on a line of its own, as the Insert Picture button puts it, which ends with
-    // its paragraph or in front of the text that follows.
-    void PictureLine(const QString& name)
-    {
-        EndPictureLine();
-        sink_.SoftParagraphEnd();
-        for (QChar c : QStringLiteral("_PIC ") + name)
-            sink_.Unicode(c.unicode());
-        pictureLine_ = true;
-    }
-
-    void EndPictureLine()
-    {
-        if (std::exchange(pictureLine_, false))
-            sink_.ParagraphEnd();
     }
 
     // One escaped character of text.
@@ -1207,22 +1147,19 @@ private:
                 continue;
             BeforeText();
             if (equation.name == u"oMathPara")
-                Out().SoftParagraphEnd();
+                text_.SoftParagraphEnd();
             for (QChar c : text) {
                 if (c == u'\n')
-                    Out().LineBreak();
+                    text_.LineBreak();
                 else
-                    Out().Unicode(c.unicode());
+                    text_.Char(c.unicode());
             }
         }
     }
 
     std::string_view in_;
     RtfText& out_;
-    TextBudget budget_;  // the body's and the notes' text together
-    detail::RtfTextSink sink_;
-    Unmapped notesUnmapped_;
-    detail::RtfTextSink notes_;  // the footnotes' text, put at the end
+    detail::DocumentText text_;  // the body, and the footnotes that follow it
     std::size_t pos_ = 0;
     bool done_ = false;
     std::vector<Group> stack_;
@@ -1256,9 +1193,7 @@ private:
     QHash<QByteArray, QString> pictureNames_;  // the same image twice is one picture
     QSet<QString> takenNames_;
     int unnotedPictures_ = 0;
-    bool pictureLine_ = false;  // the body's last line is a picture's, not yet ended
     const ChapterMode chapters_;
-    std::vector<HeadingLine> headings_;
 };
 
 }  // namespace
