@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
 #include <csetjmp>
 #include <cstdlib>
@@ -279,14 +280,15 @@ private:
         model_.blocks.push_back(std::move(picture));
     }
 
-    // The label of a list item, counted on in its list (<li value="7"> sets the count).
+    // The label of a list item, counted on in its list (<li value="7"> sets the count). A
+    // bullet is the one browsers show for the list's depth: a disc, inside another list a
+    // circle, deeper a square, as the word processors' bullets go by level.
     QString NextLabel(const GumboElement& item)
     {
-        if (lists_.empty())
-            return QStringLiteral("\u2022");
+        const int depth = std::min(static_cast<int>(lists_.size()) - 1, 2);
+        if (lists_.empty() || !lists_.back().numbered)
+            return QChar(detail::LevelBullet(std::max(depth, 0)));
         List& list = lists_.back();
-        if (!list.numbered)
-            return QStringLiteral("\u2022");
         bool ok = false;
         const int value = Attribute(item, "value").toInt(&ok);
         list.counter =

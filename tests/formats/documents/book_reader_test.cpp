@@ -200,6 +200,10 @@ TEST(HtmlReader, ReadsPagesAsBrowsersShowThem)
             "<ol type=\"I\"><li>one<li>two</ol>",
             "3. c\r\n4. d\r\na. x\r\ne. y\r\nI. one\r\nII. two\r\n"},
         {"nested list", "<html><ul><li><p>outer</p><ul><li>inner</ul></ul>", "\xB7 outer\r\n\xB7 inner\r\n"},
+        // A disc, a circle (the calculator's dot too), then squares however deep, as browsers
+        // draw them and as the word processors' levels go.
+        {"bullets by depth", "<html><ul><li>a<ul><li>b<ol><li>c<ul><li>d<ul><li>e</ul></ul></ol></ul></ul>",
+            "\xB7 a\r\n\xB7 b\r\n1. c\r\n\x10 d\r\n\x10 e\r\n"},
         {"table cells a line each", "<html><table><tr><th>Name<th>Value<tr><td>one<td>1</table>",
             "Name\r\nValue\r\none\r\n1\r\n"},
         {"hidden parts",
