@@ -125,6 +125,21 @@ QString Attribute(const GumboElement& element, const char* name)
     return a ? QString::fromUtf8(a->value) : QString();
 }
 
+// Whether an attribute's list of words holds `word` (role="doc-backlink", class="a b").
+bool HasWord(const GumboElement& element, const char* name, QLatin1StringView word)
+{
+    return Attribute(element, name).split(u' ', Qt::SkipEmptyParts).contains(word);
+}
+
+// A link from a note back to where the text cites it (the "↩" behind a note's text) is for
+// a reader who can follow it; the calculator's cannot, and its arrow has no character there.
+bool IsBackLink(const GumboElement& element)
+{
+    return element.tag == GUMBO_TAG_A &&
+        (HasWord(element, "role", QLatin1StringView("doc-backlink")) ||
+            HasWord(element, "epub:type", QLatin1StringView("backlink")));
+}
+
 // A numbered list's style as the word processors' list labels know it: <ol type="a"> counts
 // a, b, c; "I" upper Roman numerals.
 int ListStyle(const QString& type)
@@ -204,7 +219,7 @@ private:
     bool Element(const GumboElement& element, int depth)
     {
         const GumboTag tag = element.tag;
-        if (IsHidden(tag))
+        if (IsHidden(tag) || IsBackLink(element))
             return true;
         if (!anchors_.empty())
             if (const auto anchor = anchors_.find(Attribute(element, "id"));

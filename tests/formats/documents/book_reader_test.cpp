@@ -211,6 +211,11 @@ TEST(HtmlReader, ReadsPagesAsBrowsersShowThem)
             "<body><p>shown</p><script>alert(1)</script><template>no</template></body>",
             "shown\r\n"},
         {"preformatted", "<html><pre>\nline one\n\tline two\n</pre>", "line one\r\n line two\r\n"},
+        {"a note's link back to its citation",
+            "<html><p>Cited<a href=\"#fn1\" id=\"r1\">1</a>.</p><ol><li id=\"fn1\">A note."
+            "<a href=\"#r1\" role=\"doc-backlink\">\xE2\x86\xA9\xEF\xB8\x8E</a>"
+            "<li>Another.<a href=\"#r2\" epub:type=\"noteref backlink\">\xE2\x86\xA9</a></ol>",
+            "Cited1.\r\n1. A note.\r\n2. Another.\r\n"},
         {"links and images are not followed",
             "<html><p><a href=\"http://example.com/\">link</a>"
             "<img src=\"file:///etc/passwd\" alt=\"\"><iframe src=\"x.html\"></iframe></p>",
