@@ -9,21 +9,9 @@ bool HasText(const DocumentBlock& block)
     return !block.text.trimmed().isEmpty();
 }
 
-void Block(detail::DocumentText& out, const DocumentBlock& block)
+// The text between line breaks a run at a time.
+void Lines(detail::DocumentText& out, QStringView text)
 {
-    if (!block.picture.isEmpty())
-        return out.Picture(block.picture);
-    if (!HasText(block) && block.label.isEmpty())
-        return;
-    out.SoftParagraphEnd();
-    if (block.heading > 0)
-        out.MarkHeading(block.heading);
-    if (!block.label.isEmpty()) {
-        out.Text(block.label);
-        out.Char(u' ');
-    }
-    // The text between line breaks a run at a time.
-    const QStringView text = block.text;
     for (qsizetype start = 0; start <= text.size();) {
         qsizetype end = text.indexOf(u'\n', start);
         if (end < 0)
@@ -34,6 +22,27 @@ void Block(detail::DocumentText& out, const DocumentBlock& block)
             out.LineBreak();
         start = end + 1;
     }
+}
+
+void Block(detail::DocumentText& out, const DocumentBlock& block)
+{
+    if (!block.picture.isEmpty())
+        return out.Picture(block.picture);
+    if (!HasText(block) && block.label.isEmpty())
+        return;
+    if (block.note) {
+        out.BeginNote(block.label);
+        Lines(out, block.text);
+        return out.EndNote();
+    }
+    out.SoftParagraphEnd();
+    if (block.heading > 0)
+        out.MarkHeading(block.heading);
+    if (!block.label.isEmpty()) {
+        out.Text(block.label);
+        out.Char(u' ');
+    }
+    Lines(out, block.text);
     out.ParagraphEnd();
 }
 

@@ -18,6 +18,8 @@ struct DocumentBlock {
     QString label;    // a list item's label ("1.", "a)", a bullet), in front of its text
     QString text;     // its runs of text, '\n' where a line breaks inside the block
     QString picture;  // not empty: the block is the picture of this name, on a line of its own
+    bool note =
+        false;  // a paragraph of a note, which goes after the book's text; its label is the note's mark
     // Set by a book's table of contents: a chapter starts here under this title.
     std::optional<QString> chapterTitle;
 };

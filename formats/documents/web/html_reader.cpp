@@ -140,6 +140,20 @@ bool IsBackLink(const GumboElement& element)
             HasWord(element, "epub:type", QLatin1StringView("backlink")));
 }
 
+// The notes of a book, gathered in one place (pandoc's and the EPUB books' note sections), or
+// one note standing where the text cites it: they go after the book's text, as a word
+// processor's notes do.
+bool IsNotes(const GumboElement& element)
+{
+    for (const char* word : {"doc-endnotes", "doc-footnotes", "doc-footnote", "doc-endnote"})
+        if (HasWord(element, "role", QLatin1StringView(word)))
+            return true;
+    for (const char* word : {"footnotes", "endnotes", "rearnotes", "footnote", "endnote", "rearnote"})
+        if (HasWord(element, "epub:type", QLatin1StringView(word)))
+            return true;
+    return false;
+}
+
 // A numbered list's style as the word processors' list labels know it: <ol type="a"> counts
 // a, b, c; "I" upper Roman numerals.
 int ListStyle(const QString& type)
@@ -236,9 +250,11 @@ private:
             Image(element);
             return true;
         }
-        const bool block = IsBlock(tag);
+        const bool notes = IsNotes(element);
+        const bool block = IsBlock(tag) || notes;
         if (block)
             Close();
+        notes_ += notes ? 1 : 0;
         if (tag == GUMBO_TAG_UL || tag == GUMBO_TAG_OL) {
             List& list = lists_.emplace_back();
             list.numbered = tag == GUMBO_TAG_OL;
@@ -256,6 +272,7 @@ private:
         const bool ok = Children(element.children, depth);
         if (block)
             Close();
+        notes_ -= notes ? 1 : 0;
         if (tag == GUMBO_TAG_UL || tag == GUMBO_TAG_OL)
             lists_.pop_back();
         else if (HeadingLevel(tag))
@@ -270,8 +287,8 @@ private:
     // which stays one title.
     void Image(const GumboElement& element)
     {
-        if (!images_)
-            return;
+        if (!images_ || notes_ > 0)
+            return;  // a note's text is a line at the end, without pictures
         QString src = Attribute(element, element.tag == GUMBO_TAG_IMG ? "src" : "href");
         if (src.isEmpty() && element.tag != GUMBO_TAG_IMG)
             src = Attribute(element, "xlink:href");
@@ -308,7 +325,8 @@ private:
         const int value = Attribute(item, "value").toInt(&ok);
         list.counter =
             ok ? detail::ClampedListNumber(value) : detail::NextListNumber(list.counter, list.start);
-        return detail::ListNumber(list.counter, list.style) + u'.';
+        const QString number = detail::ListNumber(list.counter, list.style);
+        return notes_ > 0 ? number : number + u'.';  // a note's mark is its number alone
     }
 
     // Text as a browser shows it: outside <pre>, runs of white space are one space, none at
@@ -371,6 +389,7 @@ private:
             block_.heading = heading_;
         } else {
             block_.heading = heading_ ? heading_ : block_.heading;
+            block_.note = notes_ > 0 && block_.heading == 0;
             if (chapter_)
                 block_.chapterTitle = std::exchange(chapter_, std::nullopt);
             model_.blocks.push_back(std::move(block_));
@@ -399,6 +418,7 @@ private:
     Failure error_;
     int heading_ = 0;
     int pre_ = 0;
+    int notes_ = 0;  // the note sections the walk is in
 };
 
 // The parser's memory, all of it on one list, so that a parse that runs past its budget is

@@ -74,6 +74,28 @@ TEST(BookReaders, GiveOneBookTheSameTextAndChaptersInEveryForm)
     }
 }
 
+// Notes go after the book's text in every form, each with its mark, a note's second
+// paragraph a line of its own; the notes' links back to the text are left out. Bullets go by
+// depth. pandoc's EPUB counts the notes afresh in every chapter, and so does its text.
+TEST(BookReaders, GiveNotesAndNestedBulletsAlikeInEveryForm)
+{
+    const auto text = [](const char* secondMark) {
+        std::string text = WithChapter("", "The Lamp");
+        text +=
+            "The keeper lit the lamp1 at dusk.\r\n\xB7 The tower\r\n\xB7 its stair\r\n\x10 its lamp room\r\n";
+        text = WithChapter(text, "The Sea");
+        return text + "The sea was calm" + secondMark + " all night.\r\n\r\n1 An oil lamp.\r\n" + secondMark +
+            " As the log says.\r\nIts second paragraph.\r\n";
+    };
+    for (const char* file : {"notes.html", "notes.epub", "notes.docx", "notes.odt"}) {
+        SCOPED_TRACE(file);
+        const LoadedText read = LoadText(Fixture((std::string("notes/") + file).c_str()));
+        ASSERT_FALSE(read.error.Failed()) << read.error.Message().toStdString();
+        EXPECT_EQ(read.codes, text(std::string_view(file).ends_with(".epub") ? "1" : "2"));
+        EXPECT_EQ(read.chapters, 2);
+    }
+}
+
 // RTF marks its headings by their outline level too; its table's cells end in empty lines.
 TEST(BookReaders, RtfHeadingsMakeTheSameChapters)
 {
