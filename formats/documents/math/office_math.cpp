@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/documents/office/office_math.h"
+#include "formats/documents/math/office_math.h"
 
-#include "formats/documents/office/starmath.h"
+#include "formats/documents/math/starmath.h"
 
 #include <QRegularExpression>
 #include <algorithm>

@@ -3,8 +3,6 @@
 // Word's equations (Office Math) as one line in the calculator's own notation: √(b²-4·a·c),
 // (a+b)/(c), x^(n+1), x_1, ∫(f(x),x,a,b), Σ(k²,k,1,n), [1,2;3,4]; OpenDocument's formulas
 // (MathML) the same way.
-#include "formats/documents/zip/zip_container.h"
-
 #include <QString>
 #include <QStringView>
 #include <vector>
@@ -31,13 +29,5 @@ QString RenderMathMl(const MathNode& root);
 bool IsMathMlNamespace(QStringView ns);
 
 bool IsOfficeMathNamespace(QStringView ns);
-
-// The equation whose start tag (m:oMath, or m:oMathPara with its equations one a line, joined
-// by '\n') the stream has just read, read to its end tag.
-QString ReadOfficeMath(ZipContainer::XmlStream& stream);
-
-// An OpenDocument formula (MathML, the content of an embedded formula object) in the same
-// notation; `display` tells whether it is a display equation.
-QString ReadMathMl(ZipContainer::XmlStream& stream, bool& display);
 
 }  // namespace gdx::fmt::detail

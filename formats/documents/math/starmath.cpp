@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/documents/office/starmath.h"
+#include "formats/documents/math/starmath.h"
 
 #include <QHash>
 #include <QString>

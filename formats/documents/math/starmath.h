@@ -3,7 +3,7 @@
 // StarMath, the formula language OpenDocument's formula objects keep beside their MathML
 // ("{a+b} over c", "sqrt{b^2-4ac}", "sum from{k=1} to n k^2", "matrix{1 # 2 ## 3 # 4}"), read
 // into Office Math's elements, for a formula that has no MathML to read.
-#include "formats/documents/office/office_math.h"
+#include "formats/documents/math/office_math.h"
 
 #include <QStringView>
 

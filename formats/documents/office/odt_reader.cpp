@@ -4,7 +4,7 @@
 #include "formats/documents/images/book_images.h"
 #include "formats/documents/common/document_text.h"
 #include "formats/documents/common/list_numbering.h"
-#include "formats/documents/office/office_math.h"
+#include "formats/documents/office/office_math_xml.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // Reading an equation's XML (Office Math, MathML) into the tree office_math.cpp gives as text;
 // kept apart so that a reader of equations from elsewhere (RTF) does not bring the zip
 // container in.
-#include "formats/documents/office/office_math.h"
+#include "formats/documents/office/office_math_xml.h"
 
 namespace gdx::fmt::detail {
 namespace {

@@ -5,7 +5,7 @@
 #include "formats/documents/common/document_text.h"
 #include "formats/documents/common/list_numbering.h"
 #include "formats/documents/common/loaded_text.h"
-#include "formats/documents/office/office_math.h"
+#include "formats/documents/math/office_math.h"
 
 #include "formats/pictures/picture_source.h"
 
