@@ -4,6 +4,7 @@
 #include "formats/pictures/picture_load.h"
 
 #include "formats/documents/common/list_numbering.h"
+#include "formats/documents/web/page_math.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -123,6 +124,17 @@ QString Attribute(const GumboElement& element, const char* name)
 {
     const GumboAttribute* a = gumbo_get_attribute(&element.attributes, name);
     return a ? QString::fromUtf8(a->value) : QString();
+}
+
+// An element's name as the page spells it: gumbo knows MathML's token elements (mi, mo...)
+// by tag, the rest (mfrac, msup...) only by their text.
+QString ElementName(const GumboElement& element)
+{
+    if (element.tag != GUMBO_TAG_UNKNOWN)
+        return QString::fromUtf8(gumbo_normalized_tagname(element.tag));
+    GumboStringPiece name = element.original_tag;
+    gumbo_tag_from_original_text(&name);
+    return QString::fromUtf8(name.data, static_cast<qsizetype>(name.length)).toLower();
 }
 
 // Whether an attribute's list of words holds `word` (role="doc-backlink", class="a b").
@@ -245,6 +257,8 @@ private:
             Add(u'\n');
             return true;
         }
+        if (tag == GUMBO_TAG_MATH)
+            return Math(element, depth);
         if (tag == GUMBO_TAG_IMG ||
             (tag == GUMBO_TAG_IMAGE && element.tag_namespace == GUMBO_NAMESPACE_SVG)) {
             Image(element);
@@ -310,6 +324,45 @@ private:
         if (chapter_)
             picture.chapterTitle = std::exchange(chapter_, std::nullopt);
         model_.blocks.push_back(std::move(picture));
+    }
+
+    // An equation in the calculator's notation, where it stands in the text, or a line of its
+    // own for one displayed as a block.
+    bool Math(const GumboElement& element, int depth)
+    {
+        PageMath math(Attribute(element, "display"));
+        if (!MathChildren(math, element, depth))
+            return false;
+        const QString text = math.Render();
+        if (math.Display())
+            Close();
+        if (!text.isEmpty() && model_.budget.Take(static_cast<std::size_t>(text.size())))
+            block_.text += text;
+        if (math.Display())
+            Close();
+        return true;
+    }
+
+    bool MathChildren(PageMath& math, const GumboElement& element, int depth)
+    {
+        for (unsigned i = 0; i < element.children.length; ++i) {
+            const auto* node = static_cast<const GumboNode*>(element.children.data[i]);
+            if (depth + 1 > kMaxNesting)
+                return Fail(NestedTooDeeply());
+            if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
+                node->type == GUMBO_NODE_CDATA) {
+                math.Text(QString::fromUtf8(node->v.text.text));
+            } else if (node->type == GUMBO_NODE_ELEMENT) {
+                const GumboElement& child = node->v.element;
+                math.Open(ElementName(child),
+                    Attribute(child, child.tag == GUMBO_TAG_ANNOTATION_XML ? "encoding" : "mathvariant"));
+                const bool ok = MathChildren(math, child, depth + 1);
+                math.Close();
+                if (!ok)
+                    return false;
+            }
+        }
+        return true;
     }
 
     // The label of a list item, counted on in its list (<li value="7"> sets the count). A

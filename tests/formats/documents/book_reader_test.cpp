@@ -96,6 +96,25 @@ TEST(BookReaders, GiveNotesAndNestedBulletsAlikeInEveryForm)
     }
 }
 
+// Equations in the calculator's notation in every form: MathML in the HTML page and the EPUB,
+// Office Math in the .docx, formula objects in the .odt.
+TEST(BookReaders, GiveEquationsAlikeInEveryForm)
+{
+    std::string text = WithChapter("", "Formulas");
+    text += UnicodeToCodes(
+        u"The roots are x=(\u2212b\u00B1\u221A(b\u00B2-4\u00B7a\u00B7c))/(2\u00B7a) for any quadratic.\r\n"
+        u"\u222B(x\u00B2,x,0,1)=(1)/(3)\r\n"
+        u"And \u03A3(k,k,1,n)=(n(n+1))/(2) with \u03B1\u2264\u03B2.\r\n")
+                .codes;
+    for (const char* file : {"math.html", "math.epub", "math.docx", "math.odt"}) {
+        SCOPED_TRACE(file);
+        const LoadedText read = LoadText(Fixture((std::string("math/") + file).c_str()));
+        ASSERT_FALSE(read.error.Failed()) << read.error.Message().toStdString();
+        EXPECT_EQ(read.codes, text);
+        EXPECT_TRUE(read.unmapped.at.empty());
+    }
+}
+
 // RTF marks its headings by their outline level too; its table's cells end in empty lines.
 TEST(BookReaders, RtfHeadingsMakeTheSameChapters)
 {
