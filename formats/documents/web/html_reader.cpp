@@ -259,6 +259,14 @@ private:
         }
         if (tag == GUMBO_TAG_MATH)
             return Math(element, depth);
+        if (tag == GUMBO_TAG_INPUT) {
+            // A task list's check box, as the word processors' documents give it: a ballot box.
+            if (Attribute(element, "type").compare(u"checkbox", Qt::CaseInsensitive) == 0) {
+                Add(gumbo_get_attribute(&element.attributes, "checked") ? u'\u2612' : u'\u2610');
+                Add(u' ');
+            }
+            return true;
+        }
         if (tag == GUMBO_TAG_IMG ||
             (tag == GUMBO_TAG_IMAGE && element.tag_namespace == GUMBO_NAMESPACE_SVG)) {
             Image(element);

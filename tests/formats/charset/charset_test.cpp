@@ -206,6 +206,8 @@ TEST(CharsetIncoming, LookAlikesAndReadableStandIns)
         {"ligatures and signs", "\u0153uvre \u20AC5 \u00BD \u2122 \uFB01", "oeuvre EUR5 1/2 TM fi",
             "\u0153\u20AC\u00BD\u2122\uFB01", 5},
         {"degrees Celsius", "\u2103", Code(176) + "C", "\u2103", 1},
+        {"a task list's ballot boxes", "\u2610 a \u2612 b \u2611 c", "[ ] a [x] b [x] c",
+            "\u2610\u2612\u2611", 3},
         {"letters with accents the set lacks", "\u010D\u0161\u0142\u0219", "csls", "\u010D\u0161\u0142\u0219",
             4},
         {"the nearest accented letter the set has", "\u1EA7", Code(226), "\u1EA7", 1},

@@ -257,6 +257,10 @@ TEST(HtmlReader, ReadsPagesAsBrowsersShowThem)
             "<a href=\"#r1\" role=\"doc-backlink\">\xE2\x86\xA9\xEF\xB8\x8E</a>"
             "<li>Another.<a href=\"#r2\" epub:type=\"noteref backlink\">\xE2\x86\xA9</a></ol>",
             "Cited1.\r\n1. A note.\r\n2. Another.\r\n"},
+        {"a task list's check boxes",
+            "<html><ul><li><input type=\"checkbox\"> to do<li><input type=checkbox checked>done"
+            "<li><input type=\"text\" value=\"field\">item</ul>",
+            "\xB7 [ ] to do\r\n\xB7 [x] done\r\n\xB7 item\r\n"},
         {"links and images are not followed",
             "<html><p><a href=\"http://example.com/\">link</a>"
             "<img src=\"file:///etc/passwd\" alt=\"\"><iframe src=\"x.html\"></iframe></p>",
