@@ -30,6 +30,7 @@ struct DocumentBlock {
 struct DocumentModel {
     std::vector<DocumentBlock> blocks;
     TextBudget budget;
+    QString title;  // the page's own title (HTML's <title>), its white space one space
 };
 
 // Writes the blocks through the writer every document reader shares: a line per block, its

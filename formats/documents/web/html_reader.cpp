@@ -137,6 +137,32 @@ QString ElementName(const GumboElement& element)
     return QString::fromUtf8(name.data, static_cast<qsizetype>(name.length)).toLower();
 }
 
+// The text an element holds directly (a <title>'s).
+QString TextOf(const GumboElement& element)
+{
+    QString text;
+    for (unsigned i = 0; i < element.children.length; ++i) {
+        const auto* node = static_cast<const GumboNode*>(element.children.data[i]);
+        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE)
+            text += QString::fromUtf8(node->v.text.text);
+    }
+    return text;
+}
+
+// A page's title is a line's worth; past this it is no book's title.
+constexpr qsizetype kMaxTitle = 1024;
+
+// The text of the <title> in a page's <head>, its white space one space.
+QString TitleIn(const GumboElement& head)
+{
+    for (unsigned i = 0; i < head.children.length; ++i) {
+        const auto* node = static_cast<const GumboNode*>(head.children.data[i]);
+        if (node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_TITLE)
+            return TextOf(node->v.element).left(kMaxTitle).simplified();
+    }
+    return {};
+}
+
 // Whether an attribute's list of words holds `word` (role="doc-backlink", class="a b").
 bool HasWord(const GumboElement& element, const char* name, QLatin1StringView word)
 {
@@ -245,6 +271,8 @@ private:
     bool Element(const GumboElement& element, int depth)
     {
         const GumboTag tag = element.tag;
+        if (tag == GUMBO_TAG_HEAD && model_.title.isEmpty())
+            model_.title = TitleIn(element);
         if (IsHidden(tag) || IsBackLink(element))
             return true;
         if (!anchors_.empty())
@@ -660,6 +688,25 @@ QString TakeImageBeside(BookImages& images, const QString& folder, const QString
     });
 }
 
+namespace {
+
+// A page that opens with its own title as a heading of the level its chapters have (pandoc's
+// title block) names the book: that heading is a line, as a word processor's title is, not a
+// chapter with nothing in it. A lone heading stays one: it may be the one chapter.
+void TitleIsNoChapter(DocumentModel& page)
+{
+    std::vector<DocumentBlock>& blocks = page.blocks;
+    if (blocks.empty() || blocks.front().heading == 0 || page.title.isEmpty() ||
+        blocks.front().text.simplified() != page.title)
+        return;
+    const int level = blocks.front().heading;
+    if (std::any_of(
+            blocks.begin() + 1, blocks.end(), [&](const DocumentBlock& b) { return b.heading == level; }))
+        blocks.front().heading = 0;
+}
+
+}  // namespace
+
 LoadedText ReadHtml(std::string_view bytes, ChapterMode chapters, const QString& folder)
 {
     DocumentModel model;
@@ -671,6 +718,7 @@ LoadedText ReadHtml(std::string_view bytes, ChapterMode chapters, const QString&
     };
     if (!AddHtml(bytes, model, error, {}, pageImages))
         return {{}, {}, error};
+    TitleIsNoChapter(model);
     LoadedText loaded;
     detail::DocumentText out(loaded.unmapped);
     WriteBlocks(model, out, chapters);

@@ -286,6 +286,13 @@ TEST(HtmlReader, MakesChaptersOfTheHighestHeadingLevelThatRecurs)
         {"one title heading above h2 chapters", "<html><h1>Book</h1><h2>One</h2><p>a</p><h2>Two</h2><p>b</p>",
             2, "Book\r\n_CHA\r\n_TIL One\r\na\r\n_CHA\r\n_TIL Two\r\nb\r\n"},
         {"a book with one heading", "<html><h3>Only</h3><p>a</p>", 1, "_CHA\r\n_TIL Only\r\na\r\n"},
+        // pandoc's title block: the page's own title as a heading of its chapters' level.
+        {"the page's title above chapters of its level",
+            "<html><head><title>The  Book</title></head><header><h1>The Book</h1></header>"
+            "<h1>One</h1><p>a</p><h1>Two</h1><p>b</p>",
+            2, "The Book\r\n_CHA\r\n_TIL One\r\na\r\n_CHA\r\n_TIL Two\r\nb\r\n"},
+        {"a lone heading named as the page is its one chapter",
+            "<html><head><title>Only</title></head><h1>Only</h1><p>a</p>", 1, "_CHA\r\n_TIL Only\r\na\r\n"},
         {"titles on one line, mapped as Insert maps them",
             "<html><h1>Caf\xC3\xA9\n  <br>one</h1><h1>\xE2\x82\xAC 5</h1>", 2,
             "_CHA\r\n_TIL Caf\xE9 one\r\n_CHA\r\n_TIL EUR 5\r\n"},
