@@ -32,9 +32,12 @@ LoadedText ReadMarkdown(std::string_view bytes, ChapterMode chapters, const QStr
     if (bytes.size() > kMaxHtmlPage)
         return {{}, {}, HtmlTooLarge()};
     Rendered rendered;
-    // CommonMark with the tables most Markdown writers know; the HTML it holds is read as HTML.
-    if (md_html(bytes.data(), static_cast<MD_SIZE>(bytes.size()), &Append, &rendered,
-            MD_DIALECT_COMMONMARK | MD_FLAG_TABLES, MD_HTML_FLAG_SKIP_UTF8_BOM) != 0 ||
+    // CommonMark with what most Markdown writers know besides (GitHub's tables, struck text and
+    // task lists); the HTML it holds is read as HTML.
+    constexpr unsigned kFlags =
+        MD_DIALECT_COMMONMARK | MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_TASKLISTS;
+    if (md_html(bytes.data(), static_cast<MD_SIZE>(bytes.size()), &Append, &rendered, kFlags,
+            MD_HTML_FLAG_SKIP_UTF8_BOM) != 0 ||
         rendered.tooLarge)
         return {{}, {}, HtmlTooLarge()};
     return ReadHtml(rendered.html, chapters, folder);

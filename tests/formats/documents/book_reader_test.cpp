@@ -222,6 +222,15 @@ TEST(BookReaders, MarkdownIsToldByTheFileNameOnly)
     EXPECT_TRUE(OpenText(md, QStringLiteral("storm.txt")).codes.starts_with("# Chapter One"));
 }
 
+// Besides CommonMark, what GitHub's Markdown adds and most writers use: struck text is text
+// (as a word processor's), a task list's boxes are the boxes the other forms give.
+TEST(BookReaders, MarkdownKnowsStruckTextAndTaskLists)
+{
+    const LoadedText read =
+        OpenText("Keep ~~struck~~ words.\n\n- [ ] to do\n- [x] done\n", QStringLiteral("list.md"));
+    EXPECT_EQ(read.codes, "Keep struck words.\r\n\xB7 [ ] to do\r\n\xB7 [x] done\r\n");
+}
+
 TEST(HtmlReader, ReadsPagesAsBrowsersShowThem)
 {
     const struct {
