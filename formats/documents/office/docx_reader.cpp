@@ -900,13 +900,8 @@ LoadedText ReadDocx(const ZipContainer& zip, ChapterMode chapters)
             return out;
     }
     AppendNotes(text, body.refs, footnotes, endnotes);
-    if (text.Budget().Exceeded()) {
-        out.error = TooMuchText();
-        return out;
-    }
-    out.codes = text.Finish(chapters);
-    out.chapters = text.ChaptersMade();
-    images.Finish(out);
+    if (text.FinishInto(out, chapters))
+        images.Finish(out);
     return out;
 }
 

@@ -115,11 +115,9 @@ public:
 
     void Run()
     {
-        if (!ReadPart("styles.xml", false) || !ReadPart("content.xml", true))
-            return;
-        out_.codes = text_.Finish(chapters_);
-        out_.chapters = text_.ChaptersMade();
-        images_.Finish(out_);
+        if (ReadPart("styles.xml", false) && ReadPart("content.xml", true) &&
+            text_.FinishInto(out_, chapters_))
+            images_.Finish(out_);
     }
 
 private:
