@@ -48,6 +48,8 @@ const Utf8Forms& CodeUtf8()
             const QByteArray utf8 = fmt::CodesToUnicode(code).toUtf8();
             forms.form[c] = std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
             forms.plain[c] = forms.form[c] == code;
+            std::copy_n(forms.form[c].begin(), std::min(forms.form[c].size(), forms.padded[c].size()),
+                forms.padded[c].begin());
         }
         forms.printablePlain = forms.plain['\r'] && forms.plain['\n'];
         for (int c = 0x20; c < 0x7F; ++c)
@@ -75,14 +77,22 @@ unsigned OtherThanPrintable(const char* at)
 
 }  // namespace
 
-std::size_t PlainUtf8Run(std::string_view codes, std::size_t from)
+namespace {
+
+// Where the run of codes from `from` that are their own UTF-8 ends. When `to` is given, the run
+// is copied there on the way, and up to sixteen bytes behind it may be written too.
+[[gnu::always_inline]] inline std::size_t PlainRun(
+    const Utf8Forms& utf8, std::string_view codes, std::size_t from, char* to)
 {
-    const Utf8Forms& utf8 = CodeUtf8();
     std::size_t run = from;
 #if defined(__SSE2__)
-    // Only the bytes the quick look cannot settle are looked up.
+    // Only the bytes the quick look cannot settle are looked up. A block is stored before it
+    // is looked at: what stands behind the run's end is written over later.
     if (utf8.printablePlain) {
         for (; run + 16 <= codes.size(); run += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes.data() + run));
+            if (to)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + (run - from)), block);
             for (unsigned others = OtherThanPrintable(codes.data() + run); others != 0;
                  others &= others - 1) {
                 const std::size_t at = run + static_cast<std::size_t>(__builtin_ctz(others));
@@ -92,9 +102,18 @@ std::size_t PlainUtf8Run(std::string_view codes, std::size_t from)
         }
     }
 #endif
-    while (run < codes.size() && utf8.plain[Byte(codes[run])])
-        ++run;
+    for (; run < codes.size() && utf8.plain[Byte(codes[run])]; ++run) {
+        if (to)
+            to[run - from] = codes[run];
+    }
     return run;
+}
+
+}  // namespace
+
+std::size_t PlainUtf8Run(std::string_view codes, std::size_t from)
+{
+    return PlainRun(CodeUtf8(), codes, from, nullptr);
 }
 
 void AppendUtf8(std::string_view codes, std::string& out, std::size_t& length)
@@ -102,15 +121,17 @@ void AppendUtf8(std::string_view codes, std::string& out, std::size_t& length)
     const Utf8Forms& utf8 = CodeUtf8();
     std::size_t i = 0;
     while (i < codes.size()) {
-        const std::size_t run = PlainUtf8Run(codes, i);
-        const std::string_view form = run < codes.size() ? std::string_view(utf8.form[Byte(codes[run])]) : "";
-        const std::size_t needed = length + (run - i) + form.size();
+        // A plain run is as long as its codes, and one other code's form follows it.
+        const std::size_t needed = length + (codes.size() - i) + 16 + sizeof utf8.padded[0];
         if (out.size() < needed)
             out.resize(std::max(needed, 2 * out.size()));
-        std::memcpy(out.data() + length, codes.data() + i, run - i);
+        const std::size_t run = PlainRun(utf8, codes, i, out.data() + length);
         length += run - i;
-        std::memcpy(out.data() + length, form.data(), form.size());
-        length += form.size();
+        if (run == codes.size())
+            return;
+        const unsigned char code = Byte(codes[run]);
+        std::memcpy(out.data() + length, utf8.padded[code].data(), sizeof utf8.padded[code]);
+        length += utf8.form[code].size();
         i = run + 1;
     }
 }

@@ -20,6 +20,9 @@ struct Utf8Forms {
     // Printable ASCII, CR and LF are all their own UTF-8: then only the other bytes need a
     // look of their own, which lets long runs be passed over sixteen bytes at a time.
     bool printablePlain = false;
+    // Each form again in eight bytes, zeros behind it, to be copied whole: a code is at most
+    // two UTF-16 units, so its form is at most six bytes.
+    std::array<std::array<char, 8>, 256> padded {};
 };
 const Utf8Forms& CodeUtf8();
 

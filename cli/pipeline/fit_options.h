@@ -67,9 +67,11 @@ struct FitOptions {
     // memory stays near the size of the input and two pieces can be fitted at once.
     std::size_t pieceSize = std::size_t {1} << 20;
     bool parallel = true;
-    // A long plain ASCII input is read and fitted a part of about this size at a time (see
-    // FitRun), so that its memory is used again and again rather than fresh for all of it.
-    std::size_t partSize = std::size_t {1} << 20;
+    // A long plain input is read and fitted a part of about this size at a time (see
+    // FitRun), so that its memory is used again and again rather than fresh for all of it;
+    // small enough that a part is still near the processor when it is decoded, fitted and
+    // written out.
+    std::size_t partSize = std::size_t {1} << 18;
     // Where documents that need libraries of their own, and pictures, are read: glimmerdex-fit
     // gives its module's readers (cli/module_extras.h); none, and such inputs are refused.
     const FitExtras* extras = nullptr;

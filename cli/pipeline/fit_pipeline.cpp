@@ -117,7 +117,11 @@ std::size_t PieceEnd(std::string_view text, std::size_t start, std::size_t size,
 }
 
 struct Fitted {
-    std::string text;
+    // The fitted text: the first `length` bytes of `room`, whose size is kept from piece to
+    // piece (see FitPlainText).
+    std::string room;
+    std::size_t length = 0;
+    std::string_view Text() const { return {room.data(), length}; }
     std::int64_t modifications = 0;
     // Of the text that was fitted: its line ends (each CR LF, lone CR and lone LF once) and
     // its codes, so that a part's successor knows where it starts.
@@ -138,15 +142,14 @@ struct alignas(64) Slot {
 // `ascii`: the piece is plain ASCII whose lone CRs and LFs are still to become CR LF.
 void FitPiece(std::string_view piece, bool ascii, bool last, const FitOptions& options, Slot& slot)
 {
-    std::string& fitted = slot.result.text;
-    fitted.clear();
+    Fitted& fitted = slot.result;
+    fitted.length = 0;
     if (options.targetWidth >= WidestCharacter) {
-        fitted.reserve(piece.size() + piece.size() / 8 + 64);
         const PlainFit fit {options.targetWidth, options.wordWrap, ascii, last};
-        const PlainFitCount count = FitPlainText(piece, fit, fitted);
-        slot.result.modifications = count.breaks;
-        slot.result.lineEnds = count.lineEnds;
-        slot.result.codes = fitted.size() - 2 * static_cast<std::size_t>(count.breaks);
+        const PlainFitCount count = FitPlainText(piece, fit, fitted.room, fitted.length);
+        fitted.modifications = count.breaks;
+        fitted.lineEnds = count.lineEnds;
+        fitted.codes = fitted.length - 2 * static_cast<std::size_t>(count.breaks);
         return;
     }
     // A screen narrower than a character: the pass that takes a character at a time.
@@ -159,14 +162,15 @@ void FitPiece(std::string_view piece, bool ascii, bool last, const FitOptions& o
     slot.result.codes = codes.size();
     PlainFitHost host(options.targetWidth, options.wordWrap);
     FitResult result = FitLines(codes, host);
-    fitted = std::move(result.text);
-    slot.result.modifications = result.Modifications;
+    fitted.room = std::move(result.text);
+    fitted.length = fitted.room.size();
+    fitted.modifications = result.Modifications;
     // The fitter closes the text it is given with a break unless the character in front of
     // its last one is a CR. Inside the whole text, behind a piece's line feed, there is none.
     const std::size_t n = codes.size();
-    if (!last && n >= 2 && codes[n - 2] != '\r' && fitted.ends_with("\r\n")) {
-        fitted.resize(fitted.size() - 2);
-        --slot.result.modifications;
+    if (!last && n >= 2 && codes[n - 2] != '\r' && fitted.Text().ends_with("\r\n")) {
+        fitted.length -= 2;
+        --fitted.modifications;
     }
 }
 
@@ -221,17 +225,17 @@ public:
         codes_ += fitted.codes;
         for (const std::size_t start : fitted.splitCommands)
             splitCommands_->Add(start);
-        fittedLength_ += static_cast<std::int64_t>(fitted.text.size());
+        fittedLength_ += static_cast<std::int64_t>(fitted.length);
         switch (options_.to) {
         case OutputFormat::Ti:
-            return Send(fitted.text);
+            return Send(fitted.Text());
         case OutputFormat::Utf8:
-            return SendUtf8(fitted.text);
+            return SendUtf8(fitted.Text());
         case OutputFormat::Rtf:
-            whole_ += fitted.text;  // the format needs the whole text at once
+            whole_ += fitted.Text();  // the format needs the whole text at once
             return true;
         default:
-            return AddToVariable(fitted.text);
+            return AddToVariable(fitted.Text());
         }
     }
 
@@ -283,7 +287,7 @@ public:
     }
 
 private:
-    bool AddToVariable(const std::string& text)
+    bool AddToVariable(std::string_view text)
     {
         if (!MayHold(static_cast<std::size_t>(fittedLength_)))
             return false;
@@ -291,7 +295,7 @@ private:
         return true;
     }
 
-    bool SendUtf8(const std::string& codes)
+    bool SendUtf8(std::string_view codes)
     {
         const std::size_t run = allPlain_ ? codes.size() : PlainUtf8Run(codes, 0);
         if (run == codes.size())
@@ -332,22 +336,23 @@ private:
 std::size_t FitStretch(std::string_view stretch, const FitOptions& options, Slot& kept)
 {
     FitPiece(stretch, false, false, options, kept);
-    std::string& fitted = kept.result.text;
-    const std::size_t lf = fitted.rfind('\n');
+    Fitted& fitted = kept.result;
+    const std::size_t lf = fitted.Text().rfind('\n');
     if (lf == std::string::npos) {
         for (char c : stretch)
             if (c == ' ' || CharWidth(static_cast<std::uint8_t>(c)) != 0)
                 return 0;
-        fitted.assign(stretch);
-        kept.result.modifications = 0;
-        kept.result.codes = stretch.size();
+        fitted.room.assign(stretch);
+        fitted.length = stretch.size();
+        fitted.modifications = 0;
+        fitted.codes = stretch.size();
         return stretch.size();
     }
-    fitted.resize(lf + 1);
-    const auto breaks = std::count(fitted.begin(), fitted.end(), '\n');
-    kept.result.modifications = breaks;
-    kept.result.codes = fitted.size() - 2 * static_cast<std::size_t>(breaks);
-    return kept.result.codes;
+    fitted.length = lf + 1;
+    const auto breaks = std::ranges::count(fitted.Text(), '\n');
+    fitted.modifications = breaks;
+    fitted.codes = fitted.length - 2 * static_cast<std::size_t>(breaks);
+    return fitted.codes;
 }
 
 // The beginning of `line`, a line far longer than a piece, fitted as it would be within the
@@ -451,7 +456,7 @@ struct FitRun::PartWork::Data {
     Slot slot;
     std::size_t nulLine = 0;  // the part's first line with a NUL, or 0
     bool utf8 = false;        // the part went beyond ASCII: its decoded codes were fitted
-    fmt::DecodedText decoded;
+    fmt::DecodedPart decoded;
 };
 
 class FitRun::State {
@@ -461,24 +466,20 @@ public:
     void TakeUtf8Parts() { utf8Parts_ = true; }
 
     // Any thread, each with a work of its own.
-    PartKind TakesPart(std::string_view part, bool printable) const
+    PartKind TakesPart(std::string_view part, bool printable, bool first, PartWork::Data& work) const
     {
         if (printable)
             return PartKind::Printable;
         if (plain_.Holds(part))
             return PartKind::Ascii;
-        return utf8Parts_ && fmt::DecodesAlone(part) ? PartKind::Utf8 : PartKind::None;
+        // Only the text's first part may start with a byte order mark, which is skipped.
+        return utf8Parts_ && fmt::DecodeUtf8Part(part, first, work.decoded) ? PartKind::Utf8 : PartKind::None;
     }
 
-    void FitPart(std::string_view part, PartKind kind, bool first, PartWork::Data& work) const
+    void FitPart(std::string_view part, PartKind kind, PartWork::Data& work) const
     {
         work.utf8 = kind == PartKind::Utf8;
-        std::string_view text = part;
-        if (work.utf8) {
-            // Only the text's first part may start with a byte order mark, which is skipped.
-            work.decoded = fmt::DecodeUtf8Part(part, first, std::move(work.decoded.codes));
-            text = work.decoded.codes;
-        }
+        const std::string_view text = work.utf8 ? work.decoded.Codes() : part;
         const SplitCommandFinder commands(text, !work.utf8, options_.targetWidth, options_.wordWrap);
         FitPieceFindingCommands(text, 0, text.size(), !work.utf8, false, options_, commands, work.slot);
         work.nulLine = kind == PartKind::Printable ? 0 : fmt::FirstNulLine(text);
@@ -498,8 +499,7 @@ public:
             StartAscii(work.nulLine);
         }
         ++parts_;
-        output_.FitsText(
-            work.utf8 ? std::string_view(work.decoded.codes) : part, !work.utf8, output_.LineEnds() + 1);
+        output_.FitsText(work.utf8 ? work.decoded.Codes() : part, !work.utf8, output_.LineEnds() + 1);
         return output_.Add(work.slot.result);
     }
 
@@ -626,7 +626,8 @@ private:
         Slot slot;
         FitPiece("\r\n" + code, false, true, options_, slot);
         Fitted& fitted = slot.result;
-        fitted.text.erase(0, 2);
+        fitted.room.erase(0, 2);
+        fitted.length -= 2;
         fitted.codes -= 2;
         fitted.lineEnds -= 1;
         output_.Add(fitted);
@@ -709,9 +710,9 @@ FitRun::PartWork::PartWork() : data(std::make_unique<Data>())
 }
 FitRun::PartWork::~PartWork() = default;
 
-FitRun::PartKind FitRun::TakesPart(std::string_view part, bool printable) const
+FitRun::PartKind FitRun::TakesPart(std::string_view part, bool printable, bool first, PartWork& work) const
 {
-    return state_->TakesPart(part, printable);
+    return state_->TakesPart(part, printable, first, *work.data);
 }
 
 void FitRun::TakeUtf8Parts()
@@ -719,9 +720,9 @@ void FitRun::TakeUtf8Parts()
     state_->TakeUtf8Parts();
 }
 
-void FitRun::FitPart(std::string_view part, PartKind kind, bool first, PartWork& work) const
+void FitRun::FitPart(std::string_view part, PartKind kind, PartWork& work) const
 {
-    state_->FitPart(part, kind, first, *work.data);
+    state_->FitPart(part, kind, *work.data);
 }
 
 bool FitRun::NeedsWholeText(std::string_view rest) const

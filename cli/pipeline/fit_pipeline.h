@@ -53,16 +53,18 @@ public:
         Utf8
     };
     // The kind of `part`, a part of the text; `printable`: every byte of it is known to be
-    // printable ASCII, CR or LF. A part beyond ASCII is taken only after TakeUtf8Parts.
-    PartKind TakesPart(std::string_view part, bool printable) const;
+    // printable ASCII, CR or LF; `first`: the part starts the text. A part beyond ASCII is
+    // taken only after TakeUtf8Parts, and is decoded into `work` on the way, as telling
+    // whether it decodes alone takes the same one pass over it.
+    PartKind TakesPart(std::string_view part, bool printable, bool first, PartWork& work) const;
     // Lets parts beyond ASCII be fitted alone: the caller can read the text again from its
     // start and take back what went out, should a later byte show that it is not UTF-8 (and
     // so is read whole as calculator codes); see NeedsWholeText.
     void TakeUtf8Parts();
-    // Fits `part` into `work`: a part of the kind given, which ends behind a line feed, with
-    // at least two bytes of the text behind it. Two threads may fit two parts at once, each
-    // into a work of its own. `first`: the part starts the text.
-    void FitPart(std::string_view part, PartKind kind, bool first, PartWork& work) const;
+    // Fits `part` into the `work` TakesPart gave it: a part of the kind given, which ends
+    // behind a line feed, with at least two bytes of the text behind it. Two threads may fit
+    // two parts at once, each into a work of its own.
+    void FitPart(std::string_view part, PartKind kind, PartWork& work) const;
     // Writes out the part that was fitted into `work`; the parts come in text order, one at
     // a time. False when the output failed.
     bool WritePart(std::string_view part, const PartWork& work);

@@ -99,8 +99,9 @@ private:
         printable = printable && carryPrintable_;
         const std::string_view held(worker.buffer.data(), length);
         const std::size_t end = error.Failed() || input_.Ended() ? 0 : PartEnd(held);
-        const FitRun::PartKind kind =
-            end == 0 ? FitRun::PartKind::None : run_.TakesPart(held.substr(0, end), printable);
+        const FitRun::PartKind kind = end == 0
+            ? FitRun::PartKind::None
+            : run_.TakesPart(held.substr(0, end), printable, index == 0, worker.work);
         const bool last = kind == FitRun::PartKind::None;
         if (!last) {
             carry_.assign(held.substr(end));
@@ -117,7 +118,7 @@ private:
         if (error.Failed())
             return false;
         if (!last)
-            run_.FitPart(held.substr(0, end), kind, index == 0, worker.work);
+            run_.FitPart(held.substr(0, end), kind, worker.work);
         // Writing: in text order.
         {
             std::unique_lock lock(mutex_);

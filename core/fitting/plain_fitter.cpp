@@ -71,15 +71,19 @@ bool ZeroWide(const unsigned char* p, std::size_t from, std::size_t end)
 
 class Pass {
 public:
-    Pass(std::string_view text, const PlainFit& fit, std::string& out)
-        : p_(reinterpret_cast<const unsigned char*>(text.data())), size_(text.size()), fit_(fit), out_(out)
+    Pass(std::string_view text, const PlainFit& fit, std::string& out, std::size_t start)
+        : p_(reinterpret_cast<const unsigned char*>(text.data())),
+          size_(text.size()),
+          fit_(fit),
+          out_(out),
+          written_(start)
     {
     }
 
+    // Returns the counts, and leaves the output in out_ up to Written().
     PlainFitCount Run()
     {
-        const std::size_t start = out_.size();
-        written_ = start;
+        const std::size_t start = written_;
         std::size_t next = 0;
         while (next < size_)
             next = FitLine(next);
@@ -89,9 +93,10 @@ public:
             AddBreak();
             ++breaks_;
         }
-        out_.resize(written_);
         return {breaks_, lineEnds_};
     }
+
+    std::size_t Written() const { return written_; }
 
     // Whether a character that is no line end overflows a screen line: the fitter would
     // put a break in front of it or its word. Writes nothing.
@@ -195,9 +200,10 @@ private:
         written_ += 2;
     }
 
-    // The output is written in place, behind its size grown a stretch at a time ahead of
-    // the writing: appending each piece would cost more than the piece itself. Growing
-    // clears the stretch while it is about to be written anyway.
+    // The output is written in place, its size grown a stretch at a time ahead of the
+    // writing: appending each piece would cost more than the piece itself. Growing clears
+    // the stretch while it is about to be written anyway, which room kept from an earlier
+    // call spares.
     void Grow(std::size_t needed)
     {
         constexpr std::size_t stretch = std::size_t {64} << 10;
@@ -208,8 +214,8 @@ private:
     std::size_t size_;
     const PlainFit& fit_;
     std::string& out_;
-    std::size_t copied_ = 0;   // the text in front of this index is in the output
-    std::size_t written_ = 0;  // the output so far; out_ may hold more, still to be written
+    std::size_t written_;     // the output so far; out_ may hold more, still to be written
+    std::size_t copied_ = 0;  // the text in front of this index is in the output
     std::int64_t breaks_ = 0;
     std::size_t lineEnds_ = 0;
 };
@@ -218,14 +224,25 @@ private:
 
 PlainFitCount FitPlainText(std::string_view text, const PlainFit& fit, std::string& out)
 {
-    return Pass(text, fit, out).Run();
+    std::size_t length = out.size();
+    const PlainFitCount count = FitPlainText(text, fit, out, length);
+    out.resize(length);
+    return count;
+}
+
+PlainFitCount FitPlainText(std::string_view text, const PlainFit& fit, std::string& out, std::size_t& length)
+{
+    Pass pass(text, fit, out, length);
+    const PlainFitCount count = pass.Run();
+    length = pass.Written();
+    return count;
 }
 
 bool BreaksLine(std::string_view line, std::int32_t targetWidth)
 {
     std::string unused;
     const PlainFit fit {targetWidth, true, false, false};
-    return Pass(line, fit, unused).Overflows();
+    return Pass(line, fit, unused, 0).Overflows();
 }
 
 }  // namespace gdx

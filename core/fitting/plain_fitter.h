@@ -31,6 +31,10 @@ struct PlainFitCount {
 // settings, a screen line at a time, and appends the result to `out`. Needs
 // `fit.targetWidth` >= WidestCharacter.
 PlainFitCount FitPlainText(std::string_view text, const PlainFit& fit, std::string& out);
+// The same, written into `out` from `length` on, growing it when short, and `length` moved
+// behind it: the string's size is its room, kept from call to call, so that a caller fitting
+// piece after piece clears its memory only once.
+PlainFitCount FitPlainText(std::string_view text, const PlainFit& fit, std::string& out, std::size_t& length);
 
 // Whether FitPlainText puts a break into `line`, a line of the text on its own (a lone CR or
 // LF inside it starts the measuring afresh, as in the fitter), measured as the fitter

@@ -16,18 +16,36 @@ constexpr char16_t kCombiningMacron = 0x0304;
 constexpr char16_t kCombiningOverline = 0x0305;
 constexpr char16_t kYWithMacron = 0x0233;  // what NFC makes of y + combining macron
 
-// One UTF-16 unit that is neither a line end, a barred letter nor half of a pair.
+// The codes of one UTF-16 unit that is neither a line end, a barred letter nor half of a pair,
+// standing at offset `at` of the codes.
+std::string_view UnitCodes(char16_t c, const std::int16_t* table, std::size_t at, UnmappedTally& unmapped)
+{
+    static const std::array<char, 256> single = [] {
+        std::array<char, 256> codes {};
+        for (int code = 0; code < 256; ++code)
+            codes[code] = static_cast<char>(code);
+        return codes;
+    }();
+    const std::int16_t code = table[c];
+    if (code >= 0)
+        return {&single[code], 1};
+    if (code == detail::kStandIn) {
+        unmapped.AddStandIn(c);
+        return detail::StandInCodes(c);
+    }
+    if (code == detail::kNoCode) {
+        unmapped.Add(c, at);
+        return "?";
+    }
+    return {};  // dropped
+}
+
 void AppendUnitAsCode(char16_t c, const std::int16_t* table, std::string& codes, UnmappedTally& unmapped)
 {
-    if (const std::int16_t code = table[c]; code >= 0) {
-        codes += static_cast<char>(code);
-    } else if (code == detail::kStandIn) {
-        unmapped.AddStandIn(c);
-        codes += detail::StandInCodes(c);
-    } else if (code == detail::kNoCode) {
-        unmapped.Add(c, codes.size());
-        codes += '?';
-    }
+    if (const std::int16_t code = table[c]; code >= 0)
+        codes += static_cast<char>(code);  // the usual case, without a look at the rest
+    else
+        codes += UnitCodes(c, table, codes.size(), unmapped);
 }
 
 void AppendForm(QString& out, std::uint8_t code)
@@ -282,9 +300,9 @@ bool StandsAlone(char16_t c)
     return c < alone.size() && alone[c];
 }
 
-void AppendAloneAsCode(char16_t c, std::string& codes, UnmappedTally& unmapped)
+std::string_view AloneCodes(char16_t c, std::size_t at, UnmappedTally& unmapped)
 {
-    AppendUnitAsCode(c, detail::IncomingTable(), codes, unmapped);
+    return UnitCodes(c, detail::IncomingTable(), at, unmapped);
 }
 
 }  // namespace gdx::fmt

@@ -85,8 +85,9 @@ void AppendUnicodeAsCodes(QStringView text, std::string& codes, UnmappedTally& u
 
 // Whether `c` becomes the same codes wherever it stands between ASCII characters and
 // others of its kind: it combines with nothing, NFC leaves it alone and it is no line end.
-// Then AppendAloneAsCode gives what AppendUnicodeAsCodes gives for it.
+// Then AloneCodes gives the codes AppendUnicodeAsCodes appends for it where they start at
+// offset `at` (which a "?" for it is reported at).
 bool StandsAlone(char16_t c);
-void AppendAloneAsCode(char16_t c, std::string& codes, UnmappedTally& unmapped);
+std::string_view AloneCodes(char16_t c, std::size_t at, UnmappedTally& unmapped);
 
 }  // namespace gdx::fmt

@@ -36,22 +36,6 @@ bool AllAscii(const unsigned char* p, std::size_t n)
     return true;
 }
 
-// Where the first byte from p[i] on that is not ASCII stands, or n: sixteen bytes at a time
-// where the processor allows, as books are mostly ASCII between their other characters.
-std::size_t NextNonAscii(const unsigned char* p, std::size_t i, std::size_t n)
-{
-#if defined(__SSE2__)
-    for (; i + 16 <= n; i += 16) {
-        const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
-        if (high != 0)
-            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(high)));
-    }
-#endif
-    while (i < n && p[i] < 0x80)
-        ++i;
-    return i;
-}
-
 // Where the first CR or LF from piece[i] on stands, or its size.
 std::size_t NextLineEnd(std::string_view piece, std::size_t i)
 {
@@ -184,16 +168,6 @@ const std::array<bool, 128>& AsciiAlike()
     return alike;
 }
 
-// Whether eight bytes are printable ASCII other than DEL.
-bool PrintableWord(std::uint64_t word)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-    const std::uint64_t belowSpace = (word - 0x20 * ones) & ~word & highs;
-    const std::uint64_t del = word ^ (0x7F * ones);
-    const std::uint64_t isDel = (del - ones) & ~del & highs;
-    return ((word & highs) | belowSpace | isDel) == 0;
-}
-
 // The code point of the valid sequence at p[i] and its length.
 char32_t CodePoint(const unsigned char* p, std::size_t i, std::size_t& length)
 {
@@ -211,96 +185,235 @@ char32_t CodePoint(const unsigned char* p, std::size_t i, std::size_t& length)
         (p[i + 3] & 0x3F);
 }
 
+// Whether the character at p[i] (or the end) leaves the one in front of it alone: nothing
+// combines backwards with ASCII, and the character is valid UTF-8 that StandsAlone.
 bool AloneAt(const unsigned char* p, std::size_t i, std::size_t n)
 {
     if (i == n || p[i] < 0x80)
-        return true;  // ASCII or the end: nothing combines backwards
+        return true;
+    if (SequenceLength(p, i, n) == 0)
+        return false;
     std::size_t length = 0;
     const char32_t c = CodePoint(p, i, length);
     return c < 0x10000 && StandsAlone(static_cast<char16_t>(c));
 }
 
-}  // namespace
-
-bool DecodesAlone(std::string_view bytes)
+// The one code of each character below U+2100 that StandsAlone and is a character of the set,
+// or -1 (a stand-in, "?", nothing, or not alone): most characters of a book beyond ASCII are
+// settled by this one look.
+const std::array<std::int16_t, 0x2100>& LoneCodes()
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    const std::array<bool, 128>& alike = AsciiAlike();
-    // Controls keep their number, so every ASCII byte is usually alike.
-    static const bool allAlike = std::all_of(alike.begin(), alike.end(), [](bool same) { return same; });
-    std::size_t i = 0;
-    while (i < n) {
-        if (allAlike) {
-            i = NextNonAscii(p, i, n);
-            if (i == n)
-                break;
-        } else if (i + 8 <= n) {
-            std::uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            if (PrintableWord(word)) {
-                i += 8;
-                continue;
-            }
-        }
-        if (p[i] < 0x80) {
-            if (!alike[p[i]])
-                return false;
-            ++i;
-            continue;
-        }
-        const std::size_t len = SequenceLength(p, i, n);
-        if (len == 0)
-            return false;
-        i += len;
-    }
-    return true;
+    static const std::array<std::int16_t, 0x2100> lone = [] {
+        std::array<std::int16_t, 0x2100> codes {};
+        const std::int16_t* incoming = detail::IncomingTable();
+        for (std::size_t c = 0; c < codes.size(); ++c)
+            codes[c] = c >= 0x80 && StandsAlone(static_cast<char16_t>(c)) ? incoming[c] : -1;
+        return codes;
+    }();
+    return lone;
 }
 
-DecodedText DecodeUtf8Part(std::string_view bytes, bool textStart, std::string room)
+bool Printable(unsigned char b)
 {
-    DecodedText result;
-    result.utf8 = true;
-    result.codes = std::move(room);
-    result.codes.clear();
-    if (textStart && bytes.starts_with(kBom))
-        bytes.remove_prefix(kBom.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    std::string& codes = result.codes;
-    codes.reserve(n + n / 32);
-    UnmappedTally unmapped(result.unmapped);
-    std::size_t pending = 0;  // where the ASCII not yet appended starts
-    std::size_t i = 0;
-    while (i < n) {
-        i = NextNonAscii(p, i, n);
-        if (i == n)
-            break;
-        std::size_t length = 0;
-        const char32_t c = CodePoint(p, i, length);
-        if (c < 0x10000 && StandsAlone(static_cast<char16_t>(c)) && AloneAt(p, i + length, n)) {
-            AppendWithCrLf(bytes.substr(pending, i - pending), codes);
-            AppendAloneAsCode(static_cast<char16_t>(c), codes, unmapped);
-            i = pending = i + length;
-            continue;
+    return b >= 0x20 && b < 0x7F;
+}
+
+// The one pass over a part: whether it decodes alone and, when `Write`, its codes, written
+// into the part's room as they are found. Printable ASCII, most of a book, is its own codes:
+// it is copied sixteen bytes at a time, each block stored before it is looked at, as the
+// bytes in front of its first other byte are kept whatever that byte turns out to be. Line
+// ends are settled on the way; only the other characters leave the copying.
+template <bool Write>
+class PartPass {
+public:
+    PartPass(std::string_view bytes, DecodedPart* part)
+        : p_(reinterpret_cast<const unsigned char*>(bytes.data())), n_(bytes.size()), part_(part)
+    {
+    }
+
+    bool Run()
+    {
+        // Every byte becomes two codes at most, but for a stand-in or a run through the
+        // Unicode path, which make room of their own (see Put): room for that is made ahead.
+        MakeRoom(2 * n_ + 16);
+        while (i_ < n_) {
+            CopyAscii();
+            if (i_ == n_)
+                break;
+            if (const unsigned char b = p_[i_]; b < 0x80) {
+                if (!AsciiAlike()[b])
+                    return false;
+                PutCode(static_cast<char>(b));
+                ++i_;
+            } else if (!Beyond()) {
+                return false;
+            }
+        }
+        if constexpr (Write)
+            part_->length = length_;
+        return true;
+    }
+
+private:
+    // Copies the printable ASCII from i_ on, each line end as CR LF, and moves behind it. (In
+    // locals: the members would be read again after every store, which may touch any memory.)
+    void CopyAscii()
+    {
+        const unsigned char* const p = p_;
+        const std::size_t n = n_;
+        std::size_t i = i_, length = length_;
+        char* const out = Write ? part_->room.data() : nullptr;
+        // Where the line end at p[i] ends, CR LF for it written.
+        const auto lineEnd = [&] {
+            if constexpr (Write) {
+                out[length] = '\r';
+                out[length + 1] = '\n';
+            }
+            length += 2;
+            i += p[i] == '\r' && i + 1 < n && p[i + 1] == '\n' ? 2 : 1;
+        };
+#if defined(__SSE2__)
+        // One more than a printable byte is 0x21 to 0x7F: the only values of a signed byte
+        // that are 0x21 or more.
+        const __m128i one = _mm_set1_epi8(1), least = _mm_set1_epi8(0x21);
+        while (i + 16 <= n) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            if constexpr (Write)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length), block);
+            const int others = _mm_movemask_epi8(_mm_cmpgt_epi8(least, _mm_add_epi8(block, one)));
+            if (others == 0) {
+                i += 16;
+                length += 16;
+                continue;
+            }
+            const auto printable = static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(others)));
+            i += printable;
+            length += printable;
+            if (p[i] != '\r' && p[i] != '\n')
+                break;
+            lineEnd();
+        }
+#endif
+        for (; i < n && (Printable(p[i]) || p[i] == '\r' || p[i] == '\n');) {
+            if (!Printable(p[i])) {
+                lineEnd();
+                continue;
+            }
+            if constexpr (Write)
+                out[length] = static_cast<char>(p[i]);
+            ++i;
+            ++length;
+        }
+        i_ = i;
+        length_ = length;
+    }
+
+    // The character beyond ASCII at i_; false when it is not valid UTF-8 or the part holds a
+    // control that does not decode alone.
+    bool Beyond()
+    {
+        const std::size_t length = SequenceLength(p_, i_, n_);
+        if (length == 0)
+            return false;
+        std::size_t unused = 0;
+        const char32_t c = CodePoint(p_, i_, unused);
+        if (c < lone_.size() && lone_[c] >= 0 && (i_ + length == n_ || p_[i_ + length] < 0x80)) {
+            PutCode(static_cast<char>(lone_[c]));
+            i_ = asciiFrom_ = i_ + length;
+            return true;
+        }
+        if (c < 0x10000 && StandsAlone(static_cast<char16_t>(c)) && AloneAt(p_, i_ + length, n_)) {
+            if constexpr (Write)
+                Put(AloneCodes(static_cast<char16_t>(c), length_, tally_));
+            i_ = asciiFrom_ = i_ + length;
+            return true;
         }
         // The Unicode path, from the character in front, which a mark may combine with, to
         // an ASCII character other than a line feed that another ASCII character follows:
         // nothing on either side of that cut combines across it, and no CR LF is split.
-        std::size_t start = i;
-        if (i > pending && p[i - 1] != '\r' && p[i - 1] != '\n')
+        std::size_t start = i_;
+        if (i_ > asciiFrom_ && p_[i_ - 1] != '\r' && p_[i_ - 1] != '\n') {
             --start;
-        std::size_t end = i + length;
-        while (end < n && (p[end] >= 0x80 || p[end] == '\n' || (end + 1 < n && p[end + 1] >= 0x80)))
-            end += p[end] >= 0x80 ? SequenceLength(p, end, n) : 1;
-        AppendWithCrLf(bytes.substr(pending, start - pending), codes);
-        const std::string_view run = bytes.substr(start, end - start);
-        AppendUnicodeAsCodes(
-            QString::fromUtf8(run.data(), static_cast<qsizetype>(run.size())), codes, unmapped);
-        i = pending = end;
+            --length_;  // its code, the byte itself, is taken back
+        }
+        std::size_t end = i_ + length;
+        while (end < n_ && (p_[end] >= 0x80 || p_[end] == '\n' || (end + 1 < n_ && p_[end + 1] >= 0x80))) {
+            const std::size_t step = p_[end] >= 0x80 ? SequenceLength(p_, end, n_) : 1;
+            if (step == 0 || (p_[end] < 0x80 && !AsciiAlike()[p_[end]]))
+                return false;
+            end += step;
+        }
+        if constexpr (Write) {
+            const auto* run = reinterpret_cast<const char*>(p_ + start);
+            Unmapped unmapped;
+            UnmappedTally runTally(unmapped);
+            std::string codes;
+            AppendUnicodeAsCodes(
+                QString::fromUtf8(run, static_cast<qsizetype>(end - start)), codes, runTally);
+            tally_.Add(unmapped, length_);
+            Put(codes);
+        }
+        i_ = asciiFrom_ = end;
+        return true;
     }
-    AppendWithCrLf(bytes.substr(pending), codes);
-    return result;
+
+    // One code for a byte or more, which the room made ahead holds.
+    void PutCode(char code)
+    {
+        if constexpr (Write)
+            part_->room[length_] = code;
+        ++length_;
+    }
+
+    // Codes for the character at i_ or a run from there, and room for the rest made ahead again.
+    void Put(std::string_view codes)
+    {
+        if constexpr (Write) {
+            MakeRoom(codes.size() + 2 * (n_ - i_) + 16);
+            std::memcpy(part_->room.data() + length_, codes.data(), codes.size());
+        }
+        length_ += codes.size();
+    }
+
+    [[gnu::always_inline]] void MakeRoom(std::size_t count)
+    {
+        if constexpr (Write) {
+            if (part_->room.size() - length_ < count)
+                Grow(count);
+        }
+    }
+
+    void Grow(std::size_t count)
+    {
+        std::string& room = part_->room;
+        room.resize(std::max(length_ + count, room.size() + room.size() / 2));
+    }
+
+    const unsigned char* p_;
+    std::size_t n_;
+    DecodedPart* part_;
+    const std::array<std::int16_t, 0x2100>& lone_ = LoneCodes();
+    std::size_t i_ = 0;
+    std::size_t length_ = 0;     // of the codes written
+    std::size_t asciiFrom_ = 0;  // where the ASCII in front of i_ starts
+    Unmapped unused_;            // a pass that writes nothing reports nothing
+    UnmappedTally tally_ {Write ? part_->unmapped : unused_};
+};
+
+}  // namespace
+
+bool DecodesAlone(std::string_view bytes)
+{
+    return PartPass<false>(bytes, nullptr).Run();
+}
+
+bool DecodeUtf8Part(std::string_view bytes, bool textStart, DecodedPart& part)
+{
+    if (textStart && bytes.starts_with(kBom))
+        bytes.remove_prefix(kBom.size());
+    part.unmapped = {};
+    part.length = 0;
+    return PartPass<true>(bytes, &part).Run();
 }
 
 DecodedText DecodePlainText(std::string_view bytes)

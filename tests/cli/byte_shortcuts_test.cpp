@@ -51,3 +51,24 @@ TEST(AppendUtf8, GivesEveryCodesOwnFormWhereverItStands)
         }
     }
 }
+
+// Many codes beyond ASCII in one block and side by side: each block is stored before it is
+// looked at, so every form has to land over what the block left behind the run.
+TEST(AppendUtf8, GivesEveryFormWhenBlocksHoldMany)
+{
+    const gdx::cli::Utf8Forms& forms = gdx::cli::CodeUtf8();
+    std::string codes;
+    for (int round = 1; round < 40; ++round)
+        for (int code = 0; code < 256; code += round)
+            codes += std::string(static_cast<std::size_t>(round % 5), 'a') + static_cast<char>(code);
+    std::string expected;
+    for (const char c : codes)
+        expected += forms.form[static_cast<unsigned char>(c)];
+    std::string out;
+    std::size_t length = 0;
+    gdx::cli::AppendUtf8(codes, out, length);
+    EXPECT_EQ(out.substr(0, length), expected);
+    // Into the room the first call left: the same again behind it.
+    gdx::cli::AppendUtf8(codes, out, length);
+    EXPECT_EQ(out.substr(0, length), expected + expected);
+}

@@ -297,17 +297,20 @@ TEST(ToolFaults, AnEndlessInputForOneVariableIsRefusedWhileItIsRead)
         const rlimit little {300 << 20, 300 << 20};
         ::setrlimit(RLIMIT_AS, &little);
     };
+    // "At least" what was read when the limit showed: raw codes are read a part at a time.
     const QByteArray tooLarge =
         "glimmerdex-fit: Cannot write %out: the text is too large for a calculator text "
-        "variable: at least 1048581 bytes, the limit is 65535 bytes; --to %1 writes it as "
+        "variable: at least %2 bytes, the limit is 65535 bytes; --to %1 writes it as "
         "several text variables.\n";
     struct Case {
         QStringList arguments;
         QByteArray err;
         // clang-format off
     } cases[] = {
-        {{"--to", "89t", "--from", "utf8"}, QByteArray(tooLarge).replace("%1", "89g")},
-        {{"--to", "9xt", "--from", "ti"}, QByteArray(tooLarge).replace("%1", "9xg")},
+        {{"--to", "89t", "--from", "utf8"},
+            QByteArray(tooLarge).replace("%1", "89g").replace("%2", "1048581")},
+        {{"--to", "9xt", "--from", "ti"},
+            QByteArray(tooLarge).replace("%1", "9xg").replace("%2", "262149")},
         {{"--to", "89t"}, "glimmerdex-fit: Cannot open /dev/zero: it seems to be binary data, not a text or a "
                           "document that can be read.\n"},
     };

@@ -424,14 +424,13 @@ TEST(ReadAndFitParts, APartDecodesAloneAsWithinTheWholeText)
         // Cut behind a line feed, as parts are.
         const std::size_t lf = text.find('\n', random() % text.size());
         const std::size_t cut = lf == std::string::npos ? text.size() : lf + 1;
-        const gdx::fmt::DecodedText first =
-            gdx::fmt::DecodeUtf8Part(std::string_view(text).substr(0, cut), true);
-        const gdx::fmt::DecodedText second =
-            gdx::fmt::DecodeUtf8Part(std::string_view(text).substr(cut), false);
+        gdx::fmt::DecodedPart first, second;
         SCOPED_TRACE(testing::PrintToString(text));
-        EXPECT_EQ(first.codes + second.codes, whole.codes);
+        ASSERT_TRUE(gdx::fmt::DecodeUtf8Part(std::string_view(text).substr(0, cut), true, first));
+        ASSERT_TRUE(gdx::fmt::DecodeUtf8Part(std::string_view(text).substr(cut), false, second));
+        EXPECT_EQ(std::string(first.Codes()) + std::string(second.Codes()), whole.codes);
         gdx::fmt::Unmapped joined = first.unmapped;
-        gdx::fmt::UnmappedTally(joined).Add(second.unmapped, first.codes.size());
+        gdx::fmt::UnmappedTally(joined).Add(second.unmapped, first.length);
         EXPECT_EQ(joined.chars, whole.unmapped.chars);
         EXPECT_EQ(joined.at, whole.unmapped.at);
         EXPECT_EQ(joined.standIns, whole.unmapped.standIns);

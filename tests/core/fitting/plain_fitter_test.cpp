@@ -100,6 +100,17 @@ void CompareOptions(const std::string& text, std::int32_t width, bool wrap, Cove
     const bool closes = openText.size() >= 2 && openText[openText.size() - 2] != '\r';
     ASSERT_EQ(openText + (closes ? CRLF : ""), expected.text);
     ASSERT_EQ(openBreaks + closes, expected.Modifications);
+
+    // Into room an earlier, longer text left behind, and into room too short to hold it: the
+    // string's size is its room, and only what the pass reports written counts.
+    for (const std::size_t leftBehind : {std::size_t {0}, expected.text.size() + 40}) {
+        std::string room = before + std::string(leftBehind, '#');
+        std::size_t length = before.size();
+        const std::int64_t breaks = FitPlainText(text, {width, wrap, true, true}, room, length).breaks;
+        ASSERT_GE(room.size(), length);
+        ASSERT_EQ(room.substr(0, length), before + expected.text) << "room left behind " << leftBehind;
+        ASSERT_EQ(breaks, expected.Modifications);
+    }
 }
 
 // The sanitizers slow the step-by-step pass down about twentyfold; under them a fifth of

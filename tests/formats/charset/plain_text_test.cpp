@@ -124,11 +124,51 @@ TEST(PlainText, APartDecodesAsTheWholeTextWhereverItsCharactersStand)
                 SCOPED_TRACE(testing::PrintToString(text));
                 ASSERT_TRUE(DecodesAlone(text));
                 const DecodedText whole = DecodePlainText(text);
-                EXPECT_EQ(DecodeUtf8Part(text, true).codes, whole.codes);
+                DecodedPart part;
+                ASSERT_TRUE(DecodeUtf8Part(text, true, part));
+                EXPECT_EQ(part.Codes(), whole.codes);
             }
         }
     }
     // clang-format on
     EXPECT_FALSE(DecodesAlone(std::string(20, 'a') + "\xFF" + std::string(20, 'a')));
     EXPECT_FALSE(DecodesAlone(std::string(31, 'a') + "\xC3"));
+}
+
+// The one pass that decodes a part is the one that tells whether it decodes alone: both
+// refuse the same parts, wherever the byte that decides stands.
+TEST(PlainText, APartThatDoesNotDecodeAloneIsRefused)
+{
+    const std::string_view refused[] = {"\xFF", "\xC3", "\xE2\x80", "\xC3\xA9\xFF", "\xE2\x80\x94\xC3",
+        "e\xCC\x81\xFF", "\xED\xA0\x80", "\xC0\xAF"};
+    for (const std::string_view bad : refused) {
+        for (const std::size_t at : {0u, 15u, 16u, 20u, 31u}) {
+            std::string text = std::string(at, 'a') + std::string(bad) + std::string(at % 7, 'b') + "\n";
+            SCOPED_TRACE(testing::PrintToString(text));
+            EXPECT_FALSE(DecodesAlone(text));
+            DecodedPart part;
+            EXPECT_FALSE(DecodeUtf8Part(text, true, part));
+        }
+    }
+}
+
+// A part's codes go into memory kept from part to part: a short part behind a long one is
+// decoded as on its own, whatever the long one left in the room.
+TEST(PlainText, APartDecodesAloneInTheRoomAnotherLeft)
+{
+    std::string longer;
+    for (int i = 0; i < 500; ++i)
+        longer += "caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D \xE6\xBC\xA2 short line\r";
+    longer += "\n";
+    const std::string shorter = "e\xCC\x81 \xE2\x84\xA2\n\xE2\x82\xAC\n";
+    DecodedPart kept;
+    ASSERT_TRUE(DecodeUtf8Part(longer, false, kept));
+    EXPECT_EQ(kept.Codes(), DecodePlainText(longer).codes);
+    EXPECT_EQ(kept.unmapped.count, 500u);
+    ASSERT_TRUE(DecodeUtf8Part(shorter, false, kept));
+    const DecodedText whole = DecodePlainText(shorter);
+    EXPECT_EQ(kept.Codes(), whole.codes);
+    EXPECT_EQ(kept.unmapped.chars, whole.unmapped.chars);
+    EXPECT_EQ(kept.unmapped.at, whole.unmapped.at);
+    EXPECT_EQ(kept.unmapped.standIns, whole.unmapped.standIns);
 }
