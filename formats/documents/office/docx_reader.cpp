@@ -641,7 +641,13 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
     QXmlStreamReader& xml = stream.Xml();
     detail::RtfListLevel* level = nullptr;
     int numId = 0;
-    int overrideLevel = -1;  // the level a w:lvlOverride of a w:num is about
+    int abstractId = 0;  // the list of the w:abstractNum being read
+    // A list that takes its levels from a numbering style (w:numStyleLink) is the list that
+    // defines that style (w:styleLink): its levels and its count. By list, by style name.
+    std::unordered_map<int, QString> styleUsers;
+    std::unordered_map<QString, int> styleDefiners;
+    std::vector<std::pair<int, int>> numbers;  // each w:num's number and list
+    int overrideLevel = -1;                    // the level a w:lvlOverride of a w:num is about
     bool inLevelRunProperties = false;
     for (;;) {
         const auto token = stream.Next();
@@ -659,6 +665,8 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
                 overrideLevel = -1;
             if (tag == u"num")
                 numId = 0;
+            if (tag == u"abstractNum")
+                abstractId = 0;
             continue;
         }
         if (token != QXmlStreamReader::StartElement)
@@ -667,6 +675,13 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
         if (tag == u"abstractNum") {
             detail::RtfList& list = lists.NewList();
             list.id = WordAttribute(xml, u"abstractNumId").toInt() + 1;
+            abstractId = list.id;
+        } else if (abstractId && !level && tag == u"numStyleLink" &&
+            styleUsers.size() < detail::RtfLists::kMaxLists) {
+            styleUsers[abstractId] = value.left(256).toString();
+        } else if (abstractId && !level && tag == u"styleLink" &&
+            styleDefiners.size() < detail::RtfLists::kMaxLists) {
+            styleDefiners.try_emplace(value.left(256).toString(), abstractId);
         } else if (tag == u"lvl") {
             level = overrideLevel >= 0 ? lists.OverrideLevel(numId, overrideLevel) : lists.NewLevel();
             if (level)
@@ -692,7 +707,16 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
             numId = WordAttribute(xml, u"numId").toInt();
         } else if (tag == u"abstractNumId" && numId > 0) {
             lists.Override(numId, value.toInt() + 1);
+            if (numbers.size() < detail::RtfLists::kMaxLists)
+                numbers.emplace_back(numId, value.toInt() + 1);
         }
+    }
+    for (const auto& [number, list] : numbers) {
+        const auto user = styleUsers.find(list);
+        const auto definer =
+            user == styleUsers.end() ? styleDefiners.end() : styleDefiners.find(user->second);
+        if (definer != styleDefiners.end())
+            lists.Override(number, definer->second);
     }
     error = stream.Error();
     return !error.Failed();

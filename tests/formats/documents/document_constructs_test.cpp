@@ -361,6 +361,25 @@ TEST(DocumentConstructs, DocxNumbersAreTheOnesWordShows)
                 "<w:abstractNum w:abstractNumId=\"3\">" + Level(0, "ordinal", "%1") + "</w:abstractNum>" +
                     Num(6, 3)),
             "1st a\n2nd b\n3rd c"},
+        {"a level another number redefines counts on in the list",
+            Numbered(P("a", NumPr(1, 0)) + P("b", NumPr(3, 0)) + P("c", NumPr(3, 0)) + P("d", NumPr(1, 0)),
+                kDecimalList + Num(1, 0) +
+                    Num(3, 0,
+                        "<w:lvlOverride w:ilvl=\"0\">" + Level(0, "upperLetter", "%1)") +
+                            "</w:lvlOverride>")),
+            "1. a\nB) b\nC) c\n4. d"},
+        {"a list that takes its levels from a numbering style",
+            Numbered(P("a", NumPr(8, 0)) + P("b", NumPr(9, 0)) + P("c", NumPr(8, 0)),
+                "<w:abstractNum w:abstractNumId=\"1\"><w:numStyleLink w:val=\"Outline\"/></w:abstractNum>"
+                "<w:abstractNum w:abstractNumId=\"2\"><w:styleLink w:val=\"Outline\"/>" +
+                    Level(0, "lowerRoman", "%1.") + "</w:abstractNum>" + Num(8, 1) + Num(9, 2)),
+            "i. a\nii. b\niii. c"},
+        {"two-digit numbers from 0",
+            Numbered(P("a", NumPr(10, 0)) + P("b", NumPr(10, 0)),
+                "<w:abstractNum w:abstractNumId=\"3\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"0\"/>"
+                "<w:numFmt w:val=\"decimalZero\"/><w:lvlText w:val=\"%1\"/></w:lvl></w:abstractNum>" +
+                    Num(10, 3)),
+            "00 a\n01 b"},
         {"a list restarted by another number goes on in the first",
             Numbered(
                 P("a", NumPr(1, 0)) + P("b", NumPr(1, 0)) + P("again", NumPr(2, 0)) + P("on", NumPr(1, 0)),
