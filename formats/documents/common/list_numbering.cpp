@@ -6,6 +6,7 @@
 namespace gdx::fmt::detail {
 namespace {
 
+constexpr int kDecimalZero = 22;
 constexpr int kBullet = 23;
 constexpr int kNoNumber = 255;
 
@@ -51,6 +52,8 @@ int NextListNumber(int counter, int start) {
 
 QString ListNumber(int value, int style) {
     if (style == kBullet || style == kNoNumber) return {};
+    // Two digits at least: 00, 01, ... 09, 10.
+    if (style == kDecimalZero && value >= 0 && value < 10) return QStringLiteral("0%1").arg(value);
     if (value <= 0) return QString::number(value);
     switch (style) {
     case 1: return value < 4000 ? Roman(value).toUpper() : QString::number(value);
@@ -58,7 +61,6 @@ QString ListNumber(int value, int style) {
     case 3: return Letters(value).toUpper();
     case 4: return Letters(value);
     case 5: return Ordinal(value);
-    case 22: return value < 10 ? QStringLiteral("0%1").arg(value) : QString::number(value);
     default: return QString::number(value);
     }
     // clang-format on
@@ -133,13 +135,12 @@ QString RtfLists::NextLabel(int number, int level)
     const RtfList* list = override == overrides_.end() ? nullptr : ListById(override->second.listId);
     if (!list || level < 0 || level >= static_cast<int>(list->levels.size()))
         return {};
-    // An override that redefines levels counts on its own. The others share the list's
-    // counters, so that the list goes on through them; one that restarts levels starts them
-    // afresh where it is first used, and the list counts on from there, in it or in another
-    // override of the same list.
+    // Every override of a list shares the list's counters, so that the list goes on through
+    // them: one that redefines levels changes how their numbers look, not where they are. One
+    // that restarts levels starts them afresh where it is first used, and the list counts on
+    // from there, in it or in another override of the same list.
     ListOverride& o = override->second;
-    ListCounters& counters = o.levels.empty() ? counters_.try_emplace(list->id).first->second
-                                              : overrideCounters_.try_emplace(number).first->second;
+    ListCounters& counters = counters_.try_emplace(list->id).first->second;
     if (!o.restarted) {
         o.restarted = true;
         for (const auto& [at, start] : o.starts)

@@ -52,8 +52,8 @@ public:
         if (ListOverride* o = OverrideOf(number))
             o->listId = listId;
     }
-    // List override `number` starts `level` afresh at `start`, or describes that level itself:
-    // either gives the override counters of its own.
+    // List override `number` starts `level` afresh at `start`, or describes that level itself
+    // (how its numbers look; they count on in the list).
     void OverrideStart(int number, int level, int start);
     RtfListLevel* OverrideLevel(int number, int level);  // null when not kept
 
@@ -82,8 +82,6 @@ private:
     bool full_ = false;
     std::unordered_map<int, ListOverride> overrides_;  // by \ls number (Word's numId)
     std::unordered_map<int, ListCounters> counters_;   // by \listid
-    // Those of the overrides that count on their own, by \ls number.
-    std::unordered_map<int, ListCounters> overrideCounters_;
 };
 
 // List numbers stay within this, however a document starts or counts them; a list that

@@ -5,6 +5,7 @@
 #include "formats/documents/images/book_images.h"
 #include "formats/documents/common/document_text.h"
 #include "formats/documents/common/list_numbering.h"
+#include "formats/documents/office/docx_data_binding.h"
 #include "formats/documents/office/office_math_xml.h"
 
 #include <QCoreApplication>
@@ -230,8 +231,8 @@ QStringView RelationshipAttribute(const QXmlStreamReader& xml, QStringView name)
 class Walker {
 public:
     Walker(detail::RtfLists& lists, const ParagraphStyles& styles, TextBudget& budget, Failure& error,
-        BodyImages* images = nullptr)
-        : lists_(lists), styles_(styles), budget_(budget), error_(error), images_(images)
+        detail::DataBindings& bindings, BodyImages* images = nullptr)
+        : lists_(lists), styles_(styles), budget_(budget), error_(error), bindings_(bindings), images_(images)
     {
     }
 
@@ -345,11 +346,17 @@ private:
         else if (inRunProperties_)
             return;
         else if (name == u"sdt")
-            plainTextControls_.push_back(false);
-        else if (name == u"text" && !plainTextControls_.empty())  // in w:sdtPr
-            plainTextControls_.back() = true;
+            controls_.emplace_back();
+        else if (!controls_.empty() && ControlProperty(xml))  // in w:sdtPr
+            return;
         else if (runHidden_)
             return;
+        else if (name == u"t" && BoundControl())
+            ShowBoundValue(*BoundControl());
+        else if (BoundControl() &&
+            (name == u"tab" || name == u"ptab" || name == u"br" || name == u"cr" ||
+                name == u"noBreakHyphen" || name == u"sym"))
+            return;  // the bound value stands in for the control's own text
         else if (name == u"t")
             TextStart(xml);
         else if (name == u"tab" || name == u"ptab")
@@ -400,8 +407,8 @@ private:
         } else if (name == u"r") {
             inRun_ = false;
             runHidden_ = false;
-        } else if (name == u"sdt" && !plainTextControls_.empty()) {
-            plainTextControls_.pop_back();
+        } else if (name == u"sdt" && !controls_.empty()) {
+            controls_.pop_back();
         }
     }
 
@@ -490,9 +497,69 @@ private:
         return true;
     }
 
+    // A content control (w:sdt): whether it holds plain text, and the data it is bound to.
+    struct Control {
+        bool plainText = false;
+        bool multiLine = false;
+        QString store, path, prefixes;  // its w:dataBinding
+        std::optional<QString> value;   // the bound value, once its content begins
+        bool shown = false;             // the bound value has been given
+    };
+
     // A plain-text content control (w:sdt with w:text) holds one run of text: the word
     // processor shows the line breaks typed into it as nothing.
-    bool InPlainTextControl() const { return !plainTextControls_.empty() && plainTextControls_.back(); }
+    bool InPlainTextControl() const { return !controls_.empty() && controls_.back().plainText; }
+
+    // What the innermost control's properties say of its kind and binding; false for an
+    // element that is none of them.
+    bool ControlProperty(const QXmlStreamReader& xml)
+    {
+        Control& control = controls_.back();
+        const QStringView name = xml.name();
+        if (name == u"text") {
+            control.plainText = true;
+            const QStringView multiLine = WordAttribute(xml, u"multiLine");
+            control.multiLine = !multiLine.isEmpty() && !IsOff(multiLine);
+        } else if (name == u"dataBinding") {
+            control.store = WordAttribute(xml, u"storeItemID").toString();
+            control.path = WordAttribute(xml, u"xpath").toString();
+            control.prefixes = WordAttribute(xml, u"prefixMappings").toString();
+        } else if (name == u"sdtContent") {
+            // Word shows a plain-text control bound to data with the data's value; one whose
+            // data is empty or missing shows what it stored (its placeholder).
+            if (control.plainText && !control.path.isEmpty())
+                control.value = bindings_.Value(control.store, control.path, control.prefixes);
+            if (control.value && control.value->trimmed().isEmpty())
+                control.value.reset();
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // The innermost control around whose bound value stands in for its content.
+    Control* BoundControl()
+    {
+        for (auto control = controls_.rbegin(); control != controls_.rend(); ++control)
+            if (control->value)
+                return &*control;
+        return nullptr;
+    }
+
+    // The bound value, once, where the control's first text stood.
+    void ShowBoundValue(Control& control)
+    {
+        if (std::exchange(control.shown, true))
+            return;
+        for (QChar c : *control.value) {
+            if (c == u'\n' && control.multiLine)
+                out_->LineBreak();
+            else if (c == u'\n' || c == u'\t')
+                out_->Char(u' ');
+            else if (c != u'\r')
+                out_->Char(c.unicode());
+        }
+    }
 
     static bool IsXmlSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
@@ -608,6 +675,7 @@ private:
     const ParagraphStyles& styles_;
     TextBudget& budget_;
     Failure& error_;
+    detail::DataBindings& bindings_;
     BodyImages* images_;
     Output* out_ = nullptr;
     QString noteId_;
@@ -622,9 +690,9 @@ private:
     bool inRunProperties_ = false;
     bool runHidden_ = false;
     bool inText_ = false;
-    std::vector<bool> alternatives_;       // the alternate contents around, whether each has been read
-    std::vector<bool> plainTextControls_;  // the content controls around, whether each is plain text
-    bool trimmed_ = false;                 // the text element's spaces at either end are left out
+    std::vector<bool> alternatives_;  // the alternate contents around, whether each has been read
+    std::vector<Control> controls_;   // the content controls around, innermost last
+    bool trimmed_ = false;            // the text element's spaces at either end are left out
     bool textBegun_ = false;
     QString pendingSpaces_;
     // A run of spaces inside a text is kept up to this long; a longer run is a line's worth.
@@ -641,7 +709,13 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
     QXmlStreamReader& xml = stream.Xml();
     detail::RtfListLevel* level = nullptr;
     int numId = 0;
-    int overrideLevel = -1;  // the level a w:lvlOverride of a w:num is about
+    int abstractId = 0;  // the list of the w:abstractNum being read
+    // A list that takes its levels from a numbering style (w:numStyleLink) is the list that
+    // defines that style (w:styleLink): its levels and its count. By list, by style name.
+    std::unordered_map<int, QString> styleUsers;
+    std::unordered_map<QString, int> styleDefiners;
+    std::vector<std::pair<int, int>> numbers;  // each w:num's number and list
+    int overrideLevel = -1;                    // the level a w:lvlOverride of a w:num is about
     bool inLevelRunProperties = false;
     for (;;) {
         const auto token = stream.Next();
@@ -659,6 +733,8 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
                 overrideLevel = -1;
             if (tag == u"num")
                 numId = 0;
+            if (tag == u"abstractNum")
+                abstractId = 0;
             continue;
         }
         if (token != QXmlStreamReader::StartElement)
@@ -667,6 +743,13 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
         if (tag == u"abstractNum") {
             detail::RtfList& list = lists.NewList();
             list.id = WordAttribute(xml, u"abstractNumId").toInt() + 1;
+            abstractId = list.id;
+        } else if (abstractId && !level && tag == u"numStyleLink" &&
+            styleUsers.size() < detail::RtfLists::kMaxLists) {
+            styleUsers[abstractId] = value.left(256).toString();
+        } else if (abstractId && !level && tag == u"styleLink" &&
+            styleDefiners.size() < detail::RtfLists::kMaxLists) {
+            styleDefiners.try_emplace(value.left(256).toString(), abstractId);
         } else if (tag == u"lvl") {
             level = overrideLevel >= 0 ? lists.OverrideLevel(numId, overrideLevel) : lists.NewLevel();
             if (level)
@@ -692,7 +775,16 @@ bool ReadNumbering(const ZipContainer& zip, const QString& part, detail::RtfList
             numId = WordAttribute(xml, u"numId").toInt();
         } else if (tag == u"abstractNumId" && numId > 0) {
             lists.Override(numId, value.toInt() + 1);
+            if (numbers.size() < detail::RtfLists::kMaxLists)
+                numbers.emplace_back(numId, value.toInt() + 1);
         }
+    }
+    for (const auto& [number, list] : numbers) {
+        const auto user = styleUsers.find(list);
+        const auto definer =
+            user == styleUsers.end() ? styleDefiners.end() : styleDefiners.find(user->second);
+        if (definer != styleDefiners.end())
+            lists.Override(number, definer->second);
     }
     error = stream.Error();
     return !error.Failed();
@@ -776,7 +868,8 @@ bool ReadNoteFormats(
 // The parts a document's relationships name, by the last word of their type; a damaged or
 // hostile list of relationships sets `error`.
 std::unordered_map<QString, QString> Relationships(const ZipContainer& zip, const QString& relsPart,
-    const QString& base, Failure& error, std::unordered_map<QString, QString>* images = nullptr)
+    const QString& base, Failure& error, std::unordered_map<QString, QString>* images = nullptr,
+    std::vector<QString>* customXml = nullptr)
 {
     std::unordered_map<QString, QString> targets;
     const QByteArray name = relsPart.toUtf8();
@@ -800,17 +893,28 @@ std::unordered_map<QString, QString> Relationships(const ZipContainer& zip, cons
         if (external)
             continue;
         target = target.startsWith(u'/') ? target.mid(1) : base + target;
+        // A document holds a few parts of data for its controls; past these, further ones
+        // are not kept.
+        if (customXml && type.endsWith(QLatin1StringView("/customXml")) && customXml->size() < 1024)
+            customXml->push_back(QDir::cleanPath(target));
         targets.emplace(type.section(u'/', -1), target);
     }
     error = stream.Error();
     return targets;
 }
 
-QString MainPart(const ZipContainer& zip, Failure& error)
+QString MainPart(
+    const ZipContainer& zip, Failure& error, detail::DataBindings::Properties* properties = nullptr)
 {
     const auto rels = Relationships(zip, QStringLiteral("_rels/.rels"), QString(), error);
-    const auto found = rels.find(QStringLiteral("officeDocument"));
-    return found == rels.end() ? QStringLiteral("word/document.xml") : found->second;
+    const auto part = [&](const char* type) {
+        const auto found = rels.find(QString::fromLatin1(type));
+        return found == rels.end() ? QString() : found->second;
+    };
+    if (properties)
+        *properties = {part("core-properties"), part("extended-properties")};
+    const QString main = part("officeDocument");
+    return main.isEmpty() ? QStringLiteral("word/document.xml") : main;
 }
 
 // Each note once, where it is first referenced: a note cited again is not copied again.
@@ -858,15 +962,17 @@ bool IsDocx(const ZipContainer& zip)
 LoadedText ReadDocx(const ZipContainer& zip, ChapterMode chapters)
 {
     LoadedText out;
-    const QString main = MainPart(zip, out.error);
+    detail::DataBindings::Properties properties;
+    const QString main = MainPart(zip, out.error, &properties);
     if (out.error.Failed())
         return out;
     const QString base = main.left(main.lastIndexOf(u'/') + 1);
     BookImages images;
     BodyImages bodyImages {zip, {}, images};
+    std::vector<QString> customXml;
     const auto rels =
         Relationships(zip, base + QStringLiteral("_rels/") + main.mid(base.size()) + QStringLiteral(".rels"),
-            base, out.error, &bodyImages.parts);
+            base, out.error, &bodyImages.parts, &customXml);
     if (out.error.Failed())
         return out;
     const auto part = [&](const char* type) {
@@ -884,14 +990,15 @@ LoadedText ReadDocx(const ZipContainer& zip, ChapterMode chapters)
         return out;
     detail::DocumentText text(out.unmapped);
     BodyOutput body(text, footnoteFormat, endnoteFormat);
-    if (!Walker(lists, styles, text.Budget(), out.error, &bodyImages)
+    detail::DataBindings bindings(zip, std::move(customXml), std::move(properties));
+    if (!Walker(lists, styles, text.Budget(), out.error, bindings, &bodyImages)
              .Walk(zip, main.toUtf8().constData(), &body, nullptr))
         return out;
     // Only the notes the body cites are kept, each once.
     NoteTexts footnotes, endnotes;
     for (const NoteRef& ref : body.refs)
         (ref.endnote ? endnotes : footnotes).try_emplace(ref.id);
-    Walker walker(lists, styles, text.Budget(), out.error);
+    Walker walker(lists, styles, text.Budget(), out.error, bindings);
     for (const auto& [type, notes] :
         {std::pair {"footnotes", &footnotes}, std::pair {"endnotes", &endnotes}}) {
         const QByteArray name = part(type).toUtf8();

@@ -361,6 +361,25 @@ TEST(DocumentConstructs, DocxNumbersAreTheOnesWordShows)
                 "<w:abstractNum w:abstractNumId=\"3\">" + Level(0, "ordinal", "%1") + "</w:abstractNum>" +
                     Num(6, 3)),
             "1st a\n2nd b\n3rd c"},
+        {"a level another number redefines counts on in the list",
+            Numbered(P("a", NumPr(1, 0)) + P("b", NumPr(3, 0)) + P("c", NumPr(3, 0)) + P("d", NumPr(1, 0)),
+                kDecimalList + Num(1, 0) +
+                    Num(3, 0,
+                        "<w:lvlOverride w:ilvl=\"0\">" + Level(0, "upperLetter", "%1)") +
+                            "</w:lvlOverride>")),
+            "1. a\nB) b\nC) c\n4. d"},
+        {"a list that takes its levels from a numbering style",
+            Numbered(P("a", NumPr(8, 0)) + P("b", NumPr(9, 0)) + P("c", NumPr(8, 0)),
+                "<w:abstractNum w:abstractNumId=\"1\"><w:numStyleLink w:val=\"Outline\"/></w:abstractNum>"
+                "<w:abstractNum w:abstractNumId=\"2\"><w:styleLink w:val=\"Outline\"/>" +
+                    Level(0, "lowerRoman", "%1.") + "</w:abstractNum>" + Num(8, 1) + Num(9, 2)),
+            "i. a\nii. b\niii. c"},
+        {"two-digit numbers from 0",
+            Numbered(P("a", NumPr(10, 0)) + P("b", NumPr(10, 0)),
+                "<w:abstractNum w:abstractNumId=\"3\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"0\"/>"
+                "<w:numFmt w:val=\"decimalZero\"/><w:lvlText w:val=\"%1\"/></w:lvl></w:abstractNum>" +
+                    Num(10, 3)),
+            "00 a\n01 b"},
         {"a list restarted by another number goes on in the first",
             Numbered(
                 P("a", NumPr(1, 0)) + P("b", NumPr(1, 0)) + P("again", NumPr(2, 0)) + P("on", NumPr(1, 0)),
@@ -465,6 +484,127 @@ TEST(DocumentConstructs, LineBreaksInAPlainTextControlShowAsNothing)
         {"plain text", control("<w:text w:multiLine=\"1\"/>"), "newline\nafter"},
         {"rich text", control("<w:id w:val=\"1\"/>"), "new\nline\nafter"},
     });
+}
+
+// A Word document whose content controls are bound to `data`, a custom XML part known as
+// `store`; its core properties are `core` when given.
+std::string BoundDocx(
+    const std::string& body, const std::string& data, const std::string& store, const std::string& core = {})
+{
+    const std::string relationship = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    ZipEntries entries = {{"[Content_Types].xml", "<Types/>"},
+        {"word/_rels/document.xml.rels",
+            "<Relationships><Relationship Id=\"r1\" Type=\"" + relationship +
+                "customXml\" Target=\"../customXml/item1.xml\"/></Relationships>"},
+        {"customXml/item1.xml", data},
+        {"customXml/_rels/item1.xml.rels",
+            "<Relationships><Relationship Id=\"r1\" Type=\"" + relationship +
+                "customXmlProps\" Target=\"itemProps1.xml\"/></Relationships>"},
+        {"customXml/itemProps1.xml",
+            "<ds:datastoreItem ds:itemID=\"" + store +
+                "\" xmlns:ds=\"http://schemas.openxmlformats.org/officeDocument/2006/customXml\"/>"},
+        {"word/document.xml", "<w:document " + kW + "><w:body>" + body + "</w:body></w:document>"}};
+    if (!core.empty()) {
+        entries.emplace_back("_rels/.rels",
+            "<Relationships><Relationship Id=\"r1\" Type=\"" + relationship +
+                "officeDocument\" Target=\"word/document.xml\"/><Relationship Id=\"r2\" "
+                "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/"
+                "core-properties\" "
+                "Target=\"docProps/core.xml\"/></Relationships>");
+        entries.emplace_back("docProps/core.xml", core);
+    }
+    return ZipBytes(entries);
+}
+
+// A paragraph with a content control of `kind` bound to `path`, storing `stored`.
+std::string BoundControl(const std::string& path, const std::string& stored, const std::string& store,
+    const std::string& prefixes = {}, const std::string& kind = "<w:text/>")
+{
+    return "<w:p><w:r><w:t xml:space=\"preserve\">Name: </w:t></w:r><w:sdt><w:sdtPr>"
+           "<w:dataBinding w:prefixMappings=\"" +
+        prefixes + "\" w:xpath=\"" + path + "\" w:storeItemID=\"" + store + "\"/>" + kind +
+        "</w:sdtPr><w:sdtContent><w:r><w:t>" + stored + "</w:t></w:r></w:sdtContent></w:sdt></w:p>";
+}
+
+// Word shows a plain-text control bound to data with the data's value, whatever text the
+// control stored; where the data has no such value it shows the stored text.
+TEST(DocumentConstructs, BoundControlsShowTheirData)
+{
+    const std::string store = "{5448916C-134B-45E6-B8FE-88CC1FFC17C3}";
+    const std::string data = "<people><person><name>Ann Lee</name></person><person><name>Bo <b>Ek</b> "
+                             "Jr</name><note>a\nb</note><empty/></person></people>";
+    const std::string ns = "<x:people xmlns:x=\"urn:people\"><x:name>Cy Dee</x:name></x:people>";
+    const std::string core =
+        "<cp:coreProperties "
+        "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+        "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>Real Title</dc:title>"
+        "</cp:coreProperties>";
+    const std::string lower = "{5448916c-134b-45e6-b8fe-88cc1ffc17c3}";
+    ExpectTexts({
+        {"the first element of its path",
+            BoundDocx(BoundControl("/people/person/name", "stale", store), data, store), "Name: Ann Lee"},
+        {"elements by position, their text whole",
+            BoundDocx(BoundControl("/people[1]/person[2]/name[1]", "stale", store), data, store),
+            "Name: Bo Ek Jr"},
+        {"a store named in other letters",
+            BoundDocx(BoundControl("/people/person/name", "stale", lower), data, store), "Name: Ann Lee"},
+        {"prefixes bound to the data's namespace",
+            BoundDocx(BoundControl("/ns0:people[1]/ns0:name[1]", "stale", store, "xmlns:ns0='urn:people'"),
+                ns, store),
+            "Name: Cy Dee"},
+        {"a line of its own in a control of several lines",
+            BoundDocx(
+                BoundControl("/people/person[2]/note", "stale", store, {}, "<w:text w:multiLine=\"1\"/>"),
+                data, store),
+            "Name: a\nb"},
+        {"the document's title from its core properties",
+            BoundDocx(
+                BoundControl("/ns1:coreProperties[1]/ns0:title[1]", "[Title]",
+                    "{6C3C8BC8-F283-45AE-878A-BAB7291924A1}",
+                    "xmlns:ns0='http://purl.org/dc/elements/1.1/' "
+                    "xmlns:ns1='http://schemas.openxmlformats.org/package/2006/metadata/core-properties'"),
+                data, store, core),
+            "Name: Real Title"},
+        {"no element at that path",
+            BoundDocx(BoundControl("/people/person[3]/name", "kept", store), data, store), "Name: kept"},
+        {"an empty element: the placeholder",
+            BoundDocx(BoundControl("/people/person[2]/empty", "[Type]", store), data, store), "Name: [Type]"},
+        {"an unbound prefix", BoundDocx(BoundControl("/x:people/x:name", "kept", store), ns, store),
+            "Name: kept"},
+        {"a path beyond names and positions", BoundDocx(BoundControl("//name", "kept", store), data, store),
+            "Name: kept"},
+        {"a store the document lacks",
+            BoundDocx(BoundControl("/people/person/name", "kept", "{00000000-0000-0000-0000-000000000000}"),
+                data, store),
+            "Name: kept"},
+        {"a rich-text control",
+            BoundDocx(BoundControl("/people/person/name", "kept", store, {}, ""), data, store), "Name: kept"},
+    });
+}
+
+// Thousands of controls bound deep into a long part of data are looked up within a budget
+// of their own: past it, a control shows the text it stored.
+TEST(DocumentConstructs, BoundControlsStayWithinTheirBudget)
+{
+    const int count = 20'000;
+    const std::string store = "{0D5E0AA1-0000-4000-8000-000000000001}";
+    std::string data = "<r>";
+    for (int i = 1; i < count; ++i)
+        data += "<i/>";
+    data += "<i>last</i></r>";
+    std::string body;
+    const std::string path = "/r/i[" + std::to_string(count) + "]";
+    for (int i = 0; i < count; ++i)
+        body += BoundControl(path, "kept", store);
+    const std::string document = BoundDocx(body, data, store);
+    QElapsedTimer timer;
+    timer.start();
+    const LoadedText read = LoadText(document, InputFormat::Auto, {}, ChapterMode::None);
+    EXPECT_LT(timer.elapsed(), 2000);
+    ASSERT_FALSE(read.error.Failed()) << read.error.Message().toStdString();
+    const std::string shown = Shown(read);
+    EXPECT_EQ(shown.substr(0, 16), "Name: last\nName:");
+    EXPECT_EQ(shown.substr(shown.size() - 10), "Name: kept");
 }
 
 // Of alternate contents, the first choice whose extensions are known is read, else the
