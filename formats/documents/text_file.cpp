@@ -149,6 +149,8 @@ LoadedText LoadText(std::string_view bytes, const DocumentReaders& readers, Inpu
             return readers.zipDocument(bytes, chapters);
         if (IsCalcFile(bytes))
             return FromCalcFile(bytes, calcVar);
+        if (IsEncryptedOfficeDocument(bytes))
+            return {{}, {}, PasswordProtected()};
         if (const QString kind = BinaryKind(bytes); !kind.isEmpty())
             return {{}, {}, NotText(kind)};
     }

@@ -83,6 +83,27 @@ QString NulBinaryKind(std::string_view bytes)
     return Kind(QT_TRANSLATE_NOOP("FileKind", "binary data"));
 }
 
+// A compound file keeps its directory in 128-byte entries, each starting with its name in
+// UTF-16 (little-endian, with its NUL) and holding the name's length in bytes at 64; the
+// directory's sectors follow the 512-byte header, so every entry starts at a multiple of 128.
+bool IsEncryptedOfficeDocument(std::string_view bytes)
+{
+    static constexpr std::string_view kName("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0\0\0", 34);
+    static constexpr std::string_view kLength("\x22\0", 2);
+    if (!StartsAt(bytes, 0, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return false;
+    for (std::size_t at = 512; at + 128 <= bytes.size(); at += 128)
+        if (StartsAt(bytes, at, kName) && StartsAt(bytes, at + 64, kLength))
+            return true;
+    return false;
+}
+
+Failure PasswordProtected()
+{
+    return Failure::Because(Failure::Kind::Password,
+        QCoreApplication::translate("LoadText", "the document is protected by a password"));
+}
+
 Failure NotText(const QString& kind)
 {
     return Failure::Because(Failure::Kind::NotReadable,

@@ -19,4 +19,11 @@ QString NulBinaryKind(std::string_view bytes);
 // The refusal of a file that is not text, `kind` being what it seems to be ("a PDF document").
 Failure NotText(const QString& kind);
 
+// Whether the bytes are a Word, Excel or PowerPoint document of today with a password, which
+// the Office programs keep inside an old-style compound file as its "EncryptedPackage".
+bool IsEncryptedOfficeDocument(std::string_view bytes);
+
+// The refusal of a document whose parts are protected by a password.
+Failure PasswordProtected();
+
 }  // namespace gdx::fmt

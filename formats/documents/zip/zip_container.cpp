@@ -301,9 +301,4 @@ Failure ZipContainer::XmlStream::Error() const
     return {};
 }
 
-Failure PasswordProtected()
-{
-    return Failure::Because(Failure::Kind::Password, Tr("the document is protected by a password"));
-}
-
 }  // namespace gdx::fmt

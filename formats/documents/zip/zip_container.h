@@ -4,6 +4,7 @@
 // that holds the document's budget: how deep the XML nests, how large a part and one piece
 // of it may be, no entities of the document's own.
 #include "formats/files/failure.h"
+#include "formats/files/file_signature.h"
 
 #include <QString>
 #include <QXmlStreamReader>
@@ -16,9 +17,6 @@ struct zip;
 struct zip_file;
 
 namespace gdx::fmt {
-
-// The refusal of a document whose parts are protected by a password.
-Failure PasswordProtected();
 
 class ZipContainer {
 public:

@@ -83,6 +83,20 @@ TEST(LoadText, RefusesWhatIsNotTextNamingWhatItSeemsToBe)
     EXPECT_EQ(OpenText("one\0two"s).codes, "one\0two"s);
     EXPECT_TRUE(
         OpenText(Bytes("%PDF-1.4\0\0", 10)).error.Message().contains(QStringLiteral("a PDF document")));
+    // A Word document of today with a password is an old-style compound file holding its
+    // encrypted package: it is refused for its password, and only an entry of the directory
+    // (at a multiple of 128, with the name's length) names the package.
+    const std::string utf16Name("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0\0\0", 34);
+    const auto compound = [&](std::size_t at) {
+        std::string bytes = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(1024 - 8, '\0');
+        bytes.replace(at, utf16Name.size(), utf16Name);
+        bytes[at + 64] = '\x22';
+        return bytes;
+    };
+    EXPECT_EQ(
+        OpenText(compound(640)).error.Message(), QStringLiteral("The document is protected by a password."));
+    EXPECT_TRUE(
+        OpenText(compound(650)).error.Message().contains(QStringLiteral("an old Microsoft Office document")));
     // A kind the user asked for by name is read as asked.
     EXPECT_EQ(LoadText(Bytes("a\0b", 3), InputFormat::Ti).codes, Bytes("a\0b", 3));
 }
