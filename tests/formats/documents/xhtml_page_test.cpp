@@ -43,10 +43,13 @@ Read ReadPage(const std::string& page, PageSyntax syntax)
         read.images << src;
         return src == u"none.png" ? QString() : src.section(u'.', 0, 0);
     };
-    if (!AddHtml(page, model, error, {}, images, syntax))
+    if (!AddHtml(page, model, error, {}, images, syntax)) {
         read.text.error = error;
-    else
-        read.text = WriteDocument(model, ChapterMode::Auto);
+        return read;
+    }
+    gdx::fmt::detail::DocumentText out(read.text.unmapped);
+    WriteBlocks(model, out, ChapterMode::Auto);
+    out.FinishInto(read.text, ChapterMode::Auto);
     return read;
 }
 
