@@ -43,6 +43,17 @@ std::optional<GumboNamespaceEnum> KnownSpace(std::string_view uri)
     return std::nullopt;
 }
 
+// A parser context and the document libxml2 makes on its own to hold what a DOCTYPE
+// declares, even with SAX callbacks of ours; freeing the context leaves that to its owner.
+struct FreeContext {
+    void operator()(xmlParserCtxtPtr context) const
+    {
+        if (context->myDoc)
+            xmlFreeDoc(std::exchange(context->myDoc, nullptr));
+        xmlFreeParserCtxt(context);
+    }
+};
+
 // libxml2 keeps global tables that its first use sets up; threads may read pages at once.
 void InitializeOnce()
 {
@@ -260,8 +271,8 @@ XhtmlPage::Parse XhtmlPage::Read(std::string_view bytes)
     Recorder recorder(*this, std::chrono::steady_clock::now() + maxTime_);
     xmlSAXHandler sax {};
     Recorder::Install(sax);
-    const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(
-        xmlCreatePushParserCtxt(&sax, &recorder, nullptr, 0, nullptr), &xmlFreeParserCtxt);
+    const std::unique_ptr<xmlParserCtxt, FreeContext> context(
+        xmlCreatePushParserCtxt(&sax, &recorder, nullptr, 0, nullptr));
     if (!context)
         throw std::bad_alloc();
     recorder.context = context.get();
