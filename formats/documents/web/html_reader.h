@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// HTML and XHTML read with the gumbo parser, as browsers parse them (entities, unclosed tags,
-// stray end tags), into the document model.
+// HTML read with the gumbo parser, as browsers parse it (entities, unclosed tags, stray end
+// tags), and XHTML with libxml2 when it is XML (xhtml_page.h), into the document model.
 #include "formats/documents/images/book_images.h"
 #include "formats/documents/common/document_model.h"
 #include "formats/documents/common/loaded_text.h"
