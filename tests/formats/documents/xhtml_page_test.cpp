@@ -29,6 +29,7 @@ std::string Page(const std::string& body, const std::string& prologue = {})
 
 struct Read {
     LoadedText text;
+    QString title;       // the page's own, from its head
     QStringList images;  // the references the page gave for its images, in order
 };
 
@@ -43,7 +44,9 @@ Read ReadPage(const std::string& page, PageSyntax syntax)
         read.images << src;
         return src == u"none.png" ? QString() : src.section(u'.', 0, 0);
     };
-    if (!AddHtml(page, model, error, {}, images, syntax)) {
+    const bool added = AddHtml(page, model, error, {}, images, syntax);
+    read.title = model.title;
+    if (!added) {
         read.text.error = error;
         return read;
     }
@@ -109,6 +112,20 @@ TEST(XhtmlPage, GivesTheTextTheHtmlParserGives)
         {"namespaced attributes, one with an undeclared prefix",
             Page("<section epub:type=\"chapter\" xml:lang=\"fr\"><p ops:x=\"1\">texte</p></section>"), true,
             "texte\r\n"},
+        {"an equation",
+            Page("<p>x = <math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mfrac><mi>a</mi>"
+                 "<mrow><mi>b</mi><mo>+</mo><mn>1</mn></mrow></mfrac></math>.</p>"),
+            true, "x = (a)/(b+1).\r\n"},
+        {"check boxes",
+            Page("<ul><li><input type=\"checkbox\" checked=\"checked\"/>done</li>"
+                 "<li><input type=\"checkbox\"/>to do</li></ul>"),
+            true, "\xB7 [x] done\r\n\xB7 [ ] to do\r\n"},
+        {"notes after the text, without their links back",
+            Page("<p>Text<a href=\"#n1\" id=\"r1\" role=\"doc-noteref\">1</a>.</p>"
+                 "<section role=\"doc-endnotes\" epub:type=\"endnotes\"><ol><li id=\"n1\"><p>The note."
+                 "<a href=\"#r1\" "
+                 "role=\"doc-backlink\">\xE2\x86\xA9</a></p></li></ol></section><p>After.</p>"),
+            true, "Text1.\r\nAfter.\r\n\r\n1 The note.\r\n"},
         {"a table",
             Page("<table><tr><th>Name</th><th>Value</th></tr><tr><td>one</td><td>1</td></tr></table>"), true,
             "Name\r\nValue\r\none\r\n1\r\n"},
@@ -136,8 +153,24 @@ TEST(XhtmlPage, GivesTheTextTheHtmlParserGives)
         EXPECT_EQ(xhtml.text.codes, c.codes);
         EXPECT_EQ(html.text.codes, xhtml.text.codes);
         EXPECT_EQ(html.text.chapters, xhtml.text.chapters);
+        EXPECT_EQ(html.title, xhtml.title);
         EXPECT_EQ(html.images, xhtml.images);
         EXPECT_EQ(html.text.unmapped.count, xhtml.text.unmapped.count);
+    }
+}
+
+// The page's title is the text of the first <title> in its head, its white space one space.
+TEST(XhtmlPage, TakesThePageTitleFromItsHead)
+{
+    const std::string page =
+        "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>"
+        "<meta charset=\"utf-8\"/><title> The \n Keeper&#8217;s  Log </title><title>Other</title>"
+        "</head><body><title>Not this</title><p>x</p></body></html>";
+    EXPECT_EQ(ParseXml(page), XhtmlPage::Parse::Read);
+    for (const PageSyntax syntax : {PageSyntax::Xhtml, PageSyntax::Html}) {
+        const Read read = ReadPage(page, syntax);
+        EXPECT_EQ(read.title, QStringLiteral("The Keeper\u2019s Log"));
+        EXPECT_EQ(read.text.codes, "x\r\n");
     }
 }
 
