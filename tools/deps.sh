@@ -8,7 +8,7 @@ set -euo pipefail
 run_packages=(
   build-essential cmake pkg-config git
   qt6-base-dev libgl-dev
-  libticonv-dev libtifiles-dev libzip-dev libgumbo-dev libmd4c-dev libmd4c-html0-dev
+  libticonv-dev libtifiles-dev libzip-dev libgumbo-dev libxml2-dev libmd4c-dev libmd4c-html0-dev
   librsvg2-bin
   fonts-dejavu-core fonts-noto-core
 )

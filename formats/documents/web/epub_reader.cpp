@@ -36,6 +36,7 @@ struct Package {
     QString path;
     std::map<QString, ManifestItem> manifest;  // by id
     QStringList spine;                         // container paths, reading order
+    QSet<QString> xhtml;                       // the pages that are XHTML by their media type
     QString ncxId;
     QStringList names;  // the book's title and authors
 };
@@ -166,8 +167,11 @@ bool ReadPackage(const ZipContainer& zip, Package& package, Failure& error)
         return false;
     for (const QString& id : spineIds)
         if (const auto item = package.manifest.find(id);
-            item != package.manifest.end() && !item->second.path.isEmpty())
+            item != package.manifest.end() && !item->second.path.isEmpty()) {
             package.spine << item->second.path;
+            if (item->second.mediaType.trimmed().compare(u"application/xhtml+xml", Qt::CaseInsensitive) == 0)
+                package.xhtml.insert(item->second.path);
+        }
     if (package.spine.isEmpty()) {
         error = Damaged(Tr("its package lists no pages to read"));
         return false;
@@ -359,8 +363,9 @@ LoadedText ReadEpub(const ZipContainer& zip, ChapterMode chapters)
                 [&](const QString& href, const QString&) { return TakeImage(zip, images, page, href); });
         };
         DocumentModel model;
-        if (!AddHtml(
-                bytes, model, error, pageAnchors == anchors.end() ? none : pageAnchors->second, pageImages))
+        const PageSyntax syntax = package.xhtml.contains(page) ? PageSyntax::Xhtml : PageSyntax::Html;
+        if (!AddHtml(bytes, model, error, pageAnchors == anchors.end() ? none : pageAnchors->second,
+                pageImages, syntax))
             return {{}, {}, error};
         // A page the contents name further in is a chapter, even one that holds only the
         // book's title (a half-title in front of a part); at the front it is the title page.

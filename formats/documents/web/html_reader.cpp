@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/documents/web/html_reader.h"
 
+#include "formats/documents/web/page_events.h"
+#include "formats/documents/web/xhtml_page.h"
+
 #include "formats/pictures/picture_load.h"
 
 #include "formats/documents/common/list_numbering.h"
@@ -120,58 +123,25 @@ int HeadingLevel(GumboTag tag)
     }
 }
 
-QString Attribute(const GumboElement& element, const char* name)
-{
-    const GumboAttribute* a = gumbo_get_attribute(&element.attributes, name);
-    return a ? QString::fromUtf8(a->value) : QString();
-}
-
 // An element's name as the page spells it: gumbo knows MathML's token elements (mi, mo...)
 // by tag, the rest (mfrac, msup...) only by their text.
-QString ElementName(const GumboElement& element)
+QString ElementName(const PageElement& element)
 {
-    if (element.tag != GUMBO_TAG_UNKNOWN)
-        return QString::fromUtf8(gumbo_normalized_tagname(element.tag));
-    GumboStringPiece name = element.original_tag;
-    gumbo_tag_from_original_text(&name);
-    return QString::fromUtf8(name.data, static_cast<qsizetype>(name.length)).toLower();
-}
-
-// The text an element holds directly (a <title>'s).
-QString TextOf(const GumboElement& element)
-{
-    QString text;
-    for (unsigned i = 0; i < element.children.length; ++i) {
-        const auto* node = static_cast<const GumboNode*>(element.children.data[i]);
-        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE)
-            text += QString::fromUtf8(node->v.text.text);
-    }
-    return text;
+    return QString::fromUtf8(element.name.data(), static_cast<qsizetype>(element.name.size())).toLower();
 }
 
 // A page's title is a line's worth; past this it is no book's title.
 constexpr qsizetype kMaxTitle = 1024;
 
-// The text of the <title> in a page's <head>, its white space one space.
-QString TitleIn(const GumboElement& head)
-{
-    for (unsigned i = 0; i < head.children.length; ++i) {
-        const auto* node = static_cast<const GumboNode*>(head.children.data[i]);
-        if (node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_TITLE)
-            return TextOf(node->v.element).left(kMaxTitle).simplified();
-    }
-    return {};
-}
-
 // Whether an attribute's list of words holds `word` (role="doc-backlink", class="a b").
-bool HasWord(const GumboElement& element, const char* name, QLatin1StringView word)
+bool HasWord(const PageElement& element, std::string_view name, QLatin1StringView word)
 {
-    return Attribute(element, name).split(u' ', Qt::SkipEmptyParts).contains(word);
+    return element.Attribute(name).split(u' ', Qt::SkipEmptyParts).contains(word);
 }
 
 // A link from a note back to where the text cites it (the "↩" behind a note's text) is for
 // a reader who can follow it; the calculator's cannot, and its arrow has no character there.
-bool IsBackLink(const GumboElement& element)
+bool IsBackLink(const PageElement& element)
 {
     return element.tag == GUMBO_TAG_A &&
         (HasWord(element, "role", QLatin1StringView("doc-backlink")) ||
@@ -181,7 +151,7 @@ bool IsBackLink(const GumboElement& element)
 // The notes of a book, gathered in one place (pandoc's and the EPUB books' note sections), or
 // one note standing where the text cites it: they go after the book's text, as a word
 // processor's notes do.
-bool IsNotes(const GumboElement& element)
+bool IsNotes(const PageElement& element)
 {
     for (const char* word : {"doc-endnotes", "doc-footnotes", "doc-footnote", "doc-endnote"})
         if (HasWord(element, "role", QLatin1StringView(word)))
@@ -214,7 +184,8 @@ struct List {
     int start = 1;
 };
 
-class Walker {
+// Makes blocks of a page as its parser tells it, element by element.
+class Walker final : public PageEvents {
 public:
     Walker(DocumentModel& model, const ChapterAnchors& anchors, const PageImages& images)
         : model_(model), anchors_(anchors), images_(images)
@@ -224,9 +195,13 @@ public:
     }
 
     // False past the budget, with `error` saying which.
-    bool Walk(const GumboNode* root, Failure& error)
+    bool Walk(const PageSource& page, Failure& error)
     {
-        if (!Node(root, 0)) {
+        if (model_.budget.Exceeded()) {
+            error = TooMuchText();
+            return false;
+        }
+        if (!page.Feed(*this)) {
             error = error_;
             return false;
         }
@@ -238,67 +213,60 @@ public:
         return true;
     }
 
-private:
-    bool Node(const GumboNode* node, int depth)
+    Next StartElement(const PageElement& element) override
     {
-        if (depth > kMaxNesting)
-            return Fail(NestedTooDeeply());
-        if (model_.budget.Exceeded())
-            return Fail(TooMuchText());
-        switch (node->type) {
-        case GUMBO_NODE_DOCUMENT:
-            return Children(node->v.document.children, depth);
-        case GUMBO_NODE_ELEMENT:
-            return Element(node->v.element, depth);
-        case GUMBO_NODE_TEXT:
-        case GUMBO_NODE_CDATA:
-        case GUMBO_NODE_WHITESPACE:
-            Text(node->v.text.text);
-            return true;
-        default:  // comments, templates
-            return true;
+        if (++depth_ > kMaxNesting) {
+            Fail(NestedTooDeeply());
+            return Next::Stop;
         }
-    }
-
-    bool Children(const GumboVector& children, int depth)
-    {
-        for (unsigned i = 0; i < children.length; ++i)
-            if (!Node(static_cast<const GumboNode*>(children.data[i]), depth + 1))
-                return false;
-        return true;
-    }
-
-    bool Element(const GumboElement& element, int depth)
-    {
         const GumboTag tag = element.tag;
-        if (tag == GUMBO_TAG_HEAD && model_.title.isEmpty())
-            model_.title = TitleIn(element);
+        if (math_) {  // inside an equation every element is the equation's
+            math_->Open(ElementName(element),
+                element.Attribute(tag == GUMBO_TAG_ANNOTATION_XML ? "encoding" : "mathvariant"));
+            return Enter(Opened::MathPart);
+        }
+        if (inHead_) {  // of the head, only its first <title> is read: the page's title
+            if (tag != GUMBO_TAG_TITLE || titleRead_ || opened_.back().kind != Opened::Head)
+                return PassOver();
+            titleRead_ = true;
+            title_.clear();
+            return Enter(Opened::Title);
+        }
+        if (model_.budget.Exceeded()) {
+            Fail(TooMuchText());
+            return Next::Stop;
+        }
+        if (tag == GUMBO_TAG_HEAD && model_.title.isEmpty()) {
+            inHead_ = true;
+            return Enter(Opened::Head);
+        }
         if (IsHidden(tag) || IsBackLink(element))
-            return true;
+            return PassOver();
         if (!anchors_.empty())
-            if (const auto anchor = anchors_.find(Attribute(element, "id"));
+            if (const auto anchor = anchors_.find(element.Attribute("id"));
                 anchor != anchors_.end() && !anchor->first.isEmpty()) {
                 Close();
                 chapter_ = anchor->second;
             }
         if (tag == GUMBO_TAG_BR) {
             Add(u'\n');
-            return true;
+            return PassOver();
         }
-        if (tag == GUMBO_TAG_MATH)
-            return Math(element, depth);
+        if (tag == GUMBO_TAG_MATH) {
+            math_.emplace(element.Attribute("display"));
+            return Enter(Opened::Math);
+        }
         if (tag == GUMBO_TAG_INPUT) {
             // A task list's check box, as the word processors' documents give it: a ballot box.
-            if (Attribute(element, "type").compare(u"checkbox", Qt::CaseInsensitive) == 0) {
-                Add(gumbo_get_attribute(&element.attributes, "checked") ? u'\u2612' : u'\u2610');
+            if (element.Attribute("type").compare(u"checkbox", Qt::CaseInsensitive) == 0) {
+                Add(element.Has("checked") ? u'\u2612' : u'\u2610');
                 Add(u' ');
             }
-            return true;
+            return PassOver();
         }
-        if (tag == GUMBO_TAG_IMG ||
-            (tag == GUMBO_TAG_IMAGE && element.tag_namespace == GUMBO_NAMESPACE_SVG)) {
+        if (tag == GUMBO_TAG_IMG || (tag == GUMBO_TAG_IMAGE && element.space == GUMBO_NAMESPACE_SVG)) {
             Image(element);
-            return true;
+            return PassOver();
         }
         const bool notes = IsNotes(element);
         const bool block = IsBlock(tag) || notes;
@@ -308,9 +276,9 @@ private:
         if (tag == GUMBO_TAG_UL || tag == GUMBO_TAG_OL) {
             List& list = lists_.emplace_back();
             list.numbered = tag == GUMBO_TAG_OL;
-            list.style = ListStyle(Attribute(element, "type"));
+            list.style = ListStyle(element.Attribute("type"));
             bool ok = false;
-            const int start = Attribute(element, "start").toInt(&ok);
+            const int start = element.Attribute("start").toInt(&ok);
             list.start = ok ? detail::ClampedListNumber(start) : 1;
         } else if (tag == GUMBO_TAG_LI) {
             label_ = NextLabel(element);
@@ -319,29 +287,99 @@ private:
         } else if (tag == GUMBO_TAG_PRE) {
             ++pre_;
         }
-        const bool ok = Children(element.children, depth);
-        if (block)
+        return Enter(Opened::Content, block, notes);
+    }
+
+    bool Characters(const char* utf8) override
+    {
+        // The text stands one level below the element that holds it.
+        if (depth_ >= kMaxNesting)
+            return Fail(NestedTooDeeply());
+        if (math_) {
+            math_->Text(QString::fromUtf8(utf8));
+            return true;
+        }
+        if (inHead_) {
+            if (!opened_.empty() && opened_.back().kind == Opened::Title)
+                title_ += QString::fromUtf8(utf8);
+            return true;
+        }
+        if (model_.budget.Exceeded())
+            return Fail(TooMuchText());
+        Text(utf8);
+        return true;
+    }
+
+    void EndElement(GumboTag tag) override
+    {
+        --depth_;
+        const Opened opened = opened_.back();
+        opened_.pop_back();
+        switch (opened.kind) {
+        case Opened::MathPart:
+            math_->Close();
+            return;
+        case Opened::Math:
+            EndMath();
+            return;
+        case Opened::Title:
+            model_.title = title_.left(kMaxTitle).simplified();
+            return;
+        case Opened::Head:
+            inHead_ = false;
+            return;
+        case Opened::Content:
+            break;
+        }
+        if (opened.block)
             Close();
-        notes_ -= notes ? 1 : 0;
+        notes_ -= opened.notes ? 1 : 0;
         if (tag == GUMBO_TAG_UL || tag == GUMBO_TAG_OL)
             lists_.pop_back();
         else if (HeadingLevel(tag))
             heading_ = 0;
         else if (tag == GUMBO_TAG_PRE)
             --pre_;
-        return ok;
+    }
+
+private:
+    // What an element the walk went into is, for when it closes.
+    struct Opened {
+        enum Kind : std::uint8_t {
+            Content,
+            Head,
+            Title,
+            Math,
+            MathPart,
+        };
+        Kind kind;
+        bool block = false;  // a block of its own
+        bool notes = false;  // a note section
+    };
+
+    Next Enter(Opened::Kind kind, bool block = false, bool notes = false)
+    {
+        opened_.push_back({kind, block, notes});
+        return Next::Enter;
+    }
+
+    // An element whose content is not read (hidden, or a line break or image, which has none).
+    Next PassOver()
+    {
+        --depth_;
+        return Next::Skip;
     }
 
     // An image the book has a picture for is a block of its own where it stands; a chapter
     // that starts here starts in front of it. One inside a heading stands after the heading,
     // which stays one title.
-    void Image(const GumboElement& element)
+    void Image(const PageElement& element)
     {
         if (!images_ || notes_ > 0)
             return;  // a note's text is a line at the end, without pictures
-        QString src = Attribute(element, element.tag == GUMBO_TAG_IMG ? "src" : "href");
+        QString src = element.Attribute(element.tag == GUMBO_TAG_IMG ? "src" : "href");
         if (src.isEmpty() && element.tag != GUMBO_TAG_IMG)
-            src = Attribute(element, "xlink:href");
+            src = element.Attribute("xlink:href");
         const QString name = images_(src);
         if (name.isEmpty() || !model_.budget.Take(static_cast<std::size_t>(name.size()) + 5))
             return;
@@ -364,54 +402,30 @@ private:
 
     // An equation in the calculator's notation, where it stands in the text, or a line of its
     // own for one displayed as a block.
-    bool Math(const GumboElement& element, int depth)
+    void EndMath()
     {
-        PageMath math(Attribute(element, "display"));
-        if (!MathChildren(math, element, depth))
-            return false;
-        const QString text = math.Render();
-        if (math.Display())
+        const QString text = math_->Render();
+        const bool display = math_->Display();
+        math_.reset();
+        if (display)
             Close();
         if (!text.isEmpty() && model_.budget.Take(static_cast<std::size_t>(text.size())))
             block_.text += text;
-        if (math.Display())
+        if (display)
             Close();
-        return true;
-    }
-
-    bool MathChildren(PageMath& math, const GumboElement& element, int depth)
-    {
-        for (unsigned i = 0; i < element.children.length; ++i) {
-            const auto* node = static_cast<const GumboNode*>(element.children.data[i]);
-            if (depth + 1 > kMaxNesting)
-                return Fail(NestedTooDeeply());
-            if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
-                node->type == GUMBO_NODE_CDATA) {
-                math.Text(QString::fromUtf8(node->v.text.text));
-            } else if (node->type == GUMBO_NODE_ELEMENT) {
-                const GumboElement& child = node->v.element;
-                math.Open(ElementName(child),
-                    Attribute(child, child.tag == GUMBO_TAG_ANNOTATION_XML ? "encoding" : "mathvariant"));
-                const bool ok = MathChildren(math, child, depth + 1);
-                math.Close();
-                if (!ok)
-                    return false;
-            }
-        }
-        return true;
     }
 
     // The label of a list item, counted on in its list (<li value="7"> sets the count). A
     // bullet is the one browsers show for the list's depth: a disc, inside another list a
     // circle, deeper a square, as the word processors' bullets go by level.
-    QString NextLabel(const GumboElement& item)
+    QString NextLabel(const PageElement& item)
     {
         const int depth = std::min(static_cast<int>(lists_.size()) - 1, 2);
         if (lists_.empty() || !lists_.back().numbered)
             return QChar(detail::LevelBullet(std::max(depth, 0)));
         List& list = lists_.back();
         bool ok = false;
-        const int value = Attribute(item, "value").toInt(&ok);
+        const int value = item.Attribute("value").toInt(&ok);
         list.counter =
             ok ? detail::ClampedListNumber(value) : detail::NextListNumber(list.counter, list.start);
         const QString number = detail::ListNumber(list.counter, list.style);
@@ -507,7 +521,79 @@ private:
     Failure error_;
     int heading_ = 0;
     int pre_ = 0;
-    int notes_ = 0;  // the note sections the walk is in
+    int notes_ = 0;                 // the note sections the walk is in
+    int depth_ = 0;                 // the elements open around the one being read
+    std::vector<Opened> opened_;    // the elements the walk went into
+    std::optional<PageMath> math_;  // the equation being read
+    bool inHead_ = false;
+    bool titleRead_ = false;
+    QString title_;
+};
+
+// The tree gumbo parsed, told element by element.
+class GumboPage final : public PageSource {
+public:
+    explicit GumboPage(const GumboNode* document) : document_(document) {}
+
+    bool Feed(PageEvents& events) const override { return Children(document_->v.document.children, events); }
+
+private:
+    bool Children(const GumboVector& children, PageEvents& events) const
+    {
+        for (unsigned i = 0; i < children.length; ++i)
+            if (!Node(static_cast<const GumboNode*>(children.data[i]), events))
+                return false;
+        return true;
+    }
+
+    bool Node(const GumboNode* node, PageEvents& events) const
+    {
+        switch (node->type) {
+        case GUMBO_NODE_ELEMENT:
+            return Element(node->v.element, events);
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_CDATA:
+        case GUMBO_NODE_WHITESPACE:
+            return events.Characters(node->v.text.text);
+        default:  // comments, templates
+            return true;
+        }
+    }
+
+    // The name gumbo knows the element by, or for one it does not know, as the page spells it.
+    static std::string_view Name(const GumboElement& element)
+    {
+        if (element.tag != GUMBO_TAG_UNKNOWN)
+            return gumbo_normalized_tagname(element.tag);
+        GumboStringPiece name = element.original_tag;
+        gumbo_tag_from_original_text(&name);
+        return name.data ? std::string_view(name.data, name.length) : std::string_view();
+    }
+
+    bool Element(const GumboElement& element, PageEvents& events) const
+    {
+        // The listener reads the attributes before it returns, so one list serves every element.
+        attributes_.clear();
+        for (unsigned i = 0; i < element.attributes.length; ++i) {
+            const auto* a = static_cast<const GumboAttribute*>(element.attributes.data[i]);
+            attributes_.push_back({a->name, a->value});
+        }
+        switch (events.StartElement({element.tag, element.tag_namespace, Name(element), attributes_})) {
+        case PageEvents::Next::Stop:
+            return false;
+        case PageEvents::Next::Skip:
+            return true;
+        case PageEvents::Next::Enter:
+            break;
+        }
+        if (!Children(element.children, events))
+            return false;
+        events.EndElement(element.tag);
+        return true;
+    }
+
+    const GumboNode* document_;
+    mutable std::vector<PageAttribute> attributes_;
 };
 
 // The parser's memory, all of it on one list, so that a parse that runs past its budget is
@@ -618,7 +704,7 @@ Failure ParseBudgetFailure(ParserArena::Escape escape)
 }  // namespace
 
 bool AddHtml(std::string_view bytes, DocumentModel& model, Failure& error, const ChapterAnchors& anchors,
-    const PageImages& images)
+    const PageImages& images, PageSyntax syntax)
 {
     if (bytes.size() > kMaxHtmlPage) {
         error = HtmlTooLarge();
@@ -626,6 +712,22 @@ bool AddHtml(std::string_view bytes, DocumentModel& model, Failure& error, const
     }
     if (bytes.starts_with(kUtf8Bom))
         bytes.remove_prefix(kUtf8Bom.size());
+    if (syntax == PageSyntax::Xhtml) {
+        // The XML parser is many times faster; what it cannot read goes to the HTML parser.
+        XhtmlPage page(ParserArena::kMaxBytes, ParserArena::kMaxTime);
+        switch (page.Read(bytes)) {
+        case XhtmlPage::Parse::Read:
+            return Walker(model, anchors, images).Walk(page, error);
+        case XhtmlPage::Parse::TooLong:
+            error = ParseBudgetFailure(ParserArena::TooLong);
+            return false;
+        case XhtmlPage::Parse::TooLarge:
+            error = ParseBudgetFailure(ParserArena::TooLarge);
+            return false;
+        case XhtmlPage::Parse::NotXml:
+            break;
+        }
+    }
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = kMaxParseErrors;
     ParserArena arena;
@@ -635,7 +737,7 @@ bool AddHtml(std::string_view bytes, DocumentModel& model, Failure& error, const
         error = ParseBudgetFailure(escape);
         return false;
     }
-    return Walker(model, anchors, images).Walk(output->document, error);
+    return Walker(model, anchors, images).Walk(GumboPage(output->document), error);
 }
 
 QString TakePageImage(BookImages& images, const QString& src, const LocalImage& local)
@@ -716,7 +818,8 @@ LoadedText ReadHtml(std::string_view bytes, ChapterMode chapters, const QString&
         return TakePageImage(images, src,
             [&](const QString&, const QString& path) { return TakeImageBeside(images, folder, path); });
     };
-    if (!AddHtml(bytes, model, error, {}, pageImages))
+    const PageSyntax syntax = DeclaresXml(bytes) ? PageSyntax::Xhtml : PageSyntax::Html;
+    if (!AddHtml(bytes, model, error, {}, pageImages, syntax))
         return {{}, {}, error};
     TitleIsNoChapter(model);
     LoadedText loaded;

@@ -492,6 +492,20 @@ TEST(EpubReader, ALongBookReadsAsItsPagesInOne)
     EXPECT_EQ(epub.unmapped.count, html.unmapped.count);
 }
 
+// A page that is XHTML by its media type but not XML (an HTML entity, an unclosed tag) is read
+// as HTML, with the text it has as an HTML page.
+TEST(EpubReader, APageThatIsNotXmlIsReadAsHtml)
+{
+    const LongEpub book = MakeLongEpub(3, 1, "<h1>Chapter 2</h1><p>one&nbsp;two<br>three &eacute;</p>");
+    const LoadedText read = LoadText(book.epub);
+    ASSERT_FALSE(read.error.Failed()) << read.error.Message().toStdString();
+    EXPECT_EQ(read.chapters, 3);
+    EXPECT_NE(
+        read.codes.find("_CHA\r\n_TIL Chapter 2\r\none\x20two\r\nthree \xE9\r\n_CHA\r\n_TIL Chapter 3\r\n"),
+        std::string::npos)
+        << read.codes.substr(0, 400);
+}
+
 // The first page in reading order that cannot be read is the one named, however the
 // pages were shared out.
 TEST(EpubReader, AFaultyPageOfALongBookIsTheOneReported)

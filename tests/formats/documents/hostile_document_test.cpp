@@ -188,6 +188,18 @@ std::string LetteredRtf(long long start, int items)
 
 constexpr std::uint64_t kMiB = 1 << 20;
 
+// An XHTML page of a billion laughs: entity j stands for ten of i, each for ten of h, and so
+// on down to "lol".
+std::string LaughingPage()
+{
+    std::string dtd = "<!DOCTYPE html [<!ENTITY a \"lol\">";
+    for (char c = 'b'; c <= 'j'; ++c)
+        dtd += std::string("<!ENTITY ") + c + " \"" +
+            Repeated(std::string("&") + static_cast<char>(c - 1) + ";", 10) + "\">";
+    return "<?xml version=\"1.0\"?>\n" + dtd +
+        "]>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>&j;</p>" + "</body></html>";
+}
+
 // Each hostile document is refused with its reason, the memory and time it may take bounded.
 TEST(HostileDocuments, AreRefusedWithTheirReason)
 {
@@ -275,6 +287,7 @@ TEST(HostileDocuments, AreReadAtTheCostOfTheirText)
          "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyy. item\r\n" + z30 + ". item\r\n781. item\r\n", 200},
         {"a list counting from the most negative number", LetteredRtf(-2147483648LL, 2),
          "-1000000000. item\r\n-999999999. item\r\n", 100},
+        {"a billion laughs in an XHTML page, its entities never expanded", LaughingPage(), "]>\r\n&j;\r\n", 20},
     };
     // clang-format on
     for (const Case& c : cases) {
