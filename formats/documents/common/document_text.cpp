@@ -49,8 +49,10 @@ void DocumentText::CodePageBytes(std::string_view bytes)
 
 void DocumentText::BodyText()
 {
-    if (!inNote_)
-        pictureRun_ = std::string::npos;
+    if (inNote_ || pictureRun_ == std::string::npos)
+        return;
+    lastRunStart_ = std::exchange(pictureRun_, std::string::npos);
+    lastRunEnd_ = body_.RepeatMark();
 }
 
 void DocumentText::EndPictureLine()
@@ -81,7 +83,8 @@ void DocumentText::NoteHeading(bool soft)
         return;
     const std::size_t start = body_.ParagraphStart(), end = body_.RepeatMark();
     if (end > start && headings_.size() < kMaxHeadings)
-        headings_.push_back({start, end, headingLevel_});
+        headings_.push_back(
+            {start, end, headingLevel_, lastRunEnd_ == start ? lastRunStart_ : std::string::npos});
     if (end > start || !soft)
         headingLevel_ = 0;
 }

@@ -90,6 +90,9 @@ private:
     bool pictureLine_ = false;  // the body's last line is a picture's, not yet ended
     // Where the picture lines at the end of the body start; npos: the body ends in text.
     std::size_t pictureRun_ = std::string::npos;
+    // The last run of picture lines that text followed: [start, end).
+    std::size_t lastRunStart_ = std::string::npos;
+    std::size_t lastRunEnd_ = std::string::npos;
     int contentsChapters_ = 0;  // chapters from a table of contents
     QStringList held_;          // pictures for after the paragraph being read
     int headingLevel_ = 0;      // of the paragraph being read; 0: no heading

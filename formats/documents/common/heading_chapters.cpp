@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/documents/common/heading_chapters.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -23,20 +24,13 @@ bool HasText(const std::string& codes, const HeadingLine& heading)
     return false;
 }
 
-// Takes the "_PIC" lines at the end of `out`, each with its line end, off it.
-std::string TakeTrailingPictureLines(std::string& out)
+// Whether one of the sorted marks stands in [from, to): such lines do not move, so that no
+// mark has to.
+bool MarkIn(std::vector<std::size_t>::const_iterator first, std::vector<std::size_t>::const_iterator last,
+    std::size_t from, std::size_t to)
 {
-    std::size_t start = out.size();
-    while (start >= 8 && out.compare(start - 2, 2, "\r\n") == 0) {  // "_PIC x\r\n" at least
-        const std::size_t previous = out.rfind("\r\n", start - 3);
-        const std::size_t lineStart = previous == std::string::npos ? 0 : previous + 2;
-        if (start - 3 < lineStart || out.compare(lineStart, 5, "_PIC ") != 0)
-            break;
-        start = lineStart;
-    }
-    std::string lines = out.substr(start);
-    out.resize(start);
-    return lines;
+    const auto at = std::lower_bound(first, last, from);
+    return at != last && *at < to;
 }
 
 }  // namespace
@@ -78,9 +72,16 @@ int MakeHeadingChapters(std::string& codes, const std::vector<HeadingLine>& head
         if (heading.level != level || heading.start < from || heading.end > codes.size() ||
             !HasText(codes, heading))
             continue;
-        copyTo(heading.start);
         // Pictures standing just in front of the heading open its chapter, after its title.
-        const std::string frontispieces = TakeTrailingPictureLines(out);
+        std::string frontispieces;
+        if (heading.pictures >= from && heading.pictures < heading.start &&
+            !MarkIn(marks.begin() + static_cast<std::ptrdiff_t>(mark), marks.end(), heading.pictures,
+                heading.start)) {
+            copyTo(heading.pictures);
+            frontispieces = codes.substr(heading.pictures, heading.start - heading.pictures);
+            from = heading.start;
+        }
+        copyTo(heading.start);
         out += "_CHA\r\n_TIL ";
         bool space = false, any = false;
         for (std::size_t i = heading.start; i < heading.end; ++i) {
@@ -96,10 +97,14 @@ int MakeHeadingChapters(std::string& codes, const std::vector<HeadingLine>& head
             any = true;
         }
         from = heading.end;
-        if (!frontispieces.empty() && codes.compare(from, 2, "\r\n") == 0) {
+        if (!frontispieces.empty()) {
             out += "\r\n";
-            out += frontispieces;
-            from += 2;
+            if (codes.compare(from, 2, "\r\n") == 0) {
+                out += frontispieces;
+                from += 2;
+            } else {  // the heading ends the text
+                out.append(frontispieces, 0, frontispieces.size() - 2);
+            }
         }
         ++made;
     }

@@ -180,6 +180,13 @@ TEST(BookPictures, APictureBelongsToTheChapterWhoseHeadingItStandsInFrontOf)
         EXPECT_EQ(loaded.codes, c.text);
         EXPECT_EQ(loaded.chapters, 2);
     }
+    // Text that only looks like a picture's line is the book's own: it stays where it stands,
+    // and its replaced character's mark with it.
+    const LoadedText look = LoadText(
+        "<!DOCTYPE html><body><p>_PIC caf\xC3\xA9\xE2\x98\x83</p><h1>One</h1><p>x</p><h1>Two</h1></body>");
+    EXPECT_EQ(look.codes, "_PIC caf\xE9?\r\n_CHA\r\n_TIL One\r\nx\r\n_CHA\r\n_TIL Two\r\n");
+    ASSERT_EQ(look.unmapped.at.size(), 1u);
+    EXPECT_EQ(look.codes[look.unmapped.at.front()], '?');
     // Without chapters, every picture stays where it stands, a heading's after the heading.
     const LoadedText plain = LoadText(
         "<!DOCTYPE html><body><h1>One</h1>" + a.toStdString() + "<h1>T" + b.toStdString() + "wo</h1></body>",
