@@ -65,7 +65,7 @@ struct FitOptions {
     PlainTextShape shape {ReflowMode::Never, ChapterMode::None};
     // Long texts are fitted piece by piece, each piece ending behind a line feed, so that
     // memory stays near the size of the input and two pieces can be fitted at once.
-    std::size_t pieceSize = std::size_t {1} << 20;
+    std::size_t pieceSize = std::size_t {256} << 10;
     bool parallel = true;
     // A long plain input is read and fitted a part of about this size at a time (see
     // FitRun), so that its memory is used again and again rather than fresh for all of it;
