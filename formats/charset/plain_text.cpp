@@ -370,7 +370,8 @@ private:
     {
         if constexpr (Write) {
             MakeRoom(codes.size() + 2 * (n_ - i_) + 16);
-            std::memcpy(part_->room.data() + length_, codes.data(), codes.size());
+            if (!codes.empty())  // a character that gives none (a soft hyphen) has no bytes to copy
+                std::memcpy(part_->room.data() + length_, codes.data(), codes.size());
         }
         length_ += codes.size();
     }
