@@ -18,6 +18,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <gumbo.h>
+#include <initializer_list>
 #include <vector>
 
 namespace gdx::fmt {
@@ -123,20 +124,28 @@ int HeadingLevel(GumboTag tag)
     }
 }
 
-// An element's name as the page spells it: gumbo knows MathML's token elements (mi, mo...)
-// by tag, the rest (mfrac, msup...) only by their text.
+// An element's name as the page spells it (mfrac, which gumbo knows by no tag).
 QString ElementName(const PageElement& element)
 {
-    return QString::fromUtf8(element.name.data(), static_cast<qsizetype>(element.name.size())).toLower();
+    return QString::fromUtf8(element.name.data(), static_cast<qsizetype>(element.name.size()));
 }
 
 // A page's title is a line's worth; past this it is no book's title.
 constexpr qsizetype kMaxTitle = 1024;
 
-// Whether an attribute's list of words holds `word` (role="doc-backlink", class="a b").
-bool HasWord(const PageElement& element, std::string_view name, QLatin1StringView word)
+// Whether an attribute's list of words, split at spaces (role="doc-backlink", class="a b"),
+// holds one of `words`. Asked of every element: it reads the value where it stands.
+bool HasWord(const PageElement& element, std::string_view name, std::initializer_list<std::string_view> words)
 {
-    return element.Attribute(name).split(u' ', Qt::SkipEmptyParts).contains(word);
+    std::string_view list = element.Value(name);
+    while (!list.empty()) {
+        const std::size_t space = list.find(' ');
+        const std::string_view word = list.substr(0, space);
+        if (std::find(words.begin(), words.end(), word) != words.end())
+            return true;
+        list.remove_prefix(space == std::string_view::npos ? list.size() : space + 1);
+    }
+    return false;
 }
 
 // A link from a note back to where the text cites it (the "↩" behind a note's text) is for
@@ -144,8 +153,7 @@ bool HasWord(const PageElement& element, std::string_view name, QLatin1StringVie
 bool IsBackLink(const PageElement& element)
 {
     return element.tag == GUMBO_TAG_A &&
-        (HasWord(element, "role", QLatin1StringView("doc-backlink")) ||
-            HasWord(element, "epub:type", QLatin1StringView("backlink")));
+        (HasWord(element, "role", {"doc-backlink"}) || HasWord(element, "epub:type", {"backlink"}));
 }
 
 // The notes of a book, gathered in one place (pandoc's and the EPUB books' note sections), or
@@ -153,13 +161,9 @@ bool IsBackLink(const PageElement& element)
 // processor's notes do.
 bool IsNotes(const PageElement& element)
 {
-    for (const char* word : {"doc-endnotes", "doc-footnotes", "doc-footnote", "doc-endnote"})
-        if (HasWord(element, "role", QLatin1StringView(word)))
-            return true;
-    for (const char* word : {"footnotes", "endnotes", "rearnotes", "footnote", "endnote", "rearnote"})
-        if (HasWord(element, "epub:type", QLatin1StringView(word)))
-            return true;
-    return false;
+    return HasWord(element, "role", {"doc-endnotes", "doc-footnotes", "doc-footnote", "doc-endnote"}) ||
+        HasWord(
+            element, "epub:type", {"footnotes", "endnotes", "rearnotes", "footnote", "endnote", "rearnote"});
 }
 
 // A numbered list's style as the word processors' list labels know it: <ol type="a"> counts

@@ -25,12 +25,18 @@ struct PageElement {
     std::span<const PageAttribute> attributes;
 
     // The value of the first attribute of that name; empty when there is none.
-    QString Attribute(std::string_view name) const
+    std::string_view Value(std::string_view name) const
     {
         for (const PageAttribute& a : attributes)
             if (a.name == name)
-                return QString::fromUtf8(a.value.data(), static_cast<qsizetype>(a.value.size()));
+                return a.value;
         return {};
+    }
+
+    QString Attribute(std::string_view name) const
+    {
+        const std::string_view value = Value(name);
+        return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
     }
 
     bool Has(std::string_view name) const
