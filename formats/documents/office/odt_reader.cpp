@@ -81,6 +81,8 @@ int NumberStyle(QStringView format)
 
 // Documents define a few dozen list styles; past this many, further ones are not kept.
 constexpr std::size_t kMaxListStyles = 1 << 14;
+// How many parents a style's list style is looked for through (a loop of parents ends here).
+constexpr int kMaxStyleChain = 32;
 
 // Elements whose content is not the document's shown text.
 bool Skipped(const QXmlStreamReader& xml)
@@ -183,6 +185,8 @@ private:
         }
         if (ns == kText && (name == u"list-level-style-number" || name == u"list-level-style-bullet"))
             return ListLevelStyleStart(name == u"list-level-style-bullet", attributes);
+        if (ns == kText && name == u"list-level-style-image")  // a picture for a bullet
+            return ListLevelStyleStart(true, attributes, true);
         if (!body)
             return;
         if (ns == kText && name == u"section" &&
@@ -199,7 +203,7 @@ private:
         if (ns == kText && name == u"h")
             return HeadingStart(attributes);
         if (ns == kText && name == u"p")
-            return ParagraphStart();
+            return ParagraphStart(attributes);
         if (inParagraph_ == 0)
             return;
         if (ns == kText && name == u"span")
@@ -283,6 +287,26 @@ private:
     void StyleStart(const QXmlStreamAttributes& attributes)
     {
         styleName_ = attributes.value(kStyle, QStringLiteral("name")).toString();
+        const QStringView list = attributes.value(kStyle, QStringLiteral("list-style-name"));
+        const QStringView parent = attributes.value(kStyle, QStringLiteral("parent-style-name"));
+        if (attributes.value(kStyle, QStringLiteral("family")) == u"paragraph" && !styleName_.isEmpty() &&
+            (!list.isEmpty() || !parent.isEmpty()) && paragraphStyles_.size() < kMaxListStyles)
+            paragraphStyles_[styleName_] = {list.toString(), parent.toString()};
+    }
+
+    // The list style a paragraph style gives the items of a list that names none, its own
+    // or one it inherits.
+    QString ParagraphListStyle(QString style) const
+    {
+        for (int depth = 0; depth < kMaxStyleChain && !style.isEmpty(); ++depth) {
+            const auto found = paragraphStyles_.find(style);
+            if (found == paragraphStyles_.end())
+                return {};
+            if (!found->second.list.isEmpty())
+                return found->second.list;
+            style = found->second.parent;
+        }
+        return {};
     }
     void TextProperties(const QXmlStreamAttributes& attributes)
     {
@@ -316,7 +340,7 @@ private:
         n.offset = detail::ClampedListNumber(a.value(kText, QStringLiteral("start-value")).toLongLong());
     }
 
-    void ListLevelStyleStart(bool bullet, const QXmlStreamAttributes& a)
+    void ListLevelStyleStart(bool bullet, const QXmlStreamAttributes& a, bool picture = false)
     {
         const auto style = listStyles_.find(listStyleName_);
         const int level = a.value(kText, QStringLiteral("level")).toInt() - 1;
@@ -326,6 +350,8 @@ private:
         ListLevelStyle& l = (inOutlineStyle_ ? outline_ : style->second)[static_cast<std::size_t>(level)];
         l.bullet = bullet;
         l.bulletChar = LabelPart(a.value(kText, QStringLiteral("bullet-char")));
+        if (picture)
+            l.bulletChar = QStringLiteral("\u2022");  // a picture's bullet is drawn as the usual one
         l.prefix = LabelPart(a.value(kStyle, QStringLiteral("num-prefix")));
         l.suffix = LabelPart(a.value(kStyle, QStringLiteral("num-suffix")));
         l.style = NumberStyle(a.value(kStyle, QStringLiteral("num-format")));
@@ -380,14 +406,26 @@ private:
         }
     }
 
+    // A list that names no style takes its paragraphs' one; with none there, or one the
+    // document does not define, it is a bulleted list, as word processors show it. A heading
+    // there has only the outline's number.
     QString NextLabel()
     {
         const List& list = lists_.back();
-        const auto found = listStyles_.find(list.style);
-        if (found == listStyles_.end())
+        const QString name = list.style.isEmpty() ? ParagraphListStyle(paragraphStyle_) : list.style;
+        if (name.isEmpty() && headingDepth_ > 0)
             return {};
-        return LevelLabel(
-            found->second, counters_[list.style], std::min(list.level, detail::RtfLists::kLevels - 1));
+        const auto found = listStyles_.find(name);
+        static const ListStyle bullets = [] {
+            ListStyle style;
+            for (ListLevelStyle& l : style) {
+                l.bullet = true;
+                l.bulletChar = QStringLiteral("\u2022");
+            }
+            return style;
+        }();
+        return LevelLabel(found == listStyles_.end() ? bullets : found->second, counters_[name],
+            std::min(list.level, detail::RtfLists::kLevels - 1));
     }
 
     // The label of the next paragraph at `level` counted with `counters`: its own number and
@@ -423,7 +461,7 @@ private:
     // A heading outside a list is numbered by the document's outline style, when it has one.
     void HeadingStart(const QXmlStreamAttributes& a)
     {
-        ParagraphStart();
+        ParagraphStart(a);
         headingDepth_ = inParagraph_;
         const int level = std::clamp(a.value(kText, QStringLiteral("outline-level")).toInt(), 1,
                               detail::RtfLists::kLevels) -
@@ -433,8 +471,10 @@ private:
         text_.MarkHeading(level + 1);
     }
 
-    void ParagraphStart()
+    void ParagraphStart(const QXmlStreamAttributes& a)
     {
+        if (inParagraph_ == 0)
+            paragraphStyle_ = a.value(kText, QStringLiteral("style-name")).toString();
         ++inParagraph_;
         atParagraphStart_ = true;
         labelled_ = false;
@@ -444,10 +484,10 @@ private:
     {
         if (inParagraph_ == 0)
             return;
+        LabelIfDue();
         --inParagraph_;
         if (inParagraph_ < headingDepth_)
             headingDepth_ = 0;
-        LabelIfDue();
         text_.ParagraphEnd();
     }
 
@@ -688,6 +728,11 @@ private:
     const ChapterMode chapters_;
     QString styleName_;
     QSet<QString> hiddenStyles_;
+    struct ParagraphStyle {
+        QString list, parent;
+    };
+    std::unordered_map<QString, ParagraphStyle> paragraphStyles_;
+    QString paragraphStyle_;  // the style of the outermost paragraph being read
     std::vector<bool> spans_;
     int hiddenSpans_ = 0;
     QString listStyleName_;

@@ -18,12 +18,13 @@ using gdx::test::ZipEntries;
 
 namespace {
 
-const std::string kOdfNamespaces =
-    " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
-    " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
-    " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
-    " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
-    " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\"";
+const std::string kOdfNamespaces = " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+                                   " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+                                   " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+                                   " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+                                   " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
+                                   " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
+                                   " xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
 
 // An OpenDocument text with `body` as its text and `styles` as the styles part's office:styles.
 std::string Odt(const std::string& body, const std::string& styles = {})
@@ -452,6 +453,25 @@ TEST(DocumentConstructs, OpenDocumentNumbersAreTheOnesTheWordProcessorShows)
                     "<text:list-level-style-number text:level=\"2\" style:num-format=\"1\" "
                     "style:num-suffix=\".\"/>")),
             "head\n1. deep\n2. next"},
+        {"a list with a picture for its bullet",
+            Odt("<text:list text:style-name=\"P\">" + Item("pictured") + "</text:list>",
+                ListStyle(
+                    "P", "<text:list-level-style-image text:level=\"1\" xlink:href=\"Pictures/dot.gif\"/>")),
+            "\xC2\xB7 pictured"},
+        {"a list that names no style, or one not defined, is bulleted",
+            Odt("<text:list>" + Item("plain") + "</text:list><text:list text:style-name=\"Missing\">" +
+                Item("missing") + "</text:list>"),
+            "\xC2\xB7 plain\n\xC2\xB7 missing"},
+        {"a list that names no style takes its paragraph style's, through the parent",
+            Odt("<text:list><text:list-item><text:p text:style-name=\"Child\">from style</text:p>"
+                "</text:list-item><text:list-item><text:h text:outline-level=\"2\">heading</text:h>"
+                "</text:list-item></text:list>",
+                lettered +
+                    "<style:style style:name=\"Parent\" style:family=\"paragraph\" "
+                    "style:list-style-name=\"L1\"/>"
+                    "<style:style style:name=\"Child\" style:family=\"paragraph\" "
+                    "style:parent-style-name=\"Parent\"/>"),
+            "A. from style\nheading"},
     });
 }
 
