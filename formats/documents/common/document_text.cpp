@@ -113,6 +113,14 @@ void DocumentText::PictureAfterParagraph(const QString& name)
         held_ << name;
 }
 
+void DocumentText::FloatingPicture(const QString& name)
+{
+    if (AtParagraphStart() || OnPictureLine())
+        Picture(name);
+    else
+        PictureAfterParagraph(name);
+}
+
 void DocumentText::PutHeldPictures()
 {
     if (inNote_)

@@ -36,6 +36,10 @@ public:
     void Picture(const QString& name);
     // A picture inside a heading: its line goes after the heading's, which stays whole.
     void PictureAfterParagraph(const QString& name);
+    // A picture that floats beside its paragraph, anchored somewhere in its text: where it
+    // stands when the paragraph has no text yet, else after the paragraph, so that no word
+    // of it is cut in two.
+    void FloatingPicture(const QString& name);
     bool AtParagraphStart() const { return inNote_ ? notes_.AtParagraphStart() : body_.AtParagraphStart(); }
     // The body's last line is a picture's, not yet ended; text that follows ends it first.
     bool OnPictureLine() const { return !inNote_ && pictureLine_; }

@@ -21,9 +21,10 @@
 namespace gdx::fmt {
 namespace {
 
-constexpr char16_t kNoteMark = 0xFFFF;
-constexpr std::size_t kMaxNoteRefs =
-    100'000;  // notes whose text is kept for the end  // where a note shows its own mark; never in XML text
+constexpr char16_t kNoteMark = 0xFFFF;         // where a note shows its own mark; never in XML text
+constexpr std::size_t kMaxNoteRefs = 100'000;  // notes whose text is kept for the end
+constexpr QStringView kDrawingPlacement =
+    u"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
 
 bool IsWordNamespace(QStringView ns)
 {
@@ -94,6 +95,7 @@ public:
     virtual void NoteMark() = 0;
     virtual void Picture(const QString& name) = 0;
     virtual void PictureAfterParagraph(const QString& name) = 0;
+    virtual void FloatingPicture(const QString& name) = 0;
     // The paragraph being read is a heading of `level` (1 is the highest); a note has none.
     virtual void MarkHeading(int) {}
 };
@@ -138,6 +140,7 @@ public:
     void NoteMark() override {}
     void Picture(const QString& name) override { text_.Picture(name); }
     void PictureAfterParagraph(const QString& name) override { text_.PictureAfterParagraph(name); }
+    void FloatingPicture(const QString& name) override { text_.FloatingPicture(name); }
     void MarkHeading(int level) override { text_.MarkHeading(level); }
     std::vector<NoteRef> refs;
 
@@ -165,6 +168,7 @@ public:
     void NoteMark() override { Add(QChar(kNoteMark)); }
     void Picture(const QString&) override {}  // a note's text is a line at the end
     void PictureAfterParagraph(const QString&) override {}
+    void FloatingPicture(const QString&) override {}
     QString text;
 
 private:
@@ -303,13 +307,16 @@ private:
             if ((name == u"oMath" || name == u"oMathPara") &&
                 detail::IsOfficeMathNamespace(xml.namespaceUri()))
                 Equation(stream, name == u"oMathPara");
+            // A drawing floats beside its paragraph (wp:anchor) or is a character of its line.
+            else if (xml.namespaceUri() == kDrawingPlacement && (name == u"anchor" || name == u"inline"))
+                drawingFloats_ = name == u"anchor";
             // A picture: DrawingML's blip, or VML's image data in older documents.
             else if (images_ && !runHidden_ && name == u"blip" &&
                 xml.namespaceUri() == u"http://schemas.openxmlformats.org/drawingml/2006/main")
-                Picture(images_->Take(RelationshipAttribute(xml, u"embed")));
+                Picture(images_->Take(RelationshipAttribute(xml, u"embed")), drawingFloats_);
             else if (images_ && !runHidden_ && name == u"imagedata" &&
                 xml.namespaceUri() == u"urn:schemas-microsoft-com:vml")
-                Picture(images_->Take(RelationshipAttribute(xml, u"id")));
+                Picture(images_->Take(RelationshipAttribute(xml, u"id")), false);
             return;
         }
         // A tracked deletion (w:del, w:moveFrom) is left out: the text reads as it stands once
@@ -579,10 +586,12 @@ private:
     }
 
     // A picture where it stands; one inside a heading after it, so that the heading stays whole.
-    void Picture(const QString& name)
+    void Picture(const QString& name, bool floats)
     {
         if (heading_)
             out_->PictureAfterParagraph(name);
+        else if (floats)
+            out_->FloatingPicture(name);
         else
             out_->Picture(name);
     }
@@ -683,7 +692,8 @@ private:
     int listNumber_ = -1;  // -1: the paragraph names none
     int listLevel_ = -1;
     int outline_ = -1;
-    bool heading_ = false;  // the paragraph being read is a heading
+    bool heading_ = false;        // the paragraph being read is a heading
+    bool drawingFloats_ = false;  // the drawing being read is not a character of its line
     QString paragraphStyle_;
     bool dropCap_ = false;
     bool inRun_ = false;

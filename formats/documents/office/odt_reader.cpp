@@ -216,10 +216,9 @@ private:
             return text_.LineBreak();
         if (ns == kText && name == u"note")
             return inNoteBody_ ? SkipElement(stream) : NoteStart(stream);
-        if (ns == kDraw && name == u"text-box")
-            return text_.SoftParagraphEnd();  // its own lines
         if (ns == kDraw && name == u"frame") {
             frameShown_ = false;
+            frameFloats_ = attributes.value(kText, QStringLiteral("anchor-type")) != u"as-char";
             return;
         }
         if (ns == kDraw && name == u"object") {
@@ -475,6 +474,8 @@ private:
     {
         if (inParagraph_ == 0)
             paragraphStyle_ = a.value(kText, QStringLiteral("style-name")).toString();
+        else
+            text_.SoftParagraphEnd();  // a text box's paragraphs are lines of their own
         ++inParagraph_;
         atParagraphStart_ = true;
         labelled_ = false;
@@ -576,6 +577,8 @@ private:
         // One inside a heading stands after it, so that the heading stays whole.
         if (headingDepth_ > 0)
             return text_.PictureAfterParagraph(name);
+        if (frameFloats_)
+            return text_.FloatingPicture(name);
         text_.Picture(name);
         atParagraphStart_ = false;
         lastWasSpace_ = true;
@@ -750,8 +753,9 @@ private:
     NoteNumbering endnotes_ {2};  // word processors count endnotes in small Roman numerals
     bool inNoteBody_ = false;
     BookImages images_;
-    bool frameShown_ = false;  // the frame being read has its picture (or is an object's)
-    int headingDepth_ = 0;     // inside a heading: the paragraph depth it opened
+    bool frameShown_ = false;   // the frame being read has its picture (or is an object's)
+    bool frameFloats_ = false;  // it is not a character of its line
+    int headingDepth_ = 0;      // inside a heading: the paragraph depth it opened
     bool pendingLabel_ = false;
     bool labelled_ = false;
     int inParagraph_ = 0;

@@ -9,6 +9,7 @@
 #include "formats/documents/images/book_images.h"
 #include "formats/pictures/picture_load.h"
 #include "formats/documents/document_readers.h"
+#include "tests/support/zip_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <string>
 
 using namespace gdx::fmt;
+using gdx::test::ZipBytes;
 
 namespace {
 
@@ -141,6 +143,61 @@ TEST(BookPictures, APictureInFrontOfAHeadingOrInsideItStandsAfterTheHeadingWhole
         ASSERT_FALSE(loaded.error.Failed()) << loaded.error.Message().toStdString();
         EXPECT_EQ(loaded.codes, form.text);
         EXPECT_EQ(loaded.images.size(), 2u);
+    }
+}
+
+// A word processor's paragraph with a picture that floats beside it, anchored in the middle
+// of a word, and one anchored before any of its text.
+std::string FloatingPictureDocument(bool odt)
+{
+    const std::string png = Png(40, 30).toStdString();
+    if (odt) {
+        const std::string frame = "<draw:frame text:anchor-type=\"char\"><draw:image "
+                                  "xlink:href=\"Pictures/lamp.png\"/></draw:frame>";
+        return ZipBytes({{"mimetype", "application/vnd.oasis.opendocument.text"}, {"Pictures/lamp.png", png},
+            {"content.xml",
+                "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+                "xmlns:xlink=\"http://www.w3.org/1999/xlink\"><office:body><office:text>"
+                "<text:p>Lorem ipsu" +
+                    frame +
+                    "m dolor<draw:frame "
+                    "text:anchor-type=\"paragraph\"><draw:text-box/></draw:frame>es.</text:p>"
+                    "<text:p>" +
+                    frame + "Sit amet.</text:p></office:text></office:body></office:document-content>"}});
+    }
+    const std::string drawing =
+        "<w:r><w:drawing><wp:anchor><a:graphic><a:graphicData><pic:pic><pic:blipFill>"
+        "<a:blip r:embed=\"rLamp\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic>"
+        "</wp:anchor></w:drawing></w:r>";
+    return ZipBytes({{"[Content_Types].xml", "<Types/>"}, {"word/media/lamp.png", png},
+        {"word/_rels/document.xml.rels",
+            "<Relationships><Relationship Id=\"rLamp\" Target=\"media/lamp.png\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\"/>"
+            "</Relationships>"},
+        {"word/document.xml",
+            "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+            "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+            "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+            "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\" "
+            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><w:body>"
+            "<w:p><w:r><w:t>Lorem ipsu</w:t></w:r>" +
+                drawing + "<w:r><w:t>m dolores.</w:t></w:r></w:p><w:p>" + drawing +
+                "<w:r><w:t>Sit amet.</w:t></w:r></w:p></w:body></w:document>"}});
+}
+
+TEST(BookPictures, AFloatingPictureInsideAParagraphStandsAfterItSoThatNoWordIsCut)
+{
+    for (const bool odt : {false, true}) {
+        SCOPED_TRACE(odt ? "odt" : "docx");
+        const LoadedText loaded =
+            OpenText(FloatingPictureDocument(odt), odt ? QStringLiteral("f.odt") : QStringLiteral("f.docx"));
+        ASSERT_FALSE(loaded.error.Failed()) << loaded.error.Message().toStdString();
+        ASSERT_EQ(loaded.images.size(), 1u);
+        const std::string name = loaded.images[0].name.toStdString();
+        EXPECT_EQ(
+            loaded.codes, "Lorem ipsum dolores.\r\n_PIC " + name + "\r\n_PIC " + name + "\r\nSit amet.\r\n");
     }
 }
 
