@@ -194,8 +194,6 @@ private:
             return SkipElement(stream);
         if (ns == kTable && (name == u"table-cell" || name == u"covered-table-cell"))
             return RepeatStart(attributes.value(kTable, QStringLiteral("number-columns-repeated")));
-        if (ns == kTable && name == u"table-row")
-            return RepeatStart(attributes.value(kTable, QStringLiteral("number-rows-repeated")));
         if (ns == kText && name == u"list")
             return ListStart(attributes);
         if (ns == kText && (name == u"list-item" || name == u"list-header"))
@@ -249,7 +247,9 @@ private:
             listStyleName_.clear();
         if (ns == kText && name == u"outline-style")
             inOutlineStyle_ = false;
-        if (ns == kTable && (name == u"table-cell" || name == u"covered-table-cell" || name == u"table-row"))
+        // A text table's row said to stand several times stands once, as word processors show
+        // it: only its cells repeat.
+        if (ns == kTable && (name == u"table-cell" || name == u"covered-table-cell"))
             RepeatEnd();
     }
 
@@ -465,8 +465,18 @@ private:
         const int level = std::clamp(a.value(kText, QStringLiteral("outline-level")).toInt(), 1,
                               detail::RtfLists::kLevels) -
             1;
-        if (hasOutline_ && lists_.empty() && a.value(kText, QStringLiteral("is-list-header")) != u"true")
+        if (hasOutline_ && lists_.empty() && a.value(kText, QStringLiteral("is-list-header")) != u"true") {
             pendingOutline_ = level;
+            // A heading may start its level's numbers again: at the number it gives, or at the
+            // level's first when it gives none that a number can be.
+            if (a.value(kText, QStringLiteral("restart-numbering")) == u"true") {
+                bool given = false;
+                const long long value = a.value(kText, QStringLiteral("start-value")).toLongLong(&given);
+                const int start = given && value >= 0 ? detail::ClampedListNumber(value)
+                                                      : outline_[static_cast<std::size_t>(level)].start;
+                outlineCounters_[static_cast<std::size_t>(level)] = detail::ClampedListNumber(start - 1LL);
+            }
+        }
         text_.MarkHeading(level + 1);
     }
 

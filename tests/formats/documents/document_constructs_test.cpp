@@ -132,22 +132,23 @@ std::string Table(const std::string& rows)
     return "<table:table>" + rows + "</table:table>";
 }
 
-TEST(DocumentConstructs, RepeatedTableCellsShowTheirTextEachTime)
+TEST(DocumentConstructs, RepeatedTableCellsShowTheirTextEachTimeRowsOnce)
 {
     ExpectTexts({
         {"a cell repeated three times",
             Odt(Table("<table:table-row>" + Cell("ab", " table:number-columns-repeated=\"3\"") + Cell("c") +
                 "</table:table-row>")),
             "ab\nab\nab\nc"},
-        {"a row repeated twice",
+        // Word processors show a text table's row once, however many times it says it stands.
+        {"a row said to stand twice",
             Odt(Table("<table:table-row table:number-rows-repeated=\"2\">" + Cell("x") + Cell("y") +
                     "</table:table-row>") +
                 "<text:p>after</text:p>"),
-            "x\ny\nx\ny\nafter"},
-        {"a repeated cell in a repeated row",
+            "x\ny\nafter"},
+        {"a repeated cell in a row said to stand twice",
             Odt(Table("<table:table-row table:number-rows-repeated=\"2\">" +
                 Cell("z", " table:number-columns-repeated=\"2\"") + "</table:table-row>")),
-            "z\nz\nz\nz"},
+            "z\nz"},
         {"a repeat count that is not a number",
             Odt(Table("<table:table-row>" + Cell("once", " table:number-columns-repeated=\"x\"") +
                 "</table:table-row>")),
@@ -418,6 +419,13 @@ TEST(DocumentConstructs, OpenDocumentNumbersAreTheOnesTheWordProcessorShows)
                     "2\">Again</text:h>",
                 outline),
             "1 About\ntext\n1.1 Sub\n1.2 Sub two\nUnnumbered\n2 Next\n2.1 Again"},
+        {"a heading that starts its level again, at a number or at the level's first",
+            Odt(h + "1\">One</text:h>" + h + "1\">Two</text:h>" + h +
+                    "1\" text:restart-numbering=\"true\" text:start-value=\"5\">Five</text:h>" + h +
+                    "1\" text:restart-numbering=\"true\" text:start-value=\"-1\">Again</text:h>" + h +
+                    "1\">Next</text:h>",
+                outline),
+            "1 One\n2 Two\n5 Five\n1 Again\n2 Next"},
         {"a list that continues the one before",
             Odt("<text:list text:style-name=\"L1\">" + Item("a") + Item("b") +
                     "</text:list><text:p>between</text:p>"
