@@ -115,7 +115,7 @@ void DocumentText::PictureAfterParagraph(const QString& name)
 
 void DocumentText::FloatingPicture(const QString& name)
 {
-    if (AtParagraphStart() || OnPictureLine())
+    if (body_.AtParagraphStart() || pictureLine_)
         Picture(name);
     else
         PictureAfterParagraph(name);
@@ -133,6 +133,8 @@ void DocumentText::Picture(const QString& name)
 {
     if (inNote_ || name.isEmpty())
         return;
+    if (!body_.AtParagraphStart() && !pictureLine_ && !body_.AfterSpace())
+        return PictureAfterParagraph(name);
     EndPictureLine();
     body_.SoftParagraphEnd();
     if (pictureRun_ == std::string::npos)

@@ -32,13 +32,15 @@ public:
     void SoftParagraphEnd();
     // A picture of the book where it stands: "_PIC name" on a line of its own, as the Insert
     // Picture button puts it, which ends with its paragraph or in front of the text that
-    // follows. A note gets none: its text is a line at the end.
+    // follows. One right after a word's letters, with no space between, stands after the
+    // paragraph instead, so that no word is cut in two. A note gets none: its text is a line
+    // at the end.
     void Picture(const QString& name);
     // A picture inside a heading: its line goes after the heading's, which stays whole.
     void PictureAfterParagraph(const QString& name);
     // A picture that floats beside its paragraph, anchored somewhere in its text: where it
-    // stands when the paragraph has no text yet, else after the paragraph, so that no word
-    // of it is cut in two.
+    // stands when the paragraph has no text yet, else after the paragraph, which it does not
+    // cut.
     void FloatingPicture(const QString& name);
     bool AtParagraphStart() const { return inNote_ ? notes_.AtParagraphStart() : body_.AtParagraphStart(); }
     // The body's last line is a picture's, not yet ended; text that follows ends it first.

@@ -126,6 +126,16 @@ bool RtfTextSink::AtParagraphStart() const
     return pendingBytes_.empty() && pendingUnicode_.isEmpty() && codes_.size() == paragraphStart_;
 }
 
+bool RtfTextSink::AfterSpace() const
+{
+    // Code-page bytes wait behind the Unicode run: they are the later text.
+    if (!pendingBytes_.empty())
+        return pendingBytes_.back() == ' ';
+    if (!pendingUnicode_.isEmpty())
+        return pendingUnicode_.back().isSpace();
+    return codes_.empty() || codes_.back() == ' ' || codes_.back() == '\n';
+}
+
 std::size_t RtfTextSink::RepeatMark()
 {
     Flush();

@@ -33,6 +33,8 @@ public:
     // A break that ends a paragraph only when one has begun (\sect or \page after \par).
     void SoftParagraphEnd();
     bool AtParagraphStart() const;
+    // The text so far ends in a space (or a line's end): a word has ended there.
+    bool AfterSpace() const;
     // Where the paragraph being read starts in the codes.
     std::size_t ParagraphStart() const { return paragraphStart_; }
 

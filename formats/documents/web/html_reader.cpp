@@ -376,7 +376,8 @@ private:
 
     // An image the book has a picture for is a block of its own where it stands; a chapter
     // that starts here starts in front of it. One inside a heading stands after the heading,
-    // which stays one title.
+    // which stays one title; one right after a word's letters stands after its block, so
+    // that no word is cut in two.
     void Image(const PageElement& element)
     {
         if (!images_ || notes_ > 0)
@@ -387,8 +388,8 @@ private:
         const QString name = images_(src);
         if (name.isEmpty() || !model_.budget.Take(static_cast<std::size_t>(name.size()) + 5))
             return;
-        if (heading_ > 0) {
-            headingPictures_.push_back(name);
+        if (heading_ > 0 || (!block_.text.isEmpty() && !block_.text.back().isSpace())) {
+            picturesAfter_.push_back(name);
             return;
         }
         Close();
@@ -503,7 +504,7 @@ private:
             block_ = {};
             block_.heading = heading_;
         }
-        for (const QString& name : std::exchange(headingPictures_, {}))
+        for (const QString& name : std::exchange(picturesAfter_, {}))
             Picture(name);
     }
 
@@ -521,7 +522,7 @@ private:
     std::vector<List> lists_;
     QString label_;
     std::optional<QString> chapter_;
-    QStringList headingPictures_;  // the pictures inside the heading being read, for after it
+    QStringList picturesAfter_;  // pictures inside the block being read, for after it
     Failure error_;
     int heading_ = 0;
     int pre_ = 0;

@@ -201,6 +201,19 @@ TEST(BookPictures, AFloatingPictureInsideAParagraphStandsAfterItSoThatNoWordIsCu
     }
 }
 
+TEST(BookPictures, APictureRightAfterAWordsLettersStandsAfterItsParagraph)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WriteFile(dir.filePath(QStringLiteral("lamp.png")), Png(40, 30));
+    WriteFile(dir.filePath(QStringLiteral("sea.png")), Png(40, 30, 1));
+    const LoadedText loaded = OpenPage(dir.path(),
+        "<p>Lorem ipsu<img src='lamp.png'>m (<img src='sea.png'>) dolor.</p>"
+        "<p>Click <img src='lamp.png'> here.</p>");
+    EXPECT_EQ(
+        loaded.codes, "Lorem ipsum () dolor.\r\n_PIC lamp\r\n_PIC sea\r\nClick\r\n_PIC lamp\r\nhere.\r\n");
+}
+
 TEST(BookPictures, APictureBelongsToTheChapterWhoseHeadingItStandsInFrontOf)
 {
     const QByteArray a = "<img src='data:image/png;base64," + Png(30, 20, 1).toBase64() + "'>";
@@ -289,8 +302,11 @@ TEST(BookPictures, AnRtfDocumentsPngAndJpegPicturesBecomeItsPictures)
         const char* note;  // what a note on a picture left out says, or nothing
         // clang-format off
     } cases[] = {
+        // A picture right after a word's letters stands after the paragraph; one after a space
+        // where it stands.
         {"A" + PictGroup("pngblip", png) + " B\\par C" + PictGroup("jpegblip", jpeg) + "\\par",
-            "A\r\n_PIC image\r\nB\r\nC\r\n_PIC image1\r\n", 2, nullptr},
+            "A B\r\n_PIC image\r\nC\r\n_PIC image1\r\n", 2, nullptr},
+        {"A " + PictGroup("pngblip", png) + "B\\par", "A \r\n_PIC image\r\nB\r\n", 1, nullptr},
         // The same image twice is one picture; raw bytes after \bin as good as hexadecimal.
         {PictGroup("pngblip", png) + "\\par x\\par " + bin + "\\par",
             "_PIC image\r\nx\r\n_PIC image\r\n", 1, nullptr},
