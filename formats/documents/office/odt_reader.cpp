@@ -397,6 +397,7 @@ private:
         if (lists_.empty())
             return;
         pendingLabel_ = item;
+        itemStyle_ = item ? a.value(kText, QStringLiteral("style-override")).toString() : QString();
         if (item && a.hasAttribute(kText, QStringLiteral("start-value")) &&
             listStyles_.contains(lists_.back().style)) {
             const int level = std::min(lists_.back().level, detail::RtfLists::kLevels - 1);
@@ -414,7 +415,10 @@ private:
         const QString name = list.style.isEmpty() ? ParagraphListStyle(paragraphStyle_) : list.style;
         if (name.isEmpty() && headingDepth_ > 0)
             return {};
-        const auto found = listStyles_.find(name);
+        auto found = listStyles_.find(name);
+        // An item may show its number in another list style; it still counts in its list.
+        if (const auto item = listStyles_.find(std::exchange(itemStyle_, {})); item != listStyles_.end())
+            found = item;
         static const ListStyle bullets = [] {
             ListStyle style;
             for (ListLevelStyle& l : style) {
@@ -767,6 +771,7 @@ private:
     bool frameFloats_ = false;  // it is not a character of its line
     int headingDepth_ = 0;      // inside a heading: the paragraph depth it opened
     bool pendingLabel_ = false;
+    QString itemStyle_;  // the list style the item being read overrides its list's with
     bool labelled_ = false;
     int inParagraph_ = 0;
     bool atParagraphStart_ = true;

@@ -461,6 +461,15 @@ TEST(DocumentConstructs, OpenDocumentNumbersAreTheOnesTheWordProcessorShows)
                     "<text:list-level-style-number text:level=\"2\" style:num-format=\"1\" "
                     "style:num-suffix=\".\"/>")),
             "head\n1. deep\n2. next"},
+        {"an item that shows its number in another list style, counting in its own list",
+            Odt("<text:list text:style-name=\"N\">" + Item("one") +
+                    "<text:list-item text:style-override=\"L1\"><text:p>two</text:p></text:list-item>" +
+                    Item("three") + "</text:list>",
+                lettered +
+                    ListStyle("N",
+                        "<text:list-level-style-number text:level=\"1\" style:num-format=\"1\" "
+                        "style:num-suffix=\")\"/>")),
+            "1) one\nB. two\n3) three"},
         {"a list with a picture for its bullet",
             Odt("<text:list text:style-name=\"P\">" + Item("pictured") + "</text:list>",
                 ListStyle(
