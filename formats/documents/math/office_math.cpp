@@ -61,7 +61,8 @@ bool AfterOperand(const QString& out)
 }
 
 // Letters of an equation in italics are each a variable: "4ac" is 4·a·c; in upright text
-// (m:sty "p": sin, lim, units) they are a word.
+// (m:sty "p": sin, lim, units) they are a word, and so is a control word of Word's linear
+// format that was never built up ("\int").
 QString Run(const Node& node)
 {
     QString text;
@@ -70,8 +71,10 @@ QString Run(const Node& node)
             text += child.value;
     const bool upright = IsUpright(node);
     QString out;
+    bool controlWord = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!upright && i > 0 && text[i].isLetter() && text[i - 1].isLetterOrNumber())
+        controlWord = text[i] == u'\\' || (controlWord && text[i].isLetter());
+        if (!upright && !controlWord && i > 0 && text[i].isLetter() && text[i - 1].isLetterOrNumber())
             out += QChar(0x00B7);
         out += i > 0 && text[i] == u'\u2212' && AfterOperand(out) ? QChar(u'-') : text[i];
     }
