@@ -180,12 +180,13 @@ private:
     TextBudget& budget_;
 };
 
-// What a paragraph style says of numbering: its list and level (-1 where it says nothing),
-// and the style it is based on.
+// What a style says of numbering: its list and level (-1 where it says nothing), whether its
+// text is hidden, and the style it is based on.
 struct ParagraphStyle {
     int numId = -1;
     int level = -1;
     int outline = -1;  // its outline level: 0 to 8 a heading, 9 body text
+    int hidden = -1;   // 1: its text is hidden, 0: shown, -1: as the style it is based on
     QString basedOn;
 };
 using ParagraphStyles = std::unordered_map<QString, ParagraphStyle>;
@@ -344,10 +345,14 @@ private:
             dropCap_ = IsDropCap(WordAttribute(xml, u"dropCap"));
         else if (inParagraphProperties_)
             return;  // tab stops and the paragraph mark's look
+        else if (name == u"p")
+            paragraphStyle_.clear();
         else if (name == u"r")
-            runHidden_ = false, inRun_ = true;
+            runHidden_ = StyleHidden(paragraphStyle_).value_or(false), inRun_ = true;
         else if (name == u"rPr")
             inRunProperties_ = inRun_;
+        else if (name == u"rStyle" && inRunProperties_)
+            runHidden_ = StyleHidden(WordAttribute(xml, u"val").toString()).value_or(runHidden_);
         else if (name == u"vanish" && inRunProperties_)
             runHidden_ = !IsOff(WordAttribute(xml, u"val"));
         else if (inRunProperties_)
@@ -596,6 +601,21 @@ private:
             out_->Picture(name);
     }
 
+    // Whether a style hides its text, its own word or the one of a style it is based on;
+    // nothing when none says.
+    std::optional<bool> StyleHidden(QString style) const
+    {
+        for (int depth = 0; depth < kMaxStyleChain && !style.isEmpty(); ++depth) {
+            const auto found = styles_.find(style);
+            if (found == styles_.end())
+                break;
+            if (found->second.hidden >= 0)
+                return found->second.hidden == 1;
+            style = found->second.basedOn;
+        }
+        return std::nullopt;
+    }
+
     // The paragraph's heading level, 1 to 9, by its outline level, its own or its style's; 0
     // for a paragraph of body text.
     int HeadingLevel() const
@@ -833,6 +853,8 @@ bool ReadStyles(const ZipContainer& zip, const QString& part, ParagraphStyles& s
             style->level = value.toInt();
         } else if (style && tag == u"outlineLvl") {
             style->outline = value.toInt();
+        } else if (style && tag == u"vanish") {
+            style->hidden = IsOff(value) ? 0 : 1;
         }
     }
     error = stream.Error();

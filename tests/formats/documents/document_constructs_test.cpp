@@ -191,6 +191,33 @@ TEST(DocumentConstructs, DropCapJoinsItsParagraph)
     });
 }
 
+// Text Word hides is left out, whether the run, its character style or its paragraph's style
+// hides it, through the styles each is based on; a run may show what its style hides.
+TEST(DocumentConstructs, HiddenTextIsLeftOutWhereverItIsHidden)
+{
+    const std::string styles = "<w:style w:styleId=\"Secret\"><w:rPr><w:vanish/></w:rPr></w:style>"
+                               "<w:style w:styleId=\"MoreSecret\"><w:basedOn w:val=\"Secret\"/></w:style>"
+                               "<w:style w:styleId=\"Shown\"><w:basedOn w:val=\"Secret\"/>"
+                               "<w:rPr><w:vanish w:val=\"0\"/></w:rPr></w:style>";
+    const std::string run = "<w:r><w:rPr><w:rStyle w:val=\"MoreSecret\"/></w:rPr><w:t>hidden</w:t></w:r>";
+    ExpectTexts({
+        {"a run",
+            Docx("<w:p><w:r><w:t>shown</w:t></w:r><w:r><w:rPr><w:vanish/></w:rPr><w:t>hidden</w:t></w:r></"
+                 "w:p>"),
+            "shown"},
+        {"a character style, through the one it is based on",
+            Docx("<w:p><w:r><w:t>shown</w:t></w:r>" + run + "</w:p>", {{"styles", styles}}), "shown"},
+        {"a paragraph style, and a run that shows its text again",
+            Docx(P("hidden", "<w:pStyle w:val=\"MoreSecret\"/>") +
+                    "<w:p><w:pPr><w:pStyle w:val=\"Secret\"/></w:pPr><w:r><w:rPr><w:vanish w:val=\"false\"/>"
+                    "</w:rPr><w:t>shown</w:t></w:r></w:p>" +
+                    P("also shown", "<w:pStyle w:val=\"Shown\"/>") +
+                    "<w:p><w:r><w:t>and the next</w:t></w:r></w:p>",
+                {{"styles", styles}}),
+            "\nshown\nalso shown\nand the next"},
+    });
+}
+
 TEST(DocumentConstructs, CharactersWithAPlainFormTakeIt)
 {
     ExpectTexts({
