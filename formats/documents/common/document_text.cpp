@@ -6,7 +6,10 @@
 namespace gdx::fmt::detail {
 
 DocumentText::DocumentText(Unmapped& unmapped)
-    : unmapped_(unmapped), body_(unmapped, budget_), notes_(notesUnmapped_, budget_)
+    : unmapped_(unmapped),
+      body_(unmapped, budget_),
+      notes_(notesUnmapped_, budget_),
+      aside_(asideUnmapped_, budget_)
 {
 }
 
@@ -16,7 +19,7 @@ void DocumentText::Text(QStringView text)
     if (text.isEmpty())
         return;
     BodyText();
-    if (!inNote_ && pictureLine_) {
+    if (InBody() && pictureLine_) {
         Char(text.front().unicode());
         text = text.mid(1);
     }
@@ -27,7 +30,7 @@ void DocumentText::Text(QStringView text)
 void DocumentText::Char(char16_t c)
 {
     BodyText();
-    if (!inNote_ && pictureLine_) {
+    if (InBody() && pictureLine_) {
         EndPictureLine();
         if (c == u' ')
             return;
@@ -49,7 +52,7 @@ void DocumentText::CodePageBytes(std::string_view bytes)
 
 void DocumentText::BodyText()
 {
-    if (inNote_ || pictureRun_ == std::string::npos)
+    if (!InBody() || pictureRun_ == std::string::npos)
         return;
     lastRunStart_ = std::exchange(pictureRun_, std::string::npos);
     lastRunEnd_ = body_.RepeatMark();
@@ -57,14 +60,14 @@ void DocumentText::BodyText()
 
 void DocumentText::EndPictureLine()
 {
-    if (!inNote_ && std::exchange(pictureLine_, false))
+    if (InBody() && std::exchange(pictureLine_, false))
         body_.ParagraphEnd();
 }
 
 // A break behind a picture is its line's end.
 void DocumentText::LineBreak()
 {
-    if (!inNote_ && std::exchange(pictureLine_, false))
+    if (InBody() && std::exchange(pictureLine_, false))
         return body_.ParagraphEnd();
     BodyText();
     Out().LineBreak();
@@ -72,14 +75,14 @@ void DocumentText::LineBreak()
 
 void DocumentText::MarkHeading(int level)
 {
-    if (!inNote_)
+    if (InBody())
         headingLevel_ = level;
 }
 
 // A soft end at a paragraph's start ends nothing: the mark stays for the text to come.
 void DocumentText::NoteHeading(bool soft)
 {
-    if (inNote_ || headingLevel_ == 0)
+    if (!InBody() || headingLevel_ == 0)
         return;
     const std::size_t start = body_.ParagraphStart(), end = body_.RepeatMark();
     if (end > start && headings_.size() < kMaxHeadings)
@@ -91,7 +94,7 @@ void DocumentText::NoteHeading(bool soft)
 
 void DocumentText::ParagraphEnd()
 {
-    if (!inNote_ && !std::exchange(pictureLine_, false) && body_.AtParagraphStart())
+    if (InBody() && !std::exchange(pictureLine_, false) && body_.AtParagraphStart())
         BodyText();  // an empty line stands between the pictures and what follows
     NoteHeading(false);
     Out().ParagraphEnd();
@@ -100,7 +103,7 @@ void DocumentText::ParagraphEnd()
 
 void DocumentText::SoftParagraphEnd()
 {
-    if (!inNote_)
+    if (InBody())
         pictureLine_ = false;
     NoteHeading(true);
     Out().SoftParagraphEnd();
@@ -121,10 +124,41 @@ void DocumentText::FloatingPicture(const QString& name)
         PictureAfterParagraph(name);
 }
 
+void DocumentText::BeginBox(bool floats)
+{
+    const bool aside = asides_ > 0 || (floats && InBody() && !body_.AtParagraphStart() && !pictureLine_);
+    boxes_.push_back(aside);
+    if (aside)
+        ++asides_;
+}
+
+void DocumentText::EndBox()
+{
+    if (boxes_.empty())
+        return;
+    if (boxes_.back()) {
+        aside_.SoftParagraphEnd();
+        --asides_;
+    }
+    boxes_.pop_back();
+}
+
+void DocumentText::PutAside()
+{
+    std::string lines = aside_.TakeLinesFrom(0);
+    if (lines.empty())
+        return;
+    BodyText();
+    body_.SoftParagraphEnd();
+    body_.PutLines(lines, asideUnmapped_);
+    asideUnmapped_ = {};
+}
+
 void DocumentText::PutHeldPictures()
 {
-    if (inNote_)
+    if (!InBody())
         return;
+    PutAside();
     for (const QString& name : std::exchange(held_, {}))
         Picture(name);
 }
@@ -133,7 +167,7 @@ void DocumentText::Picture(const QString& name)
 {
     if (inNote_ || name.isEmpty())
         return;
-    if (!body_.AtParagraphStart() && !pictureLine_ && !body_.AfterSpace())
+    if (asides_ > 0 || (!body_.AtParagraphStart() && !pictureLine_ && !body_.AfterSpace()))
         return PictureAfterParagraph(name);
     EndPictureLine();
     body_.SoftParagraphEnd();
@@ -148,7 +182,7 @@ void DocumentText::Picture(const QString& name)
 
 void DocumentText::Chapter(const QString& title)
 {
-    if (inNote_)
+    if (!InBody())
         return;
     SoftParagraphEnd();
     // The picture lines move only when no replaced character's place moves with them: their
@@ -185,6 +219,8 @@ void DocumentText::EndNote()
 std::string DocumentText::Finish(ChapterMode chapters)
 {
     inNote_ = false;
+    asides_ = 0;
+    boxes_.clear();
     NoteHeading(false);
     PutHeldPictures();
     EndPictureLine();  // a picture's line ends as every paragraph's does

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <string>
+#include <vector>
 
 namespace gdx::fmt::detail {
 
@@ -42,9 +43,21 @@ public:
     // stands when the paragraph has no text yet, else after the paragraph, which it does not
     // cut.
     void FloatingPicture(const QString& name);
-    bool AtParagraphStart() const { return inNote_ ? notes_.AtParagraphStart() : body_.AtParagraphStart(); }
+    bool AtParagraphStart() const
+    {
+        return inNote_    ? notes_.AtParagraphStart()
+            : asides_ > 0 ? aside_.AtParagraphStart()
+                          : body_.AtParagraphStart();
+    }
     // The body's last line is a picture's, not yet ended; text that follows ends it first.
-    bool OnPictureLine() const { return !inNote_ && pictureLine_; }
+    bool OnPictureLine() const { return InBody() && pictureLine_; }
+
+    // A box of text (a text box, a frame) from BeginBox to EndBox, whose paragraphs the reader
+    // starts on lines of their own (an empty box cuts no line). One that floats beside a
+    // paragraph of the body, anchored after some of its text, is written after that
+    // paragraph, which it does not cut; its pictures follow it.
+    void BeginBox(bool floats);
+    void EndBox();
     void EndPictureLine();
 
     // Text shown several times (a repeated table cell): its start, then the text from there
@@ -81,7 +94,11 @@ public:
 private:
     // The body's paragraph ends: a heading's line is noted.
     void NoteHeading(bool soft);
-    RtfTextSink& Out() { return inNote_ ? notes_ : body_; }
+    RtfTextSink& Out() { return inNote_ ? notes_ : asides_ > 0 ? aside_ : body_; }
+    // Text goes into the body: not into a note, nor a box written aside.
+    bool InBody() const { return !inNote_ && asides_ == 0; }
+    // The paragraph has ended: the boxes written aside take their lines behind it.
+    void PutAside();
     // The paragraph has ended: the pictures held for after it take their lines.
     void PutHeldPictures();
     // Text goes into the body: the run of picture lines in front of it, if any, has ended.
@@ -92,6 +109,10 @@ private:
     TextBudget budget_;
     RtfTextSink body_;
     RtfTextSink notes_;
+    Unmapped asideUnmapped_;
+    RtfTextSink aside_;        // the boxes of the paragraph being read, for after it
+    std::vector<bool> boxes_;  // the boxes being read, outermost first: written aside or not
+    int asides_ = 0;           // how many of them are written aside
     bool inNote_ = false;
     bool pictureLine_ = false;  // the body's last line is a picture's, not yet ended
     // Where the picture lines at the end of the body start; npos: the body ends in text.

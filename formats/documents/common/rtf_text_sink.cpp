@@ -188,6 +188,13 @@ void RtfTextSink::PutLines(std::string_view lines)
     emptyParagraphEnd_ = std::string::npos;
 }
 
+void RtfTextSink::PutLines(std::string_view lines, const Unmapped& replaced)
+{
+    Flush();
+    unmapped_.Add(replaced, codes_.size());
+    PutLines(lines);
+}
+
 std::string RtfTextSink::Finish()
 {
     Flush();

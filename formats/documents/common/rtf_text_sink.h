@@ -47,6 +47,8 @@ public:
     // and put back at the end later. Their characters were counted when they first came.
     std::string TakeLinesFrom(std::size_t mark);
     void PutLines(std::string_view lines);
+    // Lines written by another sink, with the places of their replaced characters.
+    void PutLines(std::string_view lines, const Unmapped& replaced);
 
     // The codes read so far; call once, at the end.
     std::string Finish();

@@ -96,6 +96,9 @@ public:
     virtual void Picture(const QString& name) = 0;
     virtual void PictureAfterParagraph(const QString& name) = 0;
     virtual void FloatingPicture(const QString& name) = 0;
+    // A text box's paragraphs, which float beside the paragraph it stands in.
+    virtual void BeginBox() = 0;
+    virtual void EndBox() = 0;
     // The paragraph being read is a heading of `level` (1 is the highest); a note has none.
     virtual void MarkHeading(int) {}
 };
@@ -141,6 +144,8 @@ public:
     void Picture(const QString& name) override { text_.Picture(name); }
     void PictureAfterParagraph(const QString& name) override { text_.PictureAfterParagraph(name); }
     void FloatingPicture(const QString& name) override { text_.FloatingPicture(name); }
+    void BeginBox() override { text_.BeginBox(true); }
+    void EndBox() override { text_.EndBox(); }
     void MarkHeading(int level) override { text_.MarkHeading(level); }
     std::vector<NoteRef> refs;
 
@@ -169,6 +174,8 @@ public:
     void Picture(const QString&) override {}  // a note's text is a line at the end
     void PictureAfterParagraph(const QString&) override {}
     void FloatingPicture(const QString&) override {}
+    void BeginBox() override { SoftParagraphEnd(); }
+    void EndBox() override {}
     QString text;
 
 private:
@@ -345,9 +352,11 @@ private:
             dropCap_ = IsDropCap(WordAttribute(xml, u"dropCap"));
         else if (inParagraphProperties_)
             return;  // tab stops and the paragraph mark's look
-        else if (name == u"p")
+        else if (name == u"p") {
             paragraphStyle_.clear();
-        else if (name == u"r")
+            if (boxes_ > 0)
+                out_->SoftParagraphEnd();  // a text box's paragraphs are lines of their own
+        } else if (name == u"r")
             runHidden_ = StyleHidden(paragraphStyle_).value_or(false), inRun_ = true;
         else if (name == u"rPr")
             inRunProperties_ = inRun_;
@@ -378,7 +387,7 @@ private:
         else if (name == u"cr" && !InPlainTextControl())
             out_->LineBreak();
         else if (name == u"txbxContent")
-            out_->SoftParagraphEnd();  // a text box's own lines
+            ++boxes_, out_->BeginBox();
         else if (name == u"noBreakHyphen")
             out_->Char(u'-');
         else if (name == u"sym")
@@ -421,6 +430,9 @@ private:
             runHidden_ = false;
         } else if (name == u"sdt" && !controls_.empty()) {
             controls_.pop_back();
+        } else if (name == u"txbxContent" && boxes_ > 0) {
+            --boxes_;
+            out_->EndBox();
         }
     }
 
@@ -714,6 +726,7 @@ private:
     int outline_ = -1;
     bool heading_ = false;        // the paragraph being read is a heading
     bool drawingFloats_ = false;  // the drawing being read is not a character of its line
+    int boxes_ = 0;               // the text boxes the walk is inside
     QString paragraphStyle_;
     bool dropCap_ = false;
     bool inRun_ = false;

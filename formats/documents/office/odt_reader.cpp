@@ -214,6 +214,10 @@ private:
             return text_.LineBreak();
         if (ns == kText && name == u"note")
             return inNoteBody_ ? SkipElement(stream) : NoteStart(stream);
+        if (ns == kDraw && name == u"text-box") {
+            boxSpaces_.push_back(lastWasSpace_);
+            return text_.BeginBox(frameFloats_);
+        }
         if (ns == kDraw && name == u"frame") {
             frameShown_ = false;
             frameFloats_ = attributes.value(kText, QStringLiteral("anchor-type")) != u"as-char";
@@ -243,6 +247,8 @@ private:
             return ListEnd();
         if (ns == kText && name == u"note-body")
             return text_.EndNote();
+        if (ns == kDraw && name == u"text-box")
+            return BoxEnd();
         if (ns == kText && name == u"list-style")
             listStyleName_.clear();
         if (ns == kText && name == u"outline-style")
@@ -594,8 +600,24 @@ private:
         if (frameFloats_)
             return text_.FloatingPicture(name);
         text_.Picture(name);
-        atParagraphStart_ = false;
-        lastWasSpace_ = true;
+        // On its line the picture ends the text in front of it; held for after the paragraph
+        // it leaves the text as it was.
+        if (text_.OnPictureLine()) {
+            atParagraphStart_ = false;
+            lastWasSpace_ = true;
+        }
+    }
+
+    // The text behind a box goes on where the box left it: on a line of its own after a box
+    // read where it stands, else on the line in front of the box.
+    void BoxEnd()
+    {
+        text_.EndBox();
+        atParagraphStart_ = text_.AtParagraphStart();
+        if (!boxSpaces_.empty()) {
+            lastWasSpace_ = boxSpaces_.back();
+            boxSpaces_.pop_back();
+        }
     }
 
     // Runs of white space in the XML are one space, and none at the start of a paragraph.
@@ -767,9 +789,10 @@ private:
     NoteNumbering endnotes_ {2};  // word processors count endnotes in small Roman numerals
     bool inNoteBody_ = false;
     BookImages images_;
-    bool frameShown_ = false;   // the frame being read has its picture (or is an object's)
-    bool frameFloats_ = false;  // it is not a character of its line
-    int headingDepth_ = 0;      // inside a heading: the paragraph depth it opened
+    bool frameShown_ = false;      // the frame being read has its picture (or is an object's)
+    bool frameFloats_ = false;     // it is not a character of its line
+    std::vector<bool> boxSpaces_;  // for each box being read: the text in front of it ended in a space
+    int headingDepth_ = 0;         // inside a heading: the paragraph depth it opened
     bool pendingLabel_ = false;
     QString itemStyle_;  // the list style the item being read overrides its list's with
     bool labelled_ = false;

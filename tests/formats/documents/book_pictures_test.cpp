@@ -147,14 +147,17 @@ TEST(BookPictures, APictureInFrontOfAHeadingOrInsideItStandsAfterTheHeadingWhole
 }
 
 // A word processor's paragraph with a picture that floats beside it, anchored in the middle
-// of a word, and one anchored before any of its text.
+// of a word, and one anchored before any of its text; then a picture that is a character of
+// its line, right after a word.
 std::string FloatingPictureDocument(bool odt)
 {
     const std::string png = Png(40, 30).toStdString();
+    const std::string sea = Png(40, 30, 1).toStdString();
     if (odt) {
         const std::string frame = "<draw:frame text:anchor-type=\"char\"><draw:image "
                                   "xlink:href=\"Pictures/lamp.png\"/></draw:frame>";
         return ZipBytes({{"mimetype", "application/vnd.oasis.opendocument.text"}, {"Pictures/lamp.png", png},
+            {"Pictures/sea.png", sea},
             {"content.xml",
                 "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
                 "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
@@ -165,26 +168,40 @@ std::string FloatingPictureDocument(bool odt)
                     "m dolor<draw:frame "
                     "text:anchor-type=\"paragraph\"><draw:text-box/></draw:frame>es.</text:p>"
                     "<text:p>" +
-                    frame + "Sit amet.</text:p></office:text></office:body></office:document-content>"}});
+                    frame +
+                    "Sit amet.</text:p><text:p>ante ipsum<draw:frame "
+                    "text:anchor-type=\"as-char\"><draw:image "
+                    "xlink:href=\"Pictures/sea.png\"/></draw:frame> primis.</text:p>"
+                    "</office:text></office:body></office:document-content>"}});
     }
     const std::string drawing =
         "<w:r><w:drawing><wp:anchor><a:graphic><a:graphicData><pic:pic><pic:blipFill>"
         "<a:blip r:embed=\"rLamp\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic>"
         "</wp:anchor></w:drawing></w:r>";
-    return ZipBytes({{"[Content_Types].xml", "<Types/>"}, {"word/media/lamp.png", png},
-        {"word/_rels/document.xml.rels",
-            "<Relationships><Relationship Id=\"rLamp\" Target=\"media/lamp.png\" "
-            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\"/>"
-            "</Relationships>"},
-        {"word/document.xml",
-            "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-            "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
-            "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
-            "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\" "
-            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><w:body>"
-            "<w:p><w:r><w:t>Lorem ipsu</w:t></w:r>" +
-                drawing + "<w:r><w:t>m dolores.</w:t></w:r></w:p><w:p>" + drawing +
-                "<w:r><w:t>Sit amet.</w:t></w:r></w:p></w:body></w:document>"}});
+    std::string inlined = drawing;
+    inlined.replace(inlined.find("rLamp"), 5, "rSea");
+    for (const char* placement : {"<wp:anchor>", "</wp:anchor>"}) {
+        std::string replaced = placement;
+        replaced.replace(replaced.find("anchor"), 6, "inline");
+        inlined.replace(inlined.find(placement), std::string_view(placement).size(), replaced);
+    }
+    const std::string image =
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\"/>";
+    return ZipBytes(
+        {{"[Content_Types].xml", "<Types/>"}, {"word/media/lamp.png", png}, {"word/media/sea.png", sea},
+            {"word/_rels/document.xml.rels",
+                "<Relationships><Relationship Id=\"rLamp\" Target=\"media/lamp.png\" " + image +
+                    "<Relationship Id=\"rSea\" Target=\"media/sea.png\" " + image + "</Relationships>"},
+            {"word/document.xml",
+                "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+                "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+                "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\" "
+                "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><w:body>"
+                "<w:p><w:r><w:t>Lorem ipsu</w:t></w:r>" +
+                    drawing + "<w:r><w:t>m dolores.</w:t></w:r></w:p><w:p>" + drawing +
+                    "<w:r><w:t>Sit amet.</w:t></w:r></w:p><w:p><w:r><w:t>ante ipsum</w:t></w:r>" + inlined +
+                    "<w:r><w:t xml:space=\"preserve\"> primis.</w:t></w:r></w:p></w:body></w:document>"}});
 }
 
 TEST(BookPictures, AFloatingPictureInsideAParagraphStandsAfterItSoThatNoWordIsCut)
@@ -194,10 +211,12 @@ TEST(BookPictures, AFloatingPictureInsideAParagraphStandsAfterItSoThatNoWordIsCu
         const LoadedText loaded =
             OpenText(FloatingPictureDocument(odt), odt ? QStringLiteral("f.odt") : QStringLiteral("f.docx"));
         ASSERT_FALSE(loaded.error.Failed()) << loaded.error.Message().toStdString();
-        ASSERT_EQ(loaded.images.size(), 1u);
+        ASSERT_EQ(loaded.images.size(), 2u);
         const std::string name = loaded.images[0].name.toStdString();
-        EXPECT_EQ(
-            loaded.codes, "Lorem ipsum dolores.\r\n_PIC " + name + "\r\n_PIC " + name + "\r\nSit amet.\r\n");
+        const std::string sea = loaded.images[1].name.toStdString();
+        EXPECT_EQ(loaded.codes,
+            "Lorem ipsum dolores.\r\n_PIC " + name + "\r\n_PIC " + name +
+                "\r\nSit amet.\r\nante ipsum primis.\r\n_PIC " + sea + "\r\n");
     }
 }
 

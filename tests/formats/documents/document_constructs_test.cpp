@@ -41,7 +41,8 @@ std::string Odt(const std::string& body, const std::string& styles = {})
 }
 
 const std::string kW = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-                       "xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\"";
+                       "xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\" "
+                       "xmlns:v=\"urn:schemas-microsoft-com:vml\"";
 
 // An Office Open XML document with `body` and the parts named by their relationship type
 // ("numbering", "styles", "settings", "endnotes"), each given as its XML inside its root.
@@ -215,6 +216,38 @@ TEST(DocumentConstructs, HiddenTextIsLeftOutWhereverItIsHidden)
                     "<w:p><w:r><w:t>and the next</w:t></w:r></w:p>",
                 {{"styles", styles}}),
             "\nshown\nalso shown\nand the next"},
+    });
+}
+
+// A text box that floats beside a paragraph, anchored after some of its text, is read after
+// the paragraph, which it does not cut; one anchored at the paragraph's start is read first.
+TEST(DocumentConstructs, AFloatingTextBoxDoesNotCutItsParagraph)
+{
+    const auto docxBox = [](const std::string& text) {
+        return "<w:r><w:pict><v:shape><v:textbox><w:txbxContent><w:p><w:r><w:t>" + text +
+            "</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r>";
+    };
+    const auto odtBox = [](const std::string& anchor, const std::string& text) {
+        return "<draw:frame text:anchor-type=\"" + anchor + "\"><draw:text-box><text:p>" + text +
+            "</text:p></draw:text-box></draw:frame>";
+    };
+    ExpectTexts({
+        {"a .docx box inside a word, and one before the text",
+            Docx("<w:p><w:r><w:t>Lorem ipsu</w:t></w:r>" + docxBox("Box one") +
+                "<w:r><w:t>m dolor.</w:t></w:r></w:p><w:p>" + docxBox("Box two") +
+                "<w:r><w:t>Sit amet.</w:t></w:r></w:p>"),
+            "Lorem ipsum dolor.\nBox one\nBox two\nSit amet."},
+        {"an .odt frame inside a word, and one before the text",
+            Odt("<text:p>Lorem ipsu" + odtBox("char", "Box one") + "m dolor.</text:p><text:p>" +
+                odtBox("paragraph", "Box two") + "Sit amet.</text:p>"),
+            "Lorem ipsum dolor.\nBox one\nBox two\nSit amet."},
+        {"an .odt frame that is a character of its line stands where it is",
+            Odt("<text:p>Before " + odtBox("as-char", "inline") + " after.</text:p>"),
+            "Before \ninline\nafter."},
+        {"a box in a box",
+            Odt("<text:p>Outer " + odtBox("char", "first" + odtBox("char", "inner") + " second") +
+                "text.</text:p>"),
+            "Outer text.\nfirst\ninner\nsecond"},
     });
 }
 
