@@ -12,10 +12,10 @@ QString Tr(const char* text)
 }
 }  // namespace
 
-Failure NestedTooDeeply()
+Failure NestedTooDeeply(int levels)
 {
-    return Failure::Because(Failure::Kind::TooDeep,
-        Tr("the document is nested too deeply (more than %1 levels)").arg(kMaxNesting));
+    return Failure::Because(
+        Failure::Kind::TooDeep, Tr("the document is nested too deeply (more than %1 levels)").arg(levels));
 }
 
 Failure TooMuchText()

@@ -32,7 +32,7 @@ inline constexpr std::size_t kMaxXmlPiece = kMaxDocumentText;
 inline constexpr std::size_t kMaxHtmlPage = std::size_t {32} << 20;
 
 // The refusals past the budget: TooDeep, TooLarge and TooLarge.
-Failure NestedTooDeeply();
+Failure NestedTooDeeply(int levels = kMaxNesting);
 Failure HtmlTooLarge();
 Failure TooMuchText();
 

@@ -40,7 +40,11 @@ Failure EndsInControlWord()
 
 // Real documents nest a few dozen groups; the bound keeps hostile input from growing the
 // group stack without limit.
-constexpr std::size_t kMaxDepth = kMaxNesting;
+// RTF writers that turn HTML into RTF open groups they never close, thousands deep; a group
+// costs a few bytes here and nothing walks the groups back recursively, so far more are kept
+// than an XML document may nest. An equation's groups are its tree, read back recursively:
+// they keep the common limit.
+constexpr int kMaxDepth = 1 << 16;
 constexpr std::size_t kMaxWordLength = 32;  // the longest control word RTF defines
 constexpr std::size_t kMaxFontNameLength = 256;
 constexpr std::size_t kMaxLevelTextLength = 64;
@@ -461,7 +465,9 @@ private:
 
     void OpenGroup()
     {
-        if (stack_.size() >= kMaxDepth)
+        if (stack_.size() >= static_cast<std::size_t>(kMaxDepth))
+            return Fail(NestedTooDeeply(kMaxDepth));
+        if (mathDepth_ > 0 && math_.size() >= static_cast<std::size_t>(kMaxNesting))
             return Fail(NestedTooDeeply());
         stack_.push_back(stack_.empty() ? Group {} : Top());
         skip_ = 0;

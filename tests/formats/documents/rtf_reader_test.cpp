@@ -128,8 +128,11 @@ TEST(RtfReader, MalformedInputGivesAnErrorOrWhatItCouldRead)
         std::string codes;
         bool error;
     };
-    const std::string deep = "{\\rtf1 x" + std::string(5000, '{') + "y" + std::string(5000, '}') + "}";
-    const std::string nested = "{\\rtf1 x" + std::string(900, '{') + "y" + std::string(900, '}') + "}";
+    // Writers that turn HTML into RTF leave groups open thousands deep; word processors read them.
+    const std::string deep = "{\\rtf1 x" + std::string(70000, '{') + "y" + std::string(70000, '}') + "}";
+    const std::string nested = "{\\rtf1 x" + std::string(5000, '{') + "y" + std::string(5000, '}') + "}";
+    const std::string deepMath =
+        "{\\rtf1 x{\\mmath" + std::string(5000, '{') + "y" + std::string(5000, '}') + "}}";
     // clang-format off
     const Malformed cases[] = {
         {"not RTF", "hello", "", true},
@@ -139,6 +142,7 @@ TEST(RtfReader, MalformedInputGivesAnErrorOrWhatItCouldRead)
         {"bad hex digits are text", "{\\rtf1 a\\'zzb}", "azzb", false},
         {"nested thousands deep", deep, "x", true},
         {"nested deep but within bounds", nested, "xy", false},
+        {"an equation nested thousands deep", deepMath, "x", true},
         {"huge parameter", "{\\rtf1 \\u99999999999999999999999999?b\\fs-99999999999999999999 c}", "?bc", false},
         {"huge uc", "{\\rtf1\\uc99999999999999 \\u960 abc}x}", "\x8C", false},
         {"bin past the end", "{\\rtf1 a\\bin999999999999 xyz}", "a", true},
