@@ -290,7 +290,7 @@ public:
                 Start(stream);
             else if (token == QXmlStreamReader::EndElement)
                 End(xml);
-            else if (token == QXmlStreamReader::Characters && inText_ && !runHidden_)
+            else if (token == QXmlStreamReader::Characters && inText_ && !runHidden_ && fieldCodes_ == 0)
                 Text(xml.text());
         }
         if (stream.Error().Failed()) {
@@ -366,6 +366,10 @@ private:
             runHidden_ = !IsOff(WordAttribute(xml, u"val"));
         else if (inRunProperties_)
             return;
+        else if (name == u"fldChar")
+            FieldChar(WordAttribute(xml, u"fldCharType"));
+        else if (fieldCodes_ > 0)
+            return;  // a field's instructions, even when a writer put them in w:t
         else if (name == u"sdt")
             controls_.emplace_back();
         else if (!controls_.empty() && ControlProperty(xml))  // in w:sdtPr
@@ -433,6 +437,23 @@ private:
         } else if (name == u"txbxContent" && boxes_ > 0) {
             --boxes_;
             out_->EndBox();
+        }
+    }
+
+    // A field is its instructions (begin to separate), then the result it shows (separate to
+    // end); fields nest.
+    void FieldChar(QStringView type)
+    {
+        if (type == u"begin") {
+            fields_.push_back(false);
+            ++fieldCodes_;
+        } else if (type == u"separate" && !fields_.empty() && !fields_.back()) {
+            fields_.back() = true;
+            --fieldCodes_;
+        } else if (type == u"end" && !fields_.empty()) {
+            if (!fields_.back())
+                --fieldCodes_;
+            fields_.pop_back();
         }
     }
 
@@ -727,6 +748,8 @@ private:
     bool heading_ = false;        // the paragraph being read is a heading
     bool drawingFloats_ = false;  // the drawing being read is not a character of its line
     int boxes_ = 0;               // the text boxes the walk is inside
+    std::vector<bool> fields_;    // the fields the walk is inside: in their result or not
+    int fieldCodes_ = 0;          // how many of them are in their instructions
     QString paragraphStyle_;
     bool dropCap_ = false;
     bool inRun_ = false;

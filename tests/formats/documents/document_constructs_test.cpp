@@ -219,6 +219,32 @@ TEST(DocumentConstructs, HiddenTextIsLeftOutWhereverItIsHidden)
     });
 }
 
+// A field shows its result, never its instructions, whichever element a writer put them in.
+TEST(DocumentConstructs, AFieldShowsItsResultNotItsInstructions)
+{
+    const auto field = [](const std::string& code, const std::string& result) {
+        return "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>" + code +
+            "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + result +
+            "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+    };
+    const auto run = [](const std::string& text) { return "<w:r><w:t>" + text + "</w:t></w:r>"; };
+    ExpectTexts({
+        {"instructions in w:instrText",
+            Docx("<w:p>" + run("Name:") +
+                field("<w:r><w:instrText>FORMTEXT</w:instrText></w:r>", run("Ada")) + "</w:p>"),
+            "Name:Ada"},
+        {"instructions a writer put in w:t",
+            Docx("<w:p>" + run("Name:") + field(run("FORMTEXT"), run("Ada")) + run(".") + "</w:p>"),
+            "Name:Ada."},
+        {"a field inside another's instructions, and one without a result",
+            Docx("<w:p>" + field(run("IF ") + field(run("PAGE"), run("1")) + run(" = 1"), run("first")) +
+                "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>" + run("SYMBOL 37") +
+                "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r><w:r><w:t xml:space=\"preserve\"> "
+                "after</w:t></w:r></w:p>"),
+            "first after"},
+    });
+}
+
 // A text box that floats beside a paragraph, anchored after some of its text, is read after
 // the paragraph, which it does not cut; one anchored at the paragraph's start is read first.
 TEST(DocumentConstructs, AFloatingTextBoxDoesNotCutItsParagraph)
