@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -48,7 +49,9 @@ constexpr int kMaxDepth = 1 << 16;
 constexpr std::size_t kMaxWordLength = 32;  // the longest control word RTF defines
 constexpr std::size_t kMaxFontNameLength = 256;
 constexpr std::size_t kMaxLevelTextLength = 64;
-constexpr std::int64_t kMaxParameter = 1'000'000'000;
+// A parameter is a 32-bit number: list ids use all of it (two ids above a billion must stay
+// two lists); digits beyond it change nothing.
+constexpr std::int64_t kMaxParameter = std::numeric_limits<std::int32_t>::max();
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // An equation is a few dozen elements; a larger one keeps its first ones and its text within
 // these.

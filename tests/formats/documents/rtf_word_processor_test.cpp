@@ -129,6 +129,13 @@ TEST(RtfWordProcessors, Footnotes)
 TEST(RtfWordProcessors, ListLabelsFromTheListTable)
 {
     const Case cases[] = {
+        {"lists whose ids are above a billion stay apart",
+            Doc("{\\*\\listtable{\\list{\\listlevel\\levelnfc4{\\leveltext\\'02\\'00.;}}\\listid1107962244}"
+                "{\\list{\\listlevel\\levelnfc0{\\leveltext\\'01\\'00;}}\\listid1302343538}}"
+                "{\\*\\listoverridetable{\\listoverride\\listid1107962244\\ls1}"
+                "{\\listoverride\\listid1302343538\\ls2}}"
+                "\\pard\\ls2 one\\par\\pard\\ls1 letter\\par"),
+            "1 one\r\na. letter\r\n"},
         {"numbers by level",
             Doc(std::string(kListTable) +
                 "\\pard\\ls1 one\\par\\pard\\ls1\\ilvl1 sub\\par\\pard\\ls1\\ilvl2 deep\\par"
