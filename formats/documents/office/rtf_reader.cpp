@@ -66,6 +66,7 @@ enum class Destination : std::uint8_t {
     ListOverrides,
     Math,
     Picture,
+    PnText,  // the label of a paragraph numbered the old way (\pn), as its writer drew it
     Skip
 };
 
@@ -87,7 +88,7 @@ struct Group {
 enum class Word : std::uint8_t {
     Ansi, Mac, Pc, Pca, AnsiCodePage, DefaultFont, Font, FontCharset, FontCodePage, Plain, Pard,
     Uc, U, Bin, Par, SoftPar, Cell, Line, Tab, FontTable, Skip, Symbol, Hidden, Deleted,
-    Footnote, FootnoteMark, ListText, ListNumber, ListLevelNumber, ListTable, List, ListLevel,
+    Footnote, FootnoteMark, ListText, PnText, ListNumber, ListLevelNumber, ListTable, List, ListLevel,
     LevelStyle, LevelStart, LevelText, ListId, ListOverrideTable, OverrideLevel, Upr, Ud, ShapeInstructions,
     ShapeText, Keep, Math, Picture, PictureKind, OutlineLevel,
 };
@@ -131,7 +132,7 @@ const std::unordered_map<std::string_view, WordInfo>& Words()
             {"enspace", {Word::Symbol, 0x2002}}, {"qmspace", {Word::Symbol, 0x2005}},
             {"v", {Word::Hidden}}, {"deleted", {Word::Deleted}}, {"footnote", {Word::Footnote}},
             {"chftn", {Word::FootnoteMark}}, {"listtext", {Word::ListText}},
-            {"pntext", {Word::ListText}}, {"ls", {Word::ListNumber}},
+            {"pntext", {Word::PnText}}, {"ls", {Word::ListNumber}},
             {"ilvl", {Word::ListLevelNumber}}, {"listtable", {Word::ListTable}},
             {"list", {Word::List}}, {"listlevel", {Word::ListLevel}},
             {"levelnfc", {Word::LevelStyle}}, {"levelnfcn", {Word::LevelStyle}},
@@ -369,6 +370,11 @@ private:
         }
         if (destination == Destination::Picture)
             return PictureHex(run);
+        if (destination == Destination::PnText) {
+            for (char c : run)
+                PnTextByte(static_cast<std::uint8_t>(c));
+            return;
+        }
         if (destination != Destination::Text && destination != Destination::Math)
             return;
         const std::size_t skipped = std::min<std::size_t>(static_cast<std::size_t>(skip_), run.size());
@@ -434,14 +440,38 @@ private:
         if (Top().note)
             return NoteText();
         text_.EndPictureLine();
-        if (labelled_ || Top().list < 0 || !text_.AtParagraphStart())
+        if (labelled_ || !text_.AtParagraphStart())
             return;
+        if (Top().list < 0)
+            return OldStyleLabel();
         labelled_ = true;
         const QString label = lists_.NextLabel(Top().list, Top().level);
         if (label.isEmpty())
             return;
         text_.Text(label);
         text_.Char(u' ');
+    }
+
+    // A paragraph numbered the old way (\pn, before list tables) has no list to count: its
+    // label is the one its writer drew, a bullet as every bulleted list's.
+    void OldStyleLabel()
+    {
+        const QString label = pnBullet_ ? QString(QChar(detail::LevelBullet(0))) : pnLabel_.trimmed();
+        pnLabel_.clear();
+        pnBullet_ = false;
+        if (label.isEmpty())
+            return;
+        labelled_ = true;
+        text_.Text(label);
+        text_.Char(u' ');
+    }
+
+    void PnTextByte(std::uint8_t byte)
+    {
+        if (byte >= 0x80 || CurrentFont().symbol != SymbolFont::None)
+            pnBullet_ = true;
+        else if (pnLabel_.size() < static_cast<qsizetype>(kMaxLevelTextLength))
+            pnLabel_ += QChar(byte);
     }
 
     // A footnote starts with its mark, where the body showed an automatic one.
@@ -609,6 +639,12 @@ private:
             return;  // ControlWord gives an equation's words to MathWord
         case Destination::Picture:
             return PictureWord(info);
+        case Destination::PnText:
+            if (info.word == Word::Font)
+                Top().font = number;
+            else if (info.word == Word::Symbol || info.word == Word::U)
+                pnBullet_ = true;
+            return;
         case Destination::Skip:
             // Inside \upr and \shpinst only \ud and \shptxt bring the text back.
             if ((info.word == Word::Ud || info.word == Word::ShapeText) && Top().resume != Destination::Skip)
@@ -701,9 +737,14 @@ private:
             FootnoteMark();
             break;
         case Word::ListText:
-            // The label as the writer last drew it (\listtext, \pntext) is left out: the
-            // paragraph's list counts its own, as word processors do on reading it.
+            // The label as the writer last drew it (\listtext) is left out: the paragraph's
+            // list counts its own, as word processors do on reading it.
             top.destination = Destination::Skip;
+            break;
+        case Word::PnText:
+            top.destination = Destination::PnText;
+            pnLabel_.clear();
+            pnBullet_ = false;
             break;
         case Word::ListNumber:
             top.list = parameter;
@@ -851,6 +892,8 @@ private:
     void EndParagraph()
     {
         skip_ = 0;
+        pnLabel_.clear();
+        pnBullet_ = false;
         if (!Top().note)
             labelled_ = false;
     }
@@ -1186,9 +1229,12 @@ private:
     int overrideList_ = 0;
     int overrideLevel_ = 0;                            // the \lfolevel groups of the override so far
     std::vector<std::pair<int, int>> overrideStarts_;  // level, start
-    bool labelled_ = false;                            // the current paragraph has its list label
-    int marks_ = 0;                                    // automatic footnote marks in the body so far
-    int notesBegun_ = 0;                               // footnotes so far; the current one's number
+    bool labelled_ = false;
+    QString pnLabel_;        // the label \pntext drew for the paragraph to come
+    bool pnBullet_ = false;  // that label is a bullet                            // the current paragraph has
+                             // its list label
+    int marks_ = 0;          // automatic footnote marks in the body so far
+    int notesBegun_ = 0;     // footnotes so far; the current one's number
     bool noteNeedsMark_ = false;
     // The equation being read: the open elements, innermost last; 0 outside one.
     std::size_t mathDepth_ = 0;

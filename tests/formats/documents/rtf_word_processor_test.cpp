@@ -129,6 +129,13 @@ TEST(RtfWordProcessors, Footnotes)
 TEST(RtfWordProcessors, ListLabelsFromTheListTable)
 {
     const Case cases[] = {
+        {"paragraphs numbered the old way keep the labels their writer drew",
+            Doc("{\\fonttbl{\\f1\\fcharset2 Symbol;}}"
+                "{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'B7}}dot\\par"
+                "{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}one\\par\\pard plain\\par"
+                "{\\pntext 9.\\tab}{\\listtext 2.\\tab}\\pard\\ls1 listed\\par"),
+            // a paragraph of a list (here one the document does not define) counts its own
+            "\xC2\xB7 dot\r\n1. one\r\nplain\r\nlisted\r\n"},
         {"lists whose ids are above a billion stay apart",
             Doc("{\\*\\listtable{\\list{\\listlevel\\levelnfc4{\\leveltext\\'02\\'00.;}}\\listid1107962244}"
                 "{\\list{\\listlevel\\levelnfc0{\\leveltext\\'01\\'00;}}\\listid1302343538}}"
