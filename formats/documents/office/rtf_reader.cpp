@@ -787,6 +787,7 @@ private:
             break;
         case Word::FontCharset:
             fontCharset_ = parameter;
+            fontCharsetGiven_ = true;
             break;
         case Word::FontCodePage:
             fontCodePage_ = CodePageName(parameter);
@@ -1077,11 +1078,17 @@ private:
             font.calculator = name.compare(QStringLiteral("Ti92Pluspc"), Qt::CaseInsensitive) == 0;
             font.symbol = SymbolFontNamed(fontName_.data(), fontName_.size(), fontCharset_ == 2);
             font.codePage = fontCodePage_.empty() ? CharsetCodePage(fontCharset_) : fontCodePage_;
+            // A font said to be Western in a Japanese, Chinese or Korean document holds Latin
+            // text, whose bytes above ASCII are letters there, not the first of two.
+            if (fontCodePage_.empty() && fontCharsetGiven_ && fontCharset_ == 0 &&
+                IsLeadByte(codePage_, 0x81))
+                font.codePage = "CP1252";
             fonts_[fontEntry_] = std::move(font);
         }
         fontEntryOpen_ = false;
         fontName_.clear();
         fontCharset_ = 0;
+        fontCharsetGiven_ = false;
         fontCodePage_.clear();
     }
 
@@ -1223,6 +1230,7 @@ private:
     bool fontEntryOpen_ = false;
     std::string fontName_;
     int fontCharset_ = 0;
+    bool fontCharsetGiven_ = false;
     std::string fontCodePage_;
     detail::RtfLists lists_;
     detail::RtfListLevel* level_ = nullptr;  // the list level being read

@@ -64,6 +64,9 @@ TEST(RtfWordProcessors, FontsAndTheirCharacterSets)
         {"double-byte font", Doc("\\f5\\'83\\'bf\\'83\\'9fx"), "αΑx"},
         {"a Macintosh's Japanese font", "{\\rtf1\\mac{\\fonttbl{\\f0\\fcharset78 Osaka;}}\\f0\\'83\\'bf\\'83\\'9f}", "αΑ"},
         {"a Macintosh's Japanese document", "{\\rtf1\\mac\\ansicpg10001{\\fonttbl{\\f0 Osaka;}}\\f0\\'83\\'bf\\'83\\'9f}", "αΑ"},
+        {"a Western font in a Japanese document holds Latin letters",
+            "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset0 Courier New;}{\\f1 MS Mincho;}}"
+            "\\f0 J\\'e4rvi \\f1\\'83\\'bf}", "J\u00E4rvi \u03B1"},
         {"raw double-byte pairs whose second byte is RTF syntax", Doc("\\f5 \x83\\\x83{\x83}x"), "???x", 3},
     };
     // clang-format on
