@@ -438,16 +438,17 @@ private:
     }
 
     // The label of the next paragraph at `level` counted with `counters`: its own number and
-    // those of the levels above it that it shows.
-    static QString LevelLabel(const ListStyle& style, Counters& counters, int level)
+    // those of the levels above it that it shows. In a list, an item deeper than any before
+    // it (under a list header) begins the levels above it at their start, so that the next
+    // item up counts on from there; a heading below a level the outline skipped shows that
+    // level's start without beginning it.
+    static QString LevelLabel(const ListStyle& style, Counters& counters, int level, bool beginSkipped = true)
     {
         const ListLevelStyle& l = style[static_cast<std::size_t>(level)];
         counters[static_cast<std::size_t>(level)] =
             detail::NextListNumber(counters[static_cast<std::size_t>(level)], l.start);
         std::fill(counters.begin() + level + 1, counters.end(), detail::kListNotBegun);
-        // An item deeper than any before it (under a list header) begins the levels above it
-        // at their start, so that the next item up counts on from there.
-        for (int above = 0; above < level; ++above)
+        for (int above = 0; above < level && beginSkipped; ++above)
             if (counters[static_cast<std::size_t>(above)] == detail::kListNotBegun)
                 counters[static_cast<std::size_t>(above)] = style[static_cast<std::size_t>(above)].start;
         if (l.bullet)
@@ -517,7 +518,8 @@ private:
     {
         if (pendingOutline_ >= 0) {
             const int level = std::exchange(pendingOutline_, -1);
-            const QString label = LevelLabel(outline_, outlineCounters_, level);  // counted even when written
+            const QString label =
+                LevelLabel(outline_, outlineCounters_, level, false);  // counted even when written
             if (!labelled_ && !label.isEmpty()) {
                 text_.Text(label);
                 text_.Char(u' ');

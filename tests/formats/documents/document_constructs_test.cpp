@@ -505,6 +505,16 @@ TEST(DocumentConstructs, OpenDocumentNumbersAreTheOnesTheWordProcessorShows)
                     "2\">Again</text:h>",
                 outline),
             "1 About\ntext\n1.1 Sub\n1.2 Sub two\nUnnumbered\n2 Next\n2.1 Again"},
+        {"a heading below a level the outline skipped does not begin that level",
+            Odt(h + "1\">One</text:h>" + h + "3\">Deep</text:h>" + h + "2\">Sub</text:h>",
+                "<text:outline-style style:name=\"Outline\">"
+                "<text:outline-level-style text:level=\"1\" style:num-format=\"1\"/>"
+                "<text:outline-level-style text:level=\"2\" style:num-format=\"1\" "
+                "text:display-levels=\"2\"/>"
+                "<text:outline-level-style text:level=\"3\" style:num-format=\"1\" "
+                "text:display-levels=\"3\"/>"
+                "</text:outline-style>"),
+            "1 One\n1.1.1 Deep\n1.1 Sub"},
         {"a heading that starts its level again, at a number or at the level's first",
             Odt(h + "1\">One</text:h>" + h + "1\">Two</text:h>" + h +
                     "1\" text:restart-numbering=\"true\" text:start-value=\"5\">Five</text:h>" + h +
