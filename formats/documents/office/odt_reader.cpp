@@ -434,15 +434,15 @@ private:
             return style;
         }();
         return LevelLabel(found == listStyles_.end() ? bullets : found->second, counters_[name],
-            std::min(list.level, detail::RtfLists::kLevels - 1));
+            std::min(list.level, detail::RtfLists::kLevels - 1), headingDepth_ == 0);
     }
 
     // The label of the next paragraph at `level` counted with `counters`: its own number and
-    // those of the levels above it that it shows. In a list, an item deeper than any before
-    // it (under a list header) begins the levels above it at their start, so that the next
-    // item up counts on from there; a heading below a level the outline skipped shows that
-    // level's start without beginning it.
-    static QString LevelLabel(const ListStyle& style, Counters& counters, int level, bool beginSkipped = true)
+    // those of the levels above it that it shows. A paragraph deeper than any before it (under
+    // a list header) begins the levels above it at their start, so that the next item up
+    // counts on from there; a heading below a level the outline skipped, in a list or not,
+    // shows that level's start without beginning it.
+    static QString LevelLabel(const ListStyle& style, Counters& counters, int level, bool beginSkipped)
     {
         const ListLevelStyle& l = style[static_cast<std::size_t>(level)];
         counters[static_cast<std::size_t>(level)] =
