@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/documents/office/docx_reader.h"
+#include "formats/documents/office/word_field_date.h"
 
 #include "formats/charset/charset_symbol_fonts.h"
 #include "formats/documents/images/book_images.h"
@@ -290,7 +291,8 @@ public:
                 Start(stream);
             else if (token == QXmlStreamReader::EndElement)
                 End(xml);
-            else if (token == QXmlStreamReader::Characters && inText_ && !runHidden_ && fieldCodes_ == 0)
+            else if (token == QXmlStreamReader::Characters && inText_ && !runHidden_ && fieldCodes_ == 0 &&
+                stalePlaces_ == 0)
                 Text(xml.text());
         }
         if (stream.Error().Failed()) {
@@ -330,6 +332,10 @@ private:
         // A tracked deletion (w:del, w:moveFrom) is left out: the text reads as it stands once
         // the changes are accepted. A ruby's guide text (w:rt) stands small above its base; the
         // base is the text.
+        if (name == u"instrText" && !fields_.empty() && !fields_.back().inResult)
+            return Instructions(stream);
+        if (name == u"fldSimple")
+            return SimpleField(stream, WordAttribute(xml, u"instr"));
         if (name == u"del" || name == u"moveFrom" || name == u"delText" || name == u"instrText" ||
             name == u"delInstrText" || name == u"sectPr" || name == u"tblPr" || name == u"trPr" ||
             name == u"tcPr" || name == u"rt")
@@ -368,7 +374,7 @@ private:
             return;
         else if (name == u"fldChar")
             FieldChar(WordAttribute(xml, u"fldCharType"));
-        else if (fieldCodes_ > 0)
+        else if (fieldCodes_ > 0 || stalePlaces_ > 0)
             return;  // a field's instructions, even when a writer put them in w:t
         else if (name == u"sdt")
             controls_.emplace_back();
@@ -441,20 +447,65 @@ private:
     }
 
     // A field is its instructions (begin to separate), then the result it shows (separate to
-    // end); fields nest.
+    // end); fields nest. A date or time Word works out afresh shows the moment the document is
+    // read instead of the result stored.
     void FieldChar(QStringView type)
     {
         if (type == u"begin") {
-            fields_.push_back(false);
+            fields_.emplace_back();
             ++fieldCodes_;
-        } else if (type == u"separate" && !fields_.empty() && !fields_.back()) {
-            fields_.back() = true;
+        } else if (type == u"separate" && !fields_.empty() && !fields_.back().inResult) {
+            fields_.back().inResult = true;
             --fieldCodes_;
+            if (ShowCurrentDate(fields_.back().instructions))
+                fields_.back().stale = true, ++stalePlaces_;
         } else if (type == u"end" && !fields_.empty()) {
-            if (!fields_.back())
+            Field& field = fields_.back();
+            if (!field.inResult) {
                 --fieldCodes_;
+                if (fieldCodes_ == 0 && stalePlaces_ == 0)
+                    ShowCurrentDate(field.instructions);  // no result stored
+            }
+            if (field.stale)
+                --stalePlaces_;
             fields_.pop_back();
         }
+    }
+
+    void Instructions(ZipContainer::XmlStream& stream)
+    {
+        for (int depth = 1; depth > 0;) {
+            const auto token = stream.Next();
+            if (token == QXmlStreamReader::Invalid)
+                return;
+            if (token == QXmlStreamReader::StartElement)
+                ++depth;
+            else if (token == QXmlStreamReader::EndElement)
+                --depth;
+            else if (token == QXmlStreamReader::Characters &&
+                fields_.back().instructions.size() < kMaxInstructions)
+                fields_.back().instructions += stream.Xml().text().left(kMaxInstructions);
+        }
+    }
+
+    // A field in one element, its instructions an attribute and its runs the result.
+    void SimpleField(ZipContainer::XmlStream& stream, QStringView instructions)
+    {
+        if (fieldCodes_ == 0 && stalePlaces_ == 0 && ShowCurrentDate(instructions.left(kMaxInstructions)))
+            Skip(stream);
+    }
+
+    bool ShowCurrentDate(QStringView instructions)
+    {
+        if (fieldCodes_ > 0 || stalePlaces_ > 0 || runHidden_)
+            return false;
+        const std::optional<QString> now =
+            detail::CurrentDateField(instructions, QDateTime::currentDateTime());
+        if (!now)
+            return false;
+        for (QChar c : *now)
+            out_->Char(c.unicode());
+        return true;
     }
 
     // A text element's spaces at either end count only where it says to keep them
@@ -748,8 +799,15 @@ private:
     bool heading_ = false;        // the paragraph being read is a heading
     bool drawingFloats_ = false;  // the drawing being read is not a character of its line
     int boxes_ = 0;               // the text boxes the walk is inside
-    std::vector<bool> fields_;    // the fields the walk is inside: in their result or not
-    int fieldCodes_ = 0;          // how many of them are in their instructions
+    struct Field {
+        bool inResult = false;  // past its instructions
+        bool stale = false;     // its stored result is not shown
+        QString instructions;
+    };
+    static constexpr qsizetype kMaxInstructions = 512;  // more than any date field needs
+    std::vector<Field> fields_;                         // the fields the walk is inside
+    int fieldCodes_ = 0;                                // how many of them are in their instructions
+    int stalePlaces_ = 0;                               // how many of them are in a result not shown
     QString paragraphStyle_;
     bool dropCap_ = false;
     bool inRun_ = false;

@@ -4,6 +4,7 @@
 // plain form), with the text the author sees in it.
 #include "formats/documents/common/document_budget.h"
 #include "formats/documents/document_readers.h"
+#include "formats/documents/office/word_field_date.h"
 #include "tests/support/zip_writer.h"
 
 #include <gtest/gtest.h>
@@ -243,6 +244,61 @@ TEST(DocumentConstructs, AFieldShowsItsResultNotItsInstructions)
                 "after</w:t></w:r></w:p>"),
             "first after"},
     });
+}
+
+TEST(DocumentConstructs, WordsDatePicturesInEnglish)
+{
+    const QDateTime at(QDate(2026, 3, 5), QTime(14, 7, 9));
+    const struct {
+        const char* picture;
+        const char* shown;
+    } cases[] = {
+        {"MMMM d, yyyy", "March 5, 2026"},
+        {"dddd, MMMM d, yyyy", "Thursday, March 5, 2026"},
+        {"MM/DD/YY", "03/05/26"},
+        {"ddd d MMM yy", "Thu 5 Mar 26"},
+        {"h:mm AM/PM", "2:07 PM"},
+        {"HH:mm:ss 'at' am/pm", "14:07:09 at pm"},
+        {"'open quote", "open quote"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(detail::WordDatePicture(QString::fromUtf8(c.picture), at), QString::fromUtf8(c.shown))
+            << c.picture;
+    EXPECT_EQ(
+        detail::CurrentDateField(u" DATE \\@ \"d.M.yyyy\" \\* MERGEFORMAT ", at), QStringLiteral("5.3.2026"));
+    EXPECT_EQ(detail::CurrentDateField(u"TIME", at), QStringLiteral("2:07 PM"));
+    EXPECT_EQ(detail::CurrentDateField(u"date", at), QStringLiteral("3/5/2026"));
+    EXPECT_FALSE(
+        detail::CurrentDateField(u" CREATEDATE \\@ \"yyyy\"", at).has_value());  // stored, as Word keeps it
+}
+
+// A DATE field shows the day the document is read, as Word works it out each time it opens
+// the document; other fields keep the result stored.
+TEST(DocumentConstructs, ADateFieldShowsTheDayTheDocumentIsRead)
+{
+    const std::string stored = "<w:r><w:t>January 1, 2001</w:t></w:r>";
+    const std::string document =
+        Docx("<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+             "<w:r><w:instrText xml:space=\"preserve\"> DATE \\@ \"yyyy-MM-dd\" </w:instrText></w:r>"
+             "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" +
+            stored +
+            "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>"
+            "<w:p><w:fldSimple w:instr=\" DATE \\@ &quot;yyyy&quot; \">" +
+            stored + "</w:fldSimple></w:p><w:p><w:fldSimple w:instr=\" SAVEDATE \">" + stored +
+            "</w:fldSimple></w:p>");
+    const QDate before = QDate::currentDate();
+    const LoadedText read = LoadText(document, InputFormat::Auto, {}, ChapterMode::None);
+    const QDate after = QDate::currentDate();
+    ASSERT_FALSE(read.error.Failed());
+    const std::string shown = Shown(read);
+    bool today = false;
+    for (const QDate& day : {before, after})
+        today = today ||
+            shown ==
+                (day.toString(QStringLiteral("yyyy-MM-dd")) + u'\n' + day.toString(QStringLiteral("yyyy")) +
+                    QStringLiteral("\nJanuary 1, 2001"))
+                    .toStdString();
+    EXPECT_TRUE(today) << shown;
 }
 
 // A text box that floats beside a paragraph, anchored after some of its text, is read after
