@@ -463,8 +463,8 @@ private:
             Field& field = fields_.back();
             if (!field.inResult) {
                 --fieldCodes_;
-                if (fieldCodes_ == 0 && stalePlaces_ == 0)
-                    ShowCurrentDate(field.instructions);  // no result stored
+                if (fieldCodes_ == 0 && stalePlaces_ == 0 && !ShowCurrentDate(field.instructions))
+                    NoResultStored(field.instructions);
             }
             if (field.stale)
                 --stalePlaces_;
@@ -493,6 +493,35 @@ private:
     {
         if (fieldCodes_ == 0 && stalePlaces_ == 0 && ShowCurrentDate(instructions.left(kMaxInstructions)))
             Skip(stream);
+    }
+
+    // A field whose writer stored no result shows what Word would work out, where that needs
+    // nothing beyond the instructions: a SYMBOL field's character, a MACROBUTTON's text.
+    void NoResultStored(QStringView instructions)
+    {
+        if (runHidden_)
+            return;
+        QStringList words = instructions.toString().split(u' ', Qt::SkipEmptyParts);
+        if (words.size() >= 3 && words[0].compare(u"MACROBUTTON", Qt::CaseInsensitive) == 0) {
+            const QString text = words.mid(2).join(u' ');
+            for (QChar c : text)
+                out_->Char(c.unicode());
+            return;
+        }
+        if (words.size() < 2 || words[0].compare(u"SYMBOL", Qt::CaseInsensitive) != 0)
+            return;
+        bool ok = false;
+        const uint value = words[1].startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)
+            ? words[1].mid(2).toUInt(&ok, 16)
+            : words[1].toUInt(&ok);
+        if (!ok || value < 0x20 || value > 0xFFFF)
+            return;
+        const qsizetype fontSwitch = words.indexOf(QStringLiteral("\\f"));
+        QString font = fontSwitch >= 0 && fontSwitch + 1 < words.size() ? words[fontSwitch + 1] : QString();
+        font.remove(u'"');
+        if (font.isEmpty())
+            return out_->Char(static_cast<char16_t>(value));
+        Symbol(font, QString::number(value, 16));
     }
 
     bool ShowCurrentDate(QStringView instructions)

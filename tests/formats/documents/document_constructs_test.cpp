@@ -243,6 +243,19 @@ TEST(DocumentConstructs, AFieldShowsItsResultNotItsInstructions)
                 "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r><w:r><w:t xml:space=\"preserve\"> "
                 "after</w:t></w:r></w:p>"),
             "first after"},
+        {"fields whose writer stored no result",
+            Docx(
+                "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+                "<w:r><w:instrText>SYMBOL 37</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"
+                "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+                "<w:r><w:instrText>SYMBOL 0xB4 \\f \"Symbol\"</w:instrText></w:r>"
+                "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"
+                "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+                "<w:r><w:instrText xml:space=\"preserve\"> MACROBUTTON NoMacro Click here "
+                "</w:instrText></w:r>"
+                "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>"),
+            "%\xC3\x97"
+            "Click here"},
     });
 }
 
