@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/documents/office/odt_reader.h"
+#include "formats/documents/office/field_date.h"
 
 #include "formats/documents/images/book_images.h"
 #include "formats/documents/common/document_text.h"
@@ -26,6 +27,7 @@ const QString kStyle = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:sty
 const QString kTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
 const QString kSvg = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0");
 const QString kDraw = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
+const QString kNumber = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0");
 
 // A level of a list style: its label is a bullet, or numbers of some levels between a prefix
 // and a suffix.
@@ -183,6 +185,19 @@ private:
                 listStyles_[listStyleName_] = ListStyle {};
             return;
         }
+        if (ns == kNumber && (name == u"date-style" || name == u"time-style")) {
+            dataStyleName_ = attributes.value(kStyle, QStringLiteral("name")).toString();
+            dataStyle_ = {};
+            return;
+        }
+        if (ns == kNumber && !dataStyleName_.isEmpty()) {
+            if (name == u"text")
+                dataStyle_.Text(ElementText(stream));
+            else
+                dataStyle_.Element(name, attributes.value(kNumber, QStringLiteral("style")) == u"long",
+                    attributes.value(kNumber, QStringLiteral("textual")) == u"true");
+            return;
+        }
         if (ns == kText && (name == u"list-level-style-number" || name == u"list-level-style-bullet"))
             return ListLevelStyleStart(name == u"list-level-style-bullet", attributes);
         if (ns == kText && name == u"list-level-style-image")  // a picture for a bullet
@@ -214,6 +229,8 @@ private:
             return text_.LineBreak();
         if (ns == kText && name == u"note")
             return inNoteBody_ ? SkipElement(stream) : NoteStart(stream);
+        if (ns == kText && (name == u"date" || name == u"time"))
+            return DateField(stream, attributes, name == u"time");
         if (ns == kDraw && name == u"text-box") {
             boxSpaces_.push_back(lastWasSpace_);
             return text_.BeginBox(frameFloats_);
@@ -249,6 +266,11 @@ private:
             return text_.EndNote();
         if (ns == kDraw && name == u"text-box")
             return BoxEnd();
+        if (ns == kNumber && (name == u"date-style" || name == u"time-style") && !dataStyleName_.isEmpty()) {
+            if (dataStyles_.size() < kMaxListStyles || dataStyles_.contains(dataStyleName_))
+                dataStyles_[dataStyleName_] = dataStyle_.Picture();
+            dataStyleName_.clear();
+        }
         if (ns == kText && name == u"list-style")
             listStyleName_.clear();
         if (ns == kText && name == u"outline-style")
@@ -273,6 +295,24 @@ private:
         repeats_.pop_back();
         if (r.times > 0)
             text_.Repeat(r.mark, r.times);
+    }
+
+    // The text of the element just started, up to its end (of a few characters).
+    static QString ElementText(ZipContainer::XmlStream& stream)
+    {
+        QString text;
+        for (int depth = 1; depth > 0;) {
+            const auto token = stream.Next();
+            if (token == QXmlStreamReader::Invalid)
+                break;
+            if (token == QXmlStreamReader::StartElement)
+                ++depth;
+            else if (token == QXmlStreamReader::EndElement)
+                --depth;
+            else if (token == QXmlStreamReader::Characters && text.size() < 64)
+                text += stream.Xml().text().left(64);
+        }
+        return text;
     }
 
     void SkipElement(ZipContainer::XmlStream& stream)
@@ -610,6 +650,35 @@ private:
         }
     }
 
+    // A date or time not fixed is the moment the document is read (moved by its adjustment),
+    // as word processors work it out on opening the document; a fixed one is its stored value.
+    // Either is shown in its data style; a fixed one without a style keeps its stored text.
+    void DateField(ZipContainer::XmlStream& stream, const QXmlStreamAttributes& a, bool time)
+    {
+        const bool fixed = a.value(kText, QStringLiteral("fixed")) == u"true";
+        const auto style = dataStyles_.find(a.value(kStyle, QStringLiteral("data-style-name")).toString());
+        QDateTime at = fixed
+            ? QDateTime::fromString(
+                  a.value(kText, time ? QStringLiteral("time-value") : QStringLiteral("date-value"))
+                      .toString(),
+                  Qt::ISODate)
+            : QDateTime::currentDateTime();
+        if (at.isValid() && !fixed)
+            at = at.addSecs(detail::DurationSeconds(
+                a.value(kText, time ? QStringLiteral("time-adjust") : QStringLiteral("date-adjust"))));
+        if (!at.isValid() || (fixed && style == dataStyles_.end()))
+            return;  // its stored text, read as the paragraph's
+        const QString shown = detail::WordDatePicture(style != dataStyles_.end()
+                ? style->second
+                : (time ? QStringLiteral("HH:mm:ss") : QStringLiteral("MM/dd/yy")),
+            at);
+        SkipElement(stream);
+        LabelIfDue();
+        for (QChar c : shown)
+            text_.Char(c.unicode());
+        atParagraphStart_ = lastWasSpace_ = false;
+    }
+
     // The text behind a box goes on where the box left it: on a line of its own after a box
     // read where it stands, else on the line in front of the box.
     void BoxEnd()
@@ -791,10 +860,14 @@ private:
     NoteNumbering endnotes_ {2};  // word processors count endnotes in small Roman numerals
     bool inNoteBody_ = false;
     BookImages images_;
-    bool frameShown_ = false;      // the frame being read has its picture (or is an object's)
-    bool frameFloats_ = false;     // it is not a character of its line
-    std::vector<bool> boxSpaces_;  // for each box being read: the text in front of it ended in a space
-    int headingDepth_ = 0;         // inside a heading: the paragraph depth it opened
+    bool frameShown_ = false;   // the frame being read has its picture (or is an object's)
+    bool frameFloats_ = false;  // it is not a character of its line
+    std::vector<bool> boxSpaces_;
+    QString dataStyleName_;  // the date or time style being read
+    detail::DataStylePicture dataStyle_;
+    std::unordered_map<QString, QString> dataStyles_;  // their pictures, by name  // for each box being read:
+                                                       // the text in front of it ended in a space
+    int headingDepth_ = 0;                             // inside a heading: the paragraph depth it opened
     bool pendingLabel_ = false;
     QString itemStyle_;  // the list style the item being read overrides its list's with
     bool labelled_ = false;

@@ -4,7 +4,7 @@
 // plain form), with the text the author sees in it.
 #include "formats/documents/common/document_budget.h"
 #include "formats/documents/document_readers.h"
-#include "formats/documents/office/word_field_date.h"
+#include "formats/documents/office/field_date.h"
 #include "tests/support/zip_writer.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,7 @@ const std::string kOdfNamespaces = " xmlns:office=\"urn:oasis:names:tc:opendocum
                                    " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
                                    " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
                                    " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
+                                   " xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\""
                                    " xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
 
 // An OpenDocument text with `body` as its text and `styles` as the styles part's office:styles.
@@ -312,6 +313,52 @@ TEST(DocumentConstructs, ADateFieldShowsTheDayTheDocumentIsRead)
                     QStringLiteral("\nJanuary 1, 2001"))
                     .toStdString();
     EXPECT_TRUE(today) << shown;
+}
+
+// An OpenDocument date shows in its data style: a fixed one its stored value, one not fixed
+// the day the document is read, moved by its adjustment.
+TEST(DocumentConstructs, OpenDocumentDatesShowInTheirDataStyle)
+{
+    const std::string styles =
+        "<number:date-style style:name=\"D\"><number:day-of-week number:style=\"long\"/>"
+        "<number:text>, </number:text><number:day number:style=\"long\"/><number:text>.</number:text>"
+        "<number:month number:textual=\"true\"/><number:text> </number:text>"
+        "<number:year number:style=\"long\"/></number:date-style>"
+        "<number:time-style style:name=\"T\"><number:hours/><number:text>:</number:text>"
+        "<number:minutes number:style=\"long\"/><number:text> </number:text><number:am-pm/>"
+        "</number:time-style>";
+    ExpectTexts({
+        {"a fixed date and time in their styles",
+            Odt("<text:p><text:date style:data-style-name=\"D\" text:fixed=\"true\" "
+                "text:date-value=\"2013-03-07T10:00:00\">07.03.2013</text:date> at "
+                "<text:time style:data-style-name=\"T\" text:fixed=\"true\" "
+                "text:time-value=\"2013-03-07T14:05:00\">14:05</text:time></text:p>",
+                styles),
+            "Thursday, 07.Mar 2013 at 2:05 PM"},
+        {"a fixed date without a style keeps its text",
+            Odt("<text:p><text:date text:fixed=\"true\" text:date-value=\"2013-03-07\">the "
+                "seventh</text:date>"
+                "</text:p>",
+                styles),
+            "the seventh"},
+    });
+    const QDate before = QDate::currentDate();
+    const LoadedText read =
+        LoadText(Odt("<text:p><text:date style:data-style-name=\"D\" text:date-adjust=\"P2D\" "
+                     "text:date-value=\"2001-01-01\">stale</text:date></text:p>",
+                     styles),
+            InputFormat::Auto, {}, ChapterMode::None);
+    const QDate after = QDate::currentDate();
+    ASSERT_FALSE(read.error.Failed());
+    const QString picture = QStringLiteral("dddd', 'dd'.'MMM' 'yyyy");
+    const std::string shown = Shown(read);
+    EXPECT_TRUE(
+        shown == detail::WordDatePicture(picture, QDateTime(before.addDays(2), QTime())).toStdString() ||
+        shown == detail::WordDatePicture(picture, QDateTime(after.addDays(2), QTime())).toStdString())
+        << shown;
+    EXPECT_EQ(detail::DurationSeconds(u"-PT96H00M00.5S"), -96 * 3600);
+    EXPECT_EQ(detail::DurationSeconds(u"P1DT1M"), 86400 + 60);
+    EXPECT_EQ(detail::DurationSeconds(u"4 days"), 0);
 }
 
 // A text box that floats beside a paragraph, anchored after some of its text, is read after

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/documents/office/word_field_date.h"
+#include "formats/documents/office/field_date.h"
 
 #include <QLocale>
+
+#include <algorithm>
 
 namespace gdx::fmt::detail {
 namespace {
@@ -112,6 +114,90 @@ std::optional<QString> CurrentDateField(QStringView instructions, const QDateTim
     if (picture.isEmpty())  // Word's own short forms, as it shows them in English
         picture = date ? QStringLiteral("M/d/yyyy") : QStringLiteral("h:mm AM/PM");
     return WordDatePicture(picture, now);
+}
+
+void DataStylePicture::Element(QStringView name, bool isLong, bool textual)
+{
+    if (name == u"day")
+        picture_ += isLong ? QStringLiteral("dd") : QStringLiteral("d");
+    else if (name == u"day-of-week")
+        picture_ += isLong ? QStringLiteral("dddd") : QStringLiteral("ddd");
+    else if (name == u"month" && textual)
+        picture_ += isLong ? QStringLiteral("MMMM") : QStringLiteral("MMM");
+    else if (name == u"month")
+        picture_ += isLong ? QStringLiteral("MM") : QStringLiteral("M");
+    else if (name == u"year")
+        picture_ += isLong ? QStringLiteral("yyyy") : QStringLiteral("yy");
+    else if (name == u"hours")
+        picture_ += isLong ? QStringLiteral("HH") : QStringLiteral("H");
+    else if (name == u"minutes")
+        picture_ += isLong ? QStringLiteral("mm") : QStringLiteral("m");
+    else if (name == u"seconds")
+        picture_ += isLong ? QStringLiteral("ss") : QStringLiteral("s");
+    else if (name == u"am-pm") {
+        picture_ += QStringLiteral("AM/PM");
+        twelveHours_ = true;
+    }
+}
+
+void DataStylePicture::Text(QStringView text)
+{
+    // Quoted, so that its letters stay letters; a quote in it ends one quoted run and starts
+    // another around nothing.
+    if (picture_.size() < 256)
+        picture_ += u'\'' + text.left(64).toString().remove(u'\'') + u'\'';
+}
+
+QString DataStylePicture::Picture() const
+{
+    if (!twelveHours_)
+        return picture_;
+    QString twelve = picture_;
+    bool quoted = false;
+    for (QChar& c : twelve) {
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (!quoted && c == u'H')
+            c = u'h';
+    }
+    return twelve;
+}
+
+qint64 DurationSeconds(QStringView duration)
+{
+    const bool negative = duration.startsWith(u'-');
+    if (negative)
+        duration = duration.mid(1);
+    if (!duration.startsWith(u'P'))
+        return 0;
+    qint64 seconds = 0, number = 0;
+    bool time = false, fraction = false;
+    for (QChar c : duration.mid(1)) {
+        if (c.isDigit()) {
+            if (!fraction)  // a fraction of a second is below what a date shows
+                number = std::min<qint64>(number * 10 + c.digitValue(), 1'000'000'000);
+            continue;
+        }
+        if (c == u'.') {
+            fraction = true;
+            continue;
+        }
+        fraction = false;
+        if (c == u'T')
+            time = true;
+        else if (c == u'D')
+            seconds += number * 86400;
+        else if (c == u'H' && time)
+            seconds += number * 3600;
+        else if (c == u'M' && time)
+            seconds += number * 60;
+        else if (c == u'S' && time)
+            seconds += number;
+        else
+            return 0;
+        number = 0;
+    }
+    return negative ? -seconds : seconds;
 }
 
 }  // namespace gdx::fmt::detail
