@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/documents/office/docx_reader.h"
-#include "formats/documents/office/field_date.h"
+#include "formats/documents/common/field_date.h"
 
 #include "formats/charset/charset_symbol_fonts.h"
 #include "formats/documents/images/book_images.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/documents/office/odt_reader.h"
-#include "formats/documents/office/field_date.h"
+#include "formats/documents/common/field_date.h"
 
 #include "formats/documents/images/book_images.h"
 #include "formats/documents/common/document_text.h"

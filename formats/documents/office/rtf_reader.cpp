@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/documents/office/rtf_reader.h"
+#include "formats/documents/common/field_date.h"
 
 #include "formats/charset/charset_symbol_fonts.h"
 #include "formats/documents/common/document_text.h"
@@ -66,7 +67,8 @@ enum class Destination : std::uint8_t {
     ListOverrides,
     Math,
     Picture,
-    PnText,  // the label of a paragraph numbered the old way (\pn), as its writer drew it
+    PnText,     // the label of a paragraph numbered the old way (\pn), as its writer drew it
+    FieldCode,  // a field's instructions (\fldinst)
     Skip
 };
 
@@ -90,7 +92,7 @@ enum class Word : std::uint8_t {
     Uc, U, Bin, Par, SoftPar, Cell, Line, Tab, FontTable, Skip, Symbol, Hidden, Deleted,
     Footnote, FootnoteMark, ListText, PnText, ListNumber, ListLevelNumber, ListTable, List, ListLevel,
     LevelStyle, LevelStart, LevelText, ListId, ListOverrideTable, OverrideLevel, Upr, Ud, ShapeInstructions,
-    ShapeText, Keep, Math, Picture, PictureKind, OutlineLevel,
+    ShapeText, Keep, Math, Picture, PictureKind, OutlineLevel, FieldCode, FieldResult,
 };
 // clang-format on
 
@@ -139,7 +141,7 @@ const std::unordered_map<std::string_view, WordInfo>& Words()
             {"levelstartat", {Word::LevelStart}}, {"lfolevel", {Word::OverrideLevel}}, {"leveltext", {Word::LevelText}},
             {"listid", {Word::ListId}}, {"listoverridetable", {Word::ListOverrideTable}},
             {"upr", {Word::Upr}}, {"ud", {Word::Ud}}, {"shpinst", {Word::ShapeInstructions}},
-            {"shptxt", {Word::ShapeText}}, {"fldrslt", {Word::Keep}},
+            {"shptxt", {Word::ShapeText}}, {"fldrslt", {Word::FieldResult}}, {"fldinst", {Word::FieldCode}},
             {"mmath", {Word::Math}}, {"pict", {Word::Picture}},
             {"pngblip", {Word::PictureKind, 0, PictureKind::Png}},
             {"jpegblip", {Word::PictureKind, 0, PictureKind::Jpeg}},
@@ -154,10 +156,10 @@ const std::unordered_map<std::string_view, WordInfo>& Words()
         // Destinations whose text is not part of the document's body.
         for (std::string_view name : {"colortbl", "stylesheet", "info", "object", "header", "headerl",
                  "headerr", "headerf", "footer", "footerl", "footerr", "footerf", "annotation", "filetbl",
-                 "revtbl", "rsidtbl", "fldinst", "listname", "levelnumbers", "xe", "tc", "txe", "sp", "sn",
-                 "sv", "nonshppict", "nonesttables", "shprslt", "themedata", "colorschememapping",
-                 "datastore", "latentstyles", "generator", "bkmkstart", "bkmkend", "ftnsep", "ftnsepc",
-                 "ftncn", "aftnsep", "aftnsepc", "aftncn", "pn", "pnseclvl", "mmathPict"})
+                 "revtbl", "rsidtbl", "listname", "levelnumbers", "xe", "tc", "txe", "sp", "sn", "sv",
+                 "nonshppict", "nonesttables", "shprslt", "themedata", "colorschememapping", "datastore",
+                 "latentstyles", "generator", "bkmkstart", "bkmkend", "ftnsep", "ftnsepc", "ftncn", "aftnsep",
+                 "aftnsepc", "aftncn", "pn", "pnseclvl", "mmathPict"})
             w.emplace(name, WordInfo {Word::Skip});
         return w;
     }();
@@ -167,7 +169,7 @@ const std::unordered_map<std::string_view, WordInfo>& Words()
 // Destinations that \* marks as optional but whose text belongs to the document.
 bool KeptAfterStar(std::string_view word)
 {
-    return word == "fldrslt" || word == "ud" || word == "footnote" || word == "shptxt" ||
+    return word == "fldrslt" || word == "fldinst" || word == "ud" || word == "footnote" || word == "shptxt" ||
         word == "listtable" || word == "listoverridetable" || word == "shpinst" || word == "shppict";
 }
 
@@ -373,6 +375,12 @@ private:
         if (destination == Destination::PnText) {
             for (char c : run)
                 PnTextByte(static_cast<std::uint8_t>(c));
+            return;
+        }
+        if (destination == Destination::FieldCode) {
+            for (char c : run)
+                if (fieldCode_.size() < kMaxFieldCode)
+                    fieldCode_ += QLatin1Char(c);
             return;
         }
         if (destination != Destination::Text && destination != Destination::Math)
@@ -639,6 +647,8 @@ private:
             return;  // ControlWord gives an equation's words to MathWord
         case Destination::Picture:
             return PictureWord(info);
+        case Destination::FieldCode:
+            return;  // a field inside another's instructions is part of them
         case Destination::PnText:
             if (info.word == Word::Font)
                 Top().font = number;
@@ -740,6 +750,22 @@ private:
             // The label as the writer last drew it (\listtext) is left out: the paragraph's
             // list counts its own, as word processors do on reading it.
             top.destination = Destination::Skip;
+            break;
+        case Word::FieldCode:
+            top.destination = Destination::FieldCode;
+            fieldCode_.clear();
+            break;
+        case Word::FieldResult:
+            // A date or time is the moment the document is read, as word processors work it
+            // out on opening it; the result stored is the day it was last saved.
+            if (const auto now = detail::CurrentDateField(fieldCode_, QDateTime::currentDateTime())) {
+                if (Visible()) {
+                    BeforeText();
+                    text_.Text(*now);
+                }
+                top.destination = Destination::Skip;
+            }
+            fieldCode_.clear();
             break;
         case Word::PnText:
             top.destination = Destination::PnText;
@@ -1238,6 +1264,8 @@ private:
     int overrideLevel_ = 0;                            // the \lfolevel groups of the override so far
     std::vector<std::pair<int, int>> overrideStarts_;  // level, start
     bool labelled_ = false;
+    QString fieldCode_;  // the instructions of the field being read
+    static constexpr qsizetype kMaxFieldCode = 512;
     QString pnLabel_;        // the label \pntext drew for the paragraph to come
     bool pnBullet_ = false;  // that label is a bullet                            // the current paragraph has
                              // its list label

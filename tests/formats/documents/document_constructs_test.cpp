@@ -4,7 +4,7 @@
 // plain form), with the text the author sees in it.
 #include "formats/documents/common/document_budget.h"
 #include "formats/documents/document_readers.h"
-#include "formats/documents/office/field_date.h"
+#include "formats/documents/common/field_date.h"
 #include "tests/support/zip_writer.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+
 #include <string>
 
 using namespace gdx::fmt;
@@ -127,6 +129,22 @@ TEST(RtfWordProcessors, Footnotes)
     // clang-format on
     for (const Case& c : cases)
         Check(c);
+}
+
+// A DATE field shows the day the document is read, as Word works it out each time it opens
+// the document; every other field keeps the result stored.
+TEST(RtfWordProcessors, ADateFieldShowsTheDayTheDocumentIsRead)
+{
+    const std::string rtf =
+        Doc("{\\field{\\*\\fldinst{ DATE \\\\@ \"yyyy-MM-dd\" }}{\\fldrslt{2001-01-01}}} and "
+            "{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}");
+    const QDate before = QDate::currentDate();
+    const RtfText read = ReadRtf(rtf);
+    const QDate after = QDate::currentDate();
+    const QString shown = gdx::fmt::CodesToUnicode(read.codes);
+    EXPECT_TRUE(shown == before.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" and 7") ||
+        shown == after.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" and 7"))
+        << shown.toStdString();
 }
 
 TEST(RtfWordProcessors, ListLabelsFromTheListTable)

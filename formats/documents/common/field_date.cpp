@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/documents/office/field_date.h"
+#include "formats/documents/common/field_date.h"
 
 #include <QLocale>
 
