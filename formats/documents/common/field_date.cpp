@@ -118,6 +118,8 @@ std::optional<QString> CurrentDateField(QStringView instructions, const QDateTim
 
 void DataStylePicture::Element(QStringView name, bool isLong, bool textual)
 {
+    if (picture_.size() >= kMaxPicture)  // a style is a few parts; more are not kept
+        return;
     if (name == u"day")
         picture_ += isLong ? QStringLiteral("dd") : QStringLiteral("d");
     else if (name == u"day-of-week")
@@ -144,7 +146,7 @@ void DataStylePicture::Text(QStringView text)
 {
     // Quoted, so that its letters stay letters; a quote in it ends one quoted run and starts
     // another around nothing.
-    if (picture_.size() < 256)
+    if (picture_.size() < kMaxPicture)
         picture_ += u'\'' + text.left(64).toString().remove(u'\'') + u'\'';
 }
 
@@ -165,6 +167,7 @@ QString DataStylePicture::Picture() const
 
 qint64 DurationSeconds(QStringView duration)
 {
+    constexpr qint64 kMaxSeconds = qint64 {1} << 50;
     const bool negative = duration.startsWith(u'-');
     if (negative)
         duration = duration.mid(1);
@@ -196,6 +199,7 @@ qint64 DurationSeconds(QStringView duration)
         else
             return 0;
         number = 0;
+        seconds = std::min<qint64>(seconds, kMaxSeconds);  // more than any calendar holds
     }
     return negative ? -seconds : seconds;
 }

@@ -32,6 +32,7 @@ public:
     QString Picture() const;
 
 private:
+    static constexpr qsizetype kMaxPicture = 256;
     QString picture_;
     bool twelveHours_ = false;
 };

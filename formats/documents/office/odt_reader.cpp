@@ -667,7 +667,7 @@ private:
             at = at.addSecs(detail::DurationSeconds(
                 a.value(kText, time ? QStringLiteral("time-adjust") : QStringLiteral("date-adjust"))));
         if (!at.isValid() || (fixed && style == dataStyles_.end()))
-            return;  // its stored text, read as the paragraph's
+            return;  // its stored text, read as the paragraph's (an adjustment past any calendar too)
         const QString shown = detail::WordDatePicture(style != dataStyles_.end()
                 ? style->second
                 : (time ? QStringLiteral("HH:mm:ss") : QStringLiteral("MM/dd/yy")),

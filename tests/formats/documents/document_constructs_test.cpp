@@ -359,6 +359,8 @@ TEST(DocumentConstructs, OpenDocumentDatesShowInTheirDataStyle)
     EXPECT_EQ(detail::DurationSeconds(u"-PT96H00M00.5S"), -96 * 3600);
     EXPECT_EQ(detail::DurationSeconds(u"P1DT1M"), 86400 + 60);
     EXPECT_EQ(detail::DurationSeconds(u"4 days"), 0);
+    EXPECT_EQ(detail::DurationSeconds(QString(QStringLiteral("999999999D")).repeated(100000).prepend(u'P')),
+        qint64 {1} << 50);  // no overflow, however long
 }
 
 // A text box that floats beside a paragraph, anchored after some of its text, is read after
