@@ -42,13 +42,21 @@ QString Group(const QString& s)
     return s.size() == 1 ? s : u'(' + s + u')';
 }
 
+// An empty script (a placeholder its writer never filled) shows nothing.
 QString Superscript(const QString& s)
 {
+    if (s.isEmpty())
+        return {};
     if (s == u"2")
         return QStringLiteral("\u00B2");
     if (s == u"3")
         return QStringLiteral("\u00B3");
     return u'^' + Group(s);
+}
+
+QString Subscript(const QString& s)
+{
+    return s.isEmpty() ? QString() : u'_' + Group(s);
 }
 
 // Whether an operator at this point has an operand before it.
@@ -210,11 +218,11 @@ QString Render(const Node& node)
     if (n == u"sSup")
         return part(u"e") + Superscript(part(u"sup"));
     if (n == u"sSub")
-        return part(u"e") + u'_' + Group(part(u"sub"));
+        return part(u"e") + Subscript(part(u"sub"));
     if (n == u"sSubSup")
-        return part(u"e") + u'_' + Group(part(u"sub")) + Superscript(part(u"sup"));
+        return part(u"e") + Subscript(part(u"sub")) + Superscript(part(u"sup"));
     if (n == u"sPre")
-        return u'_' + Group(part(u"sub")) + Superscript(part(u"sup")) + part(u"e");
+        return Subscript(part(u"sub")) + Superscript(part(u"sup")) + part(u"e");
     if (n == u"rad") {
         const QString degree = part(u"deg");
         return degree.isEmpty() ? QStringLiteral("\u221A(") + part(u"e") + u')'
@@ -231,7 +239,7 @@ QString Render(const Node& node)
         return part(u"fName") + (argument.startsWith(u'(') ? argument : u'(' + argument + u')');
     }
     if (n == u"limLow")
-        return part(u"e") + u'_' + Group(part(u"lim"));
+        return part(u"e") + Subscript(part(u"lim"));
     if (n == u"limUpp")
         return part(u"e") + Superscript(part(u"lim"));
     if (n == u"eqArr") {

@@ -1042,6 +1042,10 @@ TEST(DocumentConstructs, EquationsAreOneLineInTheCalculatorsNotation)
             "sin(\xCE\xB8)\xE2\x89\xA4\xCF\x80"},
         {"a display equation between paragraphs", Docx(P("Before:") + Display(R("x=2")) + P("after.")),
             "Before:\nx=2\nafter."},
+        {"scripts left empty show nothing",
+            Docx(Display(M("sSubSup", M("e", "") + M("sub", "") + M("sup", R("x"))) + R("+") +
+                M("sSub", M("e", R("y")) + M("sub", "")))),
+            "^x+y"},
         {"linear input never built up keeps its control words", Docx(Display(R("\\int_{0}^{1}xy"))),
             "\\int_{0}^{1}x\xC2\xB7y"},
     });
