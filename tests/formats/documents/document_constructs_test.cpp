@@ -221,6 +221,24 @@ TEST(DocumentConstructs, HiddenTextIsLeftOutWhereverItIsHidden)
     });
 }
 
+// A box read after its paragraph takes the places of its replaced characters with it.
+TEST(DocumentConstructs, ABoxReadAfterItsParagraphKeepsItsMarksInPlace)
+{
+    const std::string document = Docx(
+        "<w:p><w:r><w:t>Snow \xE2\x98\x83 and</w:t></w:r><w:r><w:pict><v:shape><v:textbox><w:txbxContent>"
+        "<w:p><w:r><w:t>box "
+        "\xE2\x98\x82</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r>"
+        "<w:r><w:t xml:space=\"preserve\"> rain \xE2\x98\x94.</w:t></w:r></w:p>");
+    const LoadedText read = LoadText(document, InputFormat::Auto, {}, ChapterMode::None);
+    ASSERT_FALSE(read.error.Failed());
+    EXPECT_EQ(read.codes, "Snow ? and rain ?.\r\nbox ?\r\n");
+    std::vector<std::size_t> marks;
+    for (std::size_t at = read.codes.find('?'); at != std::string::npos; at = read.codes.find('?', at + 1))
+        marks.push_back(at);
+    EXPECT_EQ(read.unmapped.at, marks);
+    EXPECT_EQ(read.unmapped.what, (std::vector<char32_t> {0x2603, 0x2614, 0x2602}));
+}
+
 // A field shows its result, never its instructions, whichever element a writer put them in.
 TEST(DocumentConstructs, AFieldShowsItsResultNotItsInstructions)
 {
