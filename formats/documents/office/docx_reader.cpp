@@ -360,10 +360,11 @@ private:
             return;  // tab stops and the paragraph mark's look
         else if (name == u"p") {
             paragraphStyle_.clear();
+            paragraphHidden_ = false;
             if (boxes_ > 0)
                 out_->SoftParagraphEnd();  // a text box's paragraphs are lines of their own
         } else if (name == u"r")
-            runHidden_ = StyleHidden(paragraphStyle_).value_or(false), inRun_ = true;
+            runHidden_ = paragraphHidden_, inRun_ = true;
         else if (name == u"rPr")
             inRunProperties_ = inRun_;
         else if (name == u"rStyle" && inRunProperties_)
@@ -421,6 +422,7 @@ private:
         const QStringView name = xml.name();
         if (name == u"pPr") {
             inParagraphProperties_ = false;
+            paragraphHidden_ = StyleHidden(paragraphStyle_).value_or(false);  // once, not at every run
             const int level = HeadingLevel();
             heading_ = level > 0;
             if (heading_)
@@ -474,18 +476,8 @@ private:
 
     void Instructions(ZipContainer::XmlStream& stream)
     {
-        for (int depth = 1; depth > 0;) {
-            const auto token = stream.Next();
-            if (token == QXmlStreamReader::Invalid)
-                return;
-            if (token == QXmlStreamReader::StartElement)
-                ++depth;
-            else if (token == QXmlStreamReader::EndElement)
-                --depth;
-            else if (token == QXmlStreamReader::Characters &&
-                fields_.back().instructions.size() < kMaxInstructions)
-                fields_.back().instructions += stream.Xml().text().left(kMaxInstructions);
-        }
+        QString& instructions = fields_.back().instructions;
+        instructions += stream.ElementText(kMaxInstructions - instructions.size());
     }
 
     // A field in one element, its instructions an attribute and its runs the result.
@@ -838,6 +830,7 @@ private:
     int fieldCodes_ = 0;                                // how many of them are in their instructions
     int stalePlaces_ = 0;                               // how many of them are in a result not shown
     QString paragraphStyle_;
+    bool paragraphHidden_ = false;  // the paragraph's style hides its text
     bool dropCap_ = false;
     bool inRun_ = false;
     bool inRunProperties_ = false;

@@ -192,7 +192,7 @@ private:
         }
         if (ns == kNumber && !dataStyleName_.isEmpty()) {
             if (name == u"text")
-                dataStyle_.Text(ElementText(stream));
+                dataStyle_.Text(stream.ElementText(64));
             else
                 dataStyle_.Element(name, attributes.value(kNumber, QStringLiteral("style")) == u"long",
                     attributes.value(kNumber, QStringLiteral("textual")) == u"true");
@@ -295,24 +295,6 @@ private:
         repeats_.pop_back();
         if (r.times > 0)
             text_.Repeat(r.mark, r.times);
-    }
-
-    // The text of the element just started, up to its end (of a few characters).
-    static QString ElementText(ZipContainer::XmlStream& stream)
-    {
-        QString text;
-        for (int depth = 1; depth > 0;) {
-            const auto token = stream.Next();
-            if (token == QXmlStreamReader::Invalid)
-                break;
-            if (token == QXmlStreamReader::StartElement)
-                ++depth;
-            else if (token == QXmlStreamReader::EndElement)
-                --depth;
-            else if (token == QXmlStreamReader::Characters && text.size() < 64)
-                text += stream.Xml().text().left(64);
-        }
-        return text;
     }
 
     void SkipElement(ZipContainer::XmlStream& stream)
@@ -772,21 +754,9 @@ private:
     }
 
     // The citation's text, reading to its end.
-    QString CitationText(ZipContainer::XmlStream& stream)
+    static QString CitationText(ZipContainer::XmlStream& stream)
     {
-        QString text;
-        for (int depth = 1; depth > 0;) {
-            const auto token = stream.Next();
-            if (token == QXmlStreamReader::Invalid)
-                break;
-            if (token == QXmlStreamReader::StartElement)
-                ++depth;
-            else if (token == QXmlStreamReader::EndElement)
-                --depth;
-            else if (token == QXmlStreamReader::Characters && text.size() < 64)
-                text += stream.Xml().text();
-        }
-        return LabelPart(text.trimmed());
+        return LabelPart(stream.ElementText(64).trimmed());
     }
 
     // A note in a note (which word processors do not make) is left out: notes are not

@@ -269,6 +269,23 @@ bool ZipContainer::XmlStream::Guard(QXmlStreamReader::TokenType token)
     return true;
 }
 
+QString ZipContainer::XmlStream::ElementText(qsizetype max)
+{
+    QString text;
+    for (int depth = 1; depth > 0;) {
+        const auto token = Next();
+        if (token == QXmlStreamReader::Invalid)
+            break;
+        if (token == QXmlStreamReader::StartElement)
+            ++depth;
+        else if (token == QXmlStreamReader::EndElement)
+            --depth;
+        else if (token == QXmlStreamReader::Characters && text.size() < max)
+            text += xml_.text().left(max - text.size());
+    }
+    return text;
+}
+
 QXmlStreamReader::TokenType ZipContainer::XmlStream::Next()
 {
     for (;;) {

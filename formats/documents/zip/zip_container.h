@@ -46,6 +46,9 @@ public:
         // budget (see Error), and from then on.
         QXmlStreamReader::TokenType Next();
         QXmlStreamReader& Xml() { return xml_; }
+        // The text of the element just started, read to its end: at most `max` characters
+        // of it, the rest passed over.
+        QString ElementText(qsizetype max);
         // Nothing failed when the entry was read whole and was well-formed XML.
         Failure Error() const;
 
