@@ -648,8 +648,11 @@ private:
         if (at.isValid() && !fixed)
             at = at.addSecs(detail::DurationSeconds(
                 a.value(kText, time ? QStringLiteral("time-adjust") : QStringLiteral("date-adjust"))));
-        if (!at.isValid() || (fixed && style == dataStyles_.end()))
-            return;  // its stored text, read as the paragraph's (an adjustment past any calendar too)
+        // Past the years a date is written with (an adjustment of millions of years), or fixed
+        // without a style: its stored text, read as the paragraph's.
+        if (!at.isValid() || at.date().year() < 1 || at.date().year() > 9999 ||
+            (fixed && style == dataStyles_.end()))
+            return;
         const QString shown = detail::WordDatePicture(style != dataStyles_.end()
                 ? style->second
                 : (time ? QStringLiteral("HH:mm:ss") : QStringLiteral("MM/dd/yy")),

@@ -353,6 +353,12 @@ TEST(DocumentConstructs, OpenDocumentDatesShowInTheirDataStyle)
                 "text:time-value=\"2013-03-07T14:05:00\">14:05</text:time></text:p>",
                 styles),
             "Thursday, 07.Mar 2013 at 2:05 PM"},
+        {"a date moved past the years a date is written with keeps its text",
+            Odt("<text:p><text:date style:data-style-name=\"D\" "
+                "text:date-adjust=\"-P99999999999D\">then</text:date>"
+                "</text:p>",
+                styles),
+            "then"},
         {"a fixed date without a style keeps its text",
             Odt("<text:p><text:date text:fixed=\"true\" text:date-value=\"2013-03-07\">the "
                 "seventh</text:date>"
